@@ -94,6 +94,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     m_leaving = true;
+    m_waiting.reset();
     // The hooks point into the controllers; drop them first.
     m_hotkeys->handler = nullptr;
     m_hotkeys->shortcutHandler = nullptr;
@@ -205,7 +206,7 @@ void AppDelegate::startServices()
     s.updates.updater->start();
 
     // 9–11
-    s.shell.after(1000, this, [weak] {
+    later(1000, [weak] {
         if (weak)
             weak->menuActions().applyCaptureVisibility();
     });
@@ -249,13 +250,13 @@ void AppDelegate::scheduleLaterWork()
     const AppServices& s = m_services;
     QPointer<AppDelegate> weak(this);
     // 16–18: delayed work and the morning brief after a wake.
-    s.shell.after(3000, this, [weak] {
+    later(3000, [weak] {
         if (!weak)
             return;
         weak->services().updates.whatsNew->showIfUpdated();
         weak->assistant().offerInterruptedQuestion();
     });
-    s.shell.after(6000, this, [weak] {
+    later(6000, [weak] {
         if (weak)
             weak->services().notch.homePanel->showMorningBrief();
     });
@@ -263,7 +264,7 @@ void AppDelegate::scheduleLaterWork()
         s.shell.watchWake([weak] {
             if (!weak)
                 return;
-            weak->services().shell.after(2000, weak, [weak] {
+            weak->later(2000, [weak] {
                 if (weak)
                     weak->services().notch.homePanel->showMorningBrief();
             });
@@ -388,7 +389,7 @@ void AppDelegate::startAfterFirstWindow()
         });
         return;
     }
-    m_services.shell.after(0, this, [weak, rest, showStandIn] {
+    later(0, [weak, rest, showStandIn] {
         if (!weak)
             return;
         showStandIn(false);
@@ -411,12 +412,18 @@ QQuickWindow* AppDelegate::lastShownWindow()
     return shown;
 }
 
+void AppDelegate::later(int ms, std::function<void()> work)
+{
+    if (m_waiting)
+        m_services.shell.after(ms, m_waiting.get(), std::move(work));
+}
+
 void AppDelegate::afterFirstFrame(QQuickWindow* window, std::function<void()> work)
 {
     // A second at most, for a window that is never exposed.
     const std::function<void()> run = runOnce(std::move(work));
-    connect(window, &QQuickWindow::frameSwapped, this, run, Qt::SingleShotConnection);
-    m_services.shell.after(firstFrameWaitMs, this, run);
+    connect(window, &QQuickWindow::frameSwapped, m_waiting.get(), run, Qt::SingleShotConnection);
+    later(firstFrameWaitMs, run);
 }
 
 void AppDelegate::subscribe()
@@ -595,7 +602,7 @@ MenuInputs AppDelegate::menuInputs()
 void AppDelegate::scheduleFocusRequest(int attempt)
 {
     QPointer<AppDelegate> weak(this);
-    m_services.shell.after(attempt == 0 ? 20000 : 30000, this, [weak, attempt] {
+    later(attempt == 0 ? 20000 : 30000, [weak, attempt] {
         if (!weak)
             return;
         const bool quiet = !weak->controller().isBusy() && weak->assistant().isIdle() &&

@@ -131,6 +131,8 @@ private:
     void startAfterFirstWindow();
     // The last Qt Quick top-level window shown and not minimised, if any.
     static QQuickWindow* lastShownWindow();
+    // Runs `work` after `ms` unless the delegate is going or gone.
+    void later(int ms, std::function<void()> work);
     // Runs `work` once, at `window`'s first frame or after firstFrameWaitMs.
     void afterFirstFrame(QQuickWindow* window, std::function<void()> work);
     void subscribe();
@@ -147,6 +149,9 @@ private:
     AppServices m_services;
     SettingsNavigation m_navigation;
     bool m_leaving = false;
+    // The context of the delegate's timed work: it goes first, so that none
+    // of that work runs among members already destroyed.
+    std::unique_ptr<QObject> m_waiting = std::make_unique<QObject>();
     std::unique_ptr<HotkeyMonitor> m_hotkeys;
     std::unique_ptr<WindowHost> m_windows;
 

@@ -12,6 +12,7 @@
 
 #include <QCoroTimer>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QWindow>
 
 #include <chrono>
@@ -422,6 +423,11 @@ public:
 class FakeWindows : public WindowHost, public LoggingFake {
 public:
     explicit FakeWindows(CallLog& log) : LoggingFake(log, QStringLiteral("windows")) {}
+    ~FakeWindows() override
+    {
+        if (whenGone)
+            whenGone();
+    }
     void showSettings(SettingsNavigation::Tab tab) override
     {
         visible.insert(Window::settings);
@@ -451,6 +457,8 @@ public:
     // A real window shown for the settings and the welcome, where a case
     // needs one drawn.
     QWindow* shown = nullptr;
+    // Run as it goes, as a nested event loop in a destructor would.
+    std::function<void()> whenGone;
 };
 
 class FakeStatusItem : public StatusItem, public LoggingFake {
@@ -680,9 +688,13 @@ struct ShellRig {
         s.shell.pointer = [] { return QPoint(); };
         s.shell.watchPointer = [this](auto) { log << QStringLiteral("pointer.watch"); };
         s.shell.watchWake = [this](auto) { log << QStringLiteral("wake.watch"); };
-        s.shell.after = [this](int ms, QObject*, std::function<void()> work) {
+        s.shell.after = [this](int ms, QObject* context, std::function<void()> work) {
             log << QStringLiteral("after ") + QString::number(ms);
-            delayed.append({ms, std::move(work)});
+            // As a timer does, the work dies with its context.
+            delayed.append({ms, [alive = QPointer<QObject>(context), context, work = std::move(work)] {
+                                 if (alive || !context)
+                                     work();
+                             }});
         };
         return s;
     }

@@ -824,6 +824,19 @@ private Q_SLOTS:
                                         "windows.bringToFront " + QString::number(int(WindowHost::Window::welcome))}));
     }
 
+    // Timed work still waiting when the delegate goes never runs, even from
+    // a nested event loop inside its members' destruction.
+    void timedWorkGoesFirst()
+    {
+        auto [rig, app] = launch(onboarded());
+        QVERIFY(std::any_of(rig->delayed.cbegin(), rig->delayed.cend(),
+                            [](const auto& entry) { return entry.first == 1000; }));
+        rig->windows->whenGone = [&rig = rig] { rig->runDelayed(1000); };
+        rig->log.clear();
+        app.reset();
+        QVERIFY(!rig->log.contains(QStringLiteral("windows.captureVisibility true")));
+    }
+
     void quitting()
     {
         // No meeting: at once.

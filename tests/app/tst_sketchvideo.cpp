@@ -95,6 +95,8 @@ void TestSketchVideo::aSavedSketchExportsItsTurntableVideo()
         QVariantMap{{"title", QStringLiteral("Export video")}, {"action", QStringLiteral("exportVideo")}}));
     auto* companion = dynamic_cast<Companion*>(services.screen.companionCursor);
     QVERIFY(companion && companion->bubble());
+    // The cursor comes after the launch's first frame.
+    QTRY_VERIFY_WITH_TIMEOUT(companion->enabled(), 10000);
     page->act(item->id, QStringLiteral("exportVideo"));
     QCOMPARE(companion->bubble()->text(), QStringLiteral("Making the video…"));
     QTRY_COMPARE_WITH_TIMEOUT(companion->bubble()->text(), QStringLiteral("Video saved to Downloads"), 1500000);
