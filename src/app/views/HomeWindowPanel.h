@@ -12,7 +12,8 @@ class QQmlEngine;
 namespace vimsel {
 
 // The home window: it gives the taskbar presence of "showInDock", and it
-// keeps the application usable where the desktop has no tray.
+// keeps the application usable where the desktop has no tray. Built when
+// shown, destroyed with its scene once closed.
 class HomeWindowPanel {
 public:
     explicit HomeWindowPanel(QQmlEngine& engine);
@@ -34,11 +35,14 @@ public:
 
 private:
     void build();
+    void retire();
 
     QQmlEngine& m_engine;
     HomeModel m_model;
     WindowKeys::Actions m_keys;
     QPointer<QQuickWindow> m_window;
+    // Only the launch's first show leaves the raise to the window manager.
+    bool m_shownBefore = false;
 };
 
 } // namespace vimsel

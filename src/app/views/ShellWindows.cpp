@@ -2,6 +2,7 @@
 
 #include "app/views/WindowKeys.h"
 #include "app/views/WindowLook.h"
+#include "kit/FreedMemory.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "settingsui/SettingsShellModel.h"
 #include "store/DiagnosticLog.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace vimsel {
 
@@ -90,9 +92,29 @@ QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses, QVaria
 void ShellWindows::watchClose(QQuickWindow* window, Window which)
 {
     connect(window, &QWindow::visibleChanged, this, [this, which](bool visible) {
-        if (!visible)
+        if (!visible) {
             windowClosed(which);
+            retire(which);
+        }
     });
+}
+
+void ShellWindows::retire(Window which)
+{
+    QPointer<QQuickWindow>& slot = which == Window::settings  ? m_settings
+                                   : which == Window::welcome ? m_welcome
+                                                              : m_file;
+    QQuickWindow* closed = std::exchange(slot, nullptr);
+    if (!closed)
+        return;
+    disconnect(closed, nullptr, this, nullptr);
+    // What its bindings read goes with it, not before.
+    if (which == Window::settings && m_shell)
+        connect(closed, &QObject::destroyed, [shell = m_shell.release()] { delete shell; });
+    if (which == Window::welcome && m_flow)
+        connect(closed, &QObject::destroyed, [flow = m_flow.release()] { delete flow; });
+    returnFreedMemoryWhenGone(closed, m_in.engine);
+    closed->deleteLater();
 }
 
 QQuickWindow* ShellWindows::window(Window which) const
@@ -176,14 +198,10 @@ void ShellWindows::saveSettingsFrame()
 
 void ShellWindows::showWelcome()
 {
+    // A welcome still up is closed and made anew.
     if (m_welcome) {
-        QQuickWindow* previous = m_welcome;
-        previous->close();
-        // Its flow goes with it, not before: the window's bindings read it
-        // until the window is gone.
-        connect(previous, &QObject::destroyed, [flow = m_flow.release()] { delete flow; });
-        previous->deleteLater();
-        m_welcome = nullptr;
+        m_welcome->close();
+        retire(Window::welcome);
     }
     const bool completed = m_in.store && m_in.store->settings().hasCompletedOnboarding;
     m_flow = m_in.makeOnboardingFlow ? m_in.makeOnboardingFlow() : nullptr;

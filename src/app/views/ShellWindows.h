@@ -25,10 +25,10 @@ class Store;
 class TourMusic;
 class WindowLook;
 
-// The settings, welcome and file-transcription windows. The settings and
-// file windows are built once and hidden when closed; the welcome window is
-// built anew on every show. The settings window shows the sidebar and the
-// page table's page of the current tab.
+// The settings, welcome and file-transcription windows, each built when it
+// is shown and destroyed with its content once closed (the welcome window
+// is built anew on every show). The settings window shows the sidebar and
+// the page table's page of the current tab.
 class ShellWindows : public QObject, public WindowHost {
     Q_OBJECT
 
@@ -68,7 +68,7 @@ public:
     void applyCaptureVisibility(bool visible) override;
 
     QQuickWindow* window(Window which) const;
-    // The settings window's content, once the window was built.
+    // The settings window's content while the window is up.
     SettingsShellModel* settingsShell() const { return m_shell.get(); }
 
 public Q_SLOTS:
@@ -79,6 +79,8 @@ private:
     QQuickWindow* build(const QString& file, bool escapeCloses = false, QVariantMap properties = {});
     void watchClose(QQuickWindow* window, Window which);
     void windowClosed(Window which);
+    // Destroys a closed window, and after it what only it reads.
+    void retire(Window which);
     void saveSettingsFrame();
     void restoreSettingsFrame();
 
