@@ -21,6 +21,8 @@ HomeWindowPanel::~HomeWindowPanel()
     if (m_window)
         QObject::disconnect(m_window, &QWindow::visibleChanged, nullptr, nullptr);
     delete m_window;
+    for (const QPointer<QQuickWindow>& closed : std::as_const(m_retired))
+        delete closed.data();
 }
 
 void HomeWindowPanel::build()
@@ -61,6 +63,8 @@ void HomeWindowPanel::retire()
     QObject::disconnect(closed, &QWindow::visibleChanged, closed, nullptr);
     QObject::disconnect(closed, &QWindow::windowStateChanged, closed, nullptr);
     returnFreedMemoryWhenGone(closed, &m_engine);
+    m_retired.removeAll(nullptr);
+    m_retired.append(closed);
     closed->deleteLater();
 }
 

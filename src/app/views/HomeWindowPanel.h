@@ -4,6 +4,7 @@
 #include "app/views/WindowKeys.h"
 #include "notch/api/HomePanel.h"
 
+#include <QList>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -41,6 +42,8 @@ private:
     HomeModel m_model;
     WindowKeys::Actions m_keys;
     QPointer<QQuickWindow> m_window;
+    // Closed windows waiting for their deletion; they go with this at the latest.
+    QList<QPointer<QQuickWindow>> m_retired;
     // Only the launch's first show leaves the raise to the window manager.
     bool m_shownBefore = false;
 };

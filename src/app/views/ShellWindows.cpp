@@ -64,6 +64,8 @@ ShellWindows::~ShellWindows()
     delete m_settings;
     delete m_welcome;
     delete m_file;
+    for (const QPointer<QQuickWindow>& closed : std::as_const(m_retired))
+        delete closed.data();
 }
 
 QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses, QVariantMap properties)
@@ -114,6 +116,8 @@ void ShellWindows::retire(Window which)
     if (which == Window::welcome && m_flow)
         connect(closed, &QObject::destroyed, [flow = m_flow.release()] { delete flow; });
     returnFreedMemoryWhenGone(closed, m_in.engine);
+    m_retired.removeAll(nullptr);
+    m_retired.append(closed);
     closed->deleteLater();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QList>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -90,6 +91,8 @@ private:
     QPointer<QQuickWindow> m_settings;
     QPointer<QQuickWindow> m_welcome;
     QPointer<QQuickWindow> m_file;
+    // Closed windows waiting for their deletion; they go with this at the latest.
+    QList<QPointer<QQuickWindow>> m_retired;
     std::unique_ptr<OnboardingFlow> m_flow;
     bool m_captureNoted = false;
 };
