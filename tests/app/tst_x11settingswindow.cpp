@@ -281,8 +281,9 @@ void TestX11SettingsWindow::escapeCancelsTheSheetThenClosesTheWindow()
     keys(QStringLiteral("Escape"));
     QTRY_VERIFY(!sheet->property("visible").toBool());
     QVERIFY(window->isVisible());
+    const QPointer<QQuickWindow> shown = window;
     keys(QStringLiteral("Escape"));
-    QTRY_VERIFY(!window->isVisible());
+    QTRY_VERIFY(!shown);
 }
 
 void TestX11SettingsWindow::ctrlWClosesAndReopeningKeepsTheFrame()
