@@ -521,8 +521,9 @@ void TestX11Welcome::closedWindowsGoAndComeBack_data()
 }
 
 // A window closed as its close button does goes with its scene and with
-// what only it reads (the welcome's flow, the settings page); opened again
-// it is made anew and shows its content, every time.
+// what only it reads (the settings page; the welcome's flow once the next
+// welcome shows); opened again it is made anew and shows its content,
+// every time.
 void TestX11Welcome::closedWindowsGoAndComeBack()
 {
     using Window = WindowHost::Window;
@@ -532,6 +533,7 @@ void TestX11Welcome::closedWindowsGoAndComeBack()
     m_windows = m_services->shell.makeWindows(m_navigation);
     auto* windows = dynamic_cast<ShellWindows*>(m_windows.get());
     QVERIFY(windows);
+    QPointer<QObject> previousFlow;
     for (int round = 0; round < 3; ++round) {
         if (which == Window::welcome)
             windows->showWelcome();
@@ -546,8 +548,11 @@ void TestX11Welcome::closedWindowsGoAndComeBack()
         QTRY_VERIFY_WITH_TIMEOUT((shown = test::findItem(window->contentItem(), content)) && shown->isVisible(),
                                  20000);
         QList<QPointer<QObject>> itsOwn{window->contentItem()};
+        // The welcome's flow stays for what it started, until the next welcome.
         if (which == Window::welcome)
-            itsOwn.append(window->property("flow").value<QObject*>());
+            QTRY_VERIFY(!previousFlow);
+        if (which == Window::welcome)
+            previousFlow = window->property("flow").value<QObject*>();
         if (which == Window::settings)
             itsOwn << windows->settingsShell() << windows->settingsShell()->pageModel();
         QVERIFY(!itsOwn.contains(nullptr));

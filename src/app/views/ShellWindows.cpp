@@ -113,8 +113,6 @@ void ShellWindows::retire(Window which)
     // What its bindings read goes with it, not before.
     if (which == Window::settings && m_shell)
         connect(closed, &QObject::destroyed, [shell = m_shell.release()] { delete shell; });
-    if (which == Window::welcome && m_flow)
-        connect(closed, &QObject::destroyed, [flow = m_flow.release()] { delete flow; });
     returnFreedMemoryWhenGone(closed, m_in.engine);
     m_retired.removeAll(nullptr);
     m_retired.append(closed);
@@ -207,6 +205,11 @@ void ShellWindows::showWelcome()
         m_welcome->close();
         retire(Window::welcome);
     }
+    // The flow stays after its window closed, for what it started; it goes
+    // with the next one, once the window that reads it is gone.
+    if (m_flow && m_flowWindow)
+        connect(m_flowWindow, &QObject::destroyed, [flow = m_flow.release()] { delete flow; });
+    m_flow.reset();
     const bool completed = m_in.store && m_in.store->settings().hasCompletedOnboarding;
     m_flow = m_in.makeOnboardingFlow ? m_in.makeOnboardingFlow() : nullptr;
     if (m_flow) {
@@ -221,6 +224,7 @@ void ShellWindows::showWelcome()
                       {{QStringLiteral("flow"), QVariant::fromValue(m_flow->model())}});
     if (!m_welcome)
         return;
+    m_flowWindow = m_welcome;
     watchClose(m_welcome, Window::welcome);
     connect(m_welcome, SIGNAL(finished()), this, SLOT(finishWelcome()));
     m_flow->setWindow(m_welcome);

@@ -28,7 +28,7 @@ class WindowLook;
 
 // The settings, welcome and file-transcription windows, each built when it
 // is shown and destroyed with its content once closed (the welcome window
-// is built anew on every show). The settings window shows the sidebar and
+// is built anew on every show; its flow stays until the next one). The settings window shows the sidebar and
 // the page table's page of the current tab.
 class ShellWindows : public QObject, public WindowHost {
     Q_OBJECT
@@ -94,6 +94,8 @@ private:
     // Closed windows waiting for their deletion; they go with this at the latest.
     QList<QPointer<QQuickWindow>> m_retired;
     std::unique_ptr<OnboardingFlow> m_flow;
+    // The welcome window that reads m_flow, until it is gone.
+    QPointer<QQuickWindow> m_flowWindow;
     bool m_captureNoted = false;
 };
 
