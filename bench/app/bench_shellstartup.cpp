@@ -8,13 +8,17 @@
 //   events of the window manager's clients.
 // - Memory: resident and proportional (PSS, shared pages split among their
 //   users), read from smaps_rollup after idling with the windows shown,
-//   then again after their close buttons closed them.
+//   then again after their close buttons closed them; then after each of
+//   a number of rounds (the home window opened by a second launch, Settings
+//   by a link, its Library page by the sidebar's search, each closed) and
+//   an idle: what the first round kept, and what each later one added.
 //
-//   build/bench/bench_shellstartup [runs] [idle seconds]      (5 and 5 unless given)
+//   build/bench/bench_shellstartup [runs] [idle seconds] [rounds]      (5, 5 and 6 unless given)
 //
 // Targets: the start within twice the floor's; memory with the windows shown
-// within 1.5 times the floor's, and after they closed within 1.5 times the
-// floor's with its window closed.
+// within 1.5 times the floor's, and after they closed, and after the rounds,
+// within 1.5 times the floor's with its window closed; the first round
+// keeping at most 5 MiB, each later one at most 1 MiB.
 //
 // Missed, as measured (5 runs each, on 15 cores): the start 244-266 ms
 // against 70-74 ms at a load of 9 to 11 (medians 255 and 72 ms, 3.6 times);
@@ -36,10 +40,23 @@
 // pkg-config adds each moved the loader's time by under 10%; what would
 // shorten it is loading the OCR, PDF, calendar and video libraries when first
 // used.
-// Memory: 365 MiB resident, 260 MiB proportional, against 125 and 60. The
-// recogniser's decoder, loaded at launch so that the first take does not
-// wait for it, holds about 87 MiB of it; closing the windows gives nothing
-// back, since a closed window is hidden and kept with its scene.
+// Memory, missed too (3 runs, 20 s idles, 6 rounds, at a load of 15 to 24;
+// proportional figures move with what other processes of the machine share):
+// with the windows shown 348-349 MiB resident and 219-234 MiB proportional
+// against 125 and 43-67 (2.8 times resident); closed, a closed window goes
+// with its scene, 316-317 MiB and 197-205 MiB against 125 and 45-70 (2.5
+// times); after the rounds 310-323 MiB, the first round keeping -8 to 5 MiB
+// and each later one 0-0.9 MiB (medians 2.0 and 0.2). Of the 317 MiB with
+// the windows closed (smaps): 121 MiB anonymous, of which the recogniser's
+// decoder, loaded at launch so that the first take does not wait for it,
+// holds 72 MiB (the 48 MiB arena of the thread that loads it and the
+// 24 MiB language-model trie, the dictionary already cut to the model's
+// words), and the arenas and stacks of the other threads about 49 MiB
+// (eight of 3-5 MiB: render, llvmpipe and pool threads); the program's own
+// pages 25 MiB; four overlays stay mapped at idle (the full-screen ink
+// stage, the notch, its drop targets, the helper rail), each with a render
+// thread and llvmpipe buffers (5 MiB of shared images); LLVM's 54 MiB the
+// floor maps too.
 
 #include "LaunchedShell.h"
 #include "MapWatch.h"
@@ -87,7 +104,13 @@ struct Sample {
     double startMs = 0;
     Memory shown;
     Memory closed;
+    // The shell's, after the first and after the last round of openings.
+    Memory firstRound;
+    Memory lastRound;
 };
+
+// Time for a window to draw, or for what a closed one made to go.
+constexpr int settleMs = 2000;
 
 double msSince(Clock::time_point from, Clock::time_point to)
 {
@@ -111,7 +134,84 @@ bool readMemory(qint64 pid, const LaunchedShell& windows, int idleSeconds, Sampl
     return sample.shown.rssMiB > 0 && sample.closed.rssMiB > 0;
 }
 
-std::optional<Sample> measureShell(int idleSeconds)
+// The managed window of the shell titled `title` once it shows; 0 when it
+// did not come.
+quint32 waitForWindow(const LaunchedShell& shell, const QString& title)
+{
+    quint32 found = 0;
+    const bool came = QTest::qWaitFor(
+        [&] {
+            for (const LaunchedShell::Window& window : shell.managed()) {
+                if (window.title == title)
+                    found = window.id;
+            }
+            return found != 0;
+        },
+        60000);
+    return came ? found : 0;
+}
+
+bool closeAndWait(const LaunchedShell& shell, quint32 window)
+{
+    shell.close(window);
+    if (QTest::qWaitFor([&] { return shell.managed().isEmpty(); }, 30000))
+        return true;
+    for (const LaunchedShell::Window& left : shell.managed())
+        std::printf("still shown: \"%s\"\n", qPrintable(left.title));
+    return false;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// One round as a user on a desktop without a tray makes it: the home window
+// opened by launching again, then Settings (from a link), its Library page
+// found with the sidebar's search, each closed with its close button.
+bool openAndClose(LaunchedShell& shell)
+{
+    if (!shell.launchAgain()) {
+        std::printf("%s\n", qPrintable(shell.errorString()));
+        return false;
+    }
+    const quint32 home = waitForWindow(shell, QStringLiteral("Vimsel"));
+    if (!home) {
+        std::printf("the home window did not come\n");
+        return false;
+    }
+    QTest::qWait(settleMs);
+    if (!closeAndWait(shell, home)) {
+        std::printf("the home window did not close\n");
+        return false;
+    }
+    if (!shell.launchAgain({QStringLiteral("vimsel://meetings")})) {
+        std::printf("%s\n", qPrintable(shell.errorString()));
+        return false;
+    }
+    const quint32 settings = waitForWindow(shell, QStringLiteral("Settings"));
+    if (!settings) {
+        std::printf("the settings window did not come\n");
+        return false;
+    }
+    QTest::qWait(settleMs);
+    if (!xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(settings),
+                  QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("library"),
+                  QStringLiteral("key"), QStringLiteral("Return")})) {
+        std::printf("the settings window did not take the search\n");
+        return false;
+    }
+    QTest::qWait(settleMs);
+    if (!closeAndWait(shell, settings)) {
+        std::printf("the settings window did not close\n");
+        return false;
+    }
+    return true;
+}
+
+std::optional<Sample> measureShell(int idleSeconds, int rounds)
 {
     MapWatch maps;
     LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
@@ -132,6 +232,12 @@ std::optional<Sample> measureShell(int idleSeconds)
         std::printf("the home window did not come beside the welcome\n");
     if (!readMemory(shell.pid(), shell, idleSeconds, sample))
         return std::nullopt;
+    for (int round = 1; round <= rounds; ++round) {
+        if (!openAndClose(shell))
+            return std::nullopt;
+        QTest::qWait(idleSeconds * 1000);
+        (round == 1 ? sample.firstRound : sample.lastRound) = memoryOf(shell.pid());
+    }
     return sample;
 }
 
@@ -175,16 +281,17 @@ int main(int argc, char** argv)
 {
     const int runs = vimsel::bench::runCount(argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5);
     const int idleSeconds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
+    const int rounds = argc > 3 ? std::max(2, QByteArray(argv[3]).toInt()) : 6;
     vimsel::bench::PrivateDesktop desktop;
     if (!desktop.start(true))
         return 1;
     QCoreApplication app(argc, argv);
 
     QList<double> start, startFloor, rss, rssFloor, pss, pssFloor, rssClosed, rssClosedFloor, pssClosed,
-        pssClosedFloor;
+        pssClosedFloor, rssRounds, pssRounds, rssKept, rssGrowth;
     for (int i = 0; i < runs; ++i) {
         const std::optional<Sample> floor = measureFloor(idleSeconds);
-        const std::optional<Sample> shell = floor ? measureShell(idleSeconds) : std::nullopt;
+        const std::optional<Sample> shell = floor ? measureShell(idleSeconds, rounds) : std::nullopt;
         if (!shell)
             return 1;
         std::printf("run %d: start %.1f ms (floor %.1f ms), shown RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f), "
@@ -192,7 +299,19 @@ int main(int argc, char** argv)
                     i + 1, shell->startMs, floor->startMs, shell->shown.rssMiB, shell->shown.pssMiB,
                     floor->shown.rssMiB, floor->shown.pssMiB, shell->closed.rssMiB, shell->closed.pssMiB,
                     floor->closed.rssMiB, floor->closed.pssMiB, loadAverage());
+        // What the first round kept, then what each later one added.
+        const double growthRss = (shell->lastRound.rssMiB - shell->firstRound.rssMiB) / (rounds - 1);
+        const double growthPss = (shell->lastRound.pssMiB - shell->firstRound.pssMiB) / (rounds - 1);
+        std::printf("run %d: after %d rounds RSS %.1f MiB PSS %.1f MiB; the first round kept RSS %.1f MiB "
+                    "PSS %.1f MiB, each later one RSS %.2f MiB PSS %.2f MiB\n",
+                    i + 1, rounds, shell->lastRound.rssMiB, shell->lastRound.pssMiB,
+                    shell->firstRound.rssMiB - shell->closed.rssMiB, shell->firstRound.pssMiB - shell->closed.pssMiB,
+                    growthRss, growthPss);
         std::fflush(stdout);
+        rssRounds << shell->lastRound.rssMiB;
+        pssRounds << shell->lastRound.pssMiB;
+        rssKept << shell->firstRound.rssMiB - shell->closed.rssMiB;
+        rssGrowth << growthRss;
         start << shell->startMs;
         startFloor << floor->startMs;
         rss << shell->shown.rssMiB;
@@ -213,5 +332,11 @@ int main(int argc, char** argv)
                 "MiB");
     printResult("idle proportional memory, windows closed", median(pssClosed), median(pssClosedFloor),
                 Target::ratio(1.5), "MiB");
+    printResult("idle resident memory, after rounds of home, Settings and Library", median(rssRounds),
+                median(rssClosedFloor), Target::ratio(1.5), "MiB");
+    printResult("idle proportional memory, after rounds of home, Settings and Library", median(pssRounds),
+                median(pssClosedFloor), Target::ratio(1.5), "MiB");
+    printResult("resident memory the first round keeps", median(rssKept), 0, Target::limit(5.0), "MiB");
+    printResult("resident memory each later round keeps", median(rssGrowth), 0, Target::limit(1.0), "MiB");
     return 0;
 }

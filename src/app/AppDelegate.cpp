@@ -535,9 +535,7 @@ void AppDelegate::installStatusItem()
         if (weak)
             weak->menuActions().perform(row);
     };
-    m_statusIconTimer.setInterval(3000);
-    connect(&m_statusIconTimer, &QTimer::timeout, this, [this] { updateStatusIcon(); });
-    m_statusIconTimer.start();
+    // Phases, meetings and the tap call updateStatusIcon() as they change.
 }
 
 OrbMark::MenuBarState AppDelegate::menuBarState(const DictationController::Phase& phase,

@@ -86,10 +86,11 @@ public:
     void showWelcome() override;
     Q_INVOKABLE void showOnboardingAgain();
 
-    // The tray item and its refresh timer.
+    // The tray item, its state following what it shows.
     void installStatusItem();
     void updateStatusIcon(std::optional<DictationController::Phase> phase = std::nullopt);
     std::optional<OrbMark::MenuBarState> statusIconState() const { return m_statusIconState; }
+    void tapStarted() override { updateStatusIcon(); }
     // The state the tray shows for a phase: dictation first, then a meeting,
     // then a missing permission.
     static OrbMark::MenuBarState menuBarState(const DictationController::Phase& phase, bool meeting,
@@ -174,7 +175,6 @@ private:
     std::unique_ptr<HotkeyDispatch> m_hotkeyDispatch;
 
     QTimer m_retentionTimer;
-    QTimer m_statusIconTimer;
     QTimer m_notchDwell;
     bool m_statusIconMeeting = false;
     std::optional<OrbMark::MenuBarState> m_statusIconState;

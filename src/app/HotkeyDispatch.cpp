@@ -100,8 +100,10 @@ void HotkeyDispatch::startHotkeys()
         diagnosticLog(QStringLiteral("hotkeys: the key watch is unavailable: ") + problem);
     logPermissionState(started ? QStringLiteral("hotkey tap started")
                                : QStringLiteral("hotkey tap failed"));
-    if (started)
+    if (started) {
+        m_app.tapStarted();
         return;
+    }
     if (m_app.settings().hasCompletedOnboarding && m_services.inputAccess)
         m_services.inputAccess->prompt();
     m_retry.stop();
@@ -117,6 +119,7 @@ void HotkeyDispatch::retryTick()
     if (m_app.hotkeys().start()) {
         logPermissionState(QStringLiteral("hotkey tap started"));
         m_retry.stop();
+        m_app.tapStarted();
         QStringList keys;
         for (TriggerKey key : m_app.hotkeys().triggersInUse())
             keys.append(title(key));

@@ -28,6 +28,8 @@ public:
         virtual DictationController& controller() = 0;
         virtual AssistantController& assistant() = 0;
         virtual void showSettings(SettingsNavigation::Tab tab) = 0;
+        // The tap was installed: what shows its absence follows.
+        virtual void tapStarted() = 0;
 
     protected:
         ~Host() = default;

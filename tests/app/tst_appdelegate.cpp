@@ -304,6 +304,7 @@ private Q_SLOTS:
         QCOMPARE(retries.size(), 2);
         QVERIFY(retries[1].startsWith(QStringLiteral("hotkey tap retry failed | ax=true listen=false")));
 
+        QCOMPARE(app->statusIconState(), OrbMark::MenuBarState::Permission);
         rig->hotkeys->startSucceeds = true;
         dispatch.retryTick();
         QVERIFY(!dispatch.retrying());
@@ -311,8 +312,7 @@ private Q_SLOTS:
         QCOMPARE(rig->dictation->messages.last(),
                  QStringLiteral("Ready \u2013 hold ") + settings.triggerKeysTitle() +
                      QStringLiteral(" to dictate"));
-        // The next icon refresh leaves the permission state.
-        app->updateStatusIcon();
+        // The icon leaves the permission state as the tap starts.
         QCOMPARE(app->statusIconState(), OrbMark::MenuBarState::Ready);
     }
 

@@ -595,17 +595,18 @@ private Q_SLOTS:
         // Esc and Ctrl+W close Settings.
         QVERIFY(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_Escape);
-        QVERIFY(!settings->isVisible());
+        QVERIFY(!windows.isVisible(WindowHost::Window::settings));
         windows.showSettings(SettingsNavigation::Tab::home);
+        settings = windows.window(WindowHost::Window::settings);
         QVERIFY(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
-        QVERIFY(!settings->isVisible());
+        QVERIFY(!windows.isVisible(WindowHost::Window::settings));
         file->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(file));
         QTest::keyClick(file, Qt::Key_Escape); // only Settings closes on Esc
         QVERIFY(file->isVisible());
         QTest::keyClick(file, Qt::Key_W, Qt::ControlModifier);
-        QVERIFY(!file->isVisible());
+        QVERIFY(!windows.isVisible(WindowHost::Window::fileTranscription));
 
         // The welcome window answers the same keys.
         windows.showWelcome();
@@ -721,8 +722,10 @@ private Q_SLOTS:
         window->close();
         QVERIFY(log.lines().contains(QStringLiteral(
             "windows: the home window was closed with no tray; opening Vimsel again brings it back")));
+        // Closed, it goes; a second launch makes it anew.
+        QVERIFY(!panel.window());
         panel.toggle();
-        QVERIFY(window->isVisible());
+        QVERIFY(panel.window() && panel.window()->isVisible());
         // Quitting takes the window down without that line.
         test::LogTail quitting;
         owned.reset();

@@ -27,7 +27,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQmlEngine>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -183,12 +185,18 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     QVERIFY(test::stackedAbove(test::topLevel(otherWindow), test::topLevel(homeWindow)));
     QVERIFY(!home.window()->isActive());
 
-    // Opened again later, as from a second launch, it comes to the front.
+    // Closed, it goes with its scene; opened again later, as from a second
+    // launch, it is made anew and comes to the front.
+    const QPointer<QQuickWindow> closed = home.window();
+    const QPointer<QQuickItem> content = closed->contentItem();
     home.hide();
-    QTRY_VERIFY(!home.window()->isExposed());
+    QTRY_VERIFY(!closed && !content);
+    QVERIFY(!home.window());
     home.show(true, HomePanel::Page::Home);
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), homeWindow, 10000);
-    QVERIFY(test::stackedAbove(test::topLevel(homeWindow), test::topLevel(otherWindow)));
+    QVERIFY(home.window());
+    const quint64 reopened = home.window()->winId();
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), reopened, 10000);
+    QVERIFY(test::stackedAbove(test::topLevel(reopened), test::topLevel(otherWindow)));
 }
 
 // A new user's launch on a desktop without a tray: the welcome maps first

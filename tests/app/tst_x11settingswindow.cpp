@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -93,7 +94,7 @@ private Q_SLOTS:
     void returnInTheSearchPicksTheFirstHit();
     void aPasteInTheSearchStaysALine();
     void escapeCancelsTheSheetThenClosesTheWindow();
-    void ctrlWHidesAndReopeningKeepsTheFrame();
+    void ctrlWClosesAndReopeningKeepsTheFrame();
     void theBadgeFollowsTheAccessibilityBus();
     void theKitGalleryOnScreen();
     void theLibraryPageOnScreen();
@@ -280,11 +281,12 @@ void TestX11SettingsWindow::escapeCancelsTheSheetThenClosesTheWindow()
     keys(QStringLiteral("Escape"));
     QTRY_VERIFY(!sheet->property("visible").toBool());
     QVERIFY(window->isVisible());
+    const QPointer<QQuickWindow> shown = window;
     keys(QStringLiteral("Escape"));
-    QTRY_VERIFY(!window->isVisible());
+    QTRY_VERIFY(!shown);
 }
 
-void TestX11SettingsWindow::ctrlWHidesAndReopeningKeepsTheFrame()
+void TestX11SettingsWindow::ctrlWClosesAndReopeningKeepsTheFrame()
 {
     QQuickWindow* window = open(Tab::home);
     QVERIFY(window);
@@ -295,11 +297,15 @@ void TestX11SettingsWindow::ctrlWHidesAndReopeningKeepsTheFrame()
     QCOMPARE(find(window->contentItem(), QStringLiteral("sidebar"))->width(), 200.0);
     QCOMPARE(find(window->contentItem(), QStringLiteral("page"))->width(), 700.0);
     const QRect frame = window->geometry();
+    const QPointer<QQuickWindow> closed = window;
     keys(QStringLiteral("ctrl+w"));
-    QTRY_VERIFY(!window->isVisible());
+    // Closed, it goes with its content; opened again, it is made anew in
+    // the frame it had.
+    QTRY_VERIFY(!closed);
     QVERIFY(m_preferences->stringValue(QString::fromLatin1(ShellWindows::settingsFrameKey)).endsWith("900 700"));
-    QCOMPARE(open(Tab::history), window);
-    QTRY_COMPARE(window->size(), frame.size());
+    QQuickWindow* reopened = open(Tab::history);
+    QVERIFY(reopened);
+    QTRY_COMPARE(reopened->size(), frame.size());
     QTRY_COMPARE(m_windows->settingsShell()->title(), QStringLiteral("History"));
 }
 

@@ -30,11 +30,13 @@
 #include "onboarding/SpokenNotchTour.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
+#include "settingsui/SettingsShellModel.h"
 #include "store/Store.h"
 #include "voice/TourMusicPlayer.h"
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -42,6 +44,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -174,6 +177,8 @@ private Q_SLOTS:
     void theMarkShowsItsRing();
     void everyDeskCardShowsItsWholeText_data();
     void everyDeskCardShowsItsWholeText();
+    void closedWindowsGoAndComeBack_data();
+    void closedWindowsGoAndComeBack();
 
 private:
     QQuickWindow* openWelcome();
@@ -498,6 +503,63 @@ void TestX11Welcome::everyDeskCardShowsItsWholeText()
             return inked >= 3;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(whole(), qPrintable(text->property("text").toString()), 10000);
+    }
+}
+
+void TestX11Welcome::closedWindowsGoAndComeBack_data()
+{
+    using Window = WindowHost::Window;
+    using Tab = SettingsNavigation::Tab;
+    QTest::addColumn<Window>("which");
+    QTest::addColumn<Tab>("tab");
+    // An item of the window's content that shows once it is loaded.
+    QTest::addColumn<QString>("content");
+    QTest::newRow("welcome") << Window::welcome << Tab::home << "page";
+    QTest::newRow("settings") << Window::settings << Tab::general << "sidebar";
+    QTest::newRow("library") << Window::settings << Tab::library << "sections";
+    QTest::newRow("file transcription") << Window::fileTranscription << Tab::home << "dropZone";
+}
+
+// A window closed as its close button does goes with its scene and with
+// what only it reads (the settings page; the welcome's flow once the next
+// welcome shows); opened again it is made anew and shows its content,
+// every time.
+void TestX11Welcome::closedWindowsGoAndComeBack()
+{
+    using Window = WindowHost::Window;
+    QFETCH(Window, which);
+    QFETCH(SettingsNavigation::Tab, tab);
+    QFETCH(QString, content);
+    m_windows = m_services->shell.makeWindows(m_navigation);
+    auto* windows = dynamic_cast<ShellWindows*>(m_windows.get());
+    QVERIFY(windows);
+    QPointer<QObject> previousFlow;
+    for (int round = 0; round < 3; ++round) {
+        if (which == Window::welcome)
+            windows->showWelcome();
+        else if (which == Window::settings)
+            windows->showSettings(tab);
+        else
+            windows->showFileTranscription();
+        const QPointer<QQuickWindow> window = windows->window(which);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+        QPointer<QQuickItem> shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = test::findItem(window->contentItem(), content)) && shown->isVisible(),
+                                 20000);
+        QList<QPointer<QObject>> itsOwn{window->contentItem()};
+        // The welcome's flow stays for what it started, until the next welcome.
+        if (which == Window::welcome)
+            QTRY_VERIFY(!previousFlow);
+        if (which == Window::welcome)
+            previousFlow = window->property("flow").value<QObject*>();
+        if (which == Window::settings)
+            itsOwn << windows->settingsShell() << windows->settingsShell()->pageModel();
+        QVERIFY(!itsOwn.contains(nullptr));
+        window->close();
+        QTRY_VERIFY(!window && !shown
+                    && std::all_of(itsOwn.cbegin(), itsOwn.cend(), [](const QPointer<QObject>& o) { return !o; }));
+        QVERIFY(!windows->isVisible(which));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/speechrec/LanguageModelWords.h"
 #include "platform/speechrec/PocketSphinxModel.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "platform/SpeechRecognizer.h"
@@ -7,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <QThread>
 
@@ -294,6 +296,66 @@ private Q_SLOTS:
         QCOMPARE(model->lease(true), leased);
         model->giveBack(leased, true);
         QCOMPARE(model->idleDecoders(true), std::size_t(1));
+    }
+
+    // The decoder's dictionary is cut to the language model's words: every
+    // pronunciation of each of them stays, nothing else; a model whose word
+    // list cannot be read leaves the dictionary whole.
+    void dictionaryKeepsTheModelsWords_data()
+    {
+        QTest::addColumn<qint64>("keptBytes");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("installed model") << qint64(-1) << true;
+        QTest::newRow("cut short") << qint64(-4096) << false;
+        QTest::newRow("header only") << qint64(24) << false;
+        QTest::newRow("empty") << qint64(0) << false;
+    }
+
+    void dictionaryKeepsTheModelsWords()
+    {
+        QFETCH(qint64, keptBytes);
+        QFETCH(bool, readable);
+        const auto models = PocketSphinxModel::scan(PocketSphinxRecognitionService::defaultModelRoot());
+        QVERIFY(!models.empty());
+        const PocketSphinxModel::Files& files = models.front()->files();
+        QString languageModel = files.languageModel;
+        QTemporaryDir dir;
+        if (keptBytes != -1) {
+            QFile whole(files.languageModel);
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            const QByteArray bytes = whole.readAll();
+            languageModel = dir.filePath(QStringLiteral("cut.lm.bin"));
+            QFile cut(languageModel);
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(bytes.left(keptBytes < 0 ? bytes.size() + keptBytes : keptBytes));
+        }
+        const QSet<QByteArray> words = LanguageModelWords::read(languageModel);
+        QCOMPARE(!words.isEmpty(), readable);
+        const QByteArray kept = LanguageModelWords::dictionaryFor(files.dictionary, words);
+        QCOMPARE(!kept.isEmpty(), readable);
+        if (!readable)
+            return;
+        // The header's count of single words.
+        QFile model(languageModel);
+        QVERIFY(model.open(QIODevice::ReadOnly));
+        const QByteArray head = model.read(24);
+        QCOMPARE(qsizetype(qFromLittleEndian<quint32>(head.constData() + 20)), words.size());
+        QVERIFY(words.contains("hello") && words.contains("'bout"));
+        QFile dictionary(files.dictionary);
+        QVERIFY(dictionary.open(QIODevice::ReadOnly));
+        QList<QByteArray> expected;
+        const QList<QByteArray> all = dictionary.readAll().split('\n');
+        for (const QByteArray& line : all) {
+            QByteArray word = line.left(line.indexOf(' '));
+            if (word.endsWith(')'))
+                word.truncate(word.lastIndexOf('('));
+            if (words.contains(word))
+                expected.append(line);
+        }
+        const QList<QByteArray> lines = kept.chopped(1).split('\n');
+        QCOMPARE(lines, expected);
+        QVERIFY(lines.size() < all.size() * 2 / 3);
+        QVERIFY(lines.contains(QByteArray("hello(2) HH EH L OW")));
     }
 
     // The engine would end the process on these files; they are not offered.

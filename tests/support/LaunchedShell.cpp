@@ -129,6 +129,20 @@ bool LaunchedShell::start()
     return true;
 }
 
+bool LaunchedShell::launchAgain(const QStringList& arguments)
+{
+    QProcess again;
+    again.setProcessEnvironment(m_process.processEnvironment());
+    again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    again.setStandardOutputFile(QProcess::nullDevice());
+    again.start(m_program, arguments);
+    if (!again.waitForFinished(30000) || again.exitStatus() != QProcess::NormalExit || again.exitCode() != 0) {
+        m_error = QStringLiteral("the second launch did not hand over: ") + again.errorString();
+        return false;
+    }
+    return true;
+}
+
 QList<LaunchedShell::Window> LaunchedShell::windows() const
 {
     QList<Window> out;

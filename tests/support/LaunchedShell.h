@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -36,6 +37,10 @@ public:
     // `value`, or left out without one.
     void setVariable(const QString& name, const std::optional<QString>& value);
     bool start();
+    // Launches the program again in the same home, as a user opening it
+    // once more does, with `arguments` (links); true once that launch has
+    // handed them to the running one and ended.
+    bool launchAgain(const QStringList& arguments = {});
     // When the program was started, just before its exec.
     std::chrono::steady_clock::time_point startedAt() const { return m_startedAt; }
     qint64 pid() const { return m_process.processId(); }

@@ -1,9 +1,12 @@
 #include "app/views/HomeWindowPanel.h"
 
+#include "kit/FreedMemory.h"
 #include "store/DiagnosticLog.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+
+#include <utility>
 
 namespace vimsel {
 
@@ -18,6 +21,8 @@ HomeWindowPanel::~HomeWindowPanel()
     if (m_window)
         QObject::disconnect(m_window, &QWindow::visibleChanged, nullptr, nullptr);
     delete m_window;
+    for (const QPointer<QQuickWindow>& closed : std::as_const(m_retired))
+        delete closed.data();
 }
 
 void HomeWindowPanel::build()
@@ -40,10 +45,27 @@ void HomeWindowPanel::build()
     });
     QObject::connect(m_window, &QWindow::visibleChanged, m_window, [this](bool visible) {
         m_model.setShown(visible && m_window->windowState() != Qt::WindowMinimized);
-        if (!visible && m_model.trayMissing())
+        if (visible)
+            return;
+        if (m_model.trayMissing())
             diagnosticLog(QStringLiteral("windows: the home window was closed with no tray; "
                                          "opening Vimsel again brings it back"));
+        retire();
     });
+}
+
+void HomeWindowPanel::retire()
+{
+    QQuickWindow* closed = std::exchange(m_window, nullptr);
+    if (!closed)
+        return;
+    // Its own handlers end here; it may still change state while it goes.
+    QObject::disconnect(closed, &QWindow::visibleChanged, closed, nullptr);
+    QObject::disconnect(closed, &QWindow::windowStateChanged, closed, nullptr);
+    returnFreedMemoryWhenGone(closed, &m_engine);
+    m_retired.removeAll(nullptr);
+    m_retired.append(closed);
+    closed->deleteLater();
 }
 
 void HomeWindowPanel::show(bool, HomePanel::Page)
@@ -57,7 +79,8 @@ void HomeWindowPanel::show(bool, HomePanel::Page)
     // the event loop runs), the raise and the activation would go out with
     // Qt's next flush or once it sees the map, over any window the user went
     // to while the application was still starting.
-    const bool first = !m_window->handle();
+    const bool first = !m_shownBefore;
+    m_shownBefore = true;
     m_window->showNormal();
     if (!first) {
         m_window->raise();
@@ -71,6 +94,7 @@ void HomeWindowPanel::showBehind()
     if (!m_window || (m_window->isVisible() && m_window->windowState() != Qt::WindowMinimized))
         return;
     m_model.refresh();
+    m_shownBefore = true;
     // Read by Qt's X11 backend as the window maps: a user time of 0 asks
     // the window manager not to focus it. Some put it on top all the same.
     m_window->setProperty("_q_showWithoutActivating", true);

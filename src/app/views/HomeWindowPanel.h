@@ -4,6 +4,7 @@
 #include "app/views/WindowKeys.h"
 #include "notch/api/HomePanel.h"
 
+#include <QList>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -12,7 +13,8 @@ class QQmlEngine;
 namespace vimsel {
 
 // The home window: it gives the taskbar presence of "showInDock", and it
-// keeps the application usable where the desktop has no tray.
+// keeps the application usable where the desktop has no tray. Built when
+// shown, destroyed with its scene once closed.
 class HomeWindowPanel {
 public:
     explicit HomeWindowPanel(QQmlEngine& engine);
@@ -36,11 +38,16 @@ public:
 
 private:
     void build();
+    void retire();
 
     QQmlEngine& m_engine;
     HomeModel m_model;
     WindowKeys::Actions m_keys;
     QPointer<QQuickWindow> m_window;
+    // Closed windows waiting for their deletion; they go with this at the latest.
+    QList<QPointer<QQuickWindow>> m_retired;
+    // Only the launch's first show leaves the raise to the window manager.
+    bool m_shownBefore = false;
 };
 
 } // namespace vimsel

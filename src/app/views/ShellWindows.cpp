@@ -2,6 +2,7 @@
 
 #include "app/views/WindowKeys.h"
 #include "app/views/WindowLook.h"
+#include "kit/FreedMemory.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "settingsui/SettingsShellModel.h"
 #include "store/DiagnosticLog.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace vimsel {
 
@@ -62,6 +64,8 @@ ShellWindows::~ShellWindows()
     delete m_settings;
     delete m_welcome;
     delete m_file;
+    for (const QPointer<QQuickWindow>& closed : std::as_const(m_retired))
+        delete closed.data();
 }
 
 QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses, QVariantMap properties)
@@ -90,9 +94,29 @@ QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses, QVaria
 void ShellWindows::watchClose(QQuickWindow* window, Window which)
 {
     connect(window, &QWindow::visibleChanged, this, [this, which](bool visible) {
-        if (!visible)
+        if (!visible) {
             windowClosed(which);
+            retire(which);
+        }
     });
+}
+
+void ShellWindows::retire(Window which)
+{
+    QPointer<QQuickWindow>& slot = which == Window::settings  ? m_settings
+                                   : which == Window::welcome ? m_welcome
+                                                              : m_file;
+    QQuickWindow* closed = std::exchange(slot, nullptr);
+    if (!closed)
+        return;
+    disconnect(closed, nullptr, this, nullptr);
+    // What its bindings read goes with it, not before.
+    if (which == Window::settings && m_shell)
+        connect(closed, &QObject::destroyed, [shell = m_shell.release()] { delete shell; });
+    returnFreedMemoryWhenGone(closed, m_in.engine);
+    m_retired.removeAll(nullptr);
+    m_retired.append(closed);
+    closed->deleteLater();
 }
 
 QQuickWindow* ShellWindows::window(Window which) const
@@ -176,15 +200,16 @@ void ShellWindows::saveSettingsFrame()
 
 void ShellWindows::showWelcome()
 {
+    // A welcome still up is closed and made anew.
     if (m_welcome) {
-        QQuickWindow* previous = m_welcome;
-        previous->close();
-        // Its flow goes with it, not before: the window's bindings read it
-        // until the window is gone.
-        connect(previous, &QObject::destroyed, [flow = m_flow.release()] { delete flow; });
-        previous->deleteLater();
-        m_welcome = nullptr;
+        m_welcome->close();
+        retire(Window::welcome);
     }
+    // The flow stays after its window closed, for what it started; it goes
+    // with the next one, once the window that reads it is gone.
+    if (m_flow && m_flowWindow)
+        connect(m_flowWindow, &QObject::destroyed, [flow = m_flow.release()] { delete flow; });
+    m_flow.reset();
     const bool completed = m_in.store && m_in.store->settings().hasCompletedOnboarding;
     m_flow = m_in.makeOnboardingFlow ? m_in.makeOnboardingFlow() : nullptr;
     if (m_flow) {
@@ -199,6 +224,7 @@ void ShellWindows::showWelcome()
                       {{QStringLiteral("flow"), QVariant::fromValue(m_flow->model())}});
     if (!m_welcome)
         return;
+    m_flowWindow = m_welcome;
     watchClose(m_welcome, Window::welcome);
     connect(m_welcome, SIGNAL(finished()), this, SLOT(finishWelcome()));
     m_flow->setWindow(m_welcome);

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QList>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -25,10 +26,10 @@ class Store;
 class TourMusic;
 class WindowLook;
 
-// The settings, welcome and file-transcription windows. The settings and
-// file windows are built once and hidden when closed; the welcome window is
-// built anew on every show. The settings window shows the sidebar and the
-// page table's page of the current tab.
+// The settings, welcome and file-transcription windows, each built when it
+// is shown and destroyed with its content once closed (the welcome window
+// is built anew on every show; its flow stays until the next one). The settings window shows the sidebar and
+// the page table's page of the current tab.
 class ShellWindows : public QObject, public WindowHost {
     Q_OBJECT
 
@@ -68,7 +69,7 @@ public:
     void applyCaptureVisibility(bool visible) override;
 
     QQuickWindow* window(Window which) const;
-    // The settings window's content, once the window was built.
+    // The settings window's content while the window is up.
     SettingsShellModel* settingsShell() const { return m_shell.get(); }
 
 public Q_SLOTS:
@@ -79,6 +80,8 @@ private:
     QQuickWindow* build(const QString& file, bool escapeCloses = false, QVariantMap properties = {});
     void watchClose(QQuickWindow* window, Window which);
     void windowClosed(Window which);
+    // Destroys a closed window, and after it what only it reads.
+    void retire(Window which);
     void saveSettingsFrame();
     void restoreSettingsFrame();
 
@@ -88,7 +91,11 @@ private:
     QPointer<QQuickWindow> m_settings;
     QPointer<QQuickWindow> m_welcome;
     QPointer<QQuickWindow> m_file;
+    // Closed windows waiting for their deletion; they go with this at the latest.
+    QList<QPointer<QQuickWindow>> m_retired;
     std::unique_ptr<OnboardingFlow> m_flow;
+    // The welcome window that reads m_flow, until it is gone.
+    QPointer<QQuickWindow> m_flowWindow;
     bool m_captureNoted = false;
 };
 

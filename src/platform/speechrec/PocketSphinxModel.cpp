@@ -1,5 +1,8 @@
 #include "platform/speechrec/PocketSphinxModel.h"
 
+#include "platform/HeapTrim.h"
+#include "platform/speechrec/LanguageModelWords.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -8,12 +11,55 @@
 
 #include <thread>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace vimsel::platform {
 
 namespace {
 // Only a handful of idle decoders are kept per language; more would hold
 // hundreds of megabytes for a burst that is over.
 constexpr std::size_t maxIdleDecoders = 3;
+
+// The dictionary cut to the language model's words, in a file of its own
+// that goes once the decoder has read it; the whole dictionary where the
+// model's words cannot be read.
+class DecoderDictionary {
+public:
+    explicit DecoderDictionary(const PocketSphinxModel::Files& files)
+        : m_path(QFile::encodeName(files.dictionary))
+    {
+        const QByteArray lines =
+            LanguageModelWords::dictionaryFor(files.dictionary, LanguageModelWords::read(files.languageModel));
+        if (lines.isEmpty())
+            return;
+        m_fd = ::memfd_create("vimsel-dictionary", MFD_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        qsizetype written = 0;
+        while (written < lines.size()) {
+            const ssize_t n = ::write(m_fd, lines.constData() + written, size_t(lines.size() - written));
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        if (written == lines.size())
+            m_path = QByteArray("/proc/self/fd/") + QByteArray::number(m_fd);
+    }
+    ~DecoderDictionary()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DecoderDictionary(const DecoderDictionary&) = delete;
+    DecoderDictionary& operator=(const DecoderDictionary&) = delete;
+
+    const char* path() const { return m_path.constData(); }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
 
 bool startsWith(const QString& path, std::initializer_list<QByteArrayView> magics)
 {
@@ -128,7 +174,7 @@ ps_decoder_t* PocketSphinxModel::load(bool finishQuickly)
     std::lock_guard loading(loadMutex());
     const QByteArray hmm = QFile::encodeName(m_files.acousticModel);
     const QByteArray lm = QFile::encodeName(m_files.languageModel);
-    const QByteArray dict = QFile::encodeName(m_files.dictionary);
+    const DecoderDictionary dict(m_files);
     const char* laterPasses = finishQuickly ? "no" : "yes";
     // A quick finish also prunes the search to 3,000 active HMMs a frame (the
     // default is 30,000): on the LibriVox clips that halves the decoder's
@@ -136,7 +182,7 @@ ps_decoder_t* PocketSphinxModel::load(bool finishQuickly)
     // machine and has less left to do when the audio ends.
     const char* activeSounds = finishQuickly ? "3000" : "30000";
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null",
+                                   lm.constData(), "-dict", dict.path(), "-logfn", "/dev/null",
                                    "-fwdflat", laterPasses, "-bestpath", laterPasses, "-maxhmmpf",
                                    activeSounds, nullptr);
     ps_decoder_t* decoder = config ? ps_init(config) : nullptr;
@@ -152,6 +198,9 @@ ps_decoder_t* PocketSphinxModel::load(bool finishQuickly)
         std::lock_guard lock(m_mutex);
         m_failed = true;
     }
+    // Loading parses the text files through buffers larger than the model:
+    // their pages go back to the system rather than stay with the process.
+    trimHeap();
     return decoder;
 }
 
