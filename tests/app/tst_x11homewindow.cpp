@@ -223,8 +223,9 @@ void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome()
             out << window.title;
         return out;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(titles().size(), 2, 20000);
-    QCOMPARE(titles(), QStringList({home, welcome}));
+    // The window manager places the home window first, then takes its
+    // lowering.
+    QTRY_COMPARE_WITH_TIMEOUT(titles(), QStringList({home, welcome}), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(shell.managed().last().id), 20000);
 }
 
