@@ -1,6 +1,5 @@
 #include "app/views/HomeWindowPanel.h"
 
-#include "kit/FreedMemory.h"
 #include "store/DiagnosticLog.h"
 
 #include <QQmlComponent>
@@ -21,8 +20,6 @@ HomeWindowPanel::~HomeWindowPanel()
     if (m_window)
         QObject::disconnect(m_window, &QWindow::visibleChanged, nullptr, nullptr);
     delete m_window;
-    for (const QPointer<QQuickWindow>& closed : std::as_const(m_retired))
-        delete closed.data();
 }
 
 void HomeWindowPanel::build()
@@ -62,10 +59,7 @@ void HomeWindowPanel::retire()
     // Its own handlers end here; it may still change state while it goes.
     QObject::disconnect(closed, &QWindow::visibleChanged, closed, nullptr);
     QObject::disconnect(closed, &QWindow::windowStateChanged, closed, nullptr);
-    returnFreedMemoryWhenGone(closed, &m_engine);
-    m_retired.removeAll(nullptr);
-    m_retired.append(closed);
-    closed->deleteLater();
+    m_closed.retire(closed, &m_engine);
 }
 
 void HomeWindowPanel::show(bool, HomePanel::Page)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/views/ClosedWindows.h"
 #include "app/views/HomeModel.h"
 #include "app/views/WindowKeys.h"
 #include "notch/api/HomePanel.h"
 
-#include <QList>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -44,10 +44,10 @@ private:
     HomeModel m_model;
     WindowKeys::Actions m_keys;
     QPointer<QQuickWindow> m_window;
-    // Closed windows waiting for their deletion; they go with this at the latest.
-    QList<QPointer<QQuickWindow>> m_retired;
     // Only the launch's first show leaves the raise to the window manager.
     bool m_shownBefore = false;
+    // Last, so that closed windows go before what their bindings read.
+    ClosedWindows m_closed;
 };
 
 } // namespace vimsel

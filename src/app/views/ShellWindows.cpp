@@ -2,7 +2,6 @@
 
 #include "app/views/WindowKeys.h"
 #include "app/views/WindowLook.h"
-#include "kit/FreedMemory.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "settingsui/SettingsShellModel.h"
 #include "store/DiagnosticLog.h"
@@ -64,8 +63,6 @@ ShellWindows::~ShellWindows()
     delete m_settings;
     delete m_welcome;
     delete m_file;
-    for (const QPointer<QQuickWindow>& closed : std::as_const(m_retired))
-        delete closed.data();
 }
 
 QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses, QVariantMap properties)
@@ -113,10 +110,7 @@ void ShellWindows::retire(Window which)
     // What its bindings read goes with it, not before.
     if (which == Window::settings && m_shell)
         connect(closed, &QObject::destroyed, [shell = m_shell.release()] { delete shell; });
-    returnFreedMemoryWhenGone(closed, m_in.engine);
-    m_retired.removeAll(nullptr);
-    m_retired.append(closed);
-    closed->deleteLater();
+    m_closed.retire(closed, m_in.engine);
 }
 
 QQuickWindow* ShellWindows::window(Window which) const

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/WindowHost.h"
+#include "app/views/ClosedWindows.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "settingsui/api/SettingsPages.h"
 
 #include <QObject>
 #include <QPoint>
-#include <QList>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -91,12 +91,12 @@ private:
     QPointer<QQuickWindow> m_settings;
     QPointer<QQuickWindow> m_welcome;
     QPointer<QQuickWindow> m_file;
-    // Closed windows waiting for their deletion; they go with this at the latest.
-    QList<QPointer<QQuickWindow>> m_retired;
     std::unique_ptr<OnboardingFlow> m_flow;
     // The welcome window that reads m_flow, until it is gone.
     QPointer<QQuickWindow> m_flowWindow;
     bool m_captureNoted = false;
+    // Last, so that closed windows go before what their bindings read.
+    ClosedWindows m_closed;
 };
 
 } // namespace vimsel
