@@ -319,12 +319,15 @@ void BoardsX11Test::wheel(platform::X11OverlayShaping& shaping, test::BelowWindo
         xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("60"), QStringLiteral("--delay"),
                  QStringLiteral("5"), QString::fromLatin1(button)});
     };
+    // Wheel steps still coming in at an end move the paper past it and back
+    // while the screen is read: each picture is taken once, and the first
+    // that shows the paper moved, then back, answers.
     turn("5");
     QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), hidden, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shown() != before, 20000);
+    QVERIFY(QTest::qWaitFor([&] { return shown() != before; }, 20000));
     turn("4");
     QTRY_COMPARE_WITH_TIMEOUT(view->scroll(), 0.0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(shown() == before, 20000);
+    QVERIFY(QTest::qWaitFor([&] { return shown() == before; }, 20000));
     QCOMPARE(below.presses, presses);
 
     QPointer<QWindow> closing(panel);
