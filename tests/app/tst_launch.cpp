@@ -273,6 +273,13 @@ private Q_SLOTS:
         app.start(QStringLiteral(VIMSEL_BINARY), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(firstLog().contains(QStringLiteral("welcome: window shown")), 20000);
+        // The media and text recognition libraries load when first used,
+        // not with the launch.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(app.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("libavformat.so") && !mapped.contains("libavcodec.so"), "media libraries loaded");
+        QVERIFY2(!mapped.contains("libtesseract.so"), "text recognition loaded");
         quit(app);
 
         QProcess next;

@@ -1,12 +1,10 @@
 #include "platform/textrecognition/TesseractRecognizer.h"
 
+#include "platform/textrecognition/TesseractLibrary.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
 
 #include <cmath>
 
@@ -58,6 +56,11 @@ TesseractRecognizer::TesseractRecognizer(const QString& dataPath)
 
 TesseractRecognizer::~TesseractRecognizer() = default;
 
+void TesseractRecognizer::ApiDelete::operator()(tesseract::TessBaseAPI* api) const
+{
+    library->destroy(api);
+}
+
 QCoro::Task<std::vector<TextRecognizer::Line>> TesseractRecognizer::recognize(ScreenImage image, double budget)
 {
     if (!m_available || image.isNull() || !(budget > 0) || !std::isfinite(budget))
@@ -72,48 +75,57 @@ QCoro::Task<std::vector<TextRecognizer::Line>> TesseractRecognizer::recognize(Sc
 std::vector<TextRecognizer::Line> TesseractRecognizer::run(const ScreenImage& image, QDeadlineTimer deadline)
 {
     if (!m_api) {
-        m_api = std::make_unique<tesseract::TessBaseAPI>();
-        const QByteArray path = m_dataPath.toLocal8Bit();
-        if (m_api->Init(path.constData(), "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        const TesseractLibrary* library = TesseractLibrary::load();
+        if (!library) {
             m_available = false;
             return {};
         }
-        m_api->SetPageSegMode(tesseract::PSM_AUTO);
+        m_api = decltype(m_api)(library->create(), ApiDelete{library});
+        const QByteArray path = m_dataPath.toLocal8Bit();
+        if (!m_api || library->init(m_api.get(), path.constData(), "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+            m_api.reset();
+            m_available = false;
+            return {};
+        }
+        library->setPageSegMode(m_api.get(), tesseract::PSM_AUTO);
     }
+    const TesseractLibrary& tess = *m_api.get_deleter().library;
     if (deadline.hasExpired())
         return {};
     const QByteArray pixels = grey(image);
-    m_api->SetImage(reinterpret_cast<const unsigned char*>(pixels.constData()), image.size.width(),
-                    image.size.height(), 1, image.size.width());
+    tess.setImage(m_api.get(), reinterpret_cast<const unsigned char*>(pixels.constData()), image.size.width(),
+                  image.size.height(), 1, image.size.width());
     Watch watch{deadline};
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = cancelled;
-    monitor.cancel_this = &watch;
-    monitor.set_deadline_msecs(int(std::max<qint64>(1, deadline.remainingTime())));
-    const int failed = m_api->Recognize(&monitor);
+    const std::unique_ptr<ETEXT_DESC, decltype(tess.deleteMonitor)> monitor(tess.createMonitor(), tess.deleteMonitor);
+    tess.setCancel(monitor.get(), cancelled);
+    tess.setCancelThis(monitor.get(), &watch);
+    tess.setDeadline(monitor.get(), int(std::max<qint64>(1, deadline.remainingTime())));
+    const int failed = tess.recognize(m_api.get(), monitor.get());
     std::vector<Line> lines;
     if (failed != 0 || deadline.hasExpired()) {
-        m_api->Clear();
+        tess.clear(m_api.get());
         return lines;
     }
-    std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+    const std::unique_ptr<TessResultIterator, decltype(tess.deleteIterator)> it(tess.iterator(m_api.get()),
+                                                                               tess.deleteIterator);
     if (it) {
         do {
-            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            const std::unique_ptr<char, decltype(tess.deleteText)> text(
+                tess.text(it.get(), tesseract::RIL_TEXTLINE), tess.deleteText);
             if (!text)
                 continue;
             int left = 0, top = 0, right = 0, bottom = 0;
-            if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+            if (!tess.boundingBox(tess.pageIterator(it.get()), tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
                 continue;
             Line line;
             line.text = QString::fromUtf8(text.get()).trimmed();
             line.box = QRect(left, top, right - left, bottom - top);
-            line.confidence = std::clamp(double(it->Confidence(tesseract::RIL_TEXTLINE)) / 100.0, 0.0, 1.0);
+            line.confidence = std::clamp(double(tess.confidence(it.get(), tesseract::RIL_TEXTLINE)) / 100.0, 0.0, 1.0);
             if (!line.text.isEmpty())
                 lines.push_back(line);
-        } while (it->Next(tesseract::RIL_TEXTLINE));
+        } while (tess.next(it.get(), tesseract::RIL_TEXTLINE));
     }
-    m_api->Clear();
+    tess.clear(m_api.get());
     return lines;
 }
 

@@ -12,6 +12,8 @@ class TessBaseAPI;
 
 namespace vimsel::platform {
 
+struct TesseractLibrary;
+
 // Tesseract (English) on a worker thread of its own. The budget is the
 // recogniser's deadline, watched by its cancel monitor, so a recognition
 // that runs out stops and answers empty.
@@ -30,7 +32,11 @@ private:
 
     QString m_dataPath;
     std::atomic_bool m_available = false;
-    std::unique_ptr<tesseract::TessBaseAPI> m_api;  // made on the worker at first use
+    struct ApiDelete {
+        const TesseractLibrary* library;
+        void operator()(tesseract::TessBaseAPI* api) const;
+    };
+    std::unique_ptr<tesseract::TessBaseAPI, ApiDelete> m_api;  // made on the worker at first use
     WorkerThread m_worker{QStringLiteral("text recognition")};
 };
 
