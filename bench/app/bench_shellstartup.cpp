@@ -20,43 +20,47 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Missed, as measured (5 runs each, on 15 cores): the start 244-266 ms
-// against 70-74 ms at a load of 9 to 11 (medians 255 and 72 ms, 3.6 times);
-// 355-722 ms against 94-137 ms at a load of 12 to 32 (medians 390-595 and
-// 109-120 ms, 3.6 to 5.0 times): the busier the machine, the further behind.
-// The welcome is the first window mapped: the home window standing in for a
-// missing tray, the companion cursor's full-screen stage, the recogniser's
-// decoder, the drawn notch, its drop targets and the extension's copy wait
-// for its first frame. Timed with uprobes at a load of 21 (the floor maps its
-// window 123-130 ms after its exec): the exec to QApplication takes
-// 107-117 ms, nearly all of it the dynamic loader binding 72,000 symbols
-// across the 236 libraries linked (the floor loads 57 and is there in 10 ms);
-// QApplication to the event loop 68-121 ms, the areas' services built; the
-// event loop to the welcome's map request 195-320 ms, the most of it the
-// render loop's first OpenGL set-up (the floor's too, slower here since the
-// driver's symbols are looked up through the same 236 libraries) and the
-// welcome's scene. Putting the libraries found most in front of the loader's
-// search, --as-needed, or leaving out the --export-dynamic that libecal's
-// pkg-config adds each moved the loader's time by under 10%; what would
-// shorten it is loading the OCR, PDF, calendar and video libraries when first
-// used.
-// Memory, missed too (3 runs, 20 s idles, 6 rounds, at a load of 15 to 24;
+// Missed, as measured (5 runs each, on 15 cores): the start 275-300 ms
+// against 103-113 ms at a load under 1 (medians 293 and 109 ms, 2.7 times);
+// run in turn with the build before the media libraries and Tesseract were
+// opened on first use, 287-293 ms against 324-355 ms for that build (2.8-3.0
+// times against 3.2-3.4). The welcome is the first window mapped: the home
+// window standing in for a missing tray, the companion cursor's full-screen
+// stage, the recogniser's decoder, the drawn notch, its drop targets and the
+// extension's copy wait for its first frame. Timed with uprobes at a load of
+// 21 before that change: the exec to QApplication took 107-117 ms, nearly all
+// of it the dynamic loader binding 72,000 symbols across the 236 libraries
+// then linked (the floor loads 57 and is there in 10 ms); the app now links
+// 158, and a program linking only those libraries takes 70 ms to run where
+// the 236 took 112 ms. Of the 158, the calendar's (libecal, 14 libraries of
+// its own) and the documents' (poppler, libheif, libzip, libplist: 21) are
+// what is left to open on first use, worth about 23 ms; their interfaces are
+// C++ (poppler) or a hundred functions (libecal), which a loaded module of
+// their own would carry. QApplication to the event loop 68-121 ms, the areas'
+// services built; the event loop to the welcome's map request 195-320 ms, the
+// most of it the render loop's first OpenGL set-up (the floor's too, slower
+// here since the driver's symbols are looked up through the same libraries)
+// and the welcome's scene. Putting the libraries found most in front of the
+// loader's search, --as-needed, or leaving out the --export-dynamic that
+// libecal's pkg-config adds each moved the loader's time by under 10%.
+// Memory, missed too (5 runs, 5 s idles, 6 rounds, at a load under 1;
 // proportional figures move with what other processes of the machine share):
-// with the windows shown 348-349 MiB resident and 219-234 MiB proportional
-// against 125 and 43-67 (2.8 times resident); closed, a closed window goes
-// with its scene, 316-317 MiB and 197-205 MiB against 125 and 45-70 (2.5
-// times); after the rounds 310-323 MiB, the first round keeping -8 to 5 MiB
-// and each later one 0-0.9 MiB (medians 2.0 and 0.2). Of the 317 MiB with
-// the windows closed (smaps): 121 MiB anonymous, of which the recogniser's
-// decoder, loaded at launch so that the first take does not wait for it,
-// holds 72 MiB (the 48 MiB arena of the thread that loads it and the
-// 24 MiB language-model trie, the dictionary already cut to the model's
-// words), and the arenas and stacks of the other threads about 49 MiB
-// (eight of 3-5 MiB: render, llvmpipe and pool threads); the program's own
-// pages 25 MiB; four overlays stay mapped at idle (the full-screen ink
-// stage, the notch, its drop targets, the helper rail), each with a render
-// thread and llvmpipe buffers (5 MiB of shared images); LLVM's 54 MiB the
-// floor maps too.
+// with the windows shown 332-333 MiB resident and 282 MiB proportional
+// against 125 and 89 (2.7 times resident); closed, a closed window goes with
+// its scene, 300-302 MiB and 252-253 MiB against 125 and 89 (2.4 times);
+// after the rounds 306-309 MiB, the first round keeping 1.8-2.1 MiB and each
+// later one 0.6-1.1 MiB (medians 2.0 and 0.6). The media libraries and
+// Tesseract, no longer mapped at idle, took 14.5 MiB of it. Of the 317 MiB
+// measured before that with the windows closed (smaps): 121 MiB anonymous,
+// of which the recogniser's decoder, loaded at launch so that the first take
+// does not wait for it, holds 72 MiB (the 48 MiB arena of the thread that
+// loads it and the 24 MiB language-model trie, the dictionary already cut to
+// the model's words), and the arenas and stacks of the other threads about
+// 49 MiB (eight of 3-5 MiB: render, llvmpipe and pool threads); the
+// program's own pages 25 MiB; four overlays stay mapped at idle (the
+// full-screen ink stage, the notch, its drop targets, the helper rail), each
+// with a render thread and llvmpipe buffers (5 MiB of shared images); LLVM's
+// 54 MiB the floor maps too.
 
 #include "LaunchedShell.h"
 #include "MapWatch.h"
