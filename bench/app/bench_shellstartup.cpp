@@ -138,10 +138,15 @@ bool readMemory(qint64 pid, const LaunchedShell& windows, int idleSeconds, Sampl
     return sample.shown.rssMiB > 0 && sample.closed.rssMiB > 0;
 }
 
-// The managed window of the shell titled `title` once it shows; 0 when it
-// did not come.
-quint32 waitForWindow(const LaunchedShell& shell, const QString& title)
+// Launches the shell again with `arguments` and waits for its managed window
+// titled `title` to show and draw; 0, with what went wrong printed, when it
+// does not.
+quint32 launchFor(LaunchedShell& shell, const QStringList& arguments, const QString& title, const char* what)
 {
+    if (!shell.launchAgain(arguments)) {
+        std::printf("%s\n", qPrintable(shell.errorString()));
+        return 0;
+    }
     quint32 found = 0;
     const bool came = QTest::qWaitFor(
         [&] {
@@ -152,14 +157,22 @@ quint32 waitForWindow(const LaunchedShell& shell, const QString& title)
             return found != 0;
         },
         60000);
-    return came ? found : 0;
+    if (!came) {
+        std::printf("the %s window did not come\n", what);
+        return 0;
+    }
+    QTest::qWait(settleMs);
+    return found;
 }
 
-bool closeAndWait(const LaunchedShell& shell, quint32 window)
+// Closes `window` as its close button does and waits until the shell shows
+// none; what is still shown is printed when it does not.
+bool closeAndWait(const LaunchedShell& shell, quint32 window, const char* what)
 {
     shell.close(window);
     if (QTest::qWaitFor([&] { return shell.managed().isEmpty(); }, 30000))
         return true;
+    std::printf("the %s window did not close\n", what);
     for (const LaunchedShell::Window& left : shell.managed())
         std::printf("still shown: \"%s\"\n", qPrintable(left.title));
     return false;
@@ -177,30 +190,12 @@ bool xdotool(const QStringList& arguments)
 // found with the sidebar's search, each closed with its close button.
 bool openAndClose(LaunchedShell& shell)
 {
-    if (!shell.launchAgain()) {
-        std::printf("%s\n", qPrintable(shell.errorString()));
+    const quint32 home = launchFor(shell, {}, QStringLiteral("Vimsel"), "home");
+    if (!home || !closeAndWait(shell, home, "home"))
         return false;
-    }
-    const quint32 home = waitForWindow(shell, QStringLiteral("Vimsel"));
-    if (!home) {
-        std::printf("the home window did not come\n");
+    const quint32 settings = launchFor(shell, {QStringLiteral("vimsel://meetings")}, QStringLiteral("Settings"), "settings");
+    if (!settings)
         return false;
-    }
-    QTest::qWait(settleMs);
-    if (!closeAndWait(shell, home)) {
-        std::printf("the home window did not close\n");
-        return false;
-    }
-    if (!shell.launchAgain({QStringLiteral("vimsel://meetings")})) {
-        std::printf("%s\n", qPrintable(shell.errorString()));
-        return false;
-    }
-    const quint32 settings = waitForWindow(shell, QStringLiteral("Settings"));
-    if (!settings) {
-        std::printf("the settings window did not come\n");
-        return false;
-    }
-    QTest::qWait(settleMs);
     if (!xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(settings),
                   QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("library"),
                   QStringLiteral("key"), QStringLiteral("Return")})) {
@@ -208,11 +203,7 @@ bool openAndClose(LaunchedShell& shell)
         return false;
     }
     QTest::qWait(settleMs);
-    if (!closeAndWait(shell, settings)) {
-        std::printf("the settings window did not close\n");
-        return false;
-    }
-    return true;
+    return closeAndWait(shell, settings, "settings");
 }
 
 std::optional<Sample> measureShell(int idleSeconds, int rounds)

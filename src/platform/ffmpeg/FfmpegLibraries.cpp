@@ -25,11 +25,9 @@ namespace {
 const vimsel::platform::LoadedLibraries& ffmpeg()
 {
     static const vimsel::platform::LoadedLibraries libraries{
-        "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
-        "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
-        "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
-        "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
-        "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+        {"avutil", LIBAVUTIL_VERSION_MAJOR},   {"swresample", LIBSWRESAMPLE_VERSION_MAJOR},
+        {"swscale", LIBSWSCALE_VERSION_MAJOR}, {"avcodec", LIBAVCODEC_VERSION_MAJOR},
+        {"avformat", LIBAVFORMAT_VERSION_MAJOR},
     };
     return libraries;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/keychain/SecretServiceLock.h"
 #include "platform/keychain/SecretServiceWatch.h"
+#include "platform/libraries/LoadedLibraries.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -11,7 +12,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QLibrary>
 #include <QMap>
 #include <QPointer>
 #include <QStringDecoder>
@@ -141,12 +141,8 @@ void setLabel(const QString& service, const QString& name, const QString& label)
 // fresh one.
 void dropSecretServiceConnection()
 {
-    using Disconnect = void (*)();
-    static const Disconnect disconnect = [] {
-        QLibrary library(QStringLiteral("secret-1"), 0);
-        return library.load() ? reinterpret_cast<Disconnect>(library.resolve("secret_service_disconnect"))
-                              : nullptr;
-    }();
+    static const LoadedLibraries libsecret{{"secret-1", 0}};
+    static const auto disconnect = libsecret.find<void (*)()>("secret_service_disconnect");
     if (disconnect)
         disconnect();
 }

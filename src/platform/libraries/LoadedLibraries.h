@@ -1,46 +1,46 @@
 #pragma once
 
-#include <dlfcn.h>
+#include <QLibrary>
 
-#include <cstdio>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace vimsel::platform {
 
 // Shared libraries opened when first needed rather than at launch, and the
-// functions looked up in them. A library that does not open is logged and
+// functions looked up in them. A library that does not open is reported and
 // left out; the functions it holds are then not found.
 class LoadedLibraries {
 public:
-    explicit LoadedLibraries(std::initializer_list<const char*> names)
+    // Each library by its name without "lib" and its major version.
+    explicit LoadedLibraries(std::initializer_list<std::pair<const char*, int>> libraries)
     {
-        for (const char* name : names) {
-            if (void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))
-                m_handles.push_back(handle);
+        for (const auto& [name, version] : libraries) {
+            auto library = std::make_unique<QLibrary>(QString::fromLatin1(name), version);
+            if (library->load())
+                m_libraries.push_back(std::move(library));
             else
-                std::fprintf(stderr, "vimsel: library not loaded: %s\n", ::dlerror());
+                qWarning("library not loaded: %s", qPrintable(library->errorString()));
         }
     }
-
-    LoadedLibraries(const LoadedLibraries&) = delete;
-    LoadedLibraries& operator=(const LoadedLibraries&) = delete;
 
     // The function `name` of the first library that has it, as `Function`;
     // null when none has it.
     template <typename Function>
     Function find(const char* name) const
     {
-        for (void* handle : m_handles) {
-            if (void* address = ::dlsym(handle, name))
+        for (const std::unique_ptr<QLibrary>& library : m_libraries) {
+            if (const QFunctionPointer address = library->resolve(name))
                 return reinterpret_cast<Function>(address);
         }
-        std::fprintf(stderr, "vimsel: function %s not found in its library\n", name);
+        qWarning("function %s not found in its library", name);
         return nullptr;
     }
 
 private:
-    std::vector<void*> m_handles;
+    std::vector<std::unique_ptr<QLibrary>> m_libraries;
 };
 
 } // namespace vimsel::platform

@@ -7,16 +7,13 @@
 #include <optional>
 #include <type_traits>
 
-#define VIMSEL_STRING(text) #text
-#define VIMSEL_SONAME(major) "libtesseract.so." VIMSEL_STRING(major)
-
 namespace vimsel::platform {
 
 namespace {
 
 std::optional<TesseractLibrary> found()
 {
-    static const LoadedLibraries library{VIMSEL_SONAME(TESSERACT_MAJOR_VERSION)};
+    static const LoadedLibraries library{{"tesseract", TESSERACT_MAJOR_VERSION}};
     TesseractLibrary f{};
     const auto find = [](auto& function, const char* name) {
         function = library.find<std::remove_reference_t<decltype(function)>>(name);
