@@ -1,9 +1,14 @@
 // A window for the Talk tests, its accessibility on from the start: the
-// first argument is its title, each further one a label in a column. Prints
-// "ready" once shown; ends when stdin closes.
+// first argument is its title, each further one a label in a column (one
+// that starts with "picture:" shows the rest as a picture, which
+// accessibility cannot read). Prints "ready" once shown; ends when stdin
+// closes.
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,8 +26,25 @@ int main(int argc, char** argv)
     QWidget window;
     window.setWindowTitle(QString::fromUtf8(argv[1]));
     auto* column = new QVBoxLayout(&window);
-    for (int i = 2; i < argc; ++i)
-        column->addWidget(new QLabel(QString::fromUtf8(argv[i]), &window));
+    for (int i = 2; i < argc; ++i) {
+        const QString text = QString::fromUtf8(argv[i]);
+        auto* label = new QLabel(&window);
+        if (text.startsWith(QLatin1String("picture:"))) {
+            QPixmap picture(480, 60);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            QFont font = painter.font();
+            font.setPixelSize(32);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(picture.rect(), Qt::AlignCenter, text.mid(8));
+            painter.end();
+            label->setPixmap(picture);
+        } else {
+            label->setText(text);
+        }
+        column->addWidget(label);
+    }
     window.resize(520, 260);
     window.show();
     window.activateWindow();

@@ -32,6 +32,7 @@
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -59,9 +60,9 @@ XServer* g_server = nullptr;
 // Another program's window, its title and labels given.
 class OtherWindow {
 public:
-    bool start(const QStringList& arguments)
+    bool start(const QStringList& arguments, const QString& program = QStringLiteral(TALK_WINDOW))
     {
-        m_process.start(QStringLiteral(TALK_WINDOW), arguments);
+        m_process.start(program, arguments);
         return QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; },
                                20000);
     }
@@ -166,6 +167,7 @@ private Q_SLOTS:
     void theNextHoldAsksAboutTheWindowNowInFront();
     void captionsAtTheBottomFollowTheVoice();
     void aMutedSpeakerShowsTheAnswerOnTheIsland();
+    void aWebAppWindowIsReadByItsPixels();
 
 private:
     struct Hold {
@@ -196,6 +198,7 @@ private:
     QList<AccountPeer::Reply> m_replies;
     OtherWindow m_audit;
     OtherWindow m_budget;
+    OtherWindow m_webApp;
 };
 
 void TestTalkEndToEnd::initTestCase()
@@ -499,6 +502,36 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
     QVERIFY2(showsText(desktop, *caption), "the answer is not on the island");
     for (const auto& spoken : m_peer->requestsTo("POST", QStringLiteral("/v1/speak")))
         QVERIFY(spoken.json().value("text").toString() != line);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
+}
+
+// A web app's window (its program beside an app.asar) that shows words only
+// as pixels: the question's request carries them, read off the screen.
+void TestTalkEndToEnd::aWebAppWindowIsReadByItsPixels()
+{
+    const QDir folder(m_bin.filePath(QStringLiteral("webapp")));
+    QVERIFY(folder.mkpath(QStringLiteral("resources")));
+    QFile asar(folder.filePath(QStringLiteral("resources/app.asar")));
+    QVERIFY(asar.open(QIODevice::WriteOnly));
+    asar.close();
+    const QString program = folder.filePath(QStringLiteral("talkwindow"));
+    QVERIFY(QFile::copy(QStringLiteral(TALK_WINDOW), program));
+    QVERIFY(m_webApp.start({QStringLiteral("Invoice page"), QStringLiteral("picture:Invoice 5812 overdue")}, program));
+    m_replies = {talkEvents(false, {QStringLiteral("Invoice 5812 is overdue.\n")})};
+    activate(QStringLiteral("Invoice page"));
+    m_peer->clearRequests();
+    LogTail log;
+    QElapsedTimer clock;
+    clock.start();
+    Hold hold;
+    QVERIFY(holdAndAsk(QStringLiteral("which invoice is overdue"), hold, clock));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_delegate->assistant().state().text.contains(QLatin1String("is overdue.")),
+                              qPrintable(log.lines().join(u'\n')), 60000);
+    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    QCOMPARE(asked.size(), 1);
+    const QString text = asked[0].json().value("turn").toObject().value("text").toString();
+    QVERIFY2(text.contains(QLatin1String("window \"Invoice page\"")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("5812")), qPrintable(text));
     QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
 }
 
