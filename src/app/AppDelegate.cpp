@@ -359,14 +359,14 @@ void AppDelegate::finishLaunch()
 void AppDelegate::startAfterFirstWindow()
 {
     // The home window standing in for a missing tray, the drawn notch, the
-    // notch's drop targets and the companion cursor each make a window and
-    // its scene (all but the first on every screen), the recogniser's
-    // decoder loads on a thread, and the browser extension's copy is
-    // checked file by file: the largest parts of a launch. They wait for the
-    // window shown last to draw its first frame, the stand-in then behind
-    // that window. With no window shown, the stand-in is the first window:
-    // it comes at the event loop's next turn and the rest waits for its
-    // first frame.
+    // notch's drop targets, the island bar and the companion cursor each
+    // make a window and its scene (all but the first on every screen), the
+    // recogniser's decoder loads on a thread, and the browser extension's
+    // copy is checked file by file: the largest parts of a launch. They wait
+    // for the window shown last to draw its first frame, the stand-in then
+    // behind that window. With no window shown, the stand-in is the first
+    // window: it comes at the event loop's next turn and the rest waits for
+    // its first frame.
     QPointer<AppDelegate> weak(this);
     const auto rest = [weak] {
         if (!weak)
@@ -377,6 +377,8 @@ void AppDelegate::startAfterFirstWindow()
         s.notch.virtualNotch->start();
         s.server.browserSetup->refreshCopy();
         s.notch.notchDrop->start();
+        if (s.island.prepareFlowBar)
+            s.island.prepareFlowBar();
     };
     const auto showStandIn = [weak](bool behind) {
         if (weak && weak->m_services.shell.showTrayStandIn)

@@ -160,6 +160,8 @@ struct AppServices {
             JobManager* jobs = nullptr;
         };
         std::function<std::unique_ptr<QObject>(const Inputs&)> makeFlowBar;
+        // The bar's window and scene, made ahead of its first show.
+        std::function<void()> prepareFlowBar;
     } island;
 
     struct Talk {

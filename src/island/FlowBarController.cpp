@@ -204,6 +204,11 @@ void FlowBarController::clickRuleB()
     updateClickThrough();
 }
 
+void FlowBarController::prepareWindow()
+{
+    m_window->prepare();
+}
+
 void FlowBarController::orderFrontUnlessVisible()
 {
     if (!m_window->onScreen())

@@ -69,6 +69,8 @@ public:
     bool showPending() const { return m_showToken.has_value(); }
     bool hidePending() const { return m_hideWork != nullptr; }
 
+    // Makes the panel's window and scene now rather than at the first show.
+    void prepareWindow();
     void setVisible(bool visible);
     void place();
     void checkShown();

@@ -14,10 +14,15 @@ IslandPanel::IslandPanel(QQmlEngine& engine, std::unique_ptr<IslandViewModel> mo
     : m_engine(engine)
     , m_model(std::move(model))
 {
-    make();
 }
 
 IslandPanel::~IslandPanel() = default;
+
+void IslandPanel::prepare()
+{
+    if (!m_window)
+        make();
+}
 
 void IslandPanel::make()
 {
@@ -38,18 +43,20 @@ void IslandPanel::make()
 
 bool IslandPanel::onScreen() const
 {
-    return m_window->isVisible();
+    return m_window && m_window->isVisible();
 }
 
 void IslandPanel::orderFront()
 {
+    prepare();
     m_window->show();
     m_window->raise();
 }
 
 void IslandPanel::orderOut()
 {
-    m_window->hide();
+    if (m_window)
+        m_window->hide();
 }
 
 QRect IslandPanel::frame() const
@@ -60,7 +67,8 @@ QRect IslandPanel::frame() const
 void IslandPanel::moveTo(const QPoint& topLeft)
 {
     m_topLeft = topLeft;
-    m_window->setPosition(topLeft);
+    if (m_window)
+        m_window->setPosition(topLeft);
 }
 
 void IslandPanel::rebuild()
@@ -72,18 +80,20 @@ void IslandPanel::rebuild()
 void IslandPanel::setInputRegion(const QList<QRect>& region)
 {
     m_input = region;
+    if (!m_window)
+        return;
     m_window->presenter().setClickRegion(region);
     m_window->presenter().setClickThrough(region.isEmpty());
 }
 
 double IslandPanel::opacity() const
 {
-    return m_window->opacity();
+    return m_window ? m_window->opacity() : 0.0;
 }
 
 bool IslandPanel::exposed() const
 {
-    return m_window->isExposed();
+    return m_window && m_window->isExposed();
 }
 
 } // namespace vimsel

@@ -16,7 +16,8 @@ class NotchCardPanel;
 // The island's panel: one overlay window of the notch's kind (frameless,
 // never focused, on top, bypassing the window manager), 640 × 400, hosting
 // the island view; clicks land in the region the controller gives, and
-// without a compositor the window is cut to the island it draws.
+// without a compositor the window is cut to the island it draws. The window
+// and its scene are made by prepare() or the first show, not with the panel.
 class IslandPanel final : public IslandWindow {
 public:
     static const QUrl view;
@@ -24,9 +25,11 @@ public:
     IslandPanel(QQmlEngine& engine, std::unique_ptr<IslandViewModel> model);
     ~IslandPanel() override;
 
+    // None until prepared or first shown.
     NotchCardPanel* window() const { return m_window.get(); }
     IslandViewModel* model() const { return m_model.get(); }
 
+    void prepare() override;
     bool onScreen() const override;
     void orderFront() override;
     void orderOut() override;

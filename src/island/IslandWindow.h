@@ -13,6 +13,8 @@ public:
     static constexpr int height = 400;
 
     virtual ~IslandWindow() = default;
+    // Makes the view now, ahead of its first show.
+    virtual void prepare() = 0;
     virtual bool onScreen() const = 0;
     // Shown and raised without taking focus.
     virtual void orderFront() = 0;

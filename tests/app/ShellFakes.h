@@ -611,6 +611,7 @@ struct ShellRig {
             log << QStringLiteral("make flowBar");
             return std::make_unique<QObject>();
         };
+        s.island.prepareFlowBar = [this] { log << QStringLiteral("flowBar.prepare"); };
         s.shell.makeStatusItem = [this] {
             log << QStringLiteral("make statusItem");
             auto made = std::make_unique<FakeStatusItem>(log);

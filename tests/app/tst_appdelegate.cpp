@@ -151,7 +151,8 @@ private Q_SLOTS:
         rig->log.clear();
         rig->runDelayed(0);
         QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "speech.prepare en-US",
-                                        "virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start"}));
+                                        "virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start",
+                                        "flowBar.prepare"}));
         rig->log.clear();
         rig->runDelayed(1000);
         rig->runDelayed(3000);

@@ -271,6 +271,7 @@ private Q_SLOTS:
     void builtAndWaitingRowsNameFiles();
     void aNoticeAfterTheTrayItemWentShowsInTheHomeWindow();
     void theDropTargetAndTheLaunchChipAreHeard();
+    void theIslandIsMadeAfterTheFirstFrame();
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
@@ -1179,6 +1180,7 @@ void TestComposition::eachSlot_data()
     slot("notch.virtualNotch", s.notch.virtualNotch);
     slot("notch.notchDrop", s.notch.notchDrop);
     made("island.makeFlowBar", qobject_cast<FlowBarController*>(delegate->flowBar()));
+    hook("island.prepareFlowBar", s.island.prepareFlowBar);
     made("talk.makeAssistant", dynamic_cast<TalkAssistant*>(&delegate->assistant()));
     // The hooks of Talk's assistant, turn, gathering, dispatcher and music
     // line: each is filled at the root or waits in the table for its area.
@@ -1938,6 +1940,30 @@ void TestComposition::theDropTargetAndTheLaunchChipAreHeard()
              "the drop target did not pop");
     QVERIFY2(plays(SoundCues::Cue::launch, [jobs] { jobs->services().showLaunchChip(QStringLiteral("Trip plan")); }),
              "the launch chip was not heard");
+}
+
+// The island bar's window and scene are not made with the launch, which
+// shows its first window sooner, but once that window has drawn.
+void TestComposition::theIslandIsMadeAfterTheFirstFrame()
+{
+    const auto islandWindow = []() -> NotchCardPanel* {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            auto* panel = qobject_cast<NotchCardPanel*>(window);
+            if (panel && panel->card() && panel->card()->property("island").value<QObject*>())
+                return panel;
+        }
+        return nullptr;
+    };
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    delegate.applicationDidFinishLaunching();
+    const auto terminate = qScopeGuard([&delegate] { delegate.applicationWillTerminate(); });
+    QVERIFY(FlowBarController::current());
+    QVERIFY(!islandWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(islandWindow(), 20000);
+    NotchCardPanel* island = islandWindow();
+    QVERIFY2(island->error().isEmpty(), qPrintable(island->error()));
+    QVERIFY(!island->isVisible());
 }
 
 // A row of the built-and-waiting table whose file is gone is stale.

@@ -18,6 +18,7 @@ using AState = AssistantController::State;
 // The panel as the controller sees it, recording what was asked of it.
 class FakeIslandWindow final : public IslandWindow {
 public:
+    void prepare() override {}
     bool onScreen() const override { return shown; }
     void orderFront() override
     {

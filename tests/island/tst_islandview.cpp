@@ -54,7 +54,7 @@ struct View {
     IslandPanel* panel = nullptr;
     std::unique_ptr<FlowBarController> controller;
 
-    View()
+    explicit View(bool prepared = true)
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         FlowBarController::Dependencies deps;
@@ -72,6 +72,8 @@ struct View {
         deps.log = [](const QString&) {};
         controller = std::make_unique<FlowBarController>(
             FlowBarController::Sources{&dictation, &assistant, &meetings, &video, &detector, &director, &jobs}, deps);
+        if (prepared)
+            controller->prepareWindow();
     }
     QQuickItem* find(const char* name) const
     {
@@ -106,6 +108,22 @@ private Q_SLOTS:
         QVERIFY2(view.panel->window()->error().isEmpty(), qPrintable(view.panel->window()->error()));
         QCOMPARE(view.panel->window()->size(), QSize(640, 400));
         QVERIFY(!view.panel->onScreen());
+    }
+
+    // The launch makes the controller; the window and its scene wait for
+    // the first show when nothing prepared them.
+    void windowMadeAtFirstShow()
+    {
+        View view(false);
+        QVERIFY(!view.panel->window());
+        view.controller->place();
+        QVERIFY(!view.panel->window());
+        view.dictation.setPhase(Phase::recording());
+        view.clock.advance(0);
+        QVERIFY(view.panel->window());
+        QVERIFY(view.panel->onScreen());
+        QCOMPARE(view.panel->window()->position(), view.panel->frame().topLeft());
+        QVERIFY(view.find("dictationKeys"));
     }
 
     void dictationLines_data()

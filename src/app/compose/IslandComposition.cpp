@@ -33,8 +33,15 @@ void IslandComposition::provide(AppServices& s)
                 return std::nullopt;
             return front->name;
         };
-        return makeFlowBar({&in.dictation, &in.assistant, &in.meetings, &in.video, &in.detector, &in.director, in.jobs},
-                           std::move(setup));
+        std::unique_ptr<FlowBarController> made = makeFlowBar(
+            {&in.dictation, &in.assistant, &in.meetings, &in.video, &in.detector, &in.director, in.jobs},
+            std::move(setup));
+        m_made = made.get();
+        return made;
+    };
+    s.island.prepareFlowBar = [this] {
+        if (m_made)
+            m_made->prepareWindow();
     };
 }
 

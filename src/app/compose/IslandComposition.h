@@ -2,9 +2,13 @@
 
 #include "app/AppServices.h"
 
+#include <QPointer>
+
 class QQmlEngine;
 
 namespace vimsel {
+
+class FlowBarController;
 
 namespace platform {
 class FrontApps;
@@ -21,11 +25,12 @@ public:
 
     explicit IslandComposition(const Needs& needs);
 
-    // island.makeFlowBar
+    // island.makeFlowBar, island.prepareFlowBar
     void provide(AppServices& services);
 
 private:
     Needs m_needs;
+    QPointer<FlowBarController> m_made;
 };
 
 } // namespace vimsel
