@@ -179,3 +179,22 @@ function(vimsel_qml_module area uri)
       TARGET_DIRECTORY vimsel_${area} PROPERTIES COMPILE_OPTIONS "-w")
   endforeach()
 endfunction()
+
+# vimsel_library_majors(target DIRS dir... LIBRARIES name...): for each
+# library, found in the directories, its major version as the file here
+# names it (libname.so.<major>), defined as VIMSEL_<NAME>_MAJOR for the
+# target and its users; for libraries opened on first use.
+function(vimsel_library_majors target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRS;LIBRARIES")
+  foreach(library IN LISTS arg_LIBRARIES)
+    find_library(found NAMES ${library} HINTS ${arg_DIRS} REQUIRED NO_CACHE)
+    file(REAL_PATH "${found}" real)
+    if(NOT real MATCHES "\\.so\\.([0-9]+)")
+      message(FATAL_ERROR "no major version in ${real}")
+    endif()
+    string(MAKE_C_IDENTIFIER "${library}" macro)
+    string(TOUPPER "${macro}" macro)
+    target_compile_definitions(${target} PUBLIC VIMSEL_${macro}_MAJOR=${CMAKE_MATCH_1})
+    unset(found)
+  endforeach()
+endfunction()

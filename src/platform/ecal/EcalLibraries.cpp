@@ -6,7 +6,7 @@
 
 #include <libecal/libecal.h>
 
-#include "platform/libraries/LoadedLibraries.h"
+#include "platform/libraries/LoadedFunction.h"
 
 #include <type_traits>
 
@@ -41,13 +41,7 @@ Result unavailable(std::nullptr_t)
 
 // `error` is the function's GError** parameter, or nullptr when it has none.
 #define VIMSEL_CALENDAR(result, name, parameters, arguments, error)                                            \
-    extern "C" result name parameters                                                                          \
-    {                                                                                                          \
-        static const auto real = calendar().find<decltype(&::name)>(#name);                                    \
-        if (!real)                                                                                             \
-            return unavailable<result>(error);                                                                 \
-        return real arguments;                                                                                 \
-    }
+    VIMSEL_LOADED_FUNCTION(calendar, unavailable<result>(error), result, name, parameters, arguments)
 
 // libedataserver
 VIMSEL_CALENDAR(gboolean, e_client_get_backend_property_sync, (EClient *a0, const gchar *a1, gchar **a2, GCancellable *a3, GError **a4), (a0, a1, a2, a3, a4), a4)

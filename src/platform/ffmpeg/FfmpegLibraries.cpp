@@ -15,7 +15,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/libraries/LoadedLibraries.h"
+#include "platform/libraries/LoadedFunction.h"
 
 #include <cerrno>
 #include <type_traits>
@@ -48,13 +48,7 @@ Result unavailable()
 } // namespace
 
 #define VIMSEL_FFMPEG(result, name, parameters, arguments)                                                     \
-    extern "C" result name parameters                                                                          \
-    {                                                                                                          \
-        static const auto real = ffmpeg().find<decltype(&::name)>(#name);                                      \
-        if (!real)                                                                                             \
-            return unavailable<result>();                                                                      \
-        return real arguments;                                                                                 \
-    }
+    VIMSEL_LOADED_FUNCTION(ffmpeg, unavailable<result>(), result, name, parameters, arguments)
 
 // libavutil
 VIMSEL_FFMPEG(AVAudioFifo*, av_audio_fifo_alloc, (AVSampleFormat format, int channels, int samples),
