@@ -9,6 +9,7 @@
 
 #include <pocketsphinx.h>
 
+#include <iterator>
 #include <thread>
 
 #include <sys/mman.h>
@@ -181,10 +182,11 @@ ps_decoder_t* PocketSphinxModel::load(bool finishQuickly)
     // time with the same words, so it keeps up with the speaker on a busy
     // machine and has less left to do when the audio ends.
     const char* activeSounds = finishQuickly ? "3000" : "30000";
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                   lm.constData(), "-dict", dict.path(), "-logfn", "/dev/null",
-                                   "-fwdflat", laterPasses, "-bestpath", laterPasses, "-maxhmmpf",
-                                   activeSounds, nullptr);
+    const char* arguments[] = {"-hmm",     hmm.constData(), "-lm",      lm.constData(), "-dict",     dict.path(),
+                               "-logfn",   "/dev/null",     "-fwdflat", laterPasses,    "-bestpath", laterPasses,
+                               "-maxhmmpf", activeSounds};
+    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), int32(std::size(arguments)), const_cast<char**>(arguments),
+                                      TRUE);
     ps_decoder_t* decoder = config ? ps_init(config) : nullptr;
     if (decoder) {
         const int rate = int(cmd_ln_int32_r(config, "-frate"));
