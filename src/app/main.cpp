@@ -7,6 +7,7 @@
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "app/TerminationSignals.h"
+#include "kit/BrandFonts.h"
 #include "platform/session/WaylandSeat.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -51,6 +52,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The fonts' files are read and registered on a worker while the
+    // services are built; the first look waits for them.
+    QThreadPool::globalInstance()->start([] { registerBrandFonts(); });
     ensurePrivateFolder(dataFolderPath());
     diagnosticLog(QStringLiteral("launch: started"));
     if (withoutSeat)

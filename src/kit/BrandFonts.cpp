@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace vimsel {
 
@@ -14,8 +16,15 @@ namespace {
 const QString brandResources = QStringLiteral(":/vimsel/Fonts");
 const QString interfaceResources = QStringLiteral(":/vimsel/SystemFonts");
 
-bool g_brandRegistered = false;
-bool g_interfaceRegistered = false;
+std::atomic<bool> g_brandRegistered = false;
+std::atomic<bool> g_interfaceRegistered = false;
+
+// Held while registering: a second caller waits for the first.
+std::recursive_mutex& registering()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 bool isFontFile(const QString& name)
 {
@@ -87,6 +96,9 @@ QString brandFontsFolder()
 
 bool registerInterfaceFonts()
 {
+    if (g_interfaceRegistered)
+        return true;
+    const std::lock_guard guard(registering());
     if (!g_interfaceRegistered) {
         registerFolder(interfaceResources);
         g_interfaceRegistered = familyAvailable(interfaceFamily);
@@ -101,6 +113,7 @@ void registerBrandFonts()
 
 bool registerBrandFontsFrom(const QString& folder)
 {
+    const std::lock_guard guard(registering());
     registerInterfaceFonts();
     if (g_brandRegistered)
         return true;

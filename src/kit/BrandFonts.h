@@ -18,7 +18,8 @@ QString brandFontsFolder();
 
 // Registers the interface face, then every .ttf and .otf file of
 // brandFontsFolder() for this process. After success later calls do nothing;
-// after a failure the next call tries again.
+// after a failure the next call tries again. Any thread may call it; a call
+// made while another thread registers waits for that one.
 void registerBrandFonts();
 // The same with another folder (an empty path counts as absent); returns
 // brandFontsRegistered().
