@@ -210,8 +210,6 @@ void AppDelegate::startServices()
         if (weak)
             weak->menuActions().applyCaptureVisibility();
     });
-    if (s.shell.startConnectivity)
-        s.shell.startConnectivity();
     s.connectors.connectorSuggestions->start();
     s.meetings.meetingCountdown->start();
     s.connectors.skillResearch->start();
@@ -361,8 +359,9 @@ void AppDelegate::startAfterFirstWindow()
     // The home window standing in for a missing tray, the drawn notch, the
     // notch's drop targets, the island bar and the companion cursor each
     // make a window and its scene (all but the first on every screen), the
-    // recogniser's decoder loads on a thread, and the browser extension's
-    // copy is checked file by file: the largest parts of a launch. They wait
+    // recogniser's decoder loads on a thread, the browser extension's copy
+    // is checked file by file, and the network watch loads the system's
+    // backend: the largest parts of a launch. They wait
     // for the window shown last to draw its first frame, the stand-in then
     // behind that window. With no window shown, the stand-in is the first
     // window: it comes at the event loop's next turn and the rest waits for
@@ -377,6 +376,8 @@ void AppDelegate::startAfterFirstWindow()
         s.notch.virtualNotch->start();
         s.server.browserSetup->refreshCopy();
         s.notch.notchDrop->start();
+        if (s.shell.startConnectivity)
+            s.shell.startConnectivity();
         if (s.island.prepareFlowBar)
             s.island.prepareFlowBar();
     };

@@ -107,7 +107,6 @@ private Q_SLOTS:
             "crashReports.checkPreviousLaunch",
             "updater.start",
             "after 1000",
-            "connectivity.start",
             "connectorSuggestions.start",
             "meetingCountdown.start",
             "skillResearch.start",
@@ -152,7 +151,7 @@ private Q_SLOTS:
         rig->runDelayed(0);
         QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "speech.prepare en-US",
                                         "virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start",
-                                        "flowBar.prepare"}));
+                                        "connectivity.start", "flowBar.prepare"}));
         rig->log.clear();
         rig->runDelayed(1000);
         rig->runDelayed(3000);
