@@ -14,7 +14,7 @@ namespace {
 
 const vimsel::platform::LoadedLibraries& calendar()
 {
-    static const vimsel::platform::LoadedLibraries libraries{
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries{
         {"ical-glib", VIMSEL_ICAL_GLIB_MAJOR},
         {"edataserver-1.2", VIMSEL_EDATASERVER_1_2_MAJOR},
         {"ecal-2.0", VIMSEL_ECAL_2_0_MAJOR},

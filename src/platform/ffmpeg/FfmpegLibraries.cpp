@@ -24,7 +24,7 @@ namespace {
 
 const vimsel::platform::LoadedLibraries& ffmpeg()
 {
-    static const vimsel::platform::LoadedLibraries libraries{
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries{
         {"avutil", LIBAVUTIL_VERSION_MAJOR},   {"swresample", LIBSWRESAMPLE_VERSION_MAJOR},
         {"swscale", LIBSWSCALE_VERSION_MAJOR}, {"avcodec", LIBAVCODEC_VERSION_MAJOR},
         {"avformat", LIBAVFORMAT_VERSION_MAJOR},

@@ -13,7 +13,7 @@ namespace {
 
 const vimsel::platform::LoadedLibraries& library()
 {
-    static const vimsel::platform::LoadedLibraries libraries{{"archive", VIMSEL_ARCHIVE_MAJOR}};
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries{{"archive", VIMSEL_ARCHIVE_MAJOR}};
     return libraries;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 const vimsel::platform::LoadedLibraries& library()
 {
-    static const vimsel::platform::LoadedLibraries libraries{{"heif", VIMSEL_HEIF_MAJOR}};
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries{{"heif", VIMSEL_HEIF_MAJOR}};
     return libraries;
 }
 

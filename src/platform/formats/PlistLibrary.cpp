@@ -12,7 +12,7 @@ namespace {
 
 const vimsel::platform::LoadedLibraries& library()
 {
-    static const vimsel::platform::LoadedLibraries libraries{{"plist-2.0", VIMSEL_PLIST_2_0_MAJOR}};
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries{{"plist-2.0", VIMSEL_PLIST_2_0_MAJOR}};
     return libraries;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 const vimsel::platform::LoadedLibraries& library()
 {
-    static const vimsel::platform::LoadedLibraries libraries{{"zip", VIMSEL_ZIP_MAJOR}};
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries{{"zip", VIMSEL_ZIP_MAJOR}};
     return libraries;
 }
 

@@ -141,7 +141,7 @@ void setLabel(const QString& service, const QString& name, const QString& label)
 // fresh one.
 void dropSecretServiceConnection()
 {
-    static const LoadedLibraries libsecret{{"secret-1", 0}};
+    static const auto& libsecret = *new LoadedLibraries{{"secret-1", 0}};
     static const auto disconnect = libsecret.find<void (*)()>("secret_service_disconnect");
     if (disconnect)
         disconnect();

@@ -11,7 +11,9 @@ namespace vimsel::platform {
 
 // Shared libraries opened when first needed rather than at launch, and the
 // functions looked up in them. A library that does not open is reported and
-// left out; the functions it holds are then not found.
+// left out; the functions it holds are then not found. Each is made once and
+// never destroyed (`*new`): a detached thread may still call through it while
+// the process exits.
 class LoadedLibraries {
 public:
     // Each library by its name without "lib" and its major version.

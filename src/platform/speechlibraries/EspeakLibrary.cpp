@@ -13,7 +13,7 @@ namespace {
 
 const vimsel::platform::LoadedLibraries& library()
 {
-    static const vimsel::platform::LoadedLibraries libraries{{"espeak-ng", VIMSEL_ESPEAK_NG_MAJOR}};
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries{{"espeak-ng", VIMSEL_ESPEAK_NG_MAJOR}};
     return libraries;
 }
 

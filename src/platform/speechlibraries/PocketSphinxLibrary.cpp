@@ -13,7 +13,7 @@ namespace {
 
 const vimsel::platform::LoadedLibraries& library()
 {
-    static const vimsel::platform::LoadedLibraries libraries{
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries{
         {"sphinxbase", VIMSEL_SPHINXBASE_MAJOR},
         {"pocketsphinx", VIMSEL_POCKETSPHINX_MAJOR},
     };

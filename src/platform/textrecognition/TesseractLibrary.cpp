@@ -13,7 +13,7 @@ namespace {
 
 std::optional<TesseractLibrary> found()
 {
-    static const LoadedLibraries library{{"tesseract", TESSERACT_MAJOR_VERSION}};
+    static const auto& library = *new LoadedLibraries{{"tesseract", TESSERACT_MAJOR_VERSION}};
     TesseractLibrary f{};
     const auto find = [](auto& function, const char* name) {
         function = library.find<std::remove_reference_t<decltype(function)>>(name);
