@@ -20,36 +20,44 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Missed, as measured (5 runs each, on 15 cores): the start 275-300 ms
-// against 103-113 ms at a load under 1 (medians 293 and 109 ms, 2.7 times);
-// run in turn with the build before the media libraries and Tesseract were
-// opened on first use, 287-293 ms against 324-355 ms for that build (2.8-3.0
-// times against 3.2-3.4). The welcome is the first window mapped: the home
-// window standing in for a missing tray, the companion cursor's full-screen
-// stage, the recogniser's decoder, the drawn notch, its drop targets and the
-// extension's copy wait for its first frame. Timed with uprobes at a load of
-// 21 before that change: the exec to QApplication took 107-117 ms, nearly all
-// of it the dynamic loader binding 72,000 symbols across the 236 libraries
-// then linked (the floor loads 57 and is there in 10 ms); the app now links
-// 158, and a program linking only those libraries takes 70 ms to run where
-// the 236 took 112 ms. Of the 158, the calendar's (libecal, 14 libraries of
-// its own) and the documents' (poppler, libheif, libzip, libplist: 21) are
-// what is left to open on first use, worth about 23 ms; their interfaces are
-// C++ (poppler) or a hundred functions (libecal), which a loaded module of
-// their own would carry. QApplication to the event loop 68-121 ms, the areas'
-// services built; the event loop to the welcome's map request 195-320 ms, the
-// most of it the render loop's first OpenGL set-up (the floor's too, slower
-// here since the driver's symbols are looked up through the same libraries)
-// and the welcome's scene. Putting the libraries found most in front of the
-// loader's search, --as-needed, or leaving out the --export-dynamic that
-// libecal's pkg-config adds each moved the loader's time by under 10%.
-// Memory, missed too (5 runs, 5 s idles, 6 rounds, at a load under 1;
-// proportional figures move with what other processes of the machine share):
-// with the windows shown 332-333 MiB resident and 282 MiB proportional
-// against 125 and 89 (2.7 times resident); closed, a closed window goes with
-// its scene, 300-302 MiB and 252-253 MiB against 125 and 89 (2.4 times);
-// after the rounds 306-309 MiB, the first round keeping 1.8-2.1 MiB and each
-// later one 0.6-1.1 MiB (medians 2.0 and 0.6). The media libraries and
+// Missed, as measured (on 15 cores, at a load under 1): the start 212-232 ms
+// against 91-115 ms (medians 226 and 99 ms, 2.3 times); the build before
+// this round took 275-300 ms against 103-113 (2.7 times), and 324-355 ms the
+// one before that. The welcome is the first window mapped: the home window
+// standing in for a missing tray, the companion cursor's full-screen stage,
+// the island bar's scene, the recogniser's decoder, the drawn notch, its
+// drop targets, the network watch (17-21 ms of loading the system's
+// reachability backend) and the extension's copy wait for its first frame.
+// The program now links 119 libraries, the floor 57: the media, calendar,
+// text recognition, file-format (HEIF, zip, property lists, archives) and
+// speech (espeak-ng, pocketsphinx) libraries open on first use, which took
+// the loader's time from 66-70 ms to 40-44 ms. The brand fonts register on
+// a worker while the services are built. What is left, timed at each step
+// of a launch (medians of 5): the loader 40 ms against the floor's 12, of
+// which poppler-cpp and the eight it brings (a C++ interface, which would
+// need a module of its own) and Qt Quick 3D's four (the sketches' geometry
+// types are its subclasses); QApplication 10 ms; the areas' services 25-28
+// ms, none above 10 (the platform's, with the keyboard layout's own X
+// connection; the companion cursor's arrow drawn; a new user's first
+// settings written and synced); the launch's steps before the welcome 18-23
+// ms (the controllers 7, hotkeys 2, the status item 2); the welcome 102-118
+// ms: the render loop's first OpenGL set-up 47-54 ms (the driver's load, its
+// symbols bound through the program's libraries), which the floor pays too,
+// and the welcome's scene about 53 ms (its imports' types 23 ms, text layout
+// and its fonts 10 ms); then the map 8-11 ms later. Loading the OpenGL
+// driver on a thread of its own during the services held the loader's lock
+// for those 50 ms, and every thread start and plugin load of the services
+// waited for it: the start moved by under 10 ms, so it was not kept; nor
+// was loading the welcome's scene ahead on the QML loader's thread, which
+// moved nothing.
+// Memory, missed too (at a load under 1; proportional figures move with
+// what other processes of the machine share): with the windows shown
+// 324-325 MiB resident and 276 MiB proportional against 125 and 89 (2.6
+// times resident); closed, a closed window goes with its scene, 292-294 MiB
+// and 246-248 MiB against 125 and 89 (2.35 times); after 3 rounds 298-299
+// MiB, the first round keeping 2.1-2.2 MiB and each later one 1.2-1.8 MiB
+// (earlier, with 6 rounds of 5 s idles, 0.6-1.1). The libraries now opened
+// on first use took 7-8 MiB of it. Before that round: the media libraries and
 // Tesseract, no longer mapped at idle, took 14.5 MiB of it. Of the 317 MiB
 // measured before that with the windows closed (smaps): 121 MiB anonymous,
 // of which the recogniser's decoder, loaded at launch so that the first take
