@@ -72,6 +72,7 @@ private Q_SLOTS:
     void leavesOutOurPanelsKeepsRealWindows_data();
     void leavesOutOurPanelsKeepsRealWindows();
     void drawsThePointerAndScales();
+    void capturesAskedForAreAnsweredWhenTheServiceGoes();
     void windowListMatchesTheWindowManager();
 
 private:
@@ -197,6 +198,26 @@ void X11ScreenCaptureTest::drawsThePointerAndScales()
     ScreenCapture::Result outside = captured(capture, request);
     QVERIFY(!outside.image);
     QVERIFY(!outside.error.isEmpty());
+}
+
+// Captures still on the worker when the service is destroyed finish on
+// its connection: each is a picture of the screen, the other process's red
+// window in it.
+void X11ScreenCaptureTest::capturesAskedForAreAnsweredWhenTheServiceGoes()
+{
+    auto capture = std::make_unique<platform::X11ScreenCapture>();
+    ScreenCapture::Request request;
+    request.area = QRect(QPoint(), QGuiApplication::primaryScreen()->size());
+    request.size = request.area.size();
+    std::vector<QCoro::Task<ScreenCapture::Result>> asked;
+    for (int i = 0; i < 8; ++i)
+        asked.push_back(capture->capture(request));
+    capture.reset();
+    for (auto& task : asked) {
+        const ScreenCapture::Result result = QCoro::waitFor(task);
+        QVERIFY2(result.image, qPrintable(result.error));
+        QCOMPARE(pixel(*result.image, 120, 120), QColor(Qt::red).rgb() & 0xffffff);
+    }
 }
 
 void X11ScreenCaptureTest::windowListMatchesTheWindowManager()

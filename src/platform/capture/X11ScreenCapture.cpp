@@ -82,6 +82,8 @@ X11ScreenCapture::X11ScreenCapture(const QString& display)
 
 X11ScreenCapture::~X11ScreenCapture()
 {
+    // Captures asked for finish on the connection first.
+    m_worker.stop();
     if (m_connection)
         xcb_disconnect(m_connection);
 }

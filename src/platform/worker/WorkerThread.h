@@ -21,11 +21,7 @@ public:
         m_context.moveToThread(&m_thread);
         m_thread.start();
     }
-    ~WorkerThread()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
+    ~WorkerThread() { stop(); }
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
@@ -44,6 +40,16 @@ public:
 
     // Runs the job in its turn; nobody waits for it.
     void post(std::function<void()> job) { QMetaObject::invokeMethod(&m_context, std::move(job)); }
+
+    // Runs the jobs already asked for, then ends the thread. An owner calls
+    // it before it lets go of what those jobs use; later jobs never run.
+    void stop()
+    {
+        if (m_thread.isFinished())
+            return;
+        QMetaObject::invokeMethod(&m_context, [this] { m_thread.quit(); });
+        m_thread.wait();
+    }
 
 private:
     QThread m_thread;
