@@ -89,17 +89,24 @@ OrbItem::OrbItem(QQuickItem* parent)
 
 void OrbItem::rebuild()
 {
-    if (skin.glassArrow()) {
-        ArrowGlass glass{skin.size(), ink};
-        m_glass = glass.render(pixelRatioOf(*this));
-        m_glassOutline = glassOutline(glass, m_glass.devicePixelRatio());
-    } else {
-        m_glass = {};
-        m_glassOutline = {};
-    }
+    // The glass is drawn when it is first shown or measured: the cursor may
+    // stay hidden for the whole run.
+    m_glass = {};
+    m_glassOutline = {};
+    m_glassDrawn = !skin.glassArrow();
     if (skin.kind != OrbSkinKind::pointer)
         m_badgeShown = false;
     update();
+}
+
+void OrbItem::drawGlass() const
+{
+    if (m_glassDrawn)
+        return;
+    m_glassDrawn = true;
+    ArrowGlass glass{skin.size(), ink};
+    m_glass = glass.render(pixelRatioOf(*this));
+    m_glassOutline = glassOutline(glass, m_glass.devicePixelRatio());
 }
 
 void OrbItem::applyState()
@@ -187,6 +194,7 @@ QPainterPath OrbItem::drawnOutline() const
     QPainterPath body;
     body.setFillRule(Qt::WindingFill);
     if (skin.glassArrow()) {
+        drawGlass();
         body = m_glassOutline;
     } else if (skin.kind == OrbSkinKind::pointer) {
         const double u = skin.pointerScale();
@@ -225,6 +233,7 @@ QImage OrbItem::bodyImage(double pixelRatio) const
 void OrbItem::paintBody(QPainter& painter) const
 {
     if (skin.glassArrow()) {
+        drawGlass();
         if (m_glass.isNull())
             return;
         const double ratio = m_glass.devicePixelRatio();

@@ -52,10 +52,13 @@ public:
 
 private:
     void paintBody(QPainter& painter) const;
+    void drawGlass() const;
     void refreshTransform();
 
-    QImage m_glass;
-    QPainterPath m_glassOutline;
+    // The glass skin's picture and outline, drawn on first use after rebuild().
+    mutable QImage m_glass;
+    mutable QPainterPath m_glassOutline;
+    mutable bool m_glassDrawn = true;
     QImage m_glyph;
     bool m_badgeShown = false;
     double m_bodyScale = 1;

@@ -204,18 +204,22 @@ void Store::migrate()
     Settings settings = m_settings;
     migrateDefaultShortcuts(settings);
     migrateAccountAddress(settings);
-    migrateOrbCursor(settings, m_preferences);
+    // The once-only steps' marks are written together, before the settings
+    // those steps changed.
+    QVariantMap marks;
+    migrateOrbCursor(settings, m_preferences, marks);
     const Settings beforeArrow = settings;
-    migrateArrowCursor(settings, m_preferences);
-    setSettings(settings);
-    if (!(settings == beforeArrow))
-        saveSettings();
-
+    migrateArrowCursor(settings, m_preferences, marks);
     for (Recording& recording : m_recordings)
         recording.status.reset();
     // A list that did not load may name folders of its own: seeded once it does.
     if (!m_recordingsFile.isMarkedUnreadable())
-        seedPastRecordingsFolders(m_recordings, m_preferences);
+        seedPastRecordingsFolders(m_recordings, m_preferences, marks);
+    if (!marks.isEmpty())
+        m_preferences.setValues(marks);
+    setSettings(settings);
+    if (!(settings == beforeArrow))
+        saveSettings();
 
     migrateEngines(settings, m_onDeviceModelAvailable);
     setSettings(settings);

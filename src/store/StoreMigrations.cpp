@@ -170,17 +170,17 @@ void migrateAccountAddress(Settings& settings)
         settings.cloudURL = QString::fromLatin1(Settings::defaultCloudURL);
 }
 
-void migrateOrbCursor(Settings& settings, Preferences& preferences)
+void migrateOrbCursor(Settings& settings, const Preferences& preferences, QVariantMap& marks)
 {
     const QString key = QStringLiteral("orbCursorDefault");
     if (preferences.boolValue(key))
         return;
     if (settings.cursorSkin == QLatin1String("pointer"))
         settings.cursorSkin = QStringLiteral("orb");
-    preferences.setBool(key, true);
+    marks.insert(key, true);
 }
 
-void migrateArrowCursor(Settings& settings, Preferences& preferences)
+void migrateArrowCursor(Settings& settings, const Preferences& preferences, QVariantMap& marks)
 {
     const QString key = QStringLiteral("arrowCursorDefault");
     if (preferences.boolValue(key))
@@ -189,10 +189,10 @@ void migrateArrowCursor(Settings& settings, Preferences& preferences)
         settings.cursorSkin = QStringLiteral("arrow");
     if (settings.inkTheme == QLatin1String("mono"))
         settings.inkTheme = QStringLiteral("aurora");
-    preferences.setBool(key, true);
+    marks.insert(key, true);
 }
 
-void seedPastRecordingsFolders(const QList<Recording>& recordings, Preferences& preferences)
+void seedPastRecordingsFolders(const QList<Recording>& recordings, const Preferences& preferences, QVariantMap& marks)
 {
     const QString key = QString::fromLatin1(Recording::pastFoldersKey);
     if (preferences.contains(key))
@@ -205,7 +205,7 @@ void seedPastRecordingsFolders(const QList<Recording>& recordings, Preferences& 
             continue;
         folders.append(*recording.folderPath);
     }
-    preferences.setValue(key, folders);
+    marks.insert(key, folders);
 }
 
 void migrateEngines(Settings& settings, bool onDeviceModelAvailable)

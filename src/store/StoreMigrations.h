@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QVariantMap>
 
 namespace vimsel {
 
@@ -17,18 +18,20 @@ struct Settings;
 void migrateDefaultShortcuts(Settings& settings);
 // The development server's address becomes the production one.
 void migrateAccountAddress(Settings& settings);
+// The once-only steps below read their marks in `preferences` and add what
+// they set to `marks`, which the caller writes in one go.
 // "pointer" becomes "orb", once ("orbCursorDefault").
-void migrateOrbCursor(Settings& settings, Preferences& preferences);
+void migrateOrbCursor(Settings& settings, const Preferences& preferences, QVariantMap& marks);
 // "orb" and "pointer" become "arrow", "mono" becomes "aurora", once
 // ("arrowCursorDefault").
-void migrateArrowCursor(Settings& settings, Preferences& preferences);
+void migrateArrowCursor(Settings& settings, const Preferences& preferences, QVariantMap& marks);
 // Records pinned by a move of the recordings folder made before the past
 // folders were kept: the folders they name become past folders
 // ("pastRecordingsFolders", written once, even empty) when each looks as a
 // folder the app made would look: absolute and clean, a real folder with no
 // link on the way, the user's own and outside the system's folders, holding
 // the record's file as a regular file of the user's.
-void seedPastRecordingsFolders(const QList<Recording>& recordings, Preferences& preferences);
+void seedPastRecordingsFolders(const QList<Recording>& recordings, const Preferences& preferences, QVariantMap& marks);
 // Engines this system cannot run are replaced by its defaults.
 void migrateEngines(Settings& settings, bool onDeviceModelAvailable);
 
