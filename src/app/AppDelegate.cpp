@@ -326,14 +326,12 @@ void AppDelegate::restoreMeetings()
 
 void AppDelegate::startListening()
 {
-    const AppServices& s = m_services;
     // 30–31
     m_hotkeyDispatch->configureTriggers();
     m_hotkeyDispatch->startHotkeys();
 
     // 32–34: subscriptions.
     subscribe();
-    s.actions.talkAI->prewarmOffline();
     watchStatusInputs();
 }
 
@@ -378,6 +376,8 @@ void AppDelegate::startAfterFirstWindow()
         s.notch.notchDrop->start();
         if (s.shell.startConnectivity)
             s.shell.startConnectivity();
+        // It reads whether the machine is online.
+        s.actions.talkAI->prewarmOffline();
         if (s.island.prepareFlowBar)
             s.island.prepareFlowBar();
     };

@@ -129,7 +129,6 @@ private Q_SLOTS:
             "library.start",
             "hotkeys.start",
             "cursor.setMode 0",
-            "talkAI.prewarmOffline",
             "statusItem.setState Vimsel, needs Accessibility",
             "microphone.request",
             "windows.showSettings " + QString::number(int(SettingsNavigation::Tab::permissions)),
@@ -151,7 +150,7 @@ private Q_SLOTS:
         rig->runDelayed(0);
         QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "speech.prepare en-US",
                                         "virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start",
-                                        "connectivity.start", "flowBar.prepare"}));
+                                        "connectivity.start", "talkAI.prewarmOffline", "flowBar.prepare"}));
         rig->log.clear();
         rig->runDelayed(1000);
         rig->runDelayed(3000);
