@@ -20,14 +20,20 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Missed, as measured (on 15 cores, at a load under 1): the start 212-232 ms
-// against 91-115 ms (medians 226 and 99 ms, 2.3 times); the build before
-// this round took 275-300 ms against 103-113 (2.7 times), and 324-355 ms the
-// one before that. The welcome is the first window mapped: the home window
-// standing in for a missing tray, the companion cursor's full-screen stage,
-// the island bar's scene, the recogniser's decoder, the drawn notch, its
-// drop targets, the network watch (17-21 ms of loading the system's
-// reachability backend) and the extension's copy wait for its first frame.
+// Missed, as measured (on 15 cores, at a load under 1): the start 193-230 ms
+// against 90-120 ms (medians 210-216 and 100-104 ms over 7 and 9 runs,
+// 2.0-2.2 times); before the last changes 212-232 against 91-115 (2.3
+// times), 275-300 against 103-113 (2.7 times) and 324-355 ms before that.
+// The welcome is the first window mapped: the home window standing in for
+// a missing tray, the companion cursor's full-screen stage, the island
+// bar's scene, the recogniser's decoder, the drawn notch, its drop targets,
+// the network watch (17-21 ms of loading the system's reachability backend,
+// which the offline prewarm's read of the network also started before the
+// welcome until it moved after the first frame) and the extension's copy
+// wait for its first frame. A new user's once-only migration marks are
+// written in one synced write (three before), and the companion's glass
+// arrow is drawn when first shown (twice while the services were built,
+// 2-4 ms).
 // The program now links 119 libraries, the floor 57: the media, calendar,
 // text recognition, file-format (HEIF, zip, property lists, archives) and
 // speech (espeak-ng, pocketsphinx) libraries open on first use, which took
