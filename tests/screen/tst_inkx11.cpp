@@ -387,8 +387,13 @@ private Q_SLOTS:
         clear << cursorBox.topLeft() << cursorBox.topRight() << cursorBox.bottomLeft() << cursorBox.bottomRight();
         QTRY_VERIFY2(test::pointsNotShowing(clear, backdrop.colour()).isEmpty(),
                      qPrintable(test::pointsNotShowing(clear, backdrop.colour())));
-        // What is drawn shows.
+        // What is drawn shows, the cursor's glass arrow among it.
         QVERIFY(test::screenPixel(QPoint(450, 650)) != backdrop.colour().rgb());
+        QList<QPoint> inCursor;
+        for (int y = cursorBox.top(); y <= cursorBox.bottom(); y += 6)
+            for (int x = cursorBox.left(); x <= cursorBox.right(); x += 6)
+                inCursor << QPoint(x, y);
+        QVERIFY(!test::pointsNotShowing(inCursor, backdrop.colour()).isEmpty());
         QVERIFY(test::screenPixel(ring + QPoint(0, -18)) != backdrop.colour().rgb()
                 || test::screenPixel(ring + QPoint(0, -22)) != backdrop.colour().rgb());
 
