@@ -3,6 +3,8 @@
 #include "platform/textrecognition/TesseractRecognizer.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -38,6 +40,18 @@ QImage twoLines()
     return image;
 }
 
+// The threads of this process named `name`, as the kernel keeps it (15 bytes).
+int threadsNamed(const QByteArray& name)
+{
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name.left(15))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 class TesseractRecognizerTest : public QObject {
@@ -61,6 +75,15 @@ private Q_SLOTS:
         QVERIFY(QRect(90, 295, 1020, 70).contains(lines.at(1).box));
         QVERIFY(lines.at(0).box.width() > 300);
         QVERIFY(lines.at(0).confidence > 0.6);
+    }
+
+    // The engine reads on the recogniser's worker alone: a team of threads
+    // on every core would wait for each other on a busy machine.
+    void itReadsOnItsOwnThreadAlone()
+    {
+        auto task = m_recognizer.recognize(picture(twoLines()), 30);
+        QCOMPARE(QCoro::waitFor(task).size(), size_t(2));
+        QCOMPARE(threadsNamed("text recognition"), 1);
     }
 
     void tooShortABudgetStopsItEmpty_data()

@@ -32,6 +32,11 @@ std::optional<TesseractLibrary> found()
                      && find(f.confidence, "TessResultIteratorConfidence")
                      && find(f.pageIterator, "TessResultIteratorGetPageIterator")
                      && find(f.boundingBox, "TessPageIteratorBoundingBox") && find(f.deleteText, "TessDeleteText");
+    if (all) {
+        // Opened with tesseract; looked up after it.
+        static const auto& openMP = *new LoadedLibraries{{"gomp", 1}};
+        f.setMaxActiveLevels = openMP.find<void (*)(int)>("omp_set_max_active_levels");
+    }
     return all ? std::optional(f) : std::nullopt;
 }
 

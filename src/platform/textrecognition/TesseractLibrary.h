@@ -27,6 +27,9 @@ struct TesseractLibrary {
     decltype(&TessResultIteratorGetPageIterator) pageIterator;
     decltype(&TessPageIteratorBoundingBox) boundingBox;
     decltype(&TessDeleteText) deleteText;
+    // OpenMP's, from the runtime the library brings; null without one. At 0
+    // the calling thread's parallel regions run on that thread alone.
+    void (*setMaxActiveLevels)(int);
 
     // The functions, loaded by the first call; null when the library or
     // one of them is missing.

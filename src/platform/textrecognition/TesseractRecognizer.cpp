@@ -88,6 +88,10 @@ std::vector<TextRecognizer::Line> TesseractRecognizer::run(const ScreenImage& im
             return {};
         }
         library->setPageSegMode(m_api.get(), tesseract::PSM_AUTO);
+        // One thread: its OpenMP team spins on every core, and on a busy
+        // machine waits so long for them that the budget runs out.
+        if (library->setMaxActiveLevels)
+            library->setMaxActiveLevels(0);
     }
     const TesseractLibrary& tess = *m_api.get_deleter().library;
     if (deadline.hasExpired())
