@@ -1,6 +1,11 @@
 // Text recognition of a 1344-pixel screenshot through the recogniser's
 // worker beside the tesseract command on the same picture. Target: ours
 // within 1.1 times the command.
+//
+// Measured on 15 cores: ours reads on one thread, 796 ms against the
+// command's 965 ms at rest; beside 15 busy loops 869 ms against 3.3 s. With
+// the engine's OpenMP team on every core it took 834 ms at rest and 1648 ms
+// beside the loops, past a Talk question's 0.9 s budget.
 
 #include "MedianTime.h"
 #include "ResultLine.h"
