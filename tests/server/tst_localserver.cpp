@@ -447,7 +447,9 @@ private Q_SLOTS:
             QVERIFY2(openDescriptors() - before - clients <= 2 * cap + 8,
                      qPrintable(QStringLiteral("%1 descriptors open").arg(openDescriptors() - before - clients)));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(openDescriptors() <= before, 90000);
+        // Counted once it holds: the process's other threads open and close
+        // descriptors of their own, so a second count may differ.
+        QVERIFY(QTest::qWaitFor([&] { return openDescriptors() <= before; }, 90000));
         QCOMPARE(log.lines().filter("library server: ").size(), 1);
         QCOMPARE(log.lines().filter("library server: ").first(),
                  QStringLiteral("library server: 32 connections open, closing the ones idle longest"));
