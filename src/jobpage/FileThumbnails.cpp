@@ -2,16 +2,13 @@
 
 #include "actions/documents/PictureFile.h"
 #include "jobpage/BlockValues.h"
+#include "kit/pdf/PdfDocument.h"
 #include "platform/MediaFiles.h"
 #include "store/SafeFileReader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-
-#include <poppler-document.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,26 +20,14 @@ namespace {
 
 QImage firstPage(const QByteArray& bytes, int side)
 {
-    const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(bytes.constData(), int(bytes.size())));
-    if (!document || document->is_locked() || document->pages() < 1)
+    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(bytes);
+    if (!document || document->pages() < 1)
         return {};
-    const std::unique_ptr<poppler::page> page(document->create_page(0));
-    if (!page)
-        return {};
-    const poppler::rectf box = page->page_rect();
+    const QSizeF box = document->pageSize(0);
     const double longer = std::max(box.width(), box.height());
     if (!(longer > 0))
         return {};
-    const double dpi = 72.0 * side / longer;
-    poppler::page_renderer renderer;
-    renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
-    const poppler::image rendered = renderer.render_page(page.get(), dpi, dpi);
-    if (!rendered.is_valid() || rendered.format() != poppler::image::format_argb32)
-        return {};
-    const QImage view(reinterpret_cast<const uchar*>(rendered.const_data()), rendered.width(), rendered.height(),
-                      rendered.bytes_per_row(), QImage::Format_ARGB32);
-    return view.copy();
+    return document->render(0, 72.0 * side / longer);
 }
 
 bool isVideo(const QString& suffix)

@@ -1,7 +1,9 @@
 // A release folder laid out as the release archive's is: a copy of this
 // program as its bin/vimsel finds the reaper and the sketch runner beside
-// it there, and a sketch runs through that runner.
+// it there, a sketch runs through that runner, and a PDF reads through the
+// module beside it.
 
+#include "kit/pdf/PdfDocument.h"
 #include "platform/ChildProcess.h"
 #include "sketches/SandboxedSketchRuntime.h"
 
@@ -39,6 +41,7 @@ void TestReleaseTree::theProgramsItRunsAreFoundBesideIt()
     layout.start(QStringLiteral(CMAKE_PROGRAM),
                  {QStringLiteral("-DTREE=") + tree, QStringLiteral("-DPROGRAM=") + QCoreApplication::applicationFilePath(),
                   QStringLiteral("-DREAPER=" VIMSEL_TEST_REAPER), QStringLiteral("-DSKETCH_RUNNER=" SKETCH_RUNNER),
+                  QStringLiteral("-DPDF_MODULE=" PDF_MODULE),
                   QStringLiteral("-DRELEASE_JSON=") + json, QStringLiteral("-P"), QStringLiteral(RELEASE_TREE_SCRIPT)});
     QVERIFY(layout.waitForFinished(120000));
     QVERIFY2(layout.exitCode() == 0, layout.readAllStandardError().constData());
@@ -50,7 +53,8 @@ void TestReleaseTree::theProgramsItRunsAreFoundBesideIt()
     const QString libexec = QFileInfo(QDir(tree).filePath(QStringLiteral("libexec/vimsel"))).canonicalFilePath();
     QCOMPARE(run.readAllStandardOutput().trimmed().split('\n'),
              QList<QByteArray>({QFile::encodeName(libexec + QStringLiteral("/vimsel-reaper")),
-                                QFile::encodeName(libexec + QStringLiteral("/vimsel-sketch-runner")), "1 part"}));
+                                QFile::encodeName(libexec + QStringLiteral("/vimsel-sketch-runner")), "1 part",
+                                "Read beside the program"}));
 }
 
 int main(int argc, char** argv)
@@ -78,6 +82,17 @@ int main(int argc, char** argv)
                 return 1;
         }
         std::printf("%d part%s\n", parts, parts == 1 ? "" : "s");
+        // A page in one of the standard fonts; poppler mends the missing
+        // cross-reference table.
+        const std::unique_ptr<PdfDocument> pdf = PdfDocument::fromData(
+            "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+            "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+            "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 400 100] /Contents 4 0 R"
+            " /Resources << /Font << /F1 5 0 R >> >> >> endobj\n"
+            "4 0 obj << /Length 52 >> stream\nBT /F1 18 Tf 20 40 Td (Read beside the program) Tj ET\nendstream endobj\n"
+            "5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+            "trailer << /Root 1 0 R >>\n%%EOF\n");
+        std::printf("%s\n", pdf ? pdf->pageText(0).trimmed().toUtf8().constData() : "no PDF");
         return 0;
     }
     TestReleaseTree test;

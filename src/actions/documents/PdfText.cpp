@@ -1,14 +1,10 @@
 #include "actions/documents/PdfText.h"
 
 #include "kit/Graphemes.h"
+#include "kit/pdf/PdfDocument.h"
 #include "platform/RegularFile.h"
 
-#include <QFile>
 #include <QThread>
-
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-page.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,29 +22,6 @@ namespace {
 // (one document is not safe to share between threads).
 constexpr int mostReaders = 4;
 constexpr int pagesPerReader = 8;
-
-void quietPoppler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
-}
-
-std::unique_ptr<poppler::document> load(const std::string& file)
-{
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(file));
-    if (!document || document->is_locked())
-        return nullptr;
-    return document;
-}
-
-QString pageText(poppler::document& document, int index)
-{
-    const std::unique_ptr<poppler::page> page(document.create_page(index));
-    if (!page)
-        return {};
-    const poppler::byte_array bytes = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // The pages' text joined in page order as pages come in, in any order,
 // until the text reaches the limit.
@@ -105,20 +78,19 @@ private:
 
 std::optional<QString> PdfText::text(const QString& path, int limit, std::stop_token stop)
 {
-    quietPoppler();
     const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
     if (!file)
         return std::nullopt;
-    const std::string name = QFile::encodeName(file->procPath()).toStdString();
-    const std::unique_ptr<poppler::document> document = load(name);
+    const QString name = file->procPath();
+    const std::unique_ptr<PdfDocument> document = PdfDocument::open(name);
     if (!document)
         return std::nullopt;
     const int pages = std::min(document->pages(), maxPages);
     PageJoin join(pages, limit);
-    const auto read = [&join, &stop](poppler::document& from) {
+    const auto read = [&join, &stop](const PdfDocument& from) {
         while (!stop.stop_requested())
             if (const std::optional<int> index = join.take())
-                join.add(*index, pageText(from, *index));
+                join.add(*index, from.pageText(*index));
             else
                 return;
     };
@@ -128,7 +100,7 @@ std::optional<QString> PdfText::text(const QString& path, int limit, std::stop_t
         for (int i = 1; i < readers; ++i) {
             try {
                 others.emplace_back([&name, &read] {
-                    if (const std::unique_ptr<poppler::document> own = load(name))
+                    if (const std::unique_ptr<PdfDocument> own = PdfDocument::open(name))
                         read(*own);
                 });
             } catch (const std::system_error&) {

@@ -1,6 +1,7 @@
 #include "library/exports/LessonExport.h"
 
 #include "kit/Graphemes.h"
+#include "kit/pdf/PdfDocument.h"
 #include "library/exports/DownloadsFile.h"
 #include "library/exports/LessonPages.h"
 #include "platform/LocaleDateFormat.h"
@@ -14,14 +15,7 @@
 #include <QPdfWriter>
 #include <QUuid>
 
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
-
 #include <memory>
-#include <mutex>
 
 namespace vimsel {
 
@@ -53,12 +47,6 @@ bool isBreak(QChar c)
 {
     return c.category() == QChar::Other_Control || c == u'/' || c == u':' || c == u'\\' || c == QChar(0x2028)
         || c == QChar(0x2029);
-}
-
-void quietPoppler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
 
 } // namespace
@@ -141,27 +129,13 @@ std::optional<LessonExport::Document> LessonExport::document(const Lesson& lesso
 
 QList<QImage> LessonExport::previews(const QByteArray& pdf, int count)
 {
-    quietPoppler();
     QList<QImage> out;
-    const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(pdf.constData(), int(pdf.size())));
-    if (!document || document->is_locked())
+    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(pdf);
+    if (!document)
         return out;
-    poppler::page_renderer renderer;
-    renderer.set_paper_color(0xffffffff);
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-    renderer.set_image_format(poppler::image::format_argb32);
     for (int index = 0; index < std::min(count, document->pages()); ++index) {
-        const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (!page)
-            continue;
-        const poppler::image image = renderer.render_page(page.get(), 72, 72);
-        if (!image.is_valid())
-            continue;
-        out << QImage(reinterpret_cast<const uchar*>(image.const_data()), image.width(), image.height(),
-                      image.bytes_per_row(), QImage::Format_ARGB32)
-                   .copy();
+        if (QImage page = document->render(index, 72); !page.isNull())
+            out << std::move(page);
     }
     return out;
 }

@@ -19,14 +19,12 @@ public:
     // Each library by its name without "lib" and its major version.
     explicit LoadedLibraries(std::initializer_list<std::pair<const char*, int>> libraries)
     {
-        for (const auto& [name, version] : libraries) {
-            auto library = std::make_unique<QLibrary>(QString::fromLatin1(name), version);
-            if (library->load())
-                m_libraries.push_back(std::move(library));
-            else
-                qWarning("library not loaded: %s", qPrintable(library->errorString()));
-        }
+        for (const auto& [name, version] : libraries)
+            add(std::make_unique<QLibrary>(QString::fromLatin1(name), version));
     }
+
+    // One library by the path of its file.
+    explicit LoadedLibraries(const QString& file) { add(std::make_unique<QLibrary>(file)); }
 
     // The function `name` of the first library that has it, as `Function`;
     // null when none has it.
@@ -42,6 +40,14 @@ public:
     }
 
 private:
+    void add(std::unique_ptr<QLibrary> library)
+    {
+        if (library->load())
+            m_libraries.push_back(std::move(library));
+        else
+            qWarning("library not loaded: %s", qPrintable(library->errorString()));
+    }
+
     std::vector<std::unique_ptr<QLibrary>> m_libraries;
 };
 
