@@ -1,42 +1,39 @@
 #include "boards/ModelScenePart.h"
 
+#include "boards/geometry/GeometryModule.h"
+
 #include <QGenericMatrix>
 #include <QMatrix4x4>
-
 
 namespace vimsel {
 
 ModelScenePart::ModelScenePart(const Mesh& mesh, const ModelMaterial& material, const QVector3D& shapeScale,
                                QObject* parent)
     : QObject(parent)
-    , m_geometry(std::make_unique<MeshGeometry>())
+    , m_geometry(vimsel_mesh_geometry_new())
     , m_material(material)
     , m_shapeScale(shapeScale)
 {
-    m_geometry->setMesh(mesh);
+    const PackedMesh packed = PackedMesh::pack(mesh);
+    vimsel_mesh_geometry_set(m_geometry.get(), &packed);
 }
 
-ModelScenePart::ModelScenePart(const MeshGeometry::Packed& mesh, const ModelMaterial& material, QObject* parent)
+ModelScenePart::ModelScenePart(const PackedMesh& mesh, const ModelMaterial& material, QObject* parent)
     : QObject(parent)
-    , m_geometry(std::make_unique<MeshGeometry>())
+    , m_geometry(vimsel_mesh_geometry_new())
     , m_material(material)
     , m_shapeScale(1, 1, 1)
 {
-    m_geometry->setPacked(mesh);
+    vimsel_mesh_geometry_set(m_geometry.get(), &mesh);
 }
 
 ModelScenePart::~ModelScenePart() = default;
 
-void ModelScenePart::reshape(const MeshGeometry::Packed& mesh, const ModelMaterial& material)
+void ModelScenePart::reshape(const PackedMesh& mesh, const ModelMaterial& material)
 {
-    m_geometry->setPacked(mesh);
+    vimsel_mesh_geometry_set(m_geometry.get(), &mesh);
     m_material = material;
     Q_EMIT looked();
-}
-
-QQuick3DGeometry* ModelScenePart::geometry() const
-{
-    return m_geometry.get();
 }
 
 QColor ModelScenePart::baseColor() const

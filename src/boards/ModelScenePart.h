@@ -1,14 +1,13 @@
 #pragma once
 
 #include "boards/ModelSceneBuilder.h"
-#include "boards/shapes/MeshGeometry.h"
+#include "boards/shapes/PackedMesh.h"
 
 #include <QColor>
 #include <QObject>
 #include <QQuaternion>
 #include <QVector3D>
 #include <QtQml/qqmlregistration.h>
-#include <QtQuick3D/QQuick3DGeometry>
 
 #include <memory>
 
@@ -21,7 +20,8 @@ class ModelScenePart : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its scene")
-    Q_PROPERTY(QQuick3DGeometry* geometry READ geometry CONSTANT)
+    // A Qt Quick 3D geometry, made by the geometry module; null without it.
+    Q_PROPERTY(QObject* geometry READ geometry CONSTANT)
     Q_PROPERTY(QVector3D shapeScale READ shapeScale CONSTANT)
     Q_PROPERTY(QColor baseColor READ baseColor NOTIFY looked)
     Q_PROPERTY(double roughness READ roughness NOTIFY looked)
@@ -47,10 +47,10 @@ class ModelScenePart : public QObject {
 public:
     ModelScenePart(const Mesh& mesh, const ModelMaterial& material, const QVector3D& shapeScale,
                    QObject* parent = nullptr);
-    ModelScenePart(const MeshGeometry::Packed& mesh, const ModelMaterial& material, QObject* parent = nullptr);
+    ModelScenePart(const PackedMesh& mesh, const ModelMaterial& material, QObject* parent = nullptr);
     ~ModelScenePart() override;
 
-    QQuick3DGeometry* geometry() const;
+    QObject* geometry() const { return m_geometry.get(); }
     QVector3D shapeScale() const { return m_shapeScale; }
     QColor baseColor() const;
     double roughness() const { return m_material.roughness; }
@@ -76,7 +76,7 @@ public:
     // The holder's transform in the scene: a turn and a scale per axis.
     void setPose(const QMatrix4x4& holder);
     // A new shape and look for the same part.
-    void reshape(const MeshGeometry::Packed& mesh, const ModelMaterial& material);
+    void reshape(const PackedMesh& mesh, const ModelMaterial& material);
     // False while an animation hides the part (or a part it hangs from).
     bool shown() const { return m_shown; }
     void setShown(bool shown);
@@ -86,7 +86,7 @@ Q_SIGNALS:
     void looked();
 
 private:
-    std::unique_ptr<MeshGeometry> m_geometry;
+    std::unique_ptr<QObject> m_geometry;
     ModelMaterial m_material;
     QVector3D m_shapeScale;
     QVector3D m_position;

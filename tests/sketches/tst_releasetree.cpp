@@ -1,8 +1,9 @@
 // A release folder laid out as the release archive's is: a copy of this
 // program as its bin/vimsel finds the reaper and the sketch runner beside
-// it there, a sketch runs through that runner, and a PDF reads through the
-// module beside it.
+// it there, a sketch runs through that runner, and a PDF reads and a 3-D
+// geometry is made through the modules beside it.
 
+#include "boards/geometry/GeometryModule.h"
 #include "kit/pdf/PdfDocument.h"
 #include "platform/ChildProcess.h"
 #include "sketches/SandboxedSketchRuntime.h"
@@ -41,7 +42,7 @@ void TestReleaseTree::theProgramsItRunsAreFoundBesideIt()
     layout.start(QStringLiteral(CMAKE_PROGRAM),
                  {QStringLiteral("-DTREE=") + tree, QStringLiteral("-DPROGRAM=") + QCoreApplication::applicationFilePath(),
                   QStringLiteral("-DREAPER=" VIMSEL_TEST_REAPER), QStringLiteral("-DSKETCH_RUNNER=" SKETCH_RUNNER),
-                  QStringLiteral("-DPDF_MODULE=" PDF_MODULE),
+                  QStringLiteral("-DPDF_MODULE=" PDF_MODULE), QStringLiteral("-DGEOMETRY_MODULE=" GEOMETRY_MODULE),
                   QStringLiteral("-DRELEASE_JSON=") + json, QStringLiteral("-P"), QStringLiteral(RELEASE_TREE_SCRIPT)});
     QVERIFY(layout.waitForFinished(120000));
     QVERIFY2(layout.exitCode() == 0, layout.readAllStandardError().constData());
@@ -54,7 +55,7 @@ void TestReleaseTree::theProgramsItRunsAreFoundBesideIt()
     QCOMPARE(run.readAllStandardOutput().trimmed().split('\n'),
              QList<QByteArray>({QFile::encodeName(libexec + QStringLiteral("/vimsel-reaper")),
                                 QFile::encodeName(libexec + QStringLiteral("/vimsel-sketch-runner")), "1 part",
-                                "Read beside the program"}));
+                                "Read beside the program", "vimsel::MeshGeometry"}));
 }
 
 int main(int argc, char** argv)
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
             "5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
             "trailer << /Root 1 0 R >>\n%%EOF\n");
         std::printf("%s\n", pdf ? pdf->pageText(0).trimmed().toUtf8().constData() : "no PDF");
+        const std::unique_ptr<QObject> geometry(vimsel_mesh_geometry_new());
+        std::printf("%s\n", geometry ? geometry->metaObject()->className() : "no geometry");
         return 0;
     }
     TestReleaseTree test;

@@ -282,7 +282,7 @@ void TestStage::solidsAreDrawnFinerThanCounted()
     const QList<ModelScenePart*> parts = sceneParts(*staged.sketch);
     QCOMPARE(parts.size(), 2);
     const auto vertices = [](ModelScenePart* part) {
-        const QQuick3DGeometry* geometry = part->geometry();
+        const auto* geometry = qobject_cast<const QQuick3DGeometry*>(part->geometry());
         return geometry->vertexData().size() / geometry->stride();
     };
     const std::optional<Mesh> plain = sketchGeometry(ball.shape);
@@ -339,8 +339,8 @@ void TestStage::aPartThatComesAgainChangesInPlace()
     QCOMPARE(reset.size(), 0);
     QCOMPARE(staged.sketch->partCount(), 2);
     QCOMPARE(before[0]->baseColor().name(), QStringLiteral("#cc3300"));
-    QCOMPARE(before[0]->geometry()->boundsMax(), QVector3D(1.5f, 1.5f, 1.5f));
-    QCOMPARE(before[1]->geometry()->boundsMax(), QVector3D(0.5f, 0.5f, 0.5f));
+    QCOMPARE(qobject_cast<QQuick3DGeometry*>(before[0]->geometry())->boundsMax(), QVector3D(1.5f, 1.5f, 1.5f));
+    QCOMPARE(qobject_cast<QQuick3DGeometry*>(before[1]->geometry())->boundsMax(), QVector3D(0.5f, 0.5f, 0.5f));
     // The box widened the model.
     QCOMPARE(staged.sketch->bounds()->high.x(), 1.5f);
 }

@@ -7,27 +7,16 @@
 #include "kit/pdf/PdfModule.h"
 
 #include "platform/libraries/LoadedFunction.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "platform/libraries/OwnModule.h"
 
 #include <type_traits>
 
 namespace {
 
-QString modulePath()
-{
-    const QString program = QCoreApplication::applicationDirPath();
-    const QString beside = QDir::cleanPath(program + QStringLiteral("/../lib/vimsel/vimsel-pdf.so"));
-    if (QFileInfo::exists(beside) || !program.startsWith(QStringLiteral(VIMSEL_BUILD_TREE "/")))
-        return beside;
-    return QStringLiteral(VIMSEL_BUILT_PDF_MODULE);
-}
-
 const vimsel::platform::LoadedLibraries& library()
 {
-    static const auto& libraries = *new vimsel::platform::LoadedLibraries(modulePath());
+    static const auto& libraries = *new vimsel::platform::LoadedLibraries(
+        vimsel::platform::ownModulePath("vimsel-pdf.so", VIMSEL_BUILD_TREE, VIMSEL_BUILT_PDF_MODULE));
     return libraries;
 }
 

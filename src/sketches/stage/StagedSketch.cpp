@@ -59,7 +59,7 @@ const QFont& titleFont()
 
 struct StagedSketch::Node {
     SketchPart part;
-    MeshGeometry::Packed mesh;
+    PackedMesh mesh;
     ModelMaterial material;
     Node* parent = nullptr;
     QMatrix4x4 local;
@@ -218,7 +218,7 @@ void StagedSketch::build(const SketchPart& part)
             }
         }
         std::optional<Mesh> mesh = sketchGeometry(part.shape);
-        std::optional<MeshGeometry::Packed> packed;
+        std::optional<PackedMesh> packed;
         if (mesh) {
             {
                 std::lock_guard guard(shared->lock);
@@ -229,7 +229,7 @@ void StagedSketch::build(const SketchPart& part)
                 if (std::optional<Mesh> finer = sketchGeometry(part.shape, refinedTessellation))
                     mesh = std::move(finer);
             }
-            packed = MeshGeometry::pack(*mesh);
+            packed = PackedMesh::pack(*mesh);
         }
         onMain(self, [part, packed = std::move(packed)](StagedSketch& sketch) mutable {
             sketch.addPart(part, std::move(packed));
@@ -253,7 +253,7 @@ void StagedSketch::noteSkipped(const QString& name)
     Q_EMIT changed();
 }
 
-void StagedSketch::addPart(const SketchPart& part, std::optional<MeshGeometry::Packed> mesh)
+void StagedSketch::addPart(const SketchPart& part, std::optional<PackedMesh> mesh)
 {
     if (m_closed)
         return;
@@ -842,7 +842,7 @@ QCoro::Task<std::optional<QString>> StagedSketch::save(QString documents, QDateT
     // The parts as they stand now; their meshes are shared, not copied.
     struct Part {
         SketchSaver::Shape shape;
-        MeshGeometry::Packed mesh;
+        PackedMesh mesh;
     };
     std::vector<Part> parts;
     for (const auto& node : self->m_nodes) {

@@ -7,7 +7,7 @@
 #include "boards/ModelSceneBuilder.h"
 #include "boards/OrbitTurntable.h"
 #include "boards/api/Mesh.h"
-#include "boards/shapes/MeshGeometry.h"
+#include "boards/shapes/PackedMesh.h"
 #include "platform/Clock.h"
 #include "sketches/stage/SketchWarningLog.h"
 #include "sketches/api/Sketch.h"
@@ -259,7 +259,7 @@ private:
     struct Node;
 
     void build(const SketchPart& part);
-    void addPart(const SketchPart& part, std::optional<MeshGeometry::Packed> mesh);
+    void addPart(const SketchPart& part, std::optional<PackedMesh> mesh);
     // Lets the next slice of waiting parts into the scene; all of them
     // while no view shows it.
     void admit();
