@@ -20,50 +20,52 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Missed, as measured (on 15 cores, at a load under 1): the start 193-230 ms
-// against 90-120 ms (medians 210-216 and 100-104 ms over 7 and 9 runs,
-// 2.0-2.2 times); before the last changes 212-232 against 91-115 (2.3
-// times), 275-300 against 103-113 (2.7 times) and 324-355 ms before that.
+// Met, as measured (on 15 cores, 9 runs, the first three at a load of 2-4):
+// the start 167-197 ms against 91-124 ms (medians 172.5 and 100.7 ms, 1.71
+// times); before the last changes 193-230 against 90-120 (2.0-2.2 times),
+// 212-232 against 91-115 (2.3 times) and 275-300 against 103-113 (2.7 times).
 // The welcome is the first window mapped: the home window standing in for
 // a missing tray, the companion cursor's full-screen stage, the island
 // bar's scene, the recogniser's decoder, the drawn notch, its drop targets,
-// the network watch (17-21 ms of loading the system's reachability backend,
-// which the offline prewarm's read of the network also started before the
-// welcome until it moved after the first frame) and the extension's copy
-// wait for its first frame. A new user's once-only migration marks are
-// written in one synced write (three before), and the companion's glass
-// arrow is drawn when first shown (twice while the services were built,
-// 2-4 ms).
-// The program now links 119 libraries, the floor 57: the media, calendar,
+// the network watch (17-21 ms of loading the system's reachability backend)
+// and the extension's copy wait for its first frame. A new user's once-only
+// migration marks are written in one synced write, and the companion's
+// glass arrow is drawn when first shown.
+// The program now links 100 libraries, the floor 57: the media, calendar,
 // text recognition, file-format (HEIF, zip, property lists, archives) and
-// speech (espeak-ng, pocketsphinx) libraries open on first use, which took
-// the loader's time from 66-70 ms to 40-44 ms. The brand fonts register on
-// a worker while the services are built. What is left, timed at each step
-// of a launch (medians of 5): the loader 40 ms against the floor's 12, of
-// which poppler-cpp and the eight it brings (a C++ interface, which would
-// need a module of its own) and Qt Quick 3D's four (the sketches' geometry
-// types are its subclasses); QApplication 10 ms; the areas' services 25-28
-// ms, none above 10 (the platform's, with the keyboard layout's own X
-// connection; the companion cursor's arrow drawn; a new user's first
-// settings written and synced); the launch's steps before the welcome 18-23
-// ms (the controllers 7, hotkeys 2, the status item 2); the welcome 102-118
-// ms: the render loop's first OpenGL set-up 47-54 ms (the driver's load, its
-// symbols bound through the program's libraries), which the floor pays too,
-// and the welcome's scene about 53 ms (its imports' types 23 ms, text layout
-// and its fonts 10 ms); then the map 8-11 ms later. Loading the OpenGL
-// driver on a thread of its own during the services held the loader's lock
-// for those 50 ms, and every thread start and plugin load of the services
-// waited for it: the start moved by under 10 ms, so it was not kept; nor
-// was loading the welcome's scene ahead on the QML loader's thread, which
-// moved nothing.
+// speech (espeak-ng, pocketsphinx) libraries open on first use, and so do
+// poppler, with the fifteen it brings, and Qt Quick 3D, with its renderer
+// and shader tools, through modules of our own (lib/vimsel/vimsel-pdf.so and
+// vimsel-geometry.so): the loader's time from exec to main went from 66-70
+// ms to 28-30 ms against the floor's 13. The libraries nearly every symbol
+// lookup ends in (libc, libstdc++, Qt's own) are listed first, so the
+// loader's lookups stop early (5-10 ms of the 40 before). Every library
+// left also lengthens the lookups of each one loaded later (the OpenGL
+// driver's 20,000 of LLVM among them): a bare window linked to the 104
+// libraries of the program before Qt Quick 3D left drew its first frame
+// about 20 ms after the floor's. The brand
+// fonts register on a worker while the services are built, done before the
+// first look needs them. What is left, timed at each step of a launch
+// (medians of 5): QApplication 9-10 ms; the areas' services 20 ms, none
+// above 10 (the platform's, with the keyboard layout's own X connection);
+// the launch's steps before the welcome 13-16 ms (the controllers 7, hotkeys
+// 3, the status item 2); the welcome 100-110 ms: the render loop's first
+// OpenGL set-up, which the floor pays too, and the welcome's scene (its
+// imports' types, text layout and its fonts); then the map. Loading the
+// OpenGL driver on a thread of its own during the services held the
+// loader's lock for those 50 ms, and every thread start and plugin load of
+// the services waited for it: the start moved by under 10 ms, so it was not
+// kept; nor was loading the welcome's scene ahead on the QML loader's
+// thread, which moved nothing.
 // Memory, missed too (at a load under 1; proportional figures move with
 // what other processes of the machine share): with the windows shown
-// 324-325 MiB resident and 276 MiB proportional against 125 and 89 (2.6
-// times resident); closed, a closed window goes with its scene, 292-294 MiB
-// and 246-248 MiB against 125 and 89 (2.35 times); after 3 rounds 298-299
-// MiB, the first round keeping 2.1-2.2 MiB and each later one 1.2-1.8 MiB
-// (earlier, with 6 rounds of 5 s idles, 0.6-1.1). The libraries now opened
-// on first use took 7-8 MiB of it. Before that round: the media libraries and
+// 314-315 MiB resident and 260-261 MiB proportional against 125 and 82-84
+// (2.5 times resident); closed, a closed window goes with its scene, 281-283
+// MiB and 230-232 MiB (2.25 times); after 3 rounds 286-289 MiB, the first
+// round keeping 2.1-2.5 MiB and each later one 1.3-1.7 MiB (earlier, with 6
+// rounds of 5 s idles, 0.6-1.1). Poppler and Qt Quick 3D, now opened on first
+// use, took 9 MiB of it, and the file-format and speech libraries 7-8 MiB
+// before them. Before that round: the media libraries and
 // Tesseract, no longer mapped at idle, took 14.5 MiB of it. Of the 317 MiB
 // measured before that with the windows closed (smaps): 121 MiB anonymous,
 // of which the recogniser's decoder, loaded at launch so that the first take
