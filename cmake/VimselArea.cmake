@@ -198,3 +198,25 @@ function(vimsel_library_majors target)
     unset(found)
   endforeach()
 endfunction()
+
+# vimsel_own_module(<name> SOURCES <files>... LIBS <targets>... LOADER <target>)
+# A module of our own, <name>.so, that the program opens when first needed:
+# made in lib/vimsel/ of the build tree, where the program finds it beside
+# itself, and installed to lib/vimsel/. Only what its sources mark visible
+# is exported, and it must find every symbol it uses in its libraries. The
+# LOADER target, whose functions call into it, knows where the build put it
+# (VIMSEL_BUILT_MODULE, for programs of the build tree: VIMSEL_BUILD_TREE).
+function(vimsel_own_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LOADER" "SOURCES;LIBS")
+  add_library(${name} MODULE ${arg_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  target_link_options(${name} PRIVATE LINKER:-z,defs)
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                        LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/src/lib/vimsel")
+  vimsel_warnings(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/vimsel)
+  target_compile_definitions(${arg_LOADER} PRIVATE VIMSEL_BUILT_MODULE="$<TARGET_FILE:${name}>"
+                             VIMSEL_BUILD_TREE="${PROJECT_BINARY_DIR}")
+  add_dependencies(${arg_LOADER} ${name})
+endfunction()

@@ -14,7 +14,7 @@ namespace {
 const vimsel::platform::LoadedLibraries& library()
 {
     static const auto& libraries = *new vimsel::platform::LoadedLibraries(
-        vimsel::platform::ownModulePath("vimsel-geometry.so", VIMSEL_BUILD_TREE, VIMSEL_BUILT_GEOMETRY_MODULE));
+        vimsel::platform::ownModulePath("vimsel-geometry.so", VIMSEL_BUILD_TREE, VIMSEL_BUILT_MODULE));
     return libraries;
 }
 
@@ -22,4 +22,4 @@ const vimsel::platform::LoadedLibraries& library()
 
 VIMSEL_LOADED_FUNCTION(library, nullptr, QObject*, vimsel_mesh_geometry_new, (), ())
 VIMSEL_LOADED_FUNCTION(library, void(), void, vimsel_mesh_geometry_set,
-                       (QObject * a0, const vimsel::PackedMesh* a1), (a0, a1))
+                       (QObject* a0, const vimsel::PackedMesh* a1), (a0, a1))

@@ -9,36 +9,24 @@
 #include "platform/libraries/LoadedFunction.h"
 #include "platform/libraries/OwnModule.h"
 
-#include <type_traits>
-
 namespace {
 
 const vimsel::platform::LoadedLibraries& library()
 {
     static const auto& libraries = *new vimsel::platform::LoadedLibraries(
-        vimsel::platform::ownModulePath("vimsel-pdf.so", VIMSEL_BUILD_TREE, VIMSEL_BUILT_PDF_MODULE));
+        vimsel::platform::ownModulePath("vimsel-pdf.so", VIMSEL_BUILD_TREE, VIMSEL_BUILT_MODULE));
     return libraries;
-}
-
-template <typename Result>
-Result unavailable()
-{
-    if constexpr (std::is_integral_v<Result>)
-        return -1;
-    else if constexpr (!std::is_void_v<Result>)
-        return Result{};
 }
 
 } // namespace
 
-#define VIMSEL_PDF(result, name, parameters, arguments)                                                        \
-    VIMSEL_LOADED_FUNCTION(library, unavailable<result>(), result, name, parameters, arguments)
-
-VIMSEL_PDF(vimsel_pdf*, vimsel_pdf_open_file, (const char* a0), (a0))
-VIMSEL_PDF(vimsel_pdf*, vimsel_pdf_open_data, (const char* a0, int a1), (a0, a1))
-VIMSEL_PDF(void, vimsel_pdf_close, (vimsel_pdf* a0), (a0))
-VIMSEL_PDF(int, vimsel_pdf_pages, (vimsel_pdf* a0), (a0))
-VIMSEL_PDF(int, vimsel_pdf_page_text, (vimsel_pdf* a0, int a1, vimsel_pdf_text_sink a2, void* a3), (a0, a1, a2, a3))
-VIMSEL_PDF(int, vimsel_pdf_page_size, (vimsel_pdf* a0, int a1, double* a2, double* a3), (a0, a1, a2, a3))
-VIMSEL_PDF(int, vimsel_pdf_render_page, (vimsel_pdf* a0, int a1, double a2, vimsel_pdf_image_sink a3, void* a4),
-           (a0, a1, a2, a3, a4))
+VIMSEL_LOADED_FUNCTION(library, nullptr, vimsel_pdf*, vimsel_pdf_open_file, (const char* a0), (a0))
+VIMSEL_LOADED_FUNCTION(library, nullptr, vimsel_pdf*, vimsel_pdf_open_data, (const char* a0, int a1), (a0, a1))
+VIMSEL_LOADED_FUNCTION(library, void(), void, vimsel_pdf_close, (vimsel_pdf* a0), (a0))
+VIMSEL_LOADED_FUNCTION(library, -1, int, vimsel_pdf_pages, (vimsel_pdf* a0), (a0))
+VIMSEL_LOADED_FUNCTION(library, -1, int, vimsel_pdf_page_text,
+                       (vimsel_pdf* a0, int a1, vimsel_pdf_text_sink a2, void* a3), (a0, a1, a2, a3))
+VIMSEL_LOADED_FUNCTION(library, -1, int, vimsel_pdf_page_size, (vimsel_pdf* a0, int a1, double* a2, double* a3),
+                       (a0, a1, a2, a3))
+VIMSEL_LOADED_FUNCTION(library, -1, int, vimsel_pdf_render_page,
+                       (vimsel_pdf* a0, int a1, double a2, vimsel_pdf_image_sink a3, void* a4), (a0, a1, a2, a3, a4))
