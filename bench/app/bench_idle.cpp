@@ -17,6 +17,12 @@
 // Targets: the shell with its windows closed at most 1 % of a core and at
 // most 1.5 times its floor, the home window's blink at most 1.5 times the
 // bare window's, no sound-server connection and no network-watch wake-up.
+//
+// Beside its floor, the shell misses, as measured (20 s, with and without a
+// compositor): 0.1 % of a core, 2 ticks of the 10 ms clock, against the
+// bare hidden window's none, so there is no ratio ("ratio none"). The ticks
+// are the main thread's and Qt's X event reader's (3 and 2 in 40 s of a
+// launched shell's idle, read from /proc per thread). The 1 % limit is met.
 
 #include "LaunchedShell.h"
 #include "PrivateDesktop.h"
