@@ -22,7 +22,9 @@
 //
 // Met, as measured (on 15 cores, 9 runs, the first three at a load of 2-4):
 // the start 167-197 ms against 91-124 ms (medians 172.5 and 100.7 ms, 1.71
-// times); before the last changes 193-230 against 90-120 (2.0-2.2 times),
+// times), and in a run right after the whole suite had loaded the machine
+// 190-235 against 96-134 (201.5 and 108.5, 1.86 times); before the last
+// changes 193-230 against 90-120 (2.0-2.2 times),
 // 212-232 against 91-115 (2.3 times) and 275-300 against 103-113 (2.7 times).
 // The welcome is the first window mapped: the home window standing in for
 // a missing tray, the companion cursor's full-screen stage, the island
