@@ -22,6 +22,8 @@
 
 #include <atomic>
 
+#include <poll.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -124,6 +126,51 @@ private:
     QList<Time> m_times;
 };
 
+// The key presses the server delivers to a window, read on a connection
+// of their own, so that they are seen while the main thread is kept busy.
+class DeliveredKeys {
+public:
+    DeliveredKeys(const QByteArray& display, WId window)
+        : m_display(XOpenDisplay(display.constData()))
+    {
+        if (!m_display)
+            return;
+        XSelectInput(m_display, Window(window), KeyPressMask);
+        XSync(m_display, False);
+    }
+    ~DeliveredKeys()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    DeliveredKeys(const DeliveredKeys&) = delete;
+    DeliveredKeys& operator=(const DeliveredKeys&) = delete;
+
+    bool isOpen() const { return m_display; }
+
+    // Blocks the calling thread, running no event loop, until a press of
+    // `keycode` has reached the window; false if none came within the limit.
+    bool awaitPress(unsigned keycode)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 30000) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == KeyPress && event.xkey.keycode == keycode)
+                    return true;
+            }
+            pollfd readable{ConnectionNumber(m_display), POLLIN, 0};
+            ::poll(&readable, 1, 100);
+        }
+        return false;
+    }
+
+private:
+    Display* m_display;
+};
+
 } // namespace
 
 class TestX11Hotkeys : public QObject {
@@ -152,7 +199,9 @@ private:
     // has been delivered.
     bool settle();
     // Waits until the monitor has handled every key typed so far: a tap of
-    // its trigger, typed last, reaches the handler; then forgets the tap.
+    // its trigger, typed last, reaches the handler.
+    bool handledAll();
+    // The same, then forgets what was logged.
     bool drained();
     bool grabbed(const Grab& grab) const;
 
@@ -244,11 +293,16 @@ bool TestX11Hotkeys::settle()
     return true;
 }
 
-bool TestX11Hotkeys::drained()
+bool TestX11Hotkeys::handledAll()
 {
     m_keyboard->tap(controlR);
     m_keyboard->sync();
-    if (!QTest::qWaitFor([this] { return !m_log.isEmpty() && m_log.constLast().startsWith(u"up"); }, 10000))
+    return QTest::qWaitFor([this] { return !m_log.isEmpty() && m_log.constLast().startsWith(u"up"); }, 10000);
+}
+
+bool TestX11Hotkeys::drained()
+{
+    if (!handledAll())
         return false;
     m_log.clear();
     return true;
@@ -280,15 +334,20 @@ void TestX11Hotkeys::unansweredEscapeIsReplayed()
     m_monitor->refresh();
     QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
     LogTail log;
+    DeliveredKeys delivered(g_server->display().toLatin1(), m_window->winId());
+    QVERIFY(delivered.isOpen());
     m_keyboard->tap(escape);
     m_keyboard->sync();
-    // The main thread is busy far beyond the answer time.
-    QThread::msleep(1500);
+    // The main thread is busy until the press has reached the window.
+    QVERIFY(delivered.awaitPress(escape));
     QVERIFY(settle());
     QVERIFY(m_window->pressed.contains(Qt::Key_Escape));
-    QVERIFY(!m_log.contains(QStringLiteral("cancel")));
+    // Caught up: the main thread has handled what the watch told since.
+    QVERIFY(handledAll());
+    QVERIFY2(!m_log.contains(QStringLiteral("cancel")), qPrintable(m_log.join(u',')));
     QVERIFY(log.lines().contains(QStringLiteral("hotkey: the app was busy, key events passed through untouched")));
     // The gate opened again: the next Escape is decided.
+    m_log.clear();
     m_window->pressed.clear();
     m_keyboard->tap(escape);
     m_keyboard->sync();
@@ -305,6 +364,8 @@ void TestX11Hotkeys::aHeldKeyThatPassedStaysWithTheWindow()
     m_active = true;
     m_monitor->refresh();
     QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
+    DeliveredKeys delivered(g_server->display().toLatin1(), m_window->winId());
+    QVERIFY(delivered.isOpen());
     m_keyboard->key(escape, true);
     m_keyboard->sync();
     bool held = true;
@@ -315,15 +376,15 @@ void TestX11Hotkeys::aHeldKeyThatPassedStaysWithTheWindow()
         }
     };
     const auto guard = qScopeGuard(letGo);
-    // Busy as long as the other busy cases, well past the answer time.
-    QThread::msleep(1500);
+    // Busy until the press has reached the window.
+    QVERIFY(delivered.awaitPress(escape));
     const auto escapes = [this] { return m_window->pressed.count(Qt::Key_Escape); };
     QTRY_VERIFY(escapes() > 0);
     const qsizetype caughtUp = escapes();
     QTRY_VERIFY_WITH_TIMEOUT(escapes() >= caughtUp + 5, 20000);
     letGo();
-    QVERIFY(settle());
-    QVERIFY(!m_log.contains(QStringLiteral("cancel")));
+    QVERIFY(handledAll());
+    QVERIFY2(!m_log.contains(QStringLiteral("cancel")), qPrintable(m_log.join(u',')));
 }
 
 // Ctrl+Super+V held while the main thread is busy, V repeating: no V
@@ -360,7 +421,9 @@ void TestX11Hotkeys::otherProgramsKeysPassUnlogged()
     QCOMPARE(exitCode, 0);
     QVERIFY(settle());
     QVERIFY(m_window->pressed.contains(Qt::Key_V));
-    QVERIFY(m_log.isEmpty());
+    // The window has its keys before the watch's thread may have told them.
+    QVERIFY(handledAll());
+    QVERIFY2(m_log.size() == 2, qPrintable(m_log.join(u',')));
     const QStringList lines = log.lines().filter(QStringLiteral("software event"));
     QVERIFY(!lines.isEmpty());
     for (const QString& line : lines)
