@@ -97,6 +97,8 @@ ShellComposition::ShellComposition(Options options, QObject* parent)
         [self = QPointer<ShellComposition>(this)](const QString& name) {
             if (!self)
                 return;
+            if (self->m_cloud)
+                self->m_cloud->cloud().keyringAnswered(name);
             if (AppDelegate* delegate = self->m_late.reach(QStringLiteral("delegate"), self->m_delegate)())
                 delegate->keychainAnswered(name);
         }});

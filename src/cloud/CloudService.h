@@ -145,7 +145,8 @@ Q_SIGNALS:
     void accountChanged();
     void browserSignInChanged();
     void signInPrefillChanged();
-    // The stored account token was written or removed here.
+    // The stored account token was written or removed here, or first read
+    // from the keyring.
     void tokenChanged();
 
 protected:

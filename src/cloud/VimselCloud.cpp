@@ -83,6 +83,12 @@ std::optional<QString> VimselCloud::storedToken() const
     return token;
 }
 
+void VimselCloud::keyringAnswered(const QString& name)
+{
+    if (name == tokenName())
+        Q_EMIT tokenChanged();
+}
+
 CloudResult<VimselCloud::Request> VimselCloud::prepare(QByteArray method, const QString& path,
                                                        int timeoutSeconds,
                                                        const std::optional<QJsonObject>& body,

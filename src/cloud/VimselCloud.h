@@ -37,6 +37,9 @@ public:
     ~VimselCloud() override;
 
     std::optional<QString> storedToken() const override;
+    // The keyring answered a read of `name` that the keychain's cache did
+    // not yet hold: the stored token may be known only now.
+    void keyringAnswered(const QString& name);
 
     // The API base followed by `path`, with the JSON content type, the
     // family's time-out and, unless told otherwise, the bearer token. Fails

@@ -70,7 +70,11 @@ WelcomeFlow::WelcomeFlow(Services services, QObject* parent)
 {
     if (m_services.cloud) {
         connect(m_services.cloud, &CloudService::accountChanged, this, &WelcomeFlow::stepChanged);
-        connect(m_services.cloud, &CloudService::tokenChanged, this, &WelcomeFlow::stepChanged);
+        connect(m_services.cloud, &CloudService::tokenChanged, this, [this] {
+            if (m_restoreWaitsForToken)
+                restoreProgress();
+            Q_EMIT stepChanged();
+        });
     }
     if (m_services.music)
         connect(m_services.music, &TourMusicPlayer::mutedChanged, this, &WelcomeFlow::musicChanged);
@@ -100,7 +104,10 @@ void WelcomeFlow::restoreProgress()
     const std::optional<WelcomeStep> step = raw ? welcomeStepFromRaw(*raw) : std::nullopt;
     if (!step || *step == WelcomeStep::welcome)
         return;
-    if (!m_services.cloud || !m_services.cloud->storedToken())
+    // The keyring may answer for the token only after the welcome opened;
+    // the step is restored then, unless the user has moved on.
+    m_restoreWaitsForToken = m_services.cloud && !m_services.cloud->storedToken();
+    if (!m_services.cloud || m_restoreWaitsForToken)
         return;
     QSet<WelcomeStep> completed;
     for (qint64 value : wholeNumbers(preferences->value(QString::fromLatin1(doneStepsKey)))) {
@@ -116,6 +123,7 @@ void WelcomeFlow::restoreProgress()
 
 void WelcomeFlow::setStep(WelcomeStep step)
 {
+    m_restoreWaitsForToken = false;
     m_step = step;
     Q_EMIT stepChanged();
     save();

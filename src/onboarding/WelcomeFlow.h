@@ -177,6 +177,8 @@ private:
     WelcomeStep m_step = WelcomeStep::welcome;
     QSet<WelcomeStep> m_completed;
     std::optional<WelcomeStep> m_resumedOn;
+    // A saved step waits for the keyring's answer about the token.
+    bool m_restoreWaitsForToken = false;
     bool m_finishRevealed = false;
     bool m_handingOver = false;
     bool m_persists = false;

@@ -920,13 +920,18 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
         QTRY_VERIFY(!music.isWanted());
     }
     dropComposition();
+    // The keyring answers for the token only once the welcome is open.
+    QVERIFY(m_keyring->hold());
+    const auto released = qScopeGuard([this] { m_keyring->release(); });
     m_composition = std::make_unique<ShellComposition>(m_options);
     m_services = m_composition->services();
     SettingsNavigation navigation;
     std::unique_ptr<WindowHost> host = open(navigation);
     WelcomeFlow* flow = flowOf(*host);
     QVERIFY(flow);
-    QCOMPARE(flow->step(), WelcomeStep::help);
+    QCOMPARE(flow->step(), WelcomeStep::welcome);
+    m_keyring->release();
+    QTRY_COMPARE(flow->step(), WelcomeStep::help);
     QCOMPARE(flow->completed(), QSet<WelcomeStep>{WelcomeStep::interview});
     QVERIFY(flow->showsResume());
     flow->skipSetup();

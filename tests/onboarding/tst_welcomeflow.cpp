@@ -156,6 +156,38 @@ private Q_SLOTS:
         QCOMPARE(again.value(stepKey).toInt(), 2);
     }
 
+    // The keyring may answer for the token after the welcome opened: the
+    // saved step comes back then, unless the user has moved on.
+    void aTokenKnownLateRestoresTheSavedStep_data()
+    {
+        QTest::addColumn<bool>("movedFirst");
+        QTest::addColumn<int>("step");
+        QTest::newRow("still on the first step") << false << 3;
+        QTest::newRow("moved on meanwhile") << true << 1;
+    }
+    void aTokenKnownLateRestoresTheSavedStep()
+    {
+        QFETCH(bool, movedFirst);
+        QFETCH(int, step);
+        {
+            QFile out(prefsPath());
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("[General]\nwelcome.closedOnStep=3\nwelcome.doneSteps=1, 2\n");
+        }
+        m_cloud.token.reset();
+        Preferences preferences(prefsPath());
+        auto flow = open(preferences);
+        QCOMPARE(flow->step(), WelcomeStep::welcome);
+        if (movedFirst)
+            flow->go(WelcomeStep::interview);
+        m_cloud.token = QStringLiteral("tok");
+        Q_EMIT m_cloud.tokenChanged();
+        QCOMPARE(int(flow->step()), step);
+        QCOMPARE(flow->showsResume(), !movedFirst);
+        if (!movedFirst)
+            QCOMPARE(flow->completed(), (QSet<WelcomeStep>{WelcomeStep(1), WelcomeStep(2)}));
+    }
+
     // Marking a done step again, Back on the first step and Next on the last
     // write nothing.
     void writesOnlyOnAChange()

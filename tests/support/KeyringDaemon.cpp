@@ -15,6 +15,8 @@
 
 #include <gio/gio.h>
 
+#include <csignal>
+
 namespace vimsel::test {
 
 namespace {
@@ -121,8 +123,20 @@ bool KeyringDaemon::startKeyring()
     return false;
 }
 
+bool KeyringDaemon::hold()
+{
+    return m_keyring && m_keyring->state() == QProcess::Running && ::kill(pid_t(m_keyring->processId()), SIGSTOP) == 0;
+}
+
+void KeyringDaemon::release()
+{
+    if (m_keyring && m_keyring->state() == QProcess::Running)
+        ::kill(pid_t(m_keyring->processId()), SIGCONT);
+}
+
 void KeyringDaemon::stopKeyring()
 {
+    release();
     stop(m_keyring.get());
     m_keyring.reset();
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();

@@ -30,6 +30,10 @@ public:
 
     bool startKeyring();
     void stopKeyring();
+    // Holds the keyring's process still, so that every request waits for
+    // it, as a keyring slow to answer does, until release().
+    bool hold();
+    void release();
     // Locks the default collection, as a screen lock would.
     bool lockDefaultCollection();
 
