@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 #include <poll.h>
 
@@ -72,6 +73,11 @@ bool keyboardTaken(const QByteArray& display)
     return status == AlreadyGrabbed;
 }
 
+struct CloseDisplay {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using OwnDisplay = std::unique_ptr<Display, CloseDisplay>;
+
 // The server's own time stamps of a key's presses and releases, read from
 // the raw events every client may select on the root window.
 class RawKeyTimes {
@@ -81,39 +87,31 @@ public:
     {
         int event = 0;
         int error = 0;
-        if (!m_display || !XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error))
+        if (!m_display || !XQueryExtension(m_display.get(), "XInputExtension", &m_opcode, &event, &error))
             return;
         unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
         XISetMask(bits, XI_RawKeyPress);
         XISetMask(bits, XI_RawKeyRelease);
         XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
-        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
-        XSync(m_display, False);
+        XISelectEvents(m_display.get(), DefaultRootWindow(m_display.get()), &mask, 1);
+        XSync(m_display.get(), False);
     }
-    ~RawKeyTimes()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    RawKeyTimes(const RawKeyTimes&) = delete;
-    RawKeyTimes& operator=(const RawKeyTimes&) = delete;
-
     bool isOpen() const { return m_display && m_opcode; }
 
     // Server times of the first `count` events of `keycode` since opening.
     QList<Time> take(unsigned keycode, int count)
     {
         const bool arrived = QTest::qWaitFor([&] {
-            while (XPending(m_display)) {
+            while (XPending(m_display.get())) {
                 XEvent event;
-                XNextEvent(m_display, &event);
+                XNextEvent(m_display.get(), &event);
                 XGenericEventCookie* cookie = &event.xcookie;
-                if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_display, cookie))
+                if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_display.get(), cookie))
                     continue;
                 const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
                 if (unsigned(raw->detail) == keycode)
                     m_times.append(raw->time);
-                XFreeEventData(m_display, cookie);
+                XFreeEventData(m_display.get(), cookie);
             }
             return m_times.size() >= count;
         }, 30000);
@@ -121,7 +119,7 @@ public:
     }
 
 private:
-    Display* m_display;
+    OwnDisplay m_display;
     int m_opcode = 0;
     QList<Time> m_times;
 };
@@ -135,18 +133,10 @@ public:
     {
         if (!m_display)
             return;
-        XSelectInput(m_display, Window(window), KeyPressMask);
-        XSync(m_display, False);
+        XSelectInput(m_display.get(), Window(window), KeyPressMask);
+        XSync(m_display.get(), False);
     }
-    ~DeliveredKeys()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    DeliveredKeys(const DeliveredKeys&) = delete;
-    DeliveredKeys& operator=(const DeliveredKeys&) = delete;
-
-    bool isOpen() const { return m_display; }
+    bool isOpen() const { return bool(m_display); }
 
     // Blocks the calling thread, running no event loop, until a press of
     // `keycode` has reached the window; false if none came within the limit.
@@ -155,20 +145,20 @@ public:
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 30000) {
-            while (XPending(m_display)) {
+            while (XPending(m_display.get())) {
                 XEvent event;
-                XNextEvent(m_display, &event);
+                XNextEvent(m_display.get(), &event);
                 if (event.type == KeyPress && event.xkey.keycode == keycode)
                     return true;
             }
-            pollfd readable{ConnectionNumber(m_display), POLLIN, 0};
+            pollfd readable{ConnectionNumber(m_display.get()), POLLIN, 0};
             ::poll(&readable, 1, 100);
         }
         return false;
     }
 
 private:
-    Display* m_display;
+    OwnDisplay m_display;
 };
 
 } // namespace

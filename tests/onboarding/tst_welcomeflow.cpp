@@ -62,6 +62,13 @@ private:
         return flow;
     }
 
+    // The preferences file as an earlier run left it.
+    bool writePreferences(const QByteArray& ini) const
+    {
+        QFile out(prefsPath());
+        return out.open(QIODevice::WriteOnly) && out.write("[General]\n" + ini) > 0;
+    }
+
     // The file's text: unchanged text means nothing was written.
     QByteArray file() const
     {
@@ -110,11 +117,7 @@ private Q_SLOTS:
         QFETCH(bool, token);
         QFETCH(int, step);
         QFETCH(QList<int>, completed);
-        {
-            QFile out(prefsPath());
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write("[General]\n" + ini);
-        }
+        QVERIFY(writePreferences(ini));
         const QByteArray before = file();
         if (!token)
             m_cloud.token.reset();
@@ -169,11 +172,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, movedFirst);
         QFETCH(int, step);
-        {
-            QFile out(prefsPath());
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write("[General]\nwelcome.closedOnStep=3\nwelcome.doneSteps=1, 2\n");
-        }
+        QVERIFY(writePreferences("welcome.closedOnStep=3\nwelcome.doneSteps=1, 2\n"));
         m_cloud.token.reset();
         Preferences preferences(prefsPath());
         auto flow = open(preferences);
