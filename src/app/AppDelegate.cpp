@@ -364,9 +364,10 @@ void AppDelegate::startAfterFirstWindow()
     // behind that window. With no window shown, the stand-in is the first
     // window: it comes at the event loop's next turn and the rest waits for
     // its first frame.
+    // Once a quit is asked for, none of it starts.
     QPointer<AppDelegate> weak(this);
     const auto rest = [weak] {
-        if (!weak)
+        if (!weak || weak->m_quitting)
             return;
         const AppServices& s = weak->services();
         weak->m_firstWindowDrawn = true;
@@ -382,7 +383,7 @@ void AppDelegate::startAfterFirstWindow()
             s.island.prepareFlowBar();
     };
     const auto showStandIn = [weak](bool behind) {
-        if (weak && weak->m_services.shell.showTrayStandIn)
+        if (weak && !weak->m_quitting && weak->m_services.shell.showTrayStandIn)
             weak->m_services.shell.showTrayStandIn(behind);
     };
     if (QQuickWindow* shown = lastShownWindow()) {

@@ -847,6 +847,11 @@ private Q_SLOTS:
             QCOMPARE(ready.size(), 1);
             QCOMPARE(rig->log, QStringList({"crashReports.markCleanExit"}));
             QVERIFY(QFile::exists(rig->store->directory() + QStringLiteral("/settings.json")));
+            // What waited for the first frame (the decoder's load among it)
+            // does not start on the way out.
+            rig->log.clear();
+            rig->runDelayed(0);
+            QCOMPARE(rig->log, QStringList());
         }
         // A meeting being recorded is stopped and handed on first.
         auto [rig, app] = launch(onboarded());

@@ -1,6 +1,7 @@
 #include "platform/speechrec/PocketSphinxModel.h"
 
 #include "platform/HeapTrim.h"
+#include "platform/speechrec/EngineThreads.h"
 #include "platform/speechrec/LanguageModelWords.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <pocketsphinx.h>
 
 #include <iterator>
-#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -214,7 +214,7 @@ void PocketSphinxModel::warm(bool finishQuickly)
             return;
         m_warming[finishQuickly] = true;
     }
-    std::thread([self = shared_from_this(), finishQuickly] {
+    EngineThreads::start([self = shared_from_this(), finishQuickly] {
         ps_decoder_t* decoder = self->load(finishQuickly);
         {
             std::lock_guard lock(self->m_mutex);
@@ -223,7 +223,7 @@ void PocketSphinxModel::warm(bool finishQuickly)
                 self->m_idle[finishQuickly].push_back(decoder);
         }
         self->m_warmed.notify_all();
-    }).detach();
+    });
 }
 
 std::size_t PocketSphinxModel::idleDecoders(bool finishQuickly) const

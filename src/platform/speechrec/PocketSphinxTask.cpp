@@ -1,5 +1,6 @@
 #include "platform/speechrec/PocketSphinxTask.h"
 
+#include "platform/speechrec/EngineThreads.h"
 #include "platform/speechrec/PocketSphinxModel.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -204,7 +204,7 @@ PocketSphinxTask::PocketSphinxTask(std::shared_ptr<PocketSphinxModel> model,
     m_state->model = std::move(model);
     m_state->options = std::move(options);
     m_state->handler = std::move(handler);
-    std::thread([state = m_state] { state->run(); }).detach();
+    EngineThreads::start([state = m_state] { state->run(); });
 }
 
 PocketSphinxTask::~PocketSphinxTask()
