@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace vimsel {
 
@@ -96,7 +97,8 @@ void MCPStdioProbe::launch()
     });
     QObject::connect(&m_process->process(), &QProcess::errorOccurred, m_process, [this](QProcess::ProcessError error) {
         if (error == QProcess::WriteError)
-            fail(QStringLiteral("The command's input closed during the MCP test."));
+            QTimer::singleShot(inputClosedGraceMs, m_process,
+                               [this] { fail(QStringLiteral("The command's input closed during the MCP test.")); });
     });
     if (!m_process->start(m_server.command, m_server.arguments, environment, QString()))
         throw MCPAuth::Failure::server(m_process->process().errorString());

@@ -30,6 +30,9 @@ public:
 
     // The Connectors page's test run: its bound, in seconds.
     static constexpr double testSeconds = 10;
+    // A command whose input closed is given this long to end, so that its
+    // exit, which says more, is what the failure tells.
+    static constexpr int inputClosedGraceMs = 2000;
 
     // The number of tools the command lists, started with the environment's
     // values over the scrubbed agent environment. The check's failure, the
