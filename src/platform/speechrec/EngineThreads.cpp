@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace vimsel::platform {
 
@@ -22,12 +25,17 @@ Running& running()
     static Running* state = [] {
         auto* made = new Running;
         // Registered after the globals made so far, so it runs before they go.
-        std::atexit([] {
-            Running& r = running();
-            std::unique_lock lock(r.mutex);
-            r.ended.wait_for(lock, std::chrono::seconds(EngineThreads::exitWaitSeconds),
-                             [&r] { return r.count == 0; });
-        });
+        ::on_exit(
+            [](int status, void*) {
+                Running& r = running();
+                std::unique_lock lock(r.mutex);
+                if (r.ended.wait_for(lock, std::chrono::seconds(EngineThreads::exitWaitSeconds),
+                                     [&r] { return r.count == 0; }))
+                    return;
+                std::fflush(nullptr);
+                ::_exit(status);
+            },
+            nullptr);
         return made;
     }();
     return *state;
