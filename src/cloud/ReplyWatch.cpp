@@ -1,6 +1,6 @@
 #include "cloud/ReplyWatch.h"
 
-#include <QCoro/QCoroSignal>
+#include "kit/SignalWait.h"
 
 namespace vimsel {
 
@@ -23,7 +23,7 @@ QCoro::Task<> ReplyWatch::wait()
 {
     if (m_ended)
         co_return;
-    co_await qCoro(this, &ReplyWatch::ended);
+    co_await waitForSignal(this, &ReplyWatch::ended);
 }
 
 void ReplyWatch::end()

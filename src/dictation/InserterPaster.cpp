@@ -1,6 +1,7 @@
 #include "dictation/InserterPaster.h"
 
-#include <QCoro/QCoroSignal>
+#include "kit/SignalWait.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -40,7 +41,7 @@ QCoro::Task<bool> InserterPaster::paste(QString text, bool restoreClipboard, std
         },
         std::move(prepared));
     while (!*outcome && self)
-        co_await qCoro(this, &InserterPaster::settled);
+        co_await waitForSignal(this, &InserterPaster::settled);
     const bool pasted = outcome->value_or(false);
     co_return pasted;
 }

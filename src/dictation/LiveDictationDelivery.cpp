@@ -9,13 +9,13 @@
 #include "dictation/api/TextPaster.h"
 #include "kit/Graphemes.h"
 #include "kit/OffMainThread.h"
+#include "kit/SignalWait.h"
 #include "kit/TimeLimit.h"
 #include "speech/DescribedError.h"
 #include "store/DiagnosticLog.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -79,7 +79,7 @@ QCoro::Task<> LiveDictationController::processTake(int take)
 
     auto work = [this, alive, take]() -> QCoro::Task<SpeechCapture::Result> {
         if (m_starting)
-            co_await qCoro(this, &LiveDictationController::startSettled);
+            co_await waitForSignal(this, &LiveDictationController::startSettled);
         if (!*alive || !isCurrent(take))
             throw DescribedError(QStringLiteral("The take was cancelled."));
         if (m_startError)
@@ -154,7 +154,7 @@ QCoro::Task<> LiveDictationController::processTake(int take)
     if (m_mode == DictationMode::command) {
         const int read = m_selectionRead;
         while (!m_selection && read == m_selectionRead) {
-            co_await qCoro(this, &LiveDictationController::selectionSettled);
+            co_await waitForSignal(this, &LiveDictationController::selectionSettled);
             if (!*alive)
                 co_return;
         }
@@ -250,7 +250,7 @@ QCoro::Task<std::optional<LiveDictationController::Prepared>> LiveDictationContr
 {
     const std::shared_ptr<bool> alive = m_alive;
     while (!m_prepared) {
-        co_await qCoro(this, &LiveDictationController::deliveryPrepared);
+        co_await waitForSignal(this, &LiveDictationController::deliveryPrepared);
         if (!*alive || !isCurrent(take))
             co_return std::nullopt;
     }
@@ -351,7 +351,7 @@ QCoro::Task<std::shared_ptr<platform::TextField>> LiveDictationController::deliv
 {
     const std::shared_ptr<bool> alive = m_alive;
     while (!m_field) {
-        co_await qCoro(this, &LiveDictationController::fieldSettled);
+        co_await waitForSignal(this, &LiveDictationController::fieldSettled);
         if (!*alive || !isCurrent(take))
             co_return std::shared_ptr<platform::TextField>();
     }

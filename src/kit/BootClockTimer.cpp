@@ -1,8 +1,8 @@
 #include "kit/BootClockTimer.h"
 
-#include <QSocketNotifier>
+#include "kit/SignalWait.h"
 
-#include <QCoro/QCoroSignal>
+#include <QSocketNotifier>
 
 #include <cstdint>
 #include <ctime>
@@ -83,7 +83,7 @@ QCoro::Task<> sleepOnBootClock(std::chrono::milliseconds delay)
 {
     BootClockTimer timer;
     timer.start(delay);
-    co_await qCoro(&timer, &BootClockTimer::timeout);
+    co_await waitForSignal(&timer, &BootClockTimer::timeout);
 }
 
 } // namespace vimsel

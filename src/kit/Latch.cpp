@@ -1,6 +1,6 @@
 #include "kit/Latch.h"
 
-#include <QCoroSignal>
+#include "kit/SignalWait.h"
 
 namespace vimsel {
 
@@ -15,7 +15,7 @@ void Latch::open()
 QCoro::Task<> Latch::wait()
 {
     if (!m_open)
-        co_await qCoro(this, &Latch::opened);
+        co_await waitForSignal(this, &Latch::opened);
 }
 
 } // namespace vimsel

@@ -5,10 +5,8 @@
 
 namespace vimsel {
 
-// A one-time gate a coroutine can wait at: once opened it stays open.
-// Opening signals exactly once, so a waiter is resumed at most once (a
-// signal awaited twice before its queued resume runs would resume a
-// finished coroutine). Keep it alive (shared) while anyone waits.
+// A one-time gate a coroutine can wait at: once opened it stays open, and
+// opening signals exactly once. Keep it alive (shared) while anyone waits.
 class Latch final : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "panels/HandOffSender.h"
 
 #include "dictation/WatchedMimeData.h"
+#include "kit/SignalWait.h"
 #include "panels/ClockSleep.h"
 #include "panels/HandOffApps.h"
 #include "panels/HandOffScreenshots.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QCoro/QCoroSignal>
 #include <QMimeData>
 #include <QPointer>
 
@@ -48,7 +48,7 @@ QCoro::Task<QString> HandOffSender::send(std::optional<QImage> picture, QString 
     QPointer<HandOffSender> self(this);
     // One at a time, in the order they came.
     while (self && self->m_sending)
-        co_await qCoro(this, &HandOffSender::idle);
+        co_await waitForSignal(this, &HandOffSender::idle);
     if (!self)
         co_return QString();
     m_sending = true;

@@ -2,6 +2,7 @@
 
 #include "kit/Latch.h"
 #include "kit/OffMainThread.h"
+#include "kit/SignalWait.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "updates/ArchiveDownload.h"
@@ -11,7 +12,6 @@
 #include "updates/UpdateRelaunch.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -414,8 +414,8 @@ QCoro::Task<UpdateEngine::FeedResult> UpdateEngine::fetchFeed(int run)
             reply->abort();
         }
     });
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
+    if (!reply->isFinished() && !co_await waitForSignal(reply, &QNetworkReply::finished))
+        co_return cancelledFeed();
     reply->deleteLater();
     if (!current(self, run))
         co_return cancelledFeed();
@@ -451,8 +451,8 @@ QCoro::Task<> UpdateEngine::fetchNotes(QUrl url, int run)
         if (body->size() >= maxNotesBytes)
             reply->abort();
     });
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
+    if (!reply->isFinished() && !co_await waitForSignal(reply, &QNetworkReply::finished))
+        co_return;
     reply->deleteLater();
     if (!current(self, run) || !m_driver)
         co_return;
@@ -569,8 +569,8 @@ QCoro::Task<std::optional<UpdateError>> UpdateEngine::prepare(UpdateItem item, b
     }
     const QString archive = *staging + QStringLiteral("/download");
     download->start(item.archiveURL, item.length, archive);
-    if (!download->isFinished())
-        co_await qCoro(download, &ArchiveDownload::finished);
+    if (!download->isFinished() && !co_await waitForSignal(download, &ArchiveDownload::finished))
+        co_return std::nullopt;
     if (!self)
         co_return std::nullopt;
     const ArchiveDownload::Result result = download->result();

@@ -3,8 +3,8 @@
 #include "jobs/JobInstructions.h"
 
 #include "TempDataFolder.h"
+#include "kit/SignalWait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -91,7 +91,7 @@ struct RunnerFixture {
         hooks.agentModel = []() -> QCoro::Task<QString> { co_return QStringLiteral("model-1"); };
         hooks.connectorTokens = [this](QList<Connector>) -> QCoro::Task<AgentRunner::ConnectorTokens> {
             if (holdTokens)
-                co_await qCoro(&tokensReleased, &Release::go);
+                co_await waitForSignal(&tokensReleased, &Release::go);
             co_return tokenAnswer;
         };
         if (toolAnswer) {

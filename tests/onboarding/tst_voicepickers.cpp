@@ -10,6 +10,7 @@
 #include "onboarding/VoiceChoice.h"
 #include "onboarding/VoiceListModel.h"
 #include "store/Store.h"
+#include "kit/SignalWait.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,8 +19,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <QCoro/QCoroSignal>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -67,7 +66,7 @@ public:
     QCoro::Task<CloudResult<CloudVoiceList>> fetchVoices() override
     {
         const int call = calls++;
-        co_await qCoro(&gate, &Gate::opened);
+        co_await waitForSignal(&gate, &Gate::opened);
         co_return answers.value(call, CloudFailure::signedOut());
     }
 };

@@ -1,6 +1,6 @@
 #include "panels/DraftCard.h"
+#include "kit/SignalWait.h"
 
-#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,18 +38,23 @@ struct Fixture {
         [this](const QString& text) { log.append(QStringLiteral("bubble ") + text); }}};
 };
 
-// A rewrite that answers when the test says so.
+// A rewrite that answers when the test says so. What it waits on is shared
+// with the rewrites, which may outlive the test function's frame.
 struct PendingRetone {
-    Gate gate;
-    std::optional<QString> answer;
+    struct State {
+        Gate gate;
+        std::optional<QString> answer;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    std::optional<QString>& answer = state->answer;
     DraftCard::Retone function()
     {
-        return [this](DraftCard::Tone, QString) -> QCoro::Task<std::optional<QString>> {
-            co_await qCoro(&gate, &Gate::opened);
-            co_return answer;
+        return [state = state](DraftCard::Tone, QString) -> QCoro::Task<std::optional<QString>> {
+            co_await waitForSignal(&state->gate, &Gate::opened);
+            co_return state->answer;
         };
     }
-    void release() { Q_EMIT gate.opened(); }
+    void release() { Q_EMIT state->gate.opened(); }
 };
 
 } // namespace

@@ -8,13 +8,13 @@
 #include "screen/OwnWindows.h"
 #include "screen/ScreenElementReader.h"
 #include "screen/ScreenTextReader.h"
+#include "kit/SignalWait.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
 using namespace vimsel;
@@ -72,7 +72,7 @@ public:
     HeldCapture() { release.setSingleShot(true); }
     QCoro::Task<Result> capture(Request request) override
     {
-        co_await qCoro(&release, &QTimer::timeout);
+        co_await waitForSignal(&release, &QTimer::timeout);
         co_return co_await inner.capture(request);
     }
 };

@@ -16,8 +16,8 @@
 #include "store/Preferences.h"
 #include "store/Settings.h"
 #include "store/Store.h"
+#include "kit/SignalWait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -41,7 +41,7 @@ public:
     QCoro::Task<QString> prepare(QString localeID)
     {
         asked << localeID;
-        co_return co_await qCoro(this, &Checks::answered);
+        co_return (co_await waitForSignal(this, &Checks::answered)).value_or(QString());
     }
 Q_SIGNALS:
     // The error of the waiting check; empty: ready.
@@ -210,7 +210,7 @@ void TestGeneralPage::languagesByName()
     bool released = false;
     f.languages = [&]() -> QCoro::Task<QStringList> {
         if (!released)
-            co_await qCoro(&gate, &QObject::objectNameChanged);
+            co_await waitForSignal(&gate, &QObject::objectNameChanged);
         co_return QStringList{QStringLiteral("fr-FR"), QStringLiteral("en-US"), QStringLiteral("de-DE")};
     };
     GeneralPageModel& page = f.open();

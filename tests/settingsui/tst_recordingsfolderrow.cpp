@@ -3,8 +3,8 @@
 // move is awaited.
 
 #include "settingsui/RecordingsFolderRowModel.h"
+#include "kit/SignalWait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QTest>
 #include <QTimer>
 
@@ -38,7 +38,7 @@ struct Fixture {
         in.recording = [this] { return recording; };
         in.move = [this](std::optional<QString> folder) -> QCoro::Task<Moved> {
             asked << folder;
-            const auto [moved, stayed] = co_await qCoro(&gate, &Gate::done);
+            const auto [moved, stayed] = *co_await waitForSignal(&gate, &Gate::done);
             current = folder.value_or(QStringLiteral("/home/ada/Videos/Vimsel"));
             co_return Moved{moved, stayed};
         };

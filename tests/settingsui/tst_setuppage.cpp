@@ -11,8 +11,8 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "updates/api/AppUpdater.h"
+#include "kit/SignalWait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,7 +80,7 @@ struct Fixture {
         in.prepareSpeech = [this](QString language) -> QCoro::Task<std::optional<QString>> {
             checkedLanguages << language;
             gates.push_back(std::make_unique<Gate>());
-            const QString failure = co_await qCoro(gates.back().get(), &Gate::opened);
+            const QString failure = (co_await waitForSignal(gates.back().get(), &Gate::opened)).value_or(QString());
             co_return failure.isEmpty() ? std::nullopt : std::optional(failure);
         };
         in.languageName = [](const QString& id) { return id == "en_US" ? QStringLiteral("English (United States)") : QString(); };

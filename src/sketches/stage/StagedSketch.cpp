@@ -9,6 +9,7 @@
 #include "kit/Graphemes.h"
 #include "kit/OffMainThread.h"
 #include "kit/SerialQueue.h"
+#include "kit/SignalWait.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
 #include "sketches/stage/SketchOffscreen.h"
@@ -22,8 +23,6 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
-
-#include <QCoroSignal>
 
 #include <cmath>
 #include <numbers>
@@ -485,7 +484,7 @@ QCoro::Task<std::optional<QImage>> StagedSketch::picture()
     QPointer<StagedSketch> self(this);
     // A panel still coming in has no scene view yet.
     while (!self->m_sceneShown) {
-        const auto drawn = co_await qCoro(self.data(), &StagedSketch::panelDrawnChanged, std::chrono::seconds(10));
+        const auto drawn = co_await waitForSignal(self.data(), &StagedSketch::panelDrawnChanged, std::chrono::seconds(10));
         if (!self || !drawn)
             co_return std::nullopt;
     }
@@ -495,7 +494,7 @@ QCoro::Task<std::optional<QImage>> StagedSketch::picture()
         co_return std::nullopt;
     if (!window->isExposed()) {
         // A panel still coming on screen: once it drew its first frame.
-        const auto drawn = co_await qCoro(window, &QQuickWindow::frameSwapped, std::chrono::seconds(10));
+        const auto drawn = co_await waitForSignal(window, &QQuickWindow::frameSwapped, std::chrono::seconds(10));
         if (!self || !view || !drawn)
             co_return std::nullopt;
     }
@@ -507,7 +506,7 @@ QCoro::Task<std::optional<QImage>> StagedSketch::picture()
     if (!grab)
         co_return std::nullopt;
     // A view that stops drawing gives no picture rather than a wait.
-    const auto ready = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, std::chrono::seconds(10));
+    const auto ready = co_await waitForSignal(grab.data(), &QQuickItemGrabResult::ready, std::chrono::seconds(10));
     if (!ready || grab->image().isNull())
         co_return std::nullopt;
     co_return grab->image();
