@@ -7,9 +7,14 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <setjmp.h>
 #include <signal.h>
+#include <sys/uio.h>
+#include <ucontext.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace vimsel {
@@ -55,6 +60,90 @@ void writeNumber(int fd, long value)
     writeAll(fd, digits + i, sizeof(digits) - size_t(i));
 }
 
+void writeHex(int fd, std::uintptr_t value)
+{
+    char digits[2 + 2 * sizeof value];
+    int i = sizeof(digits);
+    do {
+        digits[--i] = "0123456789abcdef"[value & 0xf];
+        value >>= 4;
+    } while (value > 0 && i > 2);
+    digits[--i] = 'x';
+    digits[--i] = '0';
+    writeAll(fd, digits + i, sizeof(digits) - size_t(i));
+}
+
+// Reads a word of this process's memory without faulting on a bad address.
+bool readWord(std::uintptr_t address, std::uintptr_t& word)
+{
+    iovec local{&word, sizeof word};
+    iovec remote{reinterpret_cast<void*>(address), sizeof word};
+    return ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) == ssize_t(sizeof word);
+}
+
+// The faulting pc, the return address on top of the stack (the caller of a
+// call through a bad pointer) and the frame-pointer chain where there is
+// one: read from the signal's context, before anything unwinds.
+int framesOfContext(const void* context, void** frames, int capacity)
+{
+    int count = 0;
+#if defined(__x86_64__)
+    const auto& registers = static_cast<const ucontext_t*>(context)->uc_mcontext.gregs;
+    const auto pc = std::uintptr_t(registers[REG_RIP]);
+    const auto sp = std::uintptr_t(registers[REG_RSP]);
+    std::uintptr_t fp = std::uintptr_t(registers[REG_RBP]);
+    frames[count++] = reinterpret_cast<void*>(pc);
+    std::uintptr_t returned = 0;
+    if (readWord(sp, returned))
+        frames[count++] = reinterpret_cast<void*>(returned);
+    for (std::uintptr_t next = 0; count < capacity && fp > sp && fp - sp < (std::uintptr_t(1) << 24); fp = next) {
+        std::uintptr_t address = 0;
+        if (!readWord(fp + sizeof(std::uintptr_t), address) || !readWord(fp, next) || address == 0 || next <= fp)
+            break;
+        frames[count++] = reinterpret_cast<void*>(address);
+    }
+#else
+    (void)context;
+    (void)frames;
+    (void)capacity;
+#endif
+    return count;
+}
+
+// Where an unwind that faults lands, so that the report keeps what it has.
+sigjmp_buf g_unwindFault;
+
+void onUnwindFault(int)
+{
+    siglongjmp(g_unwindFault, 1);
+}
+
+int guardedBacktrace(void** frames, int capacity)
+{
+    struct sigaction guard {};
+    guard.sa_handler = onUnwindFault;
+    guard.sa_flags = SA_ONSTACK | SA_NODEFER;
+    sigemptyset(&guard.sa_mask);
+    struct sigaction oldSegv {};
+    struct sigaction oldBus {};
+    sigaction(SIGSEGV, &guard, &oldSegv);
+    sigaction(SIGBUS, &guard, &oldBus);
+    volatile int count = 0;
+    if (sigsetjmp(g_unwindFault, 1) == 0) {
+        // The crash's own signal is blocked in its handler; a fault while it
+        // is blocked would end the process without the guard.
+        sigset_t faults;
+        sigemptyset(&faults);
+        sigaddset(&faults, SIGSEGV);
+        sigaddset(&faults, SIGBUS);
+        pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+        count = backtrace(frames, capacity);
+    }
+    sigaction(SIGSEGV, &oldSegv, nullptr);
+    sigaction(SIGBUS, &oldBus, nullptr);
+    return count;
+}
+
 const char* signalName(int signal)
 {
     switch (signal) {
@@ -67,7 +156,7 @@ const char* signalName(int signal)
     }
 }
 
-void onFatalSignal(int signal, siginfo_t* info, void*)
+void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
     const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -80,11 +169,25 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
         if (info) {
             writeText(fd, "Code: ");
             writeNumber(fd, info->si_code);
+            writeText(fd, "\nAddress: ");
+            writeHex(fd, std::uintptr_t(info->si_addr));
             writeText(fd, "\n");
         }
-        writeText(fd, "\nBacktrace:\n");
         void* frames[128];
-        const int count = backtrace(frames, 128);
+        int count = context ? framesOfContext(context, frames, 64) : 0;
+        if (count > 0) {
+            // The bare addresses first: naming them may not get far.
+            writeText(fd, "PC: ");
+            writeHex(fd, std::uintptr_t(frames[0]));
+            if (count > 1) {
+                writeText(fd, "\nReturn address: ");
+                writeHex(fd, std::uintptr_t(frames[1]));
+            }
+            writeText(fd, "\n\nFrames:\n");
+            backtrace_symbols_fd(frames, count, fd);
+        }
+        writeText(fd, "\nBacktrace:\n");
+        count = guardedBacktrace(frames, 128);
         backtrace_symbols_fd(frames, count, fd);
         ::close(fd);
     }

@@ -8,10 +8,13 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdint>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +71,14 @@ QString lastLogLine()
             return QString::fromUtf8(*it);
     }
     return {};
+}
+
+// A call through a pointer into memory that is not mapped, as a call
+// through a freed object's filled memory would be.
+[[gnu::noinline]] void callThrough(std::uintptr_t address)
+{
+    reinterpret_cast<void (*)()>(address)();
+    asm volatile("" ::: "memory");
 }
 
 } // namespace
@@ -482,13 +493,24 @@ private Q_SLOTS:
         QCOMPARE(reports->stage(), CrashReports::Stage::Offer);
     }
 
+    void signalHandlerWritesReport_data()
+    {
+        QTest::addColumn<bool>("callsThroughABadPointer");
+        QTest::newRow("raised") << false;
+        QTest::newRow("a call through a bad pointer") << true;
+    }
+
     void signalHandlerWritesReport()
     {
+        QFETCH(bool, callsThroughABadPointer);
+        const std::uintptr_t unmapped = 0xa5a5a5a5a5;
         const QString folder = QDir(m_folder->path()).filePath(QStringLiteral("crashes"));
         const pid_t child = fork();
         QVERIFY(child >= 0);
         if (child == 0) {
             CrashSignalHandler::install(folder, QStringLiteral("9.9"));
+            if (callsThroughABadPointer)
+                callThrough(unmapped);
             raise(SIGSEGV);
             _exit(0);
         }
@@ -507,6 +529,18 @@ private Q_SLOTS:
         QVERIFY(text->contains(QStringLiteral("Backtrace:\n")));
         const QFileInfo report(folder, text->section(QLatin1Char('\n'), 0, 0));
         QCOMPARE(report.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        if (!callsThroughABadPointer)
+            return;
+        // The frame that made the call is named by its return address, read
+        // before any unwinding.
+        QVERIFY2(text->contains(QStringLiteral("Address: 0xa5a5a5a5a5\nPC: 0xa5a5a5a5a5\n")), qPrintable(*text));
+        const QRegularExpressionMatch returned =
+            QRegularExpression(QStringLiteral("Return address: 0x([0-9a-f]+)\n")).match(*text);
+        QVERIFY2(returned.hasMatch(), qPrintable(*text));
+        const std::uintptr_t address = returned.captured(1).toULongLong(nullptr, 16);
+        const auto caller = reinterpret_cast<std::uintptr_t>(&callThrough);
+        QVERIFY2(address > caller && address < caller + 64, qPrintable(*text));
+        QVERIFY2(text->contains(QStringLiteral("\nFrames:\n")), qPrintable(*text));
     }
 };
 
