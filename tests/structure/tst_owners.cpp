@@ -5,27 +5,73 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
-// A hazard that one type owns: every use of the pattern outside the owner's
-// files goes around it.
+// Where a hazard stands in one file's text: the offsets of its uses.
+using Finder = std::function<QList<qsizetype>(const QString& text)>;
+
+// A hazard that one type owns: every use found outside the owner's files
+// goes around it.
 struct Rule {
     QString name;
     QString owner;
-    QRegularExpression pattern;
+    QStringList suffixes;
+    Finder find;
     QStringList ownerFiles;
 };
 
+Finder matching(const char* expression)
+{
+    const QRegularExpression pattern(QString::fromLatin1(expression), QRegularExpression::MultilineOption);
+    return [pattern](const QString& text) {
+        QList<qsizetype> at;
+        auto matches = pattern.globalMatch(text);
+        while (matches.hasNext())
+            at << matches.next().capturedStart();
+        return at;
+    };
+}
+
+// A QML element of `inner` type declared straight inside an element whose
+// type name ends in `outer`.
+Finder nestedElement(const QString& inner, const QString& outer)
+{
+    return [inner, outer](const QString& text) {
+        static const QRegularExpression token(QStringLiteral(R"((//[^\n]*)|("(?:[^"\\\n]|\\.)*")|([A-Z]\w*)\s*\{|([{}]))"));
+        QList<qsizetype> at;
+        QStringList open;
+        auto tokens = token.globalMatch(text);
+        while (tokens.hasNext()) {
+            const QRegularExpressionMatch next = tokens.next();
+            if (next.hasCaptured(3)) {
+                if (next.captured(3) == inner && !open.isEmpty() && open.last().endsWith(outer))
+                    at << next.capturedStart(3);
+                open << next.captured(3);
+            } else if (next.captured(4) == QLatin1String("{")) {
+                open << QString();
+            } else if (next.captured(4) == QLatin1String("}") && !open.isEmpty()) {
+                open.removeLast();
+            }
+        }
+        return at;
+    };
+}
+
 QList<Rule> rules()
 {
-    const auto pattern = [](const char* text) {
-        return QRegularExpression(QString::fromLatin1(text), QRegularExpression::MultilineOption);
-    };
+    const QStringList cpp{QStringLiteral(".cpp"), QStringLiteral(".h")};
     return {
         // QCoro 0.8's signal awaiter calls through a freed awaiter when a
         // queued emission comes after its wait ended.
-        {QStringLiteral("signal wait"), QStringLiteral("SignalWait"),
-         pattern(R"(\bqCoro\s*\([^;{}]*?,\s*&|\bqCoroSignalListener\b)"), {QStringLiteral("src/kit/SignalWait.h")}},
+        {QStringLiteral("signal wait"), QStringLiteral("SignalWait"), cpp,
+         matching(R"(\bqCoro\s*\([^;{}]*?,\s*&|\bqCoroSignalListener\b)"), {QStringLiteral("src/kit/SignalWait.h")}},
+        // A menu keeps a listener on a Repeater among its entries that
+        // outlives the menu: the page's teardown then reads the freed menu.
+        {QStringLiteral("menu rows made by a Repeater"), QStringLiteral("SettingsMenu's model"),
+         {QStringLiteral(".qml")}, nestedElement(QStringLiteral("Repeater"), QStringLiteral("Menu")), {}},
     };
 }
 
@@ -33,8 +79,9 @@ QStringList sourcesUnder(const QString& root)
 {
     QStringList files;
     for (const char* folder : {"src", "tests", "bench"}) {
-        QDirIterator it(QDir(root).filePath(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QDir(root).filePath(QString::fromLatin1(folder)),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
     }
@@ -60,11 +107,11 @@ QStringList usesAroundOwners(const QString& root)
         }
         const QString text = QString::fromUtf8(file.readAll());
         for (const Rule& rule : all) {
-            if (rule.ownerFiles.contains(relative))
+            if (rule.ownerFiles.contains(relative)
+                || std::none_of(rule.suffixes.cbegin(), rule.suffixes.cend(),
+                                [&](const QString& suffix) { return relative.endsWith(suffix); }))
                 continue;
-            auto matches = rule.pattern.globalMatch(text);
-            while (matches.hasNext()) {
-                const qsizetype at = matches.next().capturedStart();
+            for (const qsizetype at : rule.find(text)) {
                 const qsizetype line = text.left(at).count(QLatin1Char('\n')) + 1;
                 problems << QStringLiteral("%1:%2: %3 outside %4").arg(relative).arg(line).arg(rule.name, rule.owner);
             }
@@ -96,6 +143,12 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/a/tst_a.cpp", "auto g = qCoroSignalListener(&a, &A::done);\n"}}
         << QStringList{"src/a/Wait.cpp:2: signal wait outside SignalWait",
                        "tests/a/tst_a.cpp:1: signal wait outside SignalWait"};
+    QTest::newRow("menu rows")
+        << Tree{{"src/a/qml/Fine.qml", "SettingsMenu {\n  model: rows\n  entry: MenuItem {}\n}\nColumn { Repeater {} }\n"},
+                {"src/a/qml/Rows.qml", "Item {\n  // Menu { Repeater {} }\n  SettingsAddAppMenu {\n    title: \"{\"\n"
+                                       "    Repeater { model: 2 }\n  }\n  Menu { MenuItem {} Repeater {} }\n}\n"}}
+        << QStringList{"src/a/qml/Rows.qml:5: menu rows made by a Repeater outside SettingsMenu's model",
+                       "src/a/qml/Rows.qml:7: menu rows made by a Repeater outside SettingsMenu's model"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

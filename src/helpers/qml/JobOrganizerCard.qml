@@ -75,13 +75,11 @@ SettingsGroup {
                         font.pixelSize: 11
                     }
                 }
-                Repeater {
-                    model: card.organizer.helpers
-                    delegate: MenuItem {
-                        required property var modelData
-                        text: modelData.label
-                        onTriggered: card.organizer.give(job.modelData.id, modelData.id)
-                    }
+                model: card.organizer.helpers
+                entry: MenuItem {
+                    required property var modelData
+                    text: modelData.label
+                    onTriggered: card.organizer.give(job.modelData.id, modelData.id)
                 }
             }
             SettingsButton {

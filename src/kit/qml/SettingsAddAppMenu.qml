@@ -13,20 +13,13 @@ SettingsMenu {
     title: "Add app\u2026"
     onPressed: addApp.choices = addApp.fetch()
     onMenuOpenChanged: if (menuOpen) addApp.choices = addApp.fetch()
-    Repeater {
-        model: addApp.choices
-        MenuItem {
-            required property var modelData
-            text: modelData.name
-            onTriggered: addApp.chosen(modelData)
-        }
-    }
-    Repeater {
-        model: addApp.choices.length === 0 ? 1 : 0
-        MenuItem {
-            objectName: "noApps"
-            text: "No apps are open"
-            enabled: false
-        }
+    // With none, the one line that says so.
+    model: addApp.choices.length === 0 ? [{"name": "No apps are open", "none": true}] : addApp.choices
+    entry: MenuItem {
+        required property var modelData
+        objectName: modelData.none ? "noApps" : ""
+        text: modelData.name
+        enabled: !modelData.none
+        onTriggered: addApp.chosen(modelData)
     }
 }

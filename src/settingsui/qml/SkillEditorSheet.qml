@@ -113,14 +113,11 @@ Popup {
                         id: addApp
                         objectName: "addApp"
                         title: "Add app…"
-                        onClicked: choices.model = sheet.editor ? sheet.editor.appChoices() : []
-                        Repeater {
-                            id: choices
-                            delegate: MenuItem {
-                                required property var modelData
-                                text: modelData.name
-                                onTriggered: sheet.editor.addApp(modelData.id)
-                            }
+                        onClicked: addApp.model = sheet.editor ? sheet.editor.appChoices() : []
+                        entry: MenuItem {
+                            required property var modelData
+                            text: modelData.name
+                            onTriggered: sheet.editor.addApp(modelData.id)
                         }
                     }
                 }
