@@ -23,6 +23,7 @@
 #include "app/compose/MeetingsComposition.h"
 #include "app/compose/MeetingsUiComposition.h"
 #include "jobs/JobNotice.h"
+#include "kit/RenderLoopChoice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
 #include "app/compose/RecordingsComposition.h"
@@ -58,6 +59,7 @@
 #include "server/setup/DesktopBrowserSetup.h"
 #include "sketches/stage/SketchStage.h"
 #include "store/DataFolder.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "results/DaySuggestionsService.h"
 #include "results/JobFailureClassifier.h"
@@ -84,6 +86,9 @@ ShellComposition::ShellComposition(Options options, QObject* parent)
     , m_desktopPalette(QGuiApplication::palette())
     , m_home(m_engine)
 {
+    if (const QString renderer = RenderLoopChoice::apply(); !renderer.isEmpty())
+        diagnosticLog(QStringLiteral("launch: the GL renderer %1 draws in software; windows draw on the basic render loop")
+                          .arg(renderer));
     // Every window with an alpha channel, overlays and managed windows
     // alike: Qt's basic render loop draws all windows with one context, made
     // for the first window's format, and a window of another format stays

@@ -4,6 +4,8 @@
 #include "SessionBus.h"
 #include "XServer.h"
 
+#include "kit/RenderLoopChoice.h"
+
 #include <QSize>
 #include <QString>
 #include <QTest>
@@ -65,6 +67,9 @@ int runOnPrivateDesktop(int argc, char** argv, const DesktopOptions& options = {
     if (server)
         *server = &desktop.server();
     App app(argc, argv);
+    // On the software GL driver, the render loop the app itself takes.
+    if (options.quick == DesktopOptions::Quick::graphics)
+        RenderLoopChoice::apply();
     if constexpr (std::is_constructible_v<Test, XServer&>) {
         Test test(desktop.server());
         return QTest::qExec(&test, argc, argv);
