@@ -84,6 +84,10 @@ function(vimsel_tests area)
     # The test's TIMEOUT is the one limit that ends it: Qt Test's five
     # minutes a function, which a loaded machine can pass, are put past it.
     set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=3600000")
+    # Freed memory is filled (and not kept in the thread caches, which would
+    # hand it back unfilled), so a read of it fails where it happens.
+    set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT
+      "MALLOC_PERTURB_=165" "GLIBC_TUNABLES=glibc.malloc.tcache_count=0")
     if(name IN_LIST ARG_CPU_HEAVY)
       set_tests_properties(${area}.${name} PROPERTIES RESOURCE_LOCK cpu_heavy)
     endif()

@@ -26,6 +26,7 @@ void onBuildQueue(std::function<void()> job)
 ModelScene::ModelScene(ModelLabels& labels, Services services, QObject* parent)
     : QObject(parent)
     , m_labels(labels)
+    , m_labelsAlive(&labels)
     , m_services(std::move(services))
     , m_orbit(new OrbitTurntable(this))
 {
@@ -43,7 +44,8 @@ ModelScene::ModelScene(ModelLabels& labels, Services services, QObject* parent)
 
 ModelScene::~ModelScene()
 {
-    m_labels.setApplyTurning({});
+    if (m_labelsAlive)
+        m_labels.setApplyTurning({});
 }
 
 void ModelScene::load(const Model3D& model)

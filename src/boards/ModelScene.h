@@ -116,6 +116,8 @@ private:
     void updateAnimating();
 
     ModelLabels& m_labels;
+    // The labels may go first (a sibling under the same owner).
+    QPointer<ModelLabels> m_labelsAlive;
     Services m_services;
     OrbitTurntable* m_orbit;
     std::optional<Model3D> m_model;
