@@ -28,7 +28,9 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace vimsel;
 
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void sandboxAllowsOnlyWhatTheEngineNeeds_data();
     void sandboxAllowsOnlyWhatTheEngineNeeds();
     void theRunnerCannotChangeTheAppsLimits();
+    void theRunnerMakesNoPagesOrThreadsPastItsBounds();
     void hostilePrograms_data();
     void hostilePrograms();
     void aRunnerThatDies();
@@ -257,8 +260,9 @@ void TestRuntime::sandboxAllowsOnlyWhatTheEngineNeeds_data()
     QTest::newRow("the parent's limits read") << 13 << false;
     QTest::newRow("its own limit set") << 14 << false;
     QTest::newRow("its own limits read") << 15 << true;
-    QTest::newRow("a thread") << 10 << true;
-    QTest::newRow("code memory") << 11 << true;
+    QTest::newRow("a thread") << 10 << false;
+    QTest::newRow("a memory file") << 11 << false;
+    QTest::newRow("code memory") << 16 << true;
 }
 
 namespace {
@@ -332,9 +336,11 @@ bool attempt(int call, const QByteArray& folder, pid_t parent)
     }
     case 11: {
         const int code = int(::syscall(SYS_memfd_create, "code", MFD_CLOEXEC));
-        if (code < 0 || ::ftruncate(code, 4096) != 0)
-            return false;
-        void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, code, 0);
+        return code >= 0 && ::ftruncate(code, 4096) == 0;
+    }
+    case 16: {
+        // The engine's code pages, as it makes them without a memory file.
+        void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return page != MAP_FAILED && ::mprotect(page, 4096, PROT_READ | PROT_EXEC) == 0;
     }
     default:
@@ -410,6 +416,50 @@ void TestRuntime::theRunnerCannotChangeTheAppsLimits()
     QCOMPARE(tried.captured(3).toInt(), EPERM);
     QCOMPARE(tried.captured(4).toInt(), 0);
     QCOMPARE(ownLimits(), limits);
+    runner.closeWriteChannel();
+    QVERIFY(runner.waitForFinished(30000));
+}
+
+// The runner itself, with a library preloaded that tries, once the filter
+// is in, to write 2 GB into memory files and to start 10,000 threads: none
+// of it goes through, and the app goes on making threads and memory.
+void TestRuntime::theRunnerMakesNoPagesOrThreadsPastItsBounds()
+{
+    QVERIFY2(QFile::exists(RUNNER_BOUNDS_PROBE), RUNNER_BOUNDS_PROBE);
+    QProcess runner;
+    platform::ChildProcess::prepare(runner);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RUNNER_BOUNDS_PROBE));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    runner.setProcessEnvironment(environment);
+    runner.start(QStringLiteral(SKETCH_RUNNER), {});
+    QVERIFY(runner.waitForStarted(30000));
+    QByteArray said;
+    QTRY_VERIFY2_WITH_TIMEOUT((said += runner.readAllStandardError()).contains("bounds: "), said.constData(), 120000);
+    QTRY_VERIFY2_WITH_TIMEOUT((said += runner.readAllStandardError()).indexOf('\n', said.indexOf("bounds: ")) > 0,
+                              said.constData(), 30000);
+    const QString line = QString::fromUtf8(said.mid(said.indexOf("bounds: "))).section(u'\n', 0, 0);
+    const QRegularExpressionMatch tried = QRegularExpression(QStringLiteral(
+        "^bounds: memfd (\\d+) (\\d+), earlier memfd (\\d+) (\\d+), threads (\\d+) (\\d+)$")).match(line);
+    QVERIFY2(tried.hasMatch(), qPrintable(line));
+    // No memory file is made, and one made before grows by nothing.
+    QCOMPARE(tried.captured(1).toInt(), EPERM);
+    QCOMPARE(tried.captured(2).toLongLong(), 0);
+    QCOMPARE(tried.captured(3).toInt(), EFBIG);
+    QCOMPARE(tried.captured(4).toLongLong(), 0);
+    // No thread starts.
+    QVERIFY(tried.captured(5).toInt() != 0);
+    QCOMPARE(tried.captured(6).toInt(), 0);
+    // The app makes threads and memory as before.
+    std::vector<std::thread> threads;
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 64; ++i)
+        threads.emplace_back([&ran] { ++ran; });
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(ran.load(), 64);
+    std::vector<char> memory(64 << 20, 'x');
+    QCOMPARE(memory.back(), 'x');
     runner.closeWriteChannel();
     QVERIFY(runner.waitForFinished(30000));
 }

@@ -1,6 +1,7 @@
 #include "sketches/runner/RunnerSandbox.h"
 
 #include <cerrno>
+#include <csignal>
 #include <initializer_list>
 #include <linux/capability.h>
 #include <sched.h>
@@ -17,13 +18,15 @@ namespace {
 constexpr rlim_t addressSpace = rlim_t(1) << 30;
 
 // What the engine, its allocator, its watchdog and the event loop on the
-// pipes need once set up; everything else is refused.
+// pipes need once set up; everything else is refused. Every page it may
+// make is in its address space: no memory file (the engine's code pages
+// then come from anonymous maps), no shared memory.
 constexpr const char* allowed[] = {
     // The pipes and the opened status file.
     "read", "write", "readv", "writev", "pread64", "close", "poll", "ppoll", "lseek", "fstat", "newfstatat",
     // Memory, the script engine's code pages included.
-    "brk", "mmap", "munmap", "mremap", "mprotect", "madvise", "memfd_create", "ftruncate",
-    // Threads and their waits.
+    "brk", "mmap", "munmap", "mremap", "mprotect", "madvise",
+    // Waits of the threads made before.
     "futex", "set_robust_list", "get_robust_list", "rseq", "sched_yield", "sched_getaffinity", "nanosleep",
     "clock_nanosleep", "clock_gettime", "clock_getres", "gettimeofday", "restart_syscall", "membarrier",
     // Signals to itself, identity, randomness and the end.
@@ -41,6 +44,11 @@ bool readCapabilities(__user_cap_data_struct (&sets)[_LINUX_CAPABILITY_U32S_3])
 
 bool RunnerSandbox::limitMemory()
 {
+    // No file grows, a memory file included: a write past the end fails
+    // (EFBIG, its signal ignored) rather than making pages off the map.
+    const rlimit noGrowth{0, 0};
+    if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &noGrowth) != 0)
+        return false;
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer maps its shadow far past any such cap; the resident
     // budget still holds.
@@ -97,10 +105,8 @@ bool RunnerSandbox::lockIn()
         if (call != __NR_SCMP_ERROR)
             ok = ok && ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0;
     }
-    // Threads may be made, processes may not; glibc falls back from clone3.
-    const scmp_datum_t thread = CLONE_THREAD;
-    ok = ok && ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
-                                  SCMP_A0(SCMP_CMP_MASKED_EQ, thread, thread)) == 0;
+    // Neither a process nor a thread more: the engine's threads are all
+    // there before (clone is refused; glibc falls back to it from clone3).
     ok = ok && ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0;
     // Signals only to itself.
     const auto self = scmp_datum_t(::getpid());

@@ -4,12 +4,13 @@ namespace vimsel {
 
 // Locks the sketch runner in once its engine is set up: no capabilities, no
 // new privileges, and a seccomp filter on every thread that allows only what
-// the engine and its event loop need (memory, threads, the pipes) and
-// answers EPERM to the rest: no file, socket, program or process, signals
-// only to itself, and its own resource limits read but never set.
+// the engine and its event loop need (memory in its address space, the
+// threads it has, the pipes) and answers EPERM to the rest: no file, memory
+// file, socket, program, process or further thread, signals only to itself,
+// and its own resource limits read but never set.
 class RunnerSandbox {
 public:
-    // Caps the address space; before anything else.
+    // Caps the address space, and lets no file grow; before anything else.
     static bool limitMemory();
     // A crash leaves no core file, and nothing may read the process.
     static bool noCoreDumps();
