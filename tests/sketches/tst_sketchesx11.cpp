@@ -123,6 +123,7 @@ private Q_SLOTS:
     void streamedPartsWithoutACompositor() { stream(false); }
     void savedFromThePanel();
     void theSceneComesAfterTheFirstFrame();
+    void theControlsKeepTheirPlaces();
     void withACompositor() { run(true); }
     void streamedPartsWithACompositor() { stream(true); }
     void quittingWithAPanelShown();
@@ -384,6 +385,73 @@ void SketchesX11Test::theSceneComesAfterTheFirstFrame()
     QMutexLocker locked(&lock);
     QVERIFY(!sceneAtSync.isEmpty());
     QVERIFY2(!sceneAtSync.first(), "the panel's first frame drew the 3-D scene");
+    locked.unlock();
+    stage.closeAll();
+}
+
+// A sketch built once its panel shows, as a replay is: from the first frame
+// that draws the header, Save and Close stand where they will stay, on the
+// screen, while the scene comes in, the build ends and Save shows.
+void SketchesX11Test::theControlsKeepTheirPlaces()
+{
+    platform::X11OverlayShaping shaping;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SketchStage::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.makeRuntime = [](SketchRuntime::Events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<test::FakeSketchRuntime>();
+    };
+    SketchStage stage(services);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Sketch* sketch = stage.start(QStringLiteral("desk"), QStringLiteral("Desk"), false, screen);
+    auto* panel = qobject_cast<NotchCardPanel*>(stage.panel(QStringLiteral("desk")));
+    QQuickItem* card = panel->card();
+    // Where each control is drawn, read while the GUI thread waits in the sync.
+    struct Drawn {
+        QPointF save;
+        QPointF close;
+        QPoint window;
+        bool saveShown = false;
+    };
+    QMutex lock;
+    QList<Drawn> frames;
+    connect(panel, &QQuickWindow::afterSynchronizing, panel, [&] {
+        const auto* save = card->findChild<QQuickItem*>(QStringLiteral("sketchSave"));
+        const auto* close = card->findChild<QQuickItem*>(QStringLiteral("sketchClose"));
+        if (!save || !close || !close->isVisible())
+            return;
+        QMutexLocker locked(&lock);
+        frames << Drawn{save->mapToScene(QPointF()), close->mapToScene(QPointF()), panel->position(),
+                        save->isVisible() && save->opacity() > 0.5};
+    }, Qt::DirectConnection);
+    std::atomic<int> swapped{0};
+    connect(panel, &QQuickWindow::frameSwapped, panel, [&] { ++swapped; }, Qt::DirectConnection);
+    const auto moreFrames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            const int before = swapped;
+            panel->update();
+            QTRY_VERIFY_WITH_TIMEOUT(swapped > before, 30000);
+        }
+    };
+    StagedSketch* staged = stage.staged(QStringLiteral("desk"));
+    QTRY_VERIFY_WITH_TIMEOUT(staged->sceneShown(), 30000);
+    moreFrames(3);
+    sketch->finish();
+    QTRY_VERIFY_WITH_TIMEOUT(!staged->isBuilding(), 30000);
+    moreFrames(5);
+    QMutexLocker locked(&lock);
+    QVERIFY(!frames.isEmpty() && frames.last().saveShown);
+    const Drawn first = frames.first();
+    for (const Drawn& frame : std::as_const(frames)) {
+        QVERIFY2(frame.save == first.save && frame.close == first.close && frame.window == first.window,
+                 qPrintable(QStringLiteral("Save at %1 then %2, Close at %3 then %4")
+                                .arg(first.save.x()).arg(frame.save.x()).arg(first.close.x()).arg(frame.close.x())));
+    }
+    QVERIFY(first.save.x() + 28 < first.close.x());
+    QVERIFY(screen.contains(QRect(first.window, panel->size())));
     locked.unlock();
     stage.closeAll();
 }

@@ -223,16 +223,21 @@ Item {
                         color: "#18703F"
                     }
                 }
+                // Laid out from the first frame, shown once built: Save and
+                // Close never move under the pointer.
                 Pill {
                     objectName: "sketchSave"
-                    visible: !root.sketch.building && !root.sketch.saved
+                    visible: !root.sketch.saved
+                    opacity: root.sketch.building ? 0 : 1
+                    enabled: !root.sketch.building
                     height: 28
                     pad: 12
                     Accessible.role: Accessible.Button
                     Accessible.name: "Save"
                     Accessible.description: saveHelp
+                    Accessible.ignored: root.sketch.building
                     readonly property string saveHelp: "Save the model, a picture and the program to Documents › Vimsel Sketches"
-                    ToolTip.visible: saveHover.hovered
+                    ToolTip.visible: saveHover.hovered && enabled
                     ToolTip.delay: 600
                     ToolTip.text: saveHelp
                     Text {
@@ -243,7 +248,10 @@ Item {
                         color: "#16161D"
                     }
                     HoverHandler { id: saveHover }
-                    TapHandler { onTapped: root.sketch.requestSave() }
+                    TapHandler {
+                        enabled: !root.sketch.building
+                        onTapped: root.sketch.requestSave()
+                    }
                 }
                 BoardCloseButton {
                     objectName: "sketchClose"
