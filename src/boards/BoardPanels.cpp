@@ -18,7 +18,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vimsel {
 
@@ -291,9 +290,7 @@ void BoardPanels::place(Entry& entry, const QRectF& display)
     }
     const QSizeF size = entry.panel->size();
     const QPointF origin = BoardPlacement::origin(size, fittedInsets(entry), screen, others, lowest);
-    // Bottom-left y-up to top-left y-down.
-    const QPointF topLeft = screens.toYDown(QPointF(origin.x(), origin.y() + size.height()));
-    entry.panel->setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
+    entry.panel->setPosition(screens.windowPosition(origin, size));
 }
 
 void BoardPanels::reveal(Entry& entry)
@@ -345,11 +342,10 @@ void BoardPanels::reshape(Entry& entry)
     entry.view->setComposited(composited);
     // Set before the window maps too, so that it never covers, even once,
     // what its shape leaves out.
-    if (!m_services.shaping || !entry.panel->handle())
-        return;
     const QList<QRect> drawn = entry.view->drawnRegion();
-    m_services.shaping->setInputRegion(entry.panel->winId(), drawn);
-    m_services.shaping->setBoundingRegion(entry.panel->winId(), composited ? QList<QRect>() : drawn);
+    QRegion outline;
+    outline.setRects(drawn.constData(), int(drawn.size()));
+    entry.panel->presenter().setOutline(outline);
 }
 
 void BoardPanels::close(const QString& id)

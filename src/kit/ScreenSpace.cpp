@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
 namespace vimsel {
 
 ScreenSpace::ScreenSpace(QList<Screen> screens)
@@ -25,6 +27,12 @@ ScreenSpace ScreenSpace::current()
             screens.append({screen->geometry(), screen->availableGeometry()});
     }
     return ScreenSpace(std::move(screens));
+}
+
+QPoint ScreenSpace::windowPosition(QPointF origin, QSizeF size) const
+{
+    const QPointF topLeft = toYDown(QPointF(origin.x(), origin.y() + size.height()));
+    return QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y())));
 }
 
 QRectF ScreenSpace::toYUp(const QRectF& yDown) const

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 
@@ -43,6 +44,16 @@ public:
     // The first screen whose frame contains the y-up point, else the
     // primary one; none without screens.
     std::optional<qsizetype> screenAt(QPointF yUp) const;
+
+    // The bottom-left corner of a y-up frame, from which a frame is placed.
+    // QRectF names its corners y-down: this is its topLeft(), and its
+    // bottomLeft() is the frame's upper left corner.
+    static QPointF originOf(const QRectF& yUp) { return yUp.topLeft(); }
+    // The y-down position of a window of `size` whose y-up frame has its
+    // bottom-left corner at `origin`.
+    QPoint windowPosition(QPointF origin, QSizeF size) const;
+    // A window's frame y-up, from its y-down position and size.
+    QRectF frameOf(QPoint position, QSizeF size) const { return toYUp(QRectF(position, size)); }
 
     QRectF toYUp(const QRectF& yDown) const;
     QRectF toYDown(const QRectF& yUp) const { return toYUp(yUp); }

@@ -16,6 +16,7 @@
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
 #include "kit/BrandFonts.h"
+#include "kit/surface/NotchCardPanel.h"
 #include "platform/overlay/X11OverlayShaping.h"
 
 #include <QGuiApplication>
@@ -25,7 +26,9 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -51,18 +54,24 @@ xcb_connection_t* connection()
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
-QRect united(QWindow& window, xcb_shape_sk_t kind)
+// The window's shape of that kind as the X server holds it.
+QRegion shape(QWindow& window, xcb_shape_sk_t kind)
 {
-    QRect all;
+    QRegion all;
     xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
         connection(), xcb_shape_get_rectangles(connection(), window.winId(), kind), nullptr);
     if (!reply)
         return all;
     const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
     for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
-        all |= QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+        all += QRect(r[i].x, r[i].y, r[i].width, r[i].height);
     std::free(reply);
     return all;
+}
+
+QRect united(QWindow& window, xcb_shape_sk_t kind)
+{
+    return shape(window, kind).boundingRect();
 }
 
 void xdotool(const QStringList& arguments)
@@ -95,7 +104,7 @@ private Q_SLOTS:
 private:
     void run(bool composited);
     // Each on the display `run` set up, over its window beneath.
-    void model(bool composited, platform::X11OverlayShaping& shaping);
+    void model(bool composited, platform::X11OverlayShaping& shaping, test::BelowWindow& below);
     void wheel(platform::X11OverlayShaping& shaping, test::BelowWindow& below);
 };
 
@@ -107,6 +116,8 @@ void BoardsX11Test::run(bool composited)
     platform::X11OverlayShaping shaping;
     QVERIFY(shaping.available());
     QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
+    // Every overlay is shaped by its presenter, as in the app.
+    OverlayPresenter::install(&shaping);
 
     test::BelowWindow below(belowColor);
     below.setGeometry(0, 0, 1440, 900);
@@ -177,13 +188,14 @@ void BoardsX11Test::run(bool composited)
     boards.close(QStringLiteral("x"));
     QCOMPARE(boards.openCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
-    model(composited, shaping);
+    model(composited, shaping, below);
     wheel(shaping, below);
+    OverlayPresenter::install(nullptr);
     if (composited)
         server->stopCompositor();
 }
 
-void BoardsX11Test::model(bool composited, platform::X11OverlayShaping& shaping)
+void BoardsX11Test::model(bool composited, platform::X11OverlayShaping& shaping, test::BelowWindow& below)
 {
     QQmlEngine engine;
     BoardPanels::Services services;
@@ -242,6 +254,42 @@ void BoardsX11Test::model(bool composited, platform::X11OverlayShaping& shaping)
     QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(backdrop), belowColor, 24),
                               qPrintable(test::screenPixel(backdrop).name()), 5000);
     QVERIFY(modelShows());
+
+    // Settled after the hover: the backdrop's fade is over and frames were
+    // shaped since. The backdrop is out of both shapes: no pixel of the
+    // panel is black, and a click beside the model reaches the window beneath.
+    QTRY_VERIFY_WITH_TIMEOUT(view->backdropOpacity(0) < 0.02, 5000);
+    QSignalSpy shapedSince(&static_cast<NotchCardPanel*>(panel)->presenter(), &OverlayPresenter::reshaped);
+    for (int frame = 1; frame <= 3; ++frame) {
+        static_cast<QQuickWindow*>(panel)->update();
+        QTRY_VERIFY_WITH_TIMEOUT(shapedSince.size() >= frame, 10000);
+    }
+    QVERIFY(!shape(*panel, XCB_SHAPE_SK_INPUT).contains(backdrop - origin));
+    if (!composited)
+        QVERIFY(!shape(*panel, XCB_SHAPE_SK_BOUNDING).contains(backdrop - origin));
+    // (The model's rim may leave a stray pixel as it turns; a black patch is
+    // what nothing was drawn on.)
+    const QImage seen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, origin.x(), origin.y(), panel->width(), panel->height())
+                            .toImage();
+    const auto isBlack = [&seen](int x, int y) {
+        const QColor pixel = seen.pixelColor(x, y);
+        return std::max({pixel.red(), pixel.green(), pixel.blue()}) < 20;
+    };
+    int patches = 0;
+    for (int y = 0; y + 2 < seen.height(); ++y) {
+        for (int x = 0; x + 2 < seen.width(); ++x) {
+            bool all = true;
+            for (int dy = 0; dy < 3 && all; ++dy)
+                for (int dx = 0; dx < 3 && all; ++dx)
+                    all = isBlack(x + dx, y + dy);
+            patches += all ? 1 : 0;
+        }
+    }
+    QVERIFY2(patches == 0, qPrintable(QStringLiteral("%1 black patches").arg(patches)));
+    const int presses = below.presses;
+    click(backdrop);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses, presses + 1, 5000);
     QPointer<QWindow> closing(panel);
     boards.close(QStringLiteral("m"));
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);

@@ -39,7 +39,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
-#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -140,6 +140,8 @@ void SketchesX11Test::run(bool composited)
     platform::X11OverlayShaping shaping;
     QVERIFY(shaping.available());
     QTRY_COMPARE_WITH_TIMEOUT(shaping.compositing(), composited, 10000);
+    // Every overlay is shaped by its presenter, as in the app.
+    OverlayPresenter::install(&shaping);
 
     test::BelowWindow below(belowColor);
     below.setGeometry(0, 0, 1440, 900);
@@ -160,29 +162,60 @@ void SketchesX11Test::run(bool composited)
         return std::make_unique<test::FakeSketchRuntime>();
     };
     SketchStage stage(services);
-    QVERIFY(stage.start(QStringLiteral("desk"), QStringLiteral("Desk"), false, QRectF(0, 0, 1440, 900)));
-    QWindow* panel = stage.panel(QStringLiteral("desk"));
+    Sketch* sketch = stage.start(QStringLiteral("desk"), QStringLiteral("Desk"), false, QRectF(0, 0, 1440, 900));
+    QVERIFY(sketch);
+    StagedSketch* staged = stage.staged(QStringLiteral("desk"));
+    auto* panel = static_cast<NotchCardPanel*>(stage.panel(QStringLiteral("desk")));
     QVERIFY(panel);
-    QCOMPARE(static_cast<NotchCardPanel*>(panel)->error(), QString());
+    QCOMPARE(panel->error(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(panel->isExposed(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(QRect(0, 0, 1440, 900).contains(panel->geometry()), 20000);
     const QRect frame = panel->geometry();
 
-    // The card where it is; the window beneath at its cut corner.
+    // The card where it is; the window beneath at its cut corners, once
+    // the panel's content is in and again once it is built, hovered and
+    // left: the shape is the card's on every frame after each change.
     const QPoint onCard = frame.topLeft() + QPoint(frame.width() / 2, 8);
-    const QPoint corner = frame.topLeft() + QPoint(2, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(onCard), cardColor, 24), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(corner), belowColor, 40), 5000);
+    const QList<QPoint> corners{frame.topLeft() + QPoint(2, 2), frame.topRight() + QPoint(-2, 2),
+                                frame.bottomLeft() + QPoint(2, -2), frame.bottomRight() + QPoint(-2, -2)};
+    const auto cornersShowBelow = [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(onCard), cardColor, 24), 5000);
+        for (const QPoint corner : corners) {
+            QVERIFY(!panel->presenter().drawn().contains(panel->mapFromGlobal(corner)));
+            QTRY_VERIFY2_WITH_TIMEOUT(test::nearColor(test::screenPixel(corner), belowColor, 40),
+                                      qPrintable(test::screenPixel(corner).name()), 5000);
+        }
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(staged->sceneShown(), 30000);
+    cornersShowBelow();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(activeWindow(), belowId);
+    sketch->finish();
+    QTRY_VERIFY_WITH_TIMEOUT(!staged->isBuilding(), 30000);
+    server->run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(onCard.x()), QString::number(onCard.y() + 100)});
+    QTRY_VERIFY_WITH_TIMEOUT(staged->hover(), 5000);
+    server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("880")});
+    QTRY_VERIFY_WITH_TIMEOUT(!staged->hover(), 5000);
+    // Settled: frames drawn since the hover ended, each shaping the panel.
+    QSignalSpy shaped(&panel->presenter(), &OverlayPresenter::reshaped);
+    QTRY_VERIFY_WITH_TIMEOUT(shaped.size() >= 3, 10000);
+    cornersShowBelow();
+    if (QTest::currentTestFailed())
+        return;
 
-    // The corner's click reaches the window beneath; the card's does not,
+    // A corner's click reaches the window beneath; the card's does not,
     // and neither takes the focus.
-    click(corner);
-    QTRY_COMPARE_WITH_TIMEOUT(below.presses, 1, 5000);
+    for (const QPoint corner : corners) {
+        const int before = below.presses;
+        click(corner);
+        QTRY_COMPARE_WITH_TIMEOUT(below.presses, before + 1, 5000);
+    }
     click(onCard);
-    QVERIFY(test::clicksDelivered(*server, below, corner));
-    QCOMPARE(below.presses, 1);
+    QVERIFY(test::clicksDelivered(*server, below, corners.first()));
+    QCOMPARE(below.presses, 4);
     QCOMPARE(activeWindow(), belowId);
 
     // A close unmaps the panel once its fade is over.
@@ -191,6 +224,7 @@ void SketchesX11Test::run(bool composited)
     QCOMPARE(stage.openCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(onCard), belowColor, 40), 5000);
+    OverlayPresenter::install(nullptr);
 }
 
 void SketchesX11Test::stream(bool composited)

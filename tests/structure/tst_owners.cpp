@@ -14,13 +14,16 @@ namespace {
 using Finder = std::function<QList<qsizetype>(const QString& text)>;
 
 // A hazard that one type owns: every use found outside the owner's files
-// goes around it.
+// goes around it, in the files under `folder` whose text `scope` matches
+// (all by default).
 struct Rule {
     QString name;
     QString owner;
     QStringList suffixes;
     Finder find;
     QStringList ownerFiles;
+    QRegularExpression scope = QRegularExpression(QString());
+    QString folder = QString();
 };
 
 Finder matching(const char* expression)
@@ -72,6 +75,17 @@ QList<Rule> rules()
         // outlives the menu: the page's teardown then reads the freed menu.
         {QStringLiteral("menu rows made by a Repeater"), QStringLiteral("SettingsMenu's model"),
          {QStringLiteral(".qml")}, nestedElement(QStringLiteral("Repeater"), QStringLiteral("Menu")), {}},
+        // An overlay's presenter shapes it on every frame: a region set
+        // beside it is undone by its next shaping.
+        {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
+         matching(R"((->|\.)\s*setBoundingRegion\s*\(|(->|\.)\s*setInputRegion\s*\([^;]*\bwinId\s*\(\))"),
+         {QStringLiteral("src/kit/overlay/OverlayPresenter.cpp")}},
+        // QRectF names its corners y-down: where frames are y-up, a corner
+        // by that name is the one across (a panel put above the screen).
+        {QStringLiteral("y-up corner"), QStringLiteral("ScreenSpace"), cpp,
+         matching(R"(\.(bottomLeft|bottomRight)\s*\(\s*\)|\btoYUp\s*\([^;]*\)\s*\.\s*(topLeft|topRight)\s*\(\s*\))"),
+         {QStringLiteral("src/kit/ScreenSpace.h"), QStringLiteral("src/kit/ScreenSpace.cpp")},
+         QRegularExpression(QStringLiteral(R"(\b(ScreenSpace|ScreenFrames|toYUp)\b)")), QStringLiteral("src/")},
     };
 }
 
@@ -107,7 +121,8 @@ QStringList usesAroundOwners(const QString& root)
         }
         const QString text = QString::fromUtf8(file.readAll());
         for (const Rule& rule : all) {
-            if (rule.ownerFiles.contains(relative)
+            if (rule.ownerFiles.contains(relative) || !relative.startsWith(rule.folder)
+                || !rule.scope.match(text).hasMatch()
                 || std::none_of(rule.suffixes.cbegin(), rule.suffixes.cend(),
                                 [&](const QString& suffix) { return relative.endsWith(suffix); }))
                 continue;
@@ -149,6 +164,22 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                        "    Repeater { model: 2 }\n  }\n  Menu { MenuItem {} Repeater {} }\n}\n"}}
         << QStringList{"src/a/qml/Rows.qml:5: menu rows made by a Repeater outside SettingsMenu's model",
                        "src/a/qml/Rows.qml:7: menu rows made by a Repeater outside SettingsMenu's model"};
+    QTest::newRow("overlay shapes")
+        << Tree{{"src/kit/overlay/OverlayPresenter.cpp", "shaping->setBoundingRegion(m_window.winId(), bounding);\n"},
+                {"src/a/Stage.cpp", "\nm_services.shaping->setInputRegion(entry.panel->winId(), region);\n"
+                                    "m_services.shaping->setBoundingRegion(id, {});\n"},
+                {"src/a/Island.cpp", "m_window->setInputRegion(region);\npresenter().setOutline(region);\n"}}
+        << QStringList{"src/a/Stage.cpp:2: overlay shape outside OverlayPresenter",
+                       "src/a/Stage.cpp:3: overlay shape outside OverlayPresenter"};
+    QTest::newRow("y-up corners")
+        << Tree{{"src/a/Stage.cpp", "QRectF frameOf() { return screens.toYUp(rect); }\n"
+                                    "origin = frameOf(*same).bottomLeft();\n"
+                                    "origin = ScreenSpace::originOf(frameOf(*same));\n"
+                                    "const QPointF p = screens.toYUp(r).topLeft();\n"},
+                {"src/a/Down.cpp", "const QPointF corner = rect.bottomRight();\n"},
+                {"tests/a/tst_a.cpp", "ScreenSpace space;\nconst QPoint corner = window.geometry().bottomLeft();\n"}}
+        << QStringList{"src/a/Stage.cpp:2: y-up corner outside ScreenSpace",
+                       "src/a/Stage.cpp:4: y-up corner outside ScreenSpace"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

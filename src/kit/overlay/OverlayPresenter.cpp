@@ -127,6 +127,14 @@ void OverlayPresenter::setClickRegion(const QList<QRect>& region)
         reshape();
 }
 
+void OverlayPresenter::setOutline(std::optional<QRegion> outline)
+{
+    if (outline == m_outline)
+        return;
+    m_outline = std::move(outline);
+    reshape();
+}
+
 void OverlayPresenter::setClickThrough(bool through)
 {
     if (through == m_through)
@@ -173,6 +181,8 @@ void OverlayPresenter::reshape()
     if (!isQuickWindow())
         return;
     m_drawn = DrawnRegion::of(m_window.contentItem(), QRect(QPoint(0, 0), m_window.size()), &m_cache);
+    if (m_outline)
+        m_drawn &= *m_outline;
     platform::OverlayShaping* shaping = g_shaping;
     if (shaping && m_window.handle()) {
         if (m_followed != shaping)

@@ -22,8 +22,9 @@ class OverlayShaping;
 // How a floating surface meets the desktop. With a compositor the window
 // is drawn whole and blended. Without one every clear pixel shows black,
 // so on every frame the window is cut to what its items draw (see
-// DrawnRegion), and a window faded below half its opacity, which nothing
-// blends, is cut away entirely. Clicks land where the owner asks. When a
+// DrawnRegion) inside the owner's outline, and a window faded below half
+// its opacity, which nothing blends, is cut away entirely. Clicks land where
+// the owner asks. The presenter alone shapes its window. When a
 // compositor starts or stops, every shown overlay is shaped again. The
 // window is raised each time it is shown, and kept over other programs'
 // windows at its level (see OverlayStacking). The presenter is a child of
@@ -72,6 +73,11 @@ public:
     void setClicks(Clicks clicks);
     // Where clicks land under Clicks::region, window-local pixels.
     void setClickRegion(const QList<QRect>& region);
+    // The most the window draws, window-local pixels: what its items draw
+    // is cut to it on every frame (a rounded card whose square items would
+    // show black corners, a board cut to its model). None leaves the items'
+    // region whole.
+    void setOutline(std::optional<QRegion> outline);
     // While on, every click passes through, whatever `clicks` says.
     void setClickThrough(bool through);
     bool clickThrough() const { return m_through; }
@@ -101,6 +107,7 @@ private:
     Clicks m_clicks;
     Level m_level = Level::status;
     QList<QRect> m_clickRegion;
+    std::optional<QRegion> m_outline;
     bool m_through = false;
     DrawnRegion::Cache m_cache;
     QRegion m_drawn;

@@ -91,6 +91,8 @@ void Presenter::showBackdrop(const QRectF& display)
         m_backdrop = std::make_unique<NotchCardPanel>(
             *m_services.engine, backdropView,
             QVariantMap{{QStringLiteral("presenter"), QVariant::fromValue<QObject*>(this)}});
+        // Every click on the dimmed screen is the backdrop's.
+        m_backdrop->presenter().setClicks(OverlayPresenter::Clicks::whole);
     }
     if (!m_backdrop)
         return;
@@ -104,8 +106,6 @@ void Presenter::showBackdrop(const QRectF& display)
         card->setProperty("blended", blended);
     window->show();
     window->raise();
-    if (m_services.shaping)
-        m_services.shaping->setInputRegion(window->winId(), {QRect(QPoint(0, 0), window->size())});
     if (blended)
         fadeBackdrop(1.0, fadeIn);
     if (!m_escape && m_services.pointer) {

@@ -71,4 +71,45 @@ QPointF newPanelOrigin(const QSizeF& size, const QRectF& display, const QList<QR
             std::max(display.top() + 24, display.bottom() - 110 - size.height())};
 }
 
+QRectF fitOnScreen(const QRectF& frame, const QRectF& screen, const QList<QRectF>& panels)
+{
+    const double w = frame.width();
+    const double h = frame.height();
+    const auto inside = [&screen, w, h](double x, double y) {
+        return QRectF(std::clamp(x, screen.left(), std::max(screen.left(), screen.right() - w)),
+                      std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() - h)), w, h);
+    };
+    const QRectF fitted = inside(frame.x(), frame.y());
+    const auto covered = [&panels](const QRectF& at) -> const QRectF* {
+        for (const QRectF& panel : panels) {
+            if (panel.intersects(at))
+                return &panel;
+        }
+        return nullptr;
+    };
+    QRectF at = fitted;
+    // Each step passes a panel or a row, so a few per panel reach the end.
+    for (qsizetype step = 0; step <= 4 * panels.size(); ++step) {
+        const QRectF* other = covered(at);
+        if (!other)
+            return at;
+        double x = other->left() - 24 - w;
+        double y = at.y();
+        if (x < screen.left() + 24) {
+            // The row is full: below its lowest panel, from the right.
+            double lowest = at.top();
+            for (const QRectF& panel : panels) {
+                if (panel.top() < at.bottom() && panel.bottom() > at.top())
+                    lowest = std::min(lowest, panel.top());
+            }
+            x = screen.right() - 40 - w;
+            y = lowest - 24 - h;
+            if (y < screen.top() + 24)
+                return fitted;
+        }
+        at = inside(x, y);
+    }
+    return fitted;
+}
+
 } // namespace vimsel::SketchPanelLayout

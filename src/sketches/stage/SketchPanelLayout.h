@@ -28,6 +28,13 @@ QSizeF makeRoom(QList<QRectF>& panels, const QRectF& display, const std::functio
 // The bottom-left origin of a new panel left of the panels on the display.
 QPointF newPanelOrigin(const QSizeF& size, const QRectF& display, const QList<QRectF>& panels);
 
+// Where a new panel of `frame` goes on `screen` among the other `panels`:
+// moved in from every edge it crosses, so that it is wholly on the screen,
+// then, while it covers another panel, beside that one on its left, and
+// when the row has no room left, in a row below, from the right. A screen
+// with no free spot keeps it where it first fitted, on the screen.
+QRectF fitOnScreen(const QRectF& frame, const QRectF& screen, const QList<QRectF>& panels);
+
 } // namespace SketchPanelLayout
 
 } // namespace vimsel

@@ -43,12 +43,6 @@ SketchStage::SketchStage(Services services, QObject* parent)
     hidden.buildQueue = m_buildQueue.get();
     m_offscreen = std::make_unique<SketchOffscreen>(
         SketchOffscreen::Services{m_services.engine, std::move(hidden), m_services.sketch.clock});
-    if (m_services.shaping) {
-        connect(m_services.shaping, &platform::OverlayShaping::compositingChanged, this, [this] {
-            for (const auto& entry : m_entries)
-                reshape(*entry);
-        });
-    }
 }
 
 SketchStage::~SketchStage()
@@ -62,23 +56,24 @@ SketchStage::~SketchStage()
 QRectF SketchStage::frameOf(const Entry& entry) const
 {
     const ScreenSpace screens = m_services.screens ? m_services.screens() : ScreenSpace();
-    return screens.toYUp(QRectF(entry.panel->position(), entry.panel->size()));
+    return screens.frameOf(entry.panel->position(), entry.panel->size());
 }
 
 Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, const QRectF& display)
 {
     const ScreenSpace screens = m_services.screens ? m_services.screens() : ScreenSpace();
-    std::optional<QPointF> origin;
+    // The frame of the panel the new one replaces, y-up: it takes its origin.
+    std::optional<QRectF> replaced;
     const auto same = std::find_if(m_entries.begin(), m_entries.end(),
                                    [&id](const auto& entry) { return entry->sketch->id() == id; });
     if (same != m_entries.end()) {
-        origin = frameOf(**same).bottomLeft();
+        replaced = frameOf(**same);
         std::unique_ptr<Entry> old = std::move(*same);
         m_entries.erase(same);
         closeEntry(std::move(old));
     } else if (!keep) {
         if (!m_entries.empty())
-            origin = frameOf(*m_entries.back()).bottomLeft();
+            replaced = frameOf(*m_entries.back());
         closeAll();
         if (BoardManager* boards = m_services.boards ? m_services.boards() : nullptr)
             boards->closeAll();
@@ -115,15 +110,20 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
         [this, &onDisplay, &screens](int index, double minX) {
             NotchCardPanel& panel = *onDisplay[index]->panel;
             const QRectF now = frameOf(*onDisplay[index]);
-            const QPointF topLeft = screens.toYDown(QPointF(minX, now.bottom()));
-            panel.setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
+            panel.setPosition(screens.windowPosition(QPointF(minX, now.y()), now.size()));
         });
-    if (!origin) {
-        QList<QRectF> panels;
-        for (const auto& entry : m_entries)
-            panels << frameOf(*entry);
-        origin = SketchPanelLayout::newPanelOrigin(size, target, panels);
+    QList<QRectF> panels;
+    for (const auto& entry : m_entries)
+        panels << frameOf(*entry);
+    const QPointF origin =
+        replaced ? ScreenSpace::originOf(*replaced) : SketchPanelLayout::newPanelOrigin(size, target, panels);
+    // Wholly on the screen it belongs to: the one its predecessor was on, else the display.
+    QRectF screen = target;
+    for (const ScreenFrames& each : screens.allFrames()) {
+        if (replaced && each.frame.contains(replaced->center()))
+            screen = each.frame;
     }
+    const QRectF frame = SketchPanelLayout::fitOnScreen(QRectF(origin, size), screen, panels);
 
     auto entry = std::make_unique<Entry>();
     StagedSketch::Services needs = m_services.sketch;
@@ -152,9 +152,9 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
     (new FramePacing(*entry->panel))
         ->comeIn(made, [made] { made->setPanelDrawn(true); }, [made] { made->setSceneShown(true); });
     entry->panel->resize(size.toSize());
-    // The origin is the panel's bottom left, y-up.
-    const QPointF topLeft = screens.toYDown(QPointF(origin->x(), origin->y() + size.height()));
-    entry->panel->setPosition(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))));
+    outline(*entry);
+    const QPoint topLeft = screens.windowPosition(ScreenSpace::originOf(frame), size);
+    entry->panel->setPosition(topLeft);
     const bool composited = !m_services.shaping || m_services.shaping->compositing();
     if (composited)
         PanelFade::in(*entry->panel, fadeInMs);
@@ -162,7 +162,6 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
         entry->panel->show();
     if (m_services.shaping)
         m_services.shaping->keepOnAllDesktops(entry->panel->winId());
-    reshape(*entry);
     m_entries.push_back(std::move(entry));
     if (m_services.refreshClearTray)
         m_services.refreshClearTray();
@@ -172,23 +171,19 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
     return made;
 }
 
-void SketchStage::reshape(Entry& entry)
+void SketchStage::outline(Entry& entry)
 {
-    if (!m_services.shaping || !entry.panel->isVisible())
-        return;
-    const bool composited = m_services.shaping->compositing();
-    // The card, its rounded corners cut out.
+    // The card, its rounded corners cut out: what the panel draws at most.
     const QRect card(QPoint(), entry.panel->size());
-    QList<QRect> region;
+    QRegion region;
     const int r = 24;
     for (int y = 0; y < r; ++y) {
         const int inset = r - int(std::round(std::sqrt(double(r * r - (r - y) * (r - y)))));
-        region << QRect(inset, y, card.width() - 2 * inset, 1)
-               << QRect(inset, card.height() - 1 - y, card.width() - 2 * inset, 1);
+        region += QRect(inset, y, card.width() - 2 * inset, 1);
+        region += QRect(inset, card.height() - 1 - y, card.width() - 2 * inset, 1);
     }
-    region << QRect(0, r, card.width(), card.height() - 2 * r);
-    m_services.shaping->setInputRegion(entry.panel->winId(), region);
-    m_services.shaping->setBoundingRegion(entry.panel->winId(), composited ? QList<QRect>() : region);
+    region += QRect(0, r, card.width(), card.height() - 2 * r);
+    entry.panel->presenter().setOutline(region);
 }
 
 Sketch* SketchStage::sketch(const QString& id) const

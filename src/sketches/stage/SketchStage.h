@@ -89,7 +89,8 @@ private:
     QCoro::Task<> saveAndTell(QPointer<StagedSketch> sketch, bool fromPanel);
     // A panel's frame, y-up.
     QRectF frameOf(const Entry& entry) const;
-    void reshape(Entry& entry);
+    // Cuts the panel's shape to its rounded card.
+    void outline(Entry& entry);
 
     Services m_services;
     std::unique_ptr<SerialQueue> m_buildQueue;
