@@ -237,17 +237,15 @@ void SketchStage::saveFromPanel(StagedSketch& sketch)
     QPointer<StagedSketch> target(&sketch);
     // Once its library item exists.
     sketch.whenBuilt([self, target] {
-        if (!self || !target)
-            return;
-        if (self->m_services.star)
-            self->m_services.star(target->id());
-        self->saveAndTell(target, true);
+        if (self && target)
+            self->saveAndTell(target, true);
     });
 }
 
 QCoro::Task<> SketchStage::saveAndTell(QPointer<StagedSketch> sketch, bool fromPanel)
 {
     QPointer<SketchStage> self(this);
+    const QString id = sketch ? sketch->id() : QString();
     std::optional<QString> folder;
     if (m_services.saveSketch && sketch) {
         QCoro::Task<std::optional<QString>> saving = m_services.saveSketch(*sketch);
@@ -261,11 +259,13 @@ QCoro::Task<> SketchStage::saveAndTell(QPointer<StagedSketch> sketch, bool fromP
             services.announceSave(folder);
         co_return;
     }
-    // A sketch closed meanwhile says nothing more.
-    if (!sketch)
-        co_return;
+    // The star only once the files are written; a panel closed meanwhile
+    // still hears how it went.
     if (folder) {
-        sketch->setSaved();
+        if (services.star)
+            services.star(id);
+        if (sketch)
+            sketch->setSaved();
         if (services.reveal)
             services.reveal(*folder);
     }

@@ -49,8 +49,9 @@ public:
         std::function<void(std::optional<QString>)> announceSave;
         // Saves one sketch into a new folder, off the GUI thread; none when it failed.
         std::function<QCoro::Task<std::optional<QString>>(StagedSketch&)> saveSketch;
-        // The panel's Save: stars the sketch's library item, shows the
-        // saved folder in the file manager and says how it went.
+        // The panel's Save, once the files are written: stars the sketch's
+        // library item and shows the saved folder in the file manager; then
+        // says how it went, also when the panel was closed meanwhile.
         std::function<void(const QString& id)> star;
         std::function<void(const QString& folder)> reveal;
         std::function<void(const QString& text)> showBubble;

@@ -834,20 +834,17 @@ QString StagedSketch::hint() const
 
 QCoro::Task<std::optional<QString>> StagedSketch::save(QString documents, QDateTime now)
 {
-    QPointer<StagedSketch> self(this);
-    const std::optional<QImage> shot = co_await picture();
-    if (!self)
-        co_return std::nullopt;
-    // The parts as they stand now; their meshes are shared, not copied.
+    // The sketch as it stands when asked: a panel closed while its picture
+    // is taken still has the rest written. The meshes are shared, not copied.
     struct Part {
         SketchSaver::Shape shape;
         PackedMesh mesh;
     };
     std::vector<Part> parts;
-    for (const auto& node : self->m_nodes) {
+    for (const auto& node : m_nodes) {
         Part part;
         part.shape.name = node->part.name;
-        part.shape.world = self->worldOf(*node);
+        part.shape.world = worldOf(*node);
         const QColor c = node->material.diffuse;
         part.shape.color = {ModelMaterial::linear(c.redF()), ModelMaterial::linear(c.greenF()),
                             ModelMaterial::linear(c.blueF())};
@@ -856,11 +853,13 @@ QCoro::Task<std::optional<QString>> StagedSketch::save(QString documents, QDateT
         part.mesh = node->mesh;
         parts.push_back(std::move(part));
     }
-    const QString id = self->m_id;
-    const QString title = self->m_title;
-    const QString program = self->m_runtime ? self->m_runtime->receivedSource() : QString();
-    const QVector3D camera = self->m_framing.camera;
-    const QVector3D lookAt = self->m_framing.lookAt;
+    const QString id = m_id;
+    const QString title = m_title;
+    const QString program = m_runtime ? m_runtime->receivedSource() : QString();
+    const QVector3D camera = m_framing.camera;
+    const QVector3D lookAt = m_framing.lookAt;
+    // None once the panel is gone.
+    const std::optional<QImage> shot = co_await picture();
     // The job owns copies of all it reads, and is named before the
     // co_await: g++ 12 destroys a lambda written inside one twice.
     std::function<std::optional<QString>()> write = [documents, id, title, program, parts = std::move(parts), camera,
