@@ -1,7 +1,10 @@
 // A sketch panel on a real X server with a window manager, without and with
-// a compositor: the focused window stays focused, the screen shows the card
-// and, at its cut corners, the window beneath, a click on a corner reaches
-// that window while one on the card does not, and a close unmaps the panel.
+// a compositor, shaped by its presenter as in the app: the focused window
+// stays focused, the screen shows the card and, at its four cut corners, the
+// window beneath, also once the sketch is built, hovered and left; a click
+// on a corner reaches that window while one on the card does not, and a
+// close unmaps the panel. Save and Close stay where the first frame that
+// draws them puts them.
 // A program streamed to the real runner a statement a line shows every part
 // on the screen as it comes, then a part moved and one hidden by the
 // program's animation. The panel's Save, pressed the moment the build ends,

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void panelSizes_data();
     void panelSizes();
     void roomIsMadeOnTheDisplay();
+    void aPanelGoesWhollyOnItsScreen_data();
+    void aPanelGoesWhollyOnItsScreen();
     void warningKinds_data();
     void warningKinds();
     void framingFollowsTheBox();
@@ -153,6 +155,38 @@ void TestStage::roomIsMadeOnTheDisplay()
     QCOMPARE(full[1].left(), 1512 - 40 - 460.0);
     QCOMPARE(full[0].left(), 1512 - 40 - 460 - 24 - 460.0);
     QVERIFY(after.width() + 28 <= 1512 - 88 - 920 - 48 || after.width() >= 0.55 * 440);
+}
+
+// Frames y-up on a 1440 × 900 screen whose origin is its bottom left.
+void TestStage::aPanelGoesWhollyOnItsScreen_data()
+{
+    QTest::addColumn<QRectF>("frame");
+    QTest::addColumn<QList<QRectF>>("panels");
+    QTest::addColumn<QRectF>("placed");
+    const QList<QRectF> none;
+    QTest::newRow("free and on the screen") << QRectF(685, 268, 691, 522) << none << QRectF(685, 268, 691, 522);
+    // A panel's origin taken as its top would put it above the screen.
+    QTest::newRow("above the top") << QRectF(685, 790, 691, 522) << none << QRectF(685, 378, 691, 522);
+    QTest::newRow("past the left and bottom") << QRectF(-300, -40, 500, 400) << none << QRectF(0, 0, 500, 400);
+    QTest::newRow("past the right") << QRectF(1200, 300, 500, 400) << none << QRectF(940, 300, 500, 400);
+    QTest::newRow("over one: beside it")
+        << QRectF(700, 300, 400, 300) << QList<QRectF>{QRectF(900, 300, 500, 400)} << QRectF(476, 300, 400, 300);
+    QTest::newRow("the row full: below it, from the right")
+        << QRectF(700, 500, 400, 300) << QList<QRectF>{QRectF(24, 450, 660, 400), QRectF(708, 450, 660, 400)}
+        << QRectF(1000, 126, 400, 300);
+    QTest::newRow("no room: where it fitted")
+        << QRectF(100, 100, 700, 600) << QList<QRectF>{QRectF(0, 0, 1440, 900)} << QRectF(100, 100, 700, 600);
+}
+
+void TestStage::aPanelGoesWhollyOnItsScreen()
+{
+    QFETCH(QRectF, frame);
+    QFETCH(QList<QRectF>, panels);
+    QFETCH(QRectF, placed);
+    const QRectF screen(0, 0, 1440, 900);
+    const QRectF at = SketchPanelLayout::fitOnScreen(frame, screen, panels);
+    QCOMPARE(at, placed);
+    QVERIFY(screen.contains(at));
 }
 
 void TestStage::warningKinds_data()
