@@ -11,6 +11,7 @@
 #include "boards/BoardViewModel.h"
 #include "kit/BrandFonts.h"
 #include "kit/Graphemes.h"
+#include "kit/overlay/OverlayPresenter.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -61,6 +62,8 @@ private Q_SLOTS:
         m_cursor = std::make_unique<test::FakeCursor>();
         m_cues = std::make_unique<test::FakeCues>();
         m_shaping = std::make_unique<test::FakeShaping>();
+        // Panels are shaped by their presenters, as in the app.
+        OverlayPresenter::install(m_shaping.get());
         m_logs.clear();
         m_traced.clear();
         m_steps.clear();
@@ -83,7 +86,11 @@ private Q_SLOTS:
         services.log = [this](const QString& line) { m_logs << line; };
         m_boards = std::make_unique<BoardPanels>(services);
     }
-    void cleanup() { m_boards.reset(); }
+    void cleanup()
+    {
+        m_boards.reset();
+        OverlayPresenter::install(nullptr);
+    }
 
     void opensBesideTheNotchWithThePen()
     {
@@ -308,7 +315,8 @@ private Q_SLOTS:
         QWindow* panel = m_boards->panel(QStringLiteral("a"));
         QTRY_VERIFY(panel->isVisible());
         const QRectF paper = m_boards->view(QStringLiteral("a"))->paper();
-        QVERIFY(!m_shaping->input.isEmpty());
+        // Once faded in: a faded panel takes no clicks.
+        QTRY_VERIFY(!m_shaping->input.isEmpty());
         QVERIFY(m_shaping->bounding.isEmpty());
         QRect bounds;
         for (const QRect& rect : m_shaping->input)
