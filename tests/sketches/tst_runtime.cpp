@@ -390,58 +390,77 @@ void TestRuntime::sandboxAllowsOnlyWhatTheEngineNeeds()
     QCOMPARE(ownLimits(), limits);
 }
 
-// The runner itself, started as the app starts it, with a library
-// preloaded that tries the limits from inside it once its filter is in.
+namespace {
+
+// The runner itself, started as the app starts it, with the probe preloaded
+// that tries `tries` from inside it once its filter is in.
+struct ProbedRunner {
+    QProcess process;
+
+    explicit ProbedRunner(const QString& tries)
+    {
+        platform::ChildProcess::prepare(process);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RUNNER_LIMITS_PROBE));
+        environment.insert(QStringLiteral("RUNNER_PROBE"), tries);
+        // A runner built with the sanitizers loads their library after it.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(SKETCH_RUNNER), {});
+    }
+    ~ProbedRunner()
+    {
+        process.closeWriteChannel();
+        process.waitForFinished(30000);
+    }
+    // The probe's line, matched by `pattern`; what it said instead when it does not match.
+    QRegularExpressionMatch line(const QString& pattern, QString* said)
+    {
+        QByteArray text;
+        const QByteArray start = pattern.mid(1, pattern.indexOf(u':')).toUtf8();
+        const bool heard = QTest::qWaitFor([&] {
+            text += process.readAllStandardError();
+            const qsizetype at = text.indexOf(start);
+            return at >= 0 && text.indexOf('\n', at) > 0;
+        }, 120000);
+        *said = QString::fromUtf8(text);
+        if (!heard)
+            return {};
+        const QString found = QString::fromUtf8(text.mid(text.indexOf(start))).section(u'\n', 0, 0);
+        return QRegularExpression(pattern).match(found);
+    }
+};
+
+} // namespace
+
 void TestRuntime::theRunnerCannotChangeTheAppsLimits()
 {
     QVERIFY2(QFile::exists(RUNNER_LIMITS_PROBE), RUNNER_LIMITS_PROBE);
     const QList<rlim_t> limits = ownLimits();
-    QProcess runner;
-    platform::ChildProcess::prepare(runner);
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RUNNER_LIMITS_PROBE));
-    // A runner built with the sanitizers loads their library after it.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
-    runner.setProcessEnvironment(environment);
-    runner.start(QStringLiteral(SKETCH_RUNNER), {});
-    QVERIFY(runner.waitForStarted(30000));
-    QByteArray said;
-    QTRY_VERIFY2_WITH_TIMEOUT((said += runner.readAllStandardError()).contains('\n'), said.constData(), 60000);
-    const QString line = QString::fromUtf8(said.mid(said.indexOf("limits: "))).section(u'\n', 0, 0);
-    const QRegularExpressionMatch tried = QRegularExpression(
-        QStringLiteral("^limits: parent set (\\d+), parent read (\\d+), own set (\\d+), own read (\\d+)$")).match(line);
-    QVERIFY2(tried.hasMatch(), qPrintable(QString::fromUtf8(said)));
+    ProbedRunner runner(QStringLiteral("limits"));
+    QVERIFY(runner.process.waitForStarted(30000));
+    QString said;
+    const QRegularExpressionMatch tried = runner.line(
+        QStringLiteral("^limits: parent set (\\d+), parent read (\\d+), own set (\\d+), own read (\\d+)$"), &said);
+    QVERIFY2(tried.hasMatch(), qPrintable(said));
     QCOMPARE(tried.captured(1).toInt(), EPERM);
     QCOMPARE(tried.captured(2).toInt(), EPERM);
     QCOMPARE(tried.captured(3).toInt(), EPERM);
     QCOMPARE(tried.captured(4).toInt(), 0);
     QCOMPARE(ownLimits(), limits);
-    runner.closeWriteChannel();
-    QVERIFY(runner.waitForFinished(30000));
 }
 
-// The runner itself, with a library preloaded that tries, once the filter
-// is in, to write 2 GB into memory files and to start 10,000 threads: none
-// of it goes through, and the app goes on making threads and memory.
+// Once the filter is in, the probe writes 2 GB into memory files and
+// starts 10,000 threads: none of it goes through, and the app goes on
+// making threads and memory.
 void TestRuntime::theRunnerMakesNoPagesOrThreadsPastItsBounds()
 {
-    QVERIFY2(QFile::exists(RUNNER_BOUNDS_PROBE), RUNNER_BOUNDS_PROBE);
-    QProcess runner;
-    platform::ChildProcess::prepare(runner);
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RUNNER_BOUNDS_PROBE));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
-    runner.setProcessEnvironment(environment);
-    runner.start(QStringLiteral(SKETCH_RUNNER), {});
-    QVERIFY(runner.waitForStarted(30000));
-    QByteArray said;
-    QTRY_VERIFY2_WITH_TIMEOUT((said += runner.readAllStandardError()).contains("bounds: "), said.constData(), 120000);
-    QTRY_VERIFY2_WITH_TIMEOUT((said += runner.readAllStandardError()).indexOf('\n', said.indexOf("bounds: ")) > 0,
-                              said.constData(), 30000);
-    const QString line = QString::fromUtf8(said.mid(said.indexOf("bounds: "))).section(u'\n', 0, 0);
-    const QRegularExpressionMatch tried = QRegularExpression(QStringLiteral(
-        "^bounds: memfd (\\d+) (\\d+), earlier memfd (\\d+) (\\d+), threads (\\d+) (\\d+)$")).match(line);
-    QVERIFY2(tried.hasMatch(), qPrintable(line));
+    ProbedRunner runner(QStringLiteral("bounds"));
+    QVERIFY(runner.process.waitForStarted(30000));
+    QString said;
+    const QRegularExpressionMatch tried = runner.line(QStringLiteral(
+        "^bounds: memfd (\\d+) (\\d+), earlier memfd (\\d+) (\\d+), threads (\\d+) (\\d+)$"), &said);
+    QVERIFY2(tried.hasMatch(), qPrintable(said));
     // No memory file is made, and one made before grows by nothing.
     QCOMPARE(tried.captured(1).toInt(), EPERM);
     QCOMPARE(tried.captured(2).toLongLong(), 0);
@@ -460,8 +479,6 @@ void TestRuntime::theRunnerMakesNoPagesOrThreadsPastItsBounds()
     QCOMPARE(ran.load(), 64);
     std::vector<char> memory(64 << 20, 'x');
     QCOMPARE(memory.back(), 'x');
-    runner.closeWriteChannel();
-    QVERIFY(runner.waitForFinished(30000));
 }
 
 void TestRuntime::hostilePrograms_data()

@@ -115,6 +115,20 @@ int redBalls(const QRect& area, QImage* seen = nullptr)
     return balls;
 }
 
+// A stage on the system clock whose sketches run a fake runtime.
+SketchStage::Services fakeRuntimeStage(QQmlEngine& engine, platform::OverlayShaping& shaping)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SketchStage::Services services;
+    services.engine = &engine;
+    services.shaping = &shaping;
+    services.sketch.clock = &platform::Clock::system();
+    services.sketch.makeRuntime = [](SketchRuntime::Events) -> std::unique_ptr<SketchRuntime> {
+        return std::make_unique<test::FakeSketchRuntime>();
+    };
+    return services;
+}
+
 } // namespace
 
 class SketchesX11Test : public QObject {
@@ -383,15 +397,7 @@ void SketchesX11Test::theSceneComesAfterTheFirstFrame()
 {
     platform::X11OverlayShaping shaping;
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    SketchStage::Services services;
-    services.engine = &engine;
-    services.shaping = &shaping;
-    services.sketch.clock = &platform::Clock::system();
-    services.sketch.makeRuntime = [](SketchRuntime::Events) -> std::unique_ptr<SketchRuntime> {
-        return std::make_unique<test::FakeSketchRuntime>();
-    };
-    SketchStage stage(services);
+    SketchStage stage(fakeRuntimeStage(engine, shaping));
     QVERIFY(stage.start(QStringLiteral("desk"), QStringLiteral("Desk"), false, QRectF(0, 0, 1440, 900)));
     auto* panel = qobject_cast<NotchCardPanel*>(stage.panel(QStringLiteral("desk")));
     QQuickItem* card = panel->card();
@@ -433,15 +439,7 @@ void SketchesX11Test::theControlsKeepTheirPlaces()
 {
     platform::X11OverlayShaping shaping;
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    SketchStage::Services services;
-    services.engine = &engine;
-    services.shaping = &shaping;
-    services.sketch.clock = &platform::Clock::system();
-    services.sketch.makeRuntime = [](SketchRuntime::Events) -> std::unique_ptr<SketchRuntime> {
-        return std::make_unique<test::FakeSketchRuntime>();
-    };
-    SketchStage stage(services);
+    SketchStage stage(fakeRuntimeStage(engine, shaping));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     Sketch* sketch = stage.start(QStringLiteral("desk"), QStringLiteral("Desk"), false, screen);
     auto* panel = qobject_cast<NotchCardPanel*>(stage.panel(QStringLiteral("desk")));
