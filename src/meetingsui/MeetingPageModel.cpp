@@ -88,9 +88,10 @@ void MeetingPageModel::readFiles()
     const SafeFileReader::Result read = SafeFileReader::read(path, thumbnailCap);
     if (read.isRead() && !QImage::fromData(read.bytes).isNull())
         m_thumbnail = QUrl::fromLocalFile(path);
-    const QFileInfo video(m_recording->fileUrl(m_services.preferences));
-    if (video.isFile() && video.size() > 0)
-        m_videoBytes = video.size();
+    const std::optional<ConfinedPath> video = m_recording->file(m_services.preferences);
+    const qint64 bytes = (video ? video->fileSize() : std::nullopt).value_or(0);
+    if (bytes > 0)
+        m_videoBytes = bytes;
 }
 
 QString MeetingPageModel::meetingDateLine(const Meeting& meeting, platform::LocaleDateFormat& dates)

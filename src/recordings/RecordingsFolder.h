@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ConfinedPath.h"
+
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -24,9 +26,9 @@ public:
 
     struct Move {
         QUuid recording;
-        QString from;
-        // The name in the new folder, changed when the old one is taken.
-        QString name;
+        ConfinedPath from;
+        // In the new folder; its name changed when the old one is taken.
+        ConfinedPath to;
         bool done = false;
     };
 

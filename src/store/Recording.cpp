@@ -107,10 +107,19 @@ std::optional<QString> Recording::folder(const Preferences& preferences) const
     return QDir::cleanPath(*folderPath);
 }
 
-QString Recording::fileUrl(const Preferences& preferences) const
+std::optional<ConfinedPath> Recording::file(const Preferences& preferences) const
 {
     const std::optional<QString> in = folder(preferences);
-    return in ? QDir(*in).filePath(fileName) : QString();
+    return in ? ConfinedPath::inside(*in, fileName) : std::nullopt;
+}
+
+std::optional<QString> Recording::fileFault(const Preferences& preferences) const
+{
+    if (const std::optional<QString> fault = ConfinedPath::nameFault(fileName))
+        return QStringLiteral("its file name is ") + *fault;
+    if (!folder(preferences))
+        return QStringLiteral("its folder is not one of the library");
+    return std::nullopt;
 }
 
 bool Recording::isLibraryFolder(const QString& path, const Preferences& preferences)
@@ -162,10 +171,16 @@ QString Recording::thumbnailsFolder(const QString& directory)
     return ensurePrivateFolder(folder) ? folder : QString();
 }
 
-QString Recording::thumbnailPath(const QString& directory, const QUuid& id)
+std::optional<ConfinedPath> Recording::thumbnail(const QString& directory, const QUuid& id)
 {
     const QString folder = thumbnailsFolder(directory);
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(json::uuidText(id) + QStringLiteral(".jpg"));
+    return folder.isEmpty() ? std::nullopt : ConfinedPath::inside(folder, json::uuidText(id) + QStringLiteral(".jpg"));
+}
+
+QString Recording::thumbnailPath(const QString& directory, const QUuid& id)
+{
+    const std::optional<ConfinedPath> file = thumbnail(directory, id);
+    return file ? file->path() : QString();
 }
 
 QString Recording::mediaFileName(const QString& title, const QDateTime& date)

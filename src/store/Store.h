@@ -124,6 +124,8 @@ Q_SIGNALS:
 private:
     void load();
     void migrate();
+    // One line for each record that reaches no file of the library.
+    void logRecordsWithoutFiles() const;
 
     QString m_directory;
     Preferences& m_preferences;

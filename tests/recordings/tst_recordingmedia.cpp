@@ -326,7 +326,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(QDir(target).filePath("found.mp4")));
         QCOMPARE(store->recording(lost.id)->folderPath, std::optional(gone));
         // Still a folder of the library, though it is no longer the one chosen.
-        QCOMPARE(store->recording(lost.id)->fileUrl(fixture.preferences), QDir(gone).filePath("lost.mp4"));
+        QCOMPARE(store->recording(lost.id)->file(fixture.preferences)->path(), QDir(gone).filePath("lost.mp4"));
     }
 
 private:

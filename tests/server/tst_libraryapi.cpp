@@ -298,15 +298,19 @@ private Q_SLOTS:
     void recordsThatPointOutside_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("up and out") << "../../../../../../../../etc/passwd";
-        QTest::newRow("absolute") << "/etc/passwd";
-        QTest::newRow("a link to another file") << "link.mp4";
-        QTest::newRow("through a linked folder") << "up/outside.mp4";
+        // A name that is no single name reaches no file at all; a link is
+        // not a file of the folder.
+        QTest::addColumn<QString>("error");
+        QTest::newRow("up and out") << "../../../../../../../../etc/passwd" << "not found";
+        QTest::newRow("absolute") << "/etc/passwd" << "not found";
+        QTest::newRow("a link to another file") << "link.mp4" << "file missing";
+        QTest::newRow("through a linked folder") << "up/outside.mp4" << "not found";
     }
 
     void recordsThatPointOutside()
     {
         QFETCH(QString, fileName);
+        QFETCH(QString, error);
         ServerRig rig;
         const QString folder = rig.storeFixture.folder.file("videos");
         QDir().mkpath(folder);
@@ -320,7 +324,7 @@ private Q_SLOTS:
 
         const Answer media = rig.get("/media/" + id);
         QCOMPARE(media.status, 404);
-        QCOMPARE(media.json(), QJsonObject({{"error", "file missing"}}));
+        QCOMPARE(media.json(), QJsonObject({{"error", error}}));
         QCOMPARE(rig.call("POST", "/api/items/" + id + "/copy-video").json(),
                  QJsonObject({{"error", "Only videos can be copied."}}));
         QVERIFY(rig.copied.isEmpty());
