@@ -169,6 +169,9 @@ AgentProcess* AgentRunner::startProcess(BackgroundJobs& manager, const Launch& l
                                         const QHash<QUuid, QStringList>& tools)
 {
     const QString folder = manager.folder(launch.job);
+    // A job whose stored name reaches no folder of its own runs nowhere.
+    if (folder.isEmpty())
+        return nullptr;
     const std::optional<QString> token = m_hooks.storedToken ? m_hooks.storedToken() : std::nullopt;
     if (!token)
         return nullptr;

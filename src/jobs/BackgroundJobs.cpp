@@ -151,10 +151,16 @@ bool BackgroundJobs::agentFound() const
     return m_hooks.findAgent && m_hooks.findAgent().has_value();
 }
 
-QString BackgroundJobs::folder(const Job& job) const
+std::optional<ConfinedPath> BackgroundJobs::jobFolder(const Job& job) const
 {
     const QString base = job.helperID ? QDir(m_dataDirectory).filePath(QStringLiteral("helpers")) : root();
-    return QDir(base).filePath(job.folderName);
+    return ConfinedPath::beneath(base, job.folderName);
+}
+
+QString BackgroundJobs::folder(const Job& job) const
+{
+    const std::optional<ConfinedPath> found = jobFolder(job);
+    return found ? found->path() : QString();
 }
 
 bool BackgroundJobs::canStart() const
@@ -242,13 +248,15 @@ std::optional<Job> BackgroundJobs::startJob(const QString& title, const QString&
     if (helper)
         job.helperID = helper->id;
 
-    const QDir jobFolder(folder(job));
-    jobFolder.mkpath(QStringLiteral("output"));
-    jobFolder.mkpath(QStringLiteral("tmp"));
+    const std::optional<ConfinedPath> made = jobFolder(job);
+    if (!made)
+        return std::nullopt;
+    for (const QString& inner : {QStringLiteral("output"), QStringLiteral("tmp")})
+        made->child(inner)->makeFolders();
 
     QString screenLine;
     if (screen)
-        screenLine = JobFiles::saveScreenContext(jobFolder.path(), screen->picture, screen->text).value_or(QString());
+        screenLine = JobFiles::saveScreenContext(made->path(), screen->picture, screen->text).value_or(QString());
     const QString prompt = JobPrompts::start(helper ? helperBlock(*helper) : QString(),
                                              earlierWorkBlock(), brief, screenLine);
     const QList<Connector> connectors = jobConnectors();
@@ -358,7 +366,8 @@ void BackgroundJobs::flushProgress(const QUuid& id)
 bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
 {
     const Job* found = find(id);
-    if (!found || m_processes.contains(id) || m_pendingLaunches.contains(id))
+    // A job whose stored name reaches no folder of its own goes on nowhere.
+    if (!found || m_processes.contains(id) || m_pendingLaunches.contains(id) || !jobFolder(*found))
         return false;
     if (!(m_hooks.canUseAgent && m_hooks.canUseAgent()))
         return false;
@@ -918,6 +927,9 @@ void BackgroundJobs::load()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (Job& job : m_jobs) {
         job.bound();
+        if (!jobFolder(job))
+            diagnosticLog(QStringLiteral("jobs: the job ") + job.id.toString(QUuid::WithoutBraces).toUpper()
+                          + QStringLiteral(" names no folder of its own; it stays listed without its files"));
         if (job.status != Job::Status::working)
             continue;
         job.status = Job::Status::stopped;

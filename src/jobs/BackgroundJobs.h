@@ -9,6 +9,7 @@
 #include "jobs/api/JobManager.h"
 
 #include "platform/Clock.h"
+#include "store/ConfinedPath.h"
 #include "store/Connector.h"
 #include "store/Helper.h"
 
@@ -112,6 +113,11 @@ public:
     JobRunner& runner() const { return m_runner; }
     std::optional<Job> job(const QUuid& id) const;
     QString root() const;
+    // The job's folder: its stored name beneath the jobs folder (a helper's
+    // run beneath the helpers folder); none when a part of the name is no
+    // single name, so that a tampered record reaches nothing outside.
+    std::optional<ConfinedPath> jobFolder(const Job& job) const;
+    // Its path; empty when there is none.
     QString folder(const Job& job) const;
 
     struct Screen {
