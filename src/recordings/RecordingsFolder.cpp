@@ -53,6 +53,10 @@ void RecordingsFolder::moveFiles(Plan& plan)
     if (plan.unchanged)
         return;
     QDir().mkpath(plan.target);
+    // Both are folders the app kept recordings in.
+    Recording::markFolder(plan.target);
+    if (QFileInfo(plan.old).isDir())
+        Recording::markFolder(plan.old);
     for (Move& move : plan.moves)
         move.done = move.from.moveTo(move.to);
 }

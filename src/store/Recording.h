@@ -84,12 +84,22 @@ struct Recording {
     static bool isLibraryFolder(const QString& path, const Preferences& preferences);
     // Adds `path` to the folders the recordings folder was moved away from.
     static void rememberPastFolder(Preferences& preferences, const QString& path);
+    // The app's mark, written into every recordings folder it makes or the
+    // user chooses, so that a folder a record names is trusted later only
+    // when the app itself kept recordings there.
+    static constexpr const char* folderMarkName = ".vimsel-recordings";
+    // Writes the mark into the existing folder `path` unless it holds it;
+    // false when it cannot be written.
+    static bool markFolder(const QString& path);
+    // Whether the folder holds the mark: a regular file of the user's (no
+    // link) with the mark's text.
+    static bool hasFolderMark(const QString& path);
     // The folder of recordings: the preference "recordingsFolder" when it
     // names an existing folder, else defaultFolder(). Looked up at every
     // call; never created. Any thread.
     static QString folderUrl(const Preferences& preferences);
-    // "Vimsel" in the user's Videos folder, found and created at the first
-    // call of the process and kept.
+    // "Vimsel" in the user's Videos folder, found, created and marked at the
+    // first call of the process and kept.
     static QString defaultFolder();
     // "thumbnails" in the data folder, created on first use; empty when
     // something else (a link) stands there.
