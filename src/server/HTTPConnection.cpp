@@ -112,6 +112,9 @@ void HTTPConnection::receive()
         case State::malformed:
             refuse(400, QStringLiteral("bad request"));
             return;
+        case State::notImplemented:
+            refuse(501, QStringLiteral("transfer codings are not supported"));
+            return;
         case State::headTooLarge:
             refuse(431, QStringLiteral("request head too large"));
             return;

@@ -381,6 +381,46 @@ private Q_SLOTS:
         QCOMPARE(send(rig.port, "GET /\xfe\xff HTTP/1.1\r\n\r\n").status, 400);
     }
 
+    // Heads two readers could read apart are refused before any route; an
+    // absolute-form target is taken only when it names this server.
+    // "<host>" is "127.0.0.1:<port>", "<id>" a recording's.
+    void strictHeads_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status");
+        // A recording's deletion, which the refusal keeps from happening.
+        const QByteArray item = "DELETE /api/items/<id> HTTP/1.1\r\nHost: <host>\r\nX-Vimsel: 1\r\n";
+        QTest::newRow("two lengths") << item + "Content-Length: 0\r\nContent-Length: 5\r\n\r\nhello" << 400;
+        QTest::newRow("two hosts") << QByteArray("GET /api/items HTTP/1.1\r\nHost: <host>\r\nHost: evil.example\r\n\r\n") << 400;
+        QTest::newRow("length -1") << item + "Content-Length: -1\r\n\r\n" << 400;
+        QTest::newRow("length +5") << item + "Content-Length: +5\r\n\r\nhello" << 400;
+        QTest::newRow("length 0x10") << item + "Content-Length: 0x10\r\n\r\n" << 400;
+        QTest::newRow("length 5, 5") << item + "Content-Length: 5, 5\r\n\r\nhello" << 400;
+        QTest::newRow("chunked") << item + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n" << 501;
+        QTest::newRow("an unknown version") << QByteArray("GET /api/items HTTP/3\r\nHost: <host>\r\n\r\n") << 400;
+        QTest::newRow("a foreign absolute-form target")
+            << QByteArray("GET http://evil.example/api/items HTTP/1.1\r\nHost: <host>\r\n\r\n") << 403;
+        QTest::newRow("another port in an absolute-form target")
+            << QByteArray("GET http://127.0.0.1:1/api/items HTTP/1.1\r\nHost: <host>\r\n\r\n") << 403;
+        QTest::newRow("our own absolute-form target") << QByteArray("GET http://<host>/api/items HTTP/1.1\r\nHost: <host>\r\n\r\n")
+                                                      << 200;
+        QTest::newRow("a plain request") << QByteArray("GET /api/items HTTP/1.1\r\nHost: <host>\r\n\r\n") << 200;
+    }
+
+    void strictHeads()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+        ServerRig rig;
+        const Recording kept = rig.addRecording("kept.mp4", "kept");
+        head.replace("<host>", "127.0.0.1:" + QByteArray::number(rig.port)).replace("<id>", json::uuidText(kept.id).toLatin1());
+        const Answer answer = send(rig.port, head);
+        QCOMPARE(answer.status, status);
+        if (status == 200)
+            QVERIFY(answer.json().contains("items"));
+        QCOMPARE(rig.store->recordings().size(), 1);
+    }
+
     void aRequestHasOneDeadline()
     {
         ServerRig rig([](LocalLibraryServer::Config& config) { config.limits.requestSeconds = 0.5; });
