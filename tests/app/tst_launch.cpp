@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -290,6 +291,55 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(firstLog().count(QStringLiteral("welcome: window shown")) == 2, 20000);
         QVERIFY(!firstLog().contains(QStringLiteral("welcome: finished")));
         quit(next);
+    }
+
+    // Video retention at launch, with no click, over a tampered record whose
+    // name leads out of the library to ~/Documents: the library's old video
+    // goes to the Trash, nothing outside the library does.
+    void retentionAtLaunchReachesOnlyTheLibrary()
+    {
+        QProcessEnvironment env = environment();
+        const QString data = path(QStringLiteral("retention/data"));
+        env.insert(QStringLiteral("VIMSEL_DATA_DIR"), data);
+        env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(QStringLiteral("retention/config")));
+        const QString library = path(QStringLiteral("Videos/Vimsel"));
+        QVERIFY(QDir().mkpath(library) && QDir().mkpath(path(QStringLiteral("Documents"))) && QDir().mkpath(data));
+        const auto write = [](const QString& file, const QByteArray& bytes) {
+            QFile out(file);
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(library + QStringLiteral("/old.mp4"), "old"));
+        QVERIFY(write(path(QStringLiteral("Documents/report.txt")), "report"));
+        QVERIFY(write(data + QStringLiteral("/settings.json"), R"({"hasCompletedOnboarding": true, "videoRetentionDays": 1})"));
+        const qint64 tenDaysAgo = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc())
+                                      .secsTo(QDateTime::currentDateTimeUtc()) - 10 * 86400;
+        const QByteArray date = QByteArray::number(tenDaysAgo);
+        QVERIFY(write(data + QStringLiteral("/recordings.json"),
+                      R"([{"id":"5B1C6A8E-0D2F-4B3A-9C4D-1E2F3A4B5C6D","kind":"screen","title":"Old","date":)" + date
+                          + R"(,"duration":10,"fileName":"old.mp4"},)"
+                          R"({"id":"7D3E8C0A-2F4B-4D5C-8E6F-3A4B5C6D7E8F","kind":"screen","title":"Tampered","date":)"
+                          + date + R"(,"duration":10,"fileName":"../../Documents"}])"));
+        const auto stored = [&data] {
+            QFile file(data + QStringLiteral("/recordings.json"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        QVERIFY(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("share/Trash/files/old.mp4"))), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored().contains("\"videoRemoved\":true"), 20000);
+        quit(app);
+        QVERIFY(!QFileInfo::exists(library + QStringLiteral("/old.mp4")));
+        QCOMPARE(QDir(path(QStringLiteral("share/Trash/files"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("old.mp4")});
+        QVERIFY(QFileInfo(path(QStringLiteral("Documents/report.txt"))).isFile());
+        QVERIFY(QFileInfo(library).isDir());
+        // The tampered record stays listed, its video not counted as removed.
+        QCOMPARE(stored().count("\"videoRemoved\":true"), 1);
+        QVERIFY(stored().contains("../../Documents"));
     }
 
     // FIFOs in place of the stored files and of the log neither hang the

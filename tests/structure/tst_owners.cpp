@@ -75,6 +75,20 @@ QList<Rule> rules()
         // outlives the menu: the page's teardown then reads the freed menu.
         {QStringLiteral("menu rows made by a Repeater"), QStringLiteral("SettingsMenu's model"),
          {QStringLiteral(".qml")}, nestedElement(QStringLiteral("Repeater"), QStringLiteral("Menu")), {}},
+        // A record's stored name joined onto a folder, or handed to a
+        // removal, reaches wherever its ".." or "/" lead; only a confined
+        // path keeps it beneath its folder. Tests lay out files by name.
+        {QStringLiteral("record path"), QStringLiteral("ConfinedPath"), cpp,
+         matching(R"(\bfilePath\s*\([^;()]*(?:\.|->)(?:fileName|folderName)\b(?!\s*\())"
+                  R"(|(?:u'/'|QLatin1Char\('/'\)|"/"\)?|'/')\s*\+\s*[\w.>\-]*(?:\.|->)(?:fileName|folderName)\b(?!\s*\())"
+                  R"(|\b(?:QFile::remove|QFile::rename|removeRecursively|moveNoReplace|::unlink|::rename)\s*\()"
+                  R"([^;]*?(?:(?:\.|->)(?:fileName|folderName)\b(?!\s*\()|thumbnailPath\s*\())"),
+         {QStringLiteral("src/store/ConfinedPath.cpp")}, QRegularExpression(QString()), QStringLiteral("src/")},
+        // The trash moves whatever a path names, a folder or a whole
+        // library; a confined path hands it only a file or folder of its own.
+        {QStringLiteral("trash call"), QStringLiteral("ConfinedPath"), cpp,
+         matching(R"((?:\.|->)\s*(?:trashFile|moveToTrash|restoreFile)\s*\()"),
+         {QStringLiteral("src/store/ConfinedPath.cpp")}},
         // An overlay's presenter shapes it on every frame: a region set
         // beside it is undone by its next shaping.
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
@@ -180,6 +194,27 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/a/tst_a.cpp", "ScreenSpace space;\nconst QPoint corner = window.geometry().bottomLeft();\n"}}
         << QStringList{"src/a/Stage.cpp:2: y-up corner outside ScreenSpace",
                        "src/a/Stage.cpp:4: y-up corner outside ScreenSpace"};
+    QTest::newRow("record paths")
+        << Tree{{"src/store/ConfinedPath.cpp", "return QDir(m_folder).filePath(recording.fileName);\n"},
+                {"src/a/Fine.cpp", "QDir(folder).filePath(name);\nQDir(f).filePath(info.fileName());\n"
+                                   "QFile::remove(path);\nlabel + u'/' + entry.fileName();\n"},
+                {"src/a/Join.cpp", "QDir(*folder).filePath(recording->fileName);\n"
+                                   "const QString p = folder + u'/' + r.fileName;\n"
+                                   "root.filePath(job.folderName);\n"},
+                {"src/a/Remove.cpp", "\nQFile::remove(Recording::thumbnailPath(dir, id));\n"
+                                     "FileMove::moveNoReplace(from, QDir(to).absoluteFilePath(move.fileName));\n"},
+                {"tests/a/tst_a.cpp", "QFile video(QDir(videos).filePath(recording.fileName));\n"}}
+        << QStringList{"src/a/Join.cpp:1: record path outside ConfinedPath", "src/a/Join.cpp:2: record path outside ConfinedPath",
+                       "src/a/Join.cpp:3: record path outside ConfinedPath",
+                       "src/a/Remove.cpp:2: record path outside ConfinedPath",
+                       "src/a/Remove.cpp:3: record path outside ConfinedPath"};
+    QTest::newRow("trash calls")
+        << Tree{{"src/store/ConfinedPath.cpp", "return trash.trashFile(path());\n"},
+                {"src/platform/trash/XdgFileTrash.cpp",
+                 "std::optional<QString> trashFile(const QString& path) override;\nQFile::moveToTrash(path, &at);\n"},
+                {"src/a/Trash.cpp", "m_trash.moveToTrash(file);\nm_trash->trashFile(video);\ntrash . restoreFile(a, b);\n"}}
+        << QStringList{"src/a/Trash.cpp:1: trash call outside ConfinedPath", "src/a/Trash.cpp:2: trash call outside ConfinedPath",
+                       "src/a/Trash.cpp:3: trash call outside ConfinedPath"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
