@@ -46,7 +46,6 @@ bool isValidUtf8(const QByteArray& bytes)
     return MemoryFile::isUtf8(bytes);
 }
 
-// Nothing at all stands at `path`, not even a dangling link.
 // `path` is a directory itself, not a link to one.
 bool isRealDirectory(const QString& path)
 {
