@@ -20,8 +20,8 @@ class AgentProcess;
 class Latch;
 
 // One short run of a local MCP server: start the command, initialize, ask
-// for the first page of tools, and end the command's whole process group
-// as soon as the tools or any failure arrive. Its failures are MCPAuth
+// for the first page of tools, and end everything the command started as
+// soon as the tools or any failure arrive. Its failures are MCPAuth
 // failures. One probe serves one run. Main thread.
 class MCPStdioProbe {
 public:

@@ -196,6 +196,7 @@ AgentProcess* AgentRunner::startProcess(BackgroundJobs& manager, const Launch& l
     const int generation = m_generations.value(id, 0) + 1;
     m_generations.insert(id, generation);
     auto* process = new AgentProcess;
+    process->setStopGraceMs(manager.stopGraceMs());
     connect(process, &AgentProcess::output, this,
             [this, id, generation](const QByteArray& chunk) { receiveOutput(chunk, id, generation); });
     connect(process, &AgentProcess::ended, this,

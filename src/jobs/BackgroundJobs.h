@@ -5,7 +5,6 @@
 #include "jobs/Job.h"
 #include "jobs/JobProgress.h"
 #include "jobs/JobRunner.h"
-#include "jobs/RunGroups.h"
 #include "jobs/api/JobManager.h"
 
 #include "platform/Clock.h"
@@ -179,12 +178,14 @@ public:
     bool isWaiting(const QUuid& id) const;
     std::optional<QString> pendingAnswer(const QUuid& id) const;
 
-    // The grace between SIGTERM and SIGKILL when a job is stopped or what
-    // its run left behind is ended.
-    void setStopGrace(int ms) { m_groups.setGraceMs(ms); }
+    // The grace between SIGTERM and SIGKILL when a job is stopped, or its
+    // run's tree is ended because Vimsel went; for runs started after.
+    static constexpr int defaultStopGraceMs = 5000;
+    void setStopGrace(int ms) { m_stopGraceMs = ms; }
+    int stopGraceMs() const { return m_stopGraceMs; }
     // Writes jobs.json now and waits for it.
     void flush();
-    // At quit: every run's group gets SIGTERM, and SIGKILL once `graceMs`
+    // At quit: every run's tree gets SIGTERM, and SIGKILL once `graceMs`
     // passed.
     static constexpr int quitGraceMs = 1000;
     void endAllRuns(int graceMs = quitGraceMs);
@@ -230,7 +231,7 @@ private:
     QTimer m_saveTimer;
     std::unique_ptr<SerialQueue> m_writer;
     bool m_prunedSessions = false;
-    RunGroups m_groups;
+    int m_stopGraceMs = defaultStopGraceMs;
     // What the checklist follow-up last read of each running job.
     QHash<QUuid, Checklist::Read> m_checklists;
 };

@@ -440,11 +440,12 @@ void TstAgentRunner::quitEndsEveryGroup()
     BackgroundJobs& jobs = f.make();
     const auto a = jobs.startJob(QStringLiteral("A"), QString(), std::nullopt, std::nullopt);
     const auto b = jobs.startJob(QStringLiteral("B"), QString(), std::nullopt, std::nullopt);
-    QList<qint64> groups;
-    for (const Job& job : {*a, *b}) {
+    for (const Job& job : {*a, *b})
         QTRY_VERIFY_WITH_TIMEOUT(!f.record(job, "pid").isEmpty(), 20000);
-        groups.append(f.record(job, "pid").toLongLong());
-    }
+    QList<qint64> groups;
+    for (const AgentProcess* process : jobs.findChildren<AgentProcess*>())
+        groups.append(process->group());
+    QCOMPARE(groups.size(), 2);
     QVERIFY(groupAlive(groups.first()) && groupAlive(groups.last()));
     f.jobs.reset();
     for (const qint64 group : std::as_const(groups))
@@ -468,19 +469,17 @@ void TstAgentRunner::onlyStandardDescriptorsReachTheAgent()
 
 void TstAgentRunner::whatTheRunLeavesIsEnded()
 {
-    // The child ignores SIGTERM: it goes with the SIGKILL after the grace.
+    // The child ignores SIGTERM: it ends with the agent all the same,
+    // before the job is told the run ended.
     RunnerFixture f({}, leavesAChild + "sys.exit(0)\n");
     BackgroundJobs& jobs = f.make();
-    jobs.setStopGrace(RunGroups::defaultGraceMs);
+    jobs.setStopGrace(BackgroundJobs::defaultStopGraceMs);
     const auto job = jobs.startJob(QStringLiteral("Leaves"), QString(), std::nullopt, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
     QCOMPARE(f.current(*job).status, Job::Status::done);
     const qint64 child = f.record(*job, "child.pid").toLongLong();
     QVERIFY(child > 0);
-    QElapsedTimer since;
-    since.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!alive(child), 6000);
-    QVERIFY(since.elapsed() >= RunGroups::defaultGraceMs - 1000);
+    QVERIFY(!alive(child));
 }
 
 void TstAgentRunner::nothingOutlivesAKilledHost()

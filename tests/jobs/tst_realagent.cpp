@@ -1,8 +1,10 @@
 // The pinned agent program itself (installed by scripts/install-deps), run
 // by the real runner with our exact arguments plus --strict-config against
 // the account peer on the loopback device of a network namespace of its
-// own: a fresh run, a resumed run, and the sentences of the agent service's
-// refusals.
+// own: a fresh run, a resumed run, the sentences of the agent service's
+// refusals, and a local connector whose wrapper leaves a grandchild in a
+// session of its own: nothing of it is left once the job ended, nor once
+// the process that ran the job went on SIGTERM or SIGKILL.
 
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
@@ -14,10 +16,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <csignal>
+#include <cstdio>
 
 using namespace vimsel;
 using vimsel::test::AccountPeer;
@@ -47,6 +53,33 @@ QByteArray streamOf(const QString& text)
            + event("response.completed", {{"response", QJsonObject{{"id", "resp_1"}, {"usage", usage}}}});
 }
 
+// A local MCP server with one tool whose wrapper first starts a grandchild
+// that leaves its group and session, as some wrappers do; the grandchild
+// writes its id to mcp-grandchild beside it.
+const QByteArray mcpServer = R"(import json, sys
+for line in sys.stdin:
+    message = json.loads(line)
+    if 'id' not in message:
+        continue
+    if message['method'] == 'initialize':
+        result = {'protocolVersion': message['params']['protocolVersion'], 'capabilities': {'tools': {}},
+                  'serverInfo': {'name': 'wrapped', 'version': '1'}}
+    elif message['method'] == 'tools/list':
+        result = {'tools': [{'name': 'echo', 'description': 'Echoes.', 'inputSchema': {'type': 'object'}}]}
+    else:
+        result = {}
+    print(json.dumps({'jsonrpc': '2.0', 'id': message['id'], 'result': result}), flush=True)
+)";
+
+bool isGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
 struct RealAgent {
     test::TempDataFolder data;
     AccountPeer peer;
@@ -55,6 +88,7 @@ struct RealAgent {
     QList<AccountPeer::Reply> replies;
     std::unique_ptr<AgentRunner> runner;
     std::unique_ptr<BackgroundJobs> jobs;
+    std::optional<Connector> wrapped;
 
     RealAgent()
     {
@@ -81,6 +115,15 @@ struct RealAgent {
         hooks.storedToken = [] { return std::optional<QString>(QStringLiteral("tok-real")); };
         hooks.apiBase = [this] { return peer.baseUrl(); };
         hooks.agentModel = []() -> QCoro::Task<QString> { co_return QStringLiteral("model-1"); };
+        hooks.connectorTools = [](QList<Connector> connectors) -> QCoro::Task<AgentRunner::ConnectorToolNames> {
+            AgentRunner::ConnectorToolNames names;
+            for (const Connector& connector : connectors)
+                names.names.insert(connector.id, {QStringLiteral("echo")});
+            co_return names;
+        };
+        hooks.catalogue.validate = [](const Connector& connector) {
+            return std::optional<ConnectorServers::LocalCommand>({*connector.command, connector.arguments, {}});
+        };
         QProcessEnvironment own;
         own.insert(QStringLiteral("HOME"), home);
         own.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
@@ -89,6 +132,7 @@ struct RealAgent {
         BackgroundJobs::Hooks jobHooks;
         jobHooks.canUseAgent = [] { return true; };
         jobHooks.findAgent = [this] { return std::optional<QString>(wrapper); };
+        jobHooks.connectors = [this] { return wrapped ? QList<Connector>{*wrapped} : QList<Connector>(); };
         jobs = std::make_unique<BackgroundJobs>(data.path(), *runner, jobHooks);
         return *jobs;
     }
@@ -98,6 +142,30 @@ struct RealAgent {
         // The run's end, not only the turn's.
         [&] { QTRY_VERIFY_WITH_TIMEOUT(jobs->job(id)->finished && !jobs->isRunning(id), 90000); }();
         return *jobs->job(id);
+    }
+
+    // The wrapped local connector, for jobs made after.
+    void addWrappedConnector()
+    {
+        data.writeFile(QStringLiteral("server.py"), mcpServer);
+        const QString grandchild = data.file(QStringLiteral("mcp-grandchild"));
+        data.writeFile(QStringLiteral("wrapper"), "#!/bin/sh\n( setsid sh -c 'echo $$ > \"" + QFile::encodeName(grandchild)
+                                                      + "\"; exec sleep 7703' & )\nexec python3 -u '"
+                                                      + QFile::encodeName(data.file(QStringLiteral("server.py")))
+                                                      + "'\n");
+        QFile::setPermissions(data.file(QStringLiteral("wrapper")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Connector connector;
+        connector.name = QStringLiteral("Wrapped");
+        connector.command = data.file(QStringLiteral("wrapper"));
+        wrapped = connector;
+    }
+
+    // The grandchild's id, once it is up.
+    qint64 grandchild() const
+    {
+        QFile file(data.file(QStringLiteral("mcp-grandchild")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
     }
 
     QList<AccountPeer::Request> turns() const { return peer.requestsTo("POST", QStringLiteral("/agent/v1/responses")); }
@@ -147,6 +215,50 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(f.home + QStringLiteral("/.codex")));
     }
 
+    void aConnectorsTreeEndsWithTheJob()
+    {
+        RealAgent f;
+        f.addWrappedConnector();
+        f.replies = {AccountPeer::Reply::raw(200, streamOf(QStringLiteral("Done.\nOUTCOME: {\"outcome\": \"ok\"}")),
+                                             "text/event-stream")};
+        BackgroundJobs& jobs = f.make();
+        const auto job = jobs.startJob(QStringLiteral("Wrapped"), QStringLiteral("say hello"), std::nullopt, std::nullopt);
+        QVERIFY(job);
+        QTRY_VERIFY_WITH_TIMEOUT(f.grandchild() > 0, 90000);
+        const qint64 grandchild = f.grandchild();
+        QVERIFY(!isGone(grandchild));
+        QCOMPARE(f.waitForEnd(job->id).status, Job::Status::done);
+        QVERIFY(isGone(grandchild));
+    }
+
+    void aConnectorsTreeEndsWithItsHost_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+
+    void aConnectorsTreeEndsWithItsHost()
+    {
+        QFETCH(int, signal);
+        QProcess host;
+        host.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--host")});
+        QVERIFY(host.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine(), 90000);
+        const QString grandchildFile = QString::fromUtf8(host.readLine()).trimmed();
+        qint64 grandchild = 0;
+        const auto readGrandchild = [&] {
+            QFile file(grandchildFile);
+            grandchild = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+            return grandchild > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readGrandchild(), 90000);
+        QVERIFY(!isGone(grandchild));
+        QVERIFY(::kill(pid_t(host.processId()), signal) == 0);
+        QVERIFY(host.waitForFinished(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(isGone(grandchild), 20000);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<int>("status");
@@ -181,6 +293,18 @@ int main(int argc, char** argv)
     if (!test::enterPrivateNetwork(&g_noNetwork) && g_noNetwork.isEmpty())
         g_noNetwork = QStringLiteral("no private network");
     QCoreApplication app(argc, argv);
+    // A job with the wrapped connector whose turn never ends, until a
+    // signal ends this process; prints where the grandchild's id goes.
+    if (argc == 2 && qstrcmp(argv[1], "--host") == 0) {
+        RealAgent f;
+        f.addWrappedConnector();
+        f.replies = {AccountPeer::Reply::raw(200, streamOf(QStringLiteral("Late."))).withDelay(600000)};
+        if (!f.make().startJob(QStringLiteral("Held"), QStringLiteral("say hello"), std::nullopt, std::nullopt))
+            return 1;
+        std::printf("%s\n", QFile::encodeName(f.data.file(QStringLiteral("mcp-grandchild"))).constData());
+        std::fflush(stdout);
+        return app.exec();
+    }
     TstRealAgent test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

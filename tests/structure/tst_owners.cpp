@@ -89,6 +89,23 @@ QList<Rule> rules()
         {QStringLiteral("trash call"), QStringLiteral("ConfinedPath"), cpp,
          matching(R"((?:\.|->)\s*(?:trashFile|moveToTrash|restoreFile)\s*\()"),
          {QStringLiteral("src/store/ConfinedPath.cpp")}},
+        // A child started any other way keeps Vimsel's descriptors, its
+        // group or no parent-death signal, and its tree outlives it. A
+        // QProcess object of any use but its plain values, a fork or exec of
+        // any kind, a shell or a library's spawn. Tests start programs of
+        // their own directly (X servers, peers, the app they test, the
+        // processes they check the launcher against), each within the test:
+        // the rule holds in src.
+        {QStringLiteral("process start"), QStringLiteral("ChildProcess"), cpp,
+         matching(R"((?<!#include <)\bQProcess\b(?!::(?:splitCommand|nullDevice|ExitStatus|NormalExit|CrashExit)\b))"
+                  R"(|(?:(?:^|[=(;{}!,?]|&&|\|\|)\s*|\breturn\s+|(?<![\w>])::|\bstd::))"
+                  R"((?:v?fork|posix_spawnp?|system|popen|exec(?:l|lp|le|v|vp|ve|vpe)|fexecve)\s*\()"
+                  R"(|\bg_spawn_\w+\s*\(|\bg_(?:desktop_)?app_info_launch\w*\s*\()"),
+         {QStringLiteral("src/platform/ChildProcess.h"), QStringLiteral("src/platform/ChildProcess.cpp"),
+          QStringLiteral("src/platform/reaper/DescendantReaper.cpp"),
+          // Hands applications over with the launcher's child setup.
+          QStringLiteral("src/platform/launcher/GioAppLauncher.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         // An overlay's presenter shapes it on every frame: a region set
         // beside it is undone by its next shaping.
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
@@ -215,6 +232,31 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Trash.cpp", "m_trash.moveToTrash(file);\nm_trash->trashFile(video);\ntrash . restoreFile(a, b);\n"}}
         << QStringList{"src/a/Trash.cpp:1: trash call outside ConfinedPath", "src/a/Trash.cpp:2: trash call outside ConfinedPath",
                        "src/a/Trash.cpp:3: trash call outside ConfinedPath"};
+    QTest::newRow("process starts")
+        << Tree{{"src/platform/ChildProcess.cpp", "QProcess process;\n::fork();\n"},
+                {"src/a/Fine.cpp", "#include <QProcess>\nconst auto words = QProcess::splitCommand(line);\n"
+                                   "QProcessEnvironment env;\nClock& Clock::system() {}\nstatic QFont system(double size);\n"
+                                   "auto l = QLocale::system();\nm_engine.execute(x);\n// between fork and exec\n"},
+                {"src/a/Start.cpp", "QProcess process;\nprocess.start();\n"},
+                {"src/a/Held.h", "std::unique_ptr<QProcess> m_keeper;\n"},
+                {"src/a/Once.cpp", "QProcess::startDetached(program, {});\nQProcess::execute(program);\n"},
+                {"src/a/Fork.cpp", "if (::fork() == 0)\n    execvp(argv[0], argv);\n"},
+                {"src/a/Shell.cpp", "const int code = std::system(line);\nFILE* f = popen(line, \"r\");\n"},
+                {"src/a/Spawn.cpp", "posix_spawnp(&pid, name, nullptr, nullptr, argv, envp);\n"
+                                    "g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, &pid, &error);\n"
+                                    "g_app_info_launch(app, nullptr, nullptr, &error);\n"},
+                {"tests/a/tst_a.cpp", "QProcess peer;\npeer.start(program);\n::fork();\n"}}
+        << QStringList{"src/a/Fork.cpp:1: process start outside ChildProcess",
+                       "src/a/Fork.cpp:2: process start outside ChildProcess",
+                       "src/a/Held.h:1: process start outside ChildProcess",
+                       "src/a/Once.cpp:1: process start outside ChildProcess",
+                       "src/a/Once.cpp:2: process start outside ChildProcess",
+                       "src/a/Shell.cpp:1: process start outside ChildProcess",
+                       "src/a/Shell.cpp:2: process start outside ChildProcess",
+                       "src/a/Spawn.cpp:1: process start outside ChildProcess",
+                       "src/a/Spawn.cpp:2: process start outside ChildProcess",
+                       "src/a/Spawn.cpp:3: process start outside ChildProcess",
+                       "src/a/Start.cpp:1: process start outside ChildProcess"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
