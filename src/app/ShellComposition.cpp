@@ -263,6 +263,9 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
         m_skills->research(), [jobs = &m_jobs->jobs()] { return jobs->agentFound(); }, sys.windowList(),
         sys.fileLauncher(), sys.sampleOut(), m_options.connectorTls, sys.keychain(), sys.calendar(), sys.audio(),
         sys.speech(), sys.defaultApps(), m_updates->updater(), m_browserSetup->setup()};
+    settingsNeeds.signInProblem = [connectors = m_connectors.get()](const QString& key) {
+        return connectors->signInProblem(key);
+    };
 
     // The Setup page reaches the windows, crash reports and delegate, made
     // after the settings area, once it is shown.

@@ -15,6 +15,8 @@ namespace vimsel {
 namespace {
 
 const QString protocolVersion = QStringLiteral("2025-06-18");
+// No sign-in is involved: the command itself kept quiet.
+const QString silentCommand = QStringLiteral("The command did not answer in time.");
 
 } // namespace
 
@@ -28,7 +30,7 @@ QCoro::Task<int> MCPStdioProbe::toolCount(Connector connector, QMap<QString, QSt
             co_await listTools(std::get<ConnectorCatalog::LocalServer>(std::move(checked)), testSeconds);
         co_return int(tools.size());
     } catch (const TimeoutError&) {
-        throw MCPAuth::Failure::timedOut();
+        throw MCPAuth::Failure::server(silentCommand);
     }
 }
 
@@ -77,7 +79,7 @@ QCoro::Task<QList<ConnectorTools::Tool>> MCPStdioProbe::runTools()
 
 void MCPStdioProbe::cancel()
 {
-    finish(std::make_exception_ptr(MCPAuth::Failure::timedOut()));
+    finish(std::make_exception_ptr(MCPAuth::Failure::server(silentCommand)));
 }
 
 void MCPStdioProbe::launch()

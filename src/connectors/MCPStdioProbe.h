@@ -36,7 +36,8 @@ public:
 
     // The number of tools the command lists, started with the environment's
     // values over the scrubbed agent environment. The check's failure, the
-    // run's, or timedOut after testSeconds, as MCPAuth failures.
+    // run's, or that the command did not answer in time after testSeconds,
+    // as MCPAuth failures.
     static QCoro::Task<int> toolCount(Connector connector, QMap<QString, QString> environment);
     // One run bounded by `seconds`: TimeoutError when they pass first.
     static QCoro::Task<QList<ConnectorTools::Tool>> listTools(ConnectorCatalog::LocalServer server, double seconds);
@@ -48,7 +49,7 @@ public:
 
     // The tools; has no bound of its own: a caller that wants one cancels.
     QCoro::Task<QList<ConnectorTools::Tool>> runTools();
-    // Ends the run with the time-out failure.
+    // Ends the run: the command did not answer in time.
     void cancel();
 
 private:

@@ -756,7 +756,7 @@ bool BackgroundJobs::takePendingLaunch(const QUuid& id)
     return m_pendingLaunches.remove(id);
 }
 
-void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process, const QStringList& leftOut)
+void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process, const JobUpdates::LeftOut& leftOut)
 {
     process->setParent(this);
     m_processes.insert(id, process);

@@ -5,6 +5,7 @@
 #include "jobs/Job.h"
 #include "jobs/JobProgress.h"
 #include "jobs/JobRunner.h"
+#include "jobs/JobUpdates.h"
 #include "jobs/api/JobManager.h"
 
 #include "platform/Clock.h"
@@ -165,7 +166,7 @@ public:
     bool takePendingLaunch(const QUuid& id);
     // `leftOut` names the connectors the run goes without (the keyring did
     // not answer in time).
-    void registerProcess(const QUuid& id, AgentProcess* process, const QStringList& leftOut = {});
+    void registerProcess(const QUuid& id, AgentProcess* process, const JobUpdates::LeftOut& leftOut = {});
     void launchFailed(const QUuid& id);
     // The run's process ended with `status` (an exit code or a signal
     // number); its output was handed over before. A second end of the same

@@ -154,12 +154,18 @@ QVariantList ConnectorsPageModel::connectorRows() const
         QString detail = connector.command ? *connector.command : connector.url;
         if (!connector.command)
             detail.remove(QStringLiteral("https://"));
+        QString problem;
+        if (const std::optional<QString> failure = !connector.command && m_in.signInProblem
+                                                       ? m_in.signInProblem(connector.keychainKey())
+                                                       : std::nullopt)
+            problem = QStringLiteral("Its sign-in did not answer, so jobs run without it: ") + OutsideText::isolated(*failure);
         rows.append(QVariantMap{
             {"id", connector.id.toString(QUuid::WithoutBraces)},
             {"name", connector.name},
             {"title", app ? app->name : connector.name},
             {"badge", badge},
             {"detail", detail},
+            {"problem", problem},
             {"enabled", connector.enabled},
             {"credentials", connector.resolvedToken().has_value() || !connector.secretEnvironmentKeys.isEmpty()},
         });

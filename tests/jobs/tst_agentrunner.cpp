@@ -172,6 +172,7 @@ private Q_SLOTS:
     void parallelJobs();
     void stopWhileWaitingForTokens();
     void aSilentKeyringLeavesItsConnectorsOut();
+    void aFailedSignInLeavesItsConnectorOut();
     void noToken();
     void programThatCannotStart();
     void exitStatus_data();
@@ -330,6 +331,38 @@ void TstAgentRunner::aSilentKeyringLeavesItsConnectorsOut()
     QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
     QVERIFY(f.notes.contains(QStringLiteral("Getting started without \u2068Linear\u2069 and \u2068Notes\u2069: "
                                             "the keyring didn't answer in time.")));
+    const QString argv = f.arguments(*job).join(u' ');
+    QVERIFY(argv.contains(QStringLiteral("mcp_servers.docs.url=")));
+    QVERIFY(!argv.contains(QStringLiteral("mcp_servers.linear")));
+    QVERIFY(!argv.contains(QStringLiteral("mcp_servers.notes")));
+}
+
+// A sign-in whose refresh failed or did not answer in time: that connector
+// stays out too, and the note names it beside those the keyring kept.
+void TstAgentRunner::aFailedSignInLeavesItsConnectorOut()
+{
+    RunnerFixture f(eventLine(R"({"type":"turn.completed"})"));
+    Connector linear;
+    linear.name = QStringLiteral("Linear");
+    linear.url = QStringLiteral("https://mcp.linear.example/mcp");
+    Connector notes;
+    notes.name = QStringLiteral("Notes");
+    notes.url = QStringLiteral("https://notes.example.com/mcp");
+    Connector docs;
+    docs.name = QStringLiteral("Docs");
+    docs.url = QStringLiteral("https://docs.example.com/mcp");
+    f.connectors = {linear, notes, docs};
+    f.tokenAnswer.refreshFailed = {
+        {linear.id, QStringLiteral("The authorization server did not answer the token request in time.")}};
+    f.tokenAnswer.keyringSilent = {notes.id};
+    f.tokenAnswer.tokens = {{docs.id, QStringLiteral("fresh")}};
+    f.toolAnswer = AgentRunner::ConnectorToolNames{
+        {{linear.id, {"list_issues"}}, {notes.id, {"read"}}, {docs.id, {"search"}}}, {}};
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("Plan"), QString(), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    QVERIFY(f.notes.contains(QStringLiteral("Getting started without \u2068Notes\u2069: the keyring didn't answer in "
+                                            "time; without \u2068Linear\u2069: its sign-in did not answer.")));
     const QString argv = f.arguments(*job).join(u' ');
     QVERIFY(argv.contains(QStringLiteral("mcp_servers.docs.url=")));
     QVERIFY(!argv.contains(QStringLiteral("mcp_servers.linear")));

@@ -737,7 +737,7 @@ void TestConnectorsPage::aSilentCommandTimesOutAndLeavesNoGroup()
     model->setCommandArguments(QStringLiteral("-c\nsleep 60 & echo $! > '%1'; wait").arg(pidFile));
     model->testCommand();
     QTRY_VERIFY_WITH_TIMEOUT(!model->testingCommand(), 15000);
-    QCOMPARE(model->commandMessage(), QStringLiteral("Test failed: Sign-in timed out."));
+    QCOMPARE(model->commandMessage(), QStringLiteral("Test failed: The command did not answer in time."));
     QFile file(pidFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const pid_t sleeper = pid_t(file.readAll().trimmed().toInt());

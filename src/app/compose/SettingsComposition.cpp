@@ -55,6 +55,7 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     , m_apps(needs.apps)
     , m_cloud(needs.cloud)
     , m_openUrl(needs.openUrl)
+    , m_signInProblem(needs.signInProblem)
     , m_libraryPage(needs.libraryPage)
     , m_dates(needs.dates)
     , m_memory(needs.memory)
@@ -175,6 +176,7 @@ SettingsPages SettingsComposition::pages() const
                    in.cloud = &m_cloud;
                    in.signIn = &m_signIn;
                    in.openUrl = m_openUrl;
+                   in.signInProblem = m_signInProblem;
                    return std::unique_ptr<QObject>(std::make_unique<ConnectorsPageModel>(std::move(in)));
                }});
     pages.add(SettingsNavigation::Tab::skills, {SkillsPageModel::view(), [this] {

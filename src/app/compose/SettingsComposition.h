@@ -94,6 +94,9 @@ public:
             std::function<void()> replayTour;
             std::function<void()> redoInterview;
         } setup = {};
+        // Why a connector's sign-in last failed to refresh, by its
+        // keychain key; none while it is fine.
+        std::function<std::optional<QString>(const QString& key)> signInProblem = {};
     };
 
     explicit SettingsComposition(const Needs& needs);
@@ -118,6 +121,7 @@ private:
     ConnectedApps& m_apps;
     CloudService& m_cloud;
     std::function<bool(const QUrl&)> m_openUrl;
+    std::function<std::optional<QString>(const QString&)> m_signInProblem;
     std::function<std::unique_ptr<QObject>()> m_libraryPage;
     std::unique_ptr<SystemSetupAccess> m_access;
     platform::LocaleDateFormat& m_dates;

@@ -66,6 +66,15 @@ SettingsGroup {
                         font.family: "monospace"
                         font.pixelSize: 12
                     }
+                    Text {
+                        Layout.fillWidth: true
+                        visible: row.modelData.problem.length > 0
+                        text: row.modelData.problem
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: WindowPalette.yellowInkDark
+                        font.pixelSize: 12
+                    }
                 }
                 StrokeSymbol {
                     visible: row.modelData.credentials
