@@ -6,6 +6,7 @@
 #include "AccessibilityBus.h"
 #include "AccountPeer.h"
 #include "AgentStandIn.h"
+#include "WrappedMcpServer.h"
 #include "AwaitTask.h"
 #include "HookCall.h"
 #include "HttpsPeer.h"
@@ -307,6 +308,7 @@ private Q_SLOTS:
     void aMeetingsPageAsksTheAccount();
     void keysReadInLinuxNames();
     void aJobGetsTheReadOnlyToolsOfALocalServer();
+    void nothingOfALocalServerOutlivesItsJob();
     void aBrowserSignInReachesTheNextJob();
     void theFirstJobCarriesASignInTheKeyringHolds();
     void aCommandAddedOnTheConnectorsPageReachesTheNextJob();
@@ -3223,6 +3225,32 @@ void TestComposition::aJobGetsTheReadOnlyToolsOfALocalServer()
     QVERIFY2(enabled.contains(QStringLiteral("\"get-sum\"")), qPrintable(argv.join(u' ')));
     QVERIFY2(!enabled.contains(QStringLiteral("\"echo\"")), qPrintable(enabled));
     QVERIFY(argv.contains(QStringLiteral("mcp_servers.everything.args=[\"stdio\"]")));
+    settings.connectors.clear();
+    Store::shared().setSettings(settings);
+}
+
+// A local server whose wrapper leaves a grandchild in a session of its own,
+// as some do: the app lists its tools and the job's agent starts it from
+// its settings; once the job ended, neither run's grandchild is left.
+void TestComposition::nothingOfALocalServerOutlivesItsJob()
+{
+    QTemporaryDir folder;
+    const test::WrappedMcpServer server(folder.path());
+    QVERIFY(server.isReady());
+    Settings settings = Store::shared().settings();
+    Connector wrapped;
+    wrapped.name = QStringLiteral("Wrapped");
+    wrapped.command = server.wrapper();
+    settings.connectors = {wrapped};
+    Store::shared().setSettings(settings);
+    const QStringList argv = agentArgumentsOfAJob(QStringLiteral("search my notes"));
+    QVERIFY2(argv.contains(QStringLiteral("mcp_servers.wrapped.enabled_tools=[\"search_notes\"]")),
+             qPrintable(argv.join(u' ')));
+    // The tool listing's and the agent's.
+    const QList<qint64> grandchildren = server.grandchildren();
+    QCOMPARE(grandchildren.size(), 2);
+    for (const qint64 pid : grandchildren)
+        QTRY_VERIFY_WITH_TIMEOUT(test::WrappedMcpServer::isGone(pid), 10000);
     settings.connectors.clear();
     Store::shared().setSettings(settings);
 }

@@ -13,6 +13,7 @@
 #include "Prerequisite.h"
 #include "PrivateNetwork.h"
 #include "TempDataFolder.h"
+#include "WrappedMcpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,33 +54,6 @@ QByteArray streamOf(const QString& text)
            + event("response.completed", {{"response", QJsonObject{{"id", "resp_1"}, {"usage", usage}}}});
 }
 
-// A local MCP server with one tool whose wrapper first starts a grandchild
-// that leaves its group and session, as some wrappers do; the grandchild
-// writes its id to mcp-grandchild beside it.
-const QByteArray mcpServer = R"(import json, sys
-for line in sys.stdin:
-    message = json.loads(line)
-    if 'id' not in message:
-        continue
-    if message['method'] == 'initialize':
-        result = {'protocolVersion': message['params']['protocolVersion'], 'capabilities': {'tools': {}},
-                  'serverInfo': {'name': 'wrapped', 'version': '1'}}
-    elif message['method'] == 'tools/list':
-        result = {'tools': [{'name': 'echo', 'description': 'Echoes.', 'inputSchema': {'type': 'object'}}]}
-    else:
-        result = {}
-    print(json.dumps({'jsonrpc': '2.0', 'id': message['id'], 'result': result}), flush=True)
-)";
-
-bool isGone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-}
-
 struct RealAgent {
     test::TempDataFolder data;
     AccountPeer peer;
@@ -89,6 +63,7 @@ struct RealAgent {
     std::unique_ptr<AgentRunner> runner;
     std::unique_ptr<BackgroundJobs> jobs;
     std::optional<Connector> wrapped;
+    test::WrappedMcpServer server{data.path()};
 
     RealAgent()
     {
@@ -118,7 +93,7 @@ struct RealAgent {
         hooks.connectorTools = [](QList<Connector> connectors) -> QCoro::Task<AgentRunner::ConnectorToolNames> {
             AgentRunner::ConnectorToolNames names;
             for (const Connector& connector : connectors)
-                names.names.insert(connector.id, {QStringLiteral("echo")});
+                names.names.insert(connector.id, {QStringLiteral("search_notes")});
             co_return names;
         };
         hooks.catalogue.validate = [](const Connector& connector) {
@@ -147,25 +122,10 @@ struct RealAgent {
     // The wrapped local connector, for jobs made after.
     void addWrappedConnector()
     {
-        data.writeFile(QStringLiteral("server.py"), mcpServer);
-        const QString grandchild = data.file(QStringLiteral("mcp-grandchild"));
-        data.writeFile(QStringLiteral("wrapper"), "#!/bin/sh\n( setsid sh -c 'echo $$ > \"" + QFile::encodeName(grandchild)
-                                                      + "\"; exec sleep 7703' & )\nexec python3 -u '"
-                                                      + QFile::encodeName(data.file(QStringLiteral("server.py")))
-                                                      + "'\n");
-        QFile::setPermissions(data.file(QStringLiteral("wrapper")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Connector connector;
         connector.name = QStringLiteral("Wrapped");
-        connector.command = data.file(QStringLiteral("wrapper"));
+        connector.command = server.wrapper();
         wrapped = connector;
-    }
-
-    // The grandchild's id, once it is up.
-    qint64 grandchild() const
-    {
-        QFile file(data.file(QStringLiteral("mcp-grandchild")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
     }
 
     QList<AccountPeer::Request> turns() const { return peer.requestsTo("POST", QStringLiteral("/agent/v1/responses")); }
@@ -218,17 +178,19 @@ private Q_SLOTS:
     void aConnectorsTreeEndsWithTheJob()
     {
         RealAgent f;
+        QVERIFY(f.server.isReady());
         f.addWrappedConnector();
         f.replies = {AccountPeer::Reply::raw(200, streamOf(QStringLiteral("Done.\nOUTCOME: {\"outcome\": \"ok\"}")),
                                              "text/event-stream")};
         BackgroundJobs& jobs = f.make();
         const auto job = jobs.startJob(QStringLiteral("Wrapped"), QStringLiteral("say hello"), std::nullopt, std::nullopt);
         QVERIFY(job);
-        QTRY_VERIFY_WITH_TIMEOUT(f.grandchild() > 0, 90000);
-        const qint64 grandchild = f.grandchild();
-        QVERIFY(!isGone(grandchild));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.server.grandchildren().isEmpty(), 90000);
+        const qint64 grandchild = f.server.grandchildren().first();
+        QVERIFY(!test::WrappedMcpServer::isGone(grandchild));
         QCOMPARE(f.waitForEnd(job->id).status, Job::Status::done);
-        QVERIFY(isGone(grandchild));
+        // The agent's reaper reaps its tree before the run is said to end.
+        QVERIFY(test::WrappedMcpServer::isGone(grandchild));
     }
 
     void aConnectorsTreeEndsWithItsHost_data()
@@ -245,18 +207,13 @@ private Q_SLOTS:
         host.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--host")});
         QVERIFY(host.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine(), 90000);
-        const QString grandchildFile = QString::fromUtf8(host.readLine()).trimmed();
-        qint64 grandchild = 0;
-        const auto readGrandchild = [&] {
-            QFile file(grandchildFile);
-            grandchild = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
-            return grandchild > 0;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(readGrandchild(), 90000);
-        QVERIFY(!isGone(grandchild));
+        const QString folder = QString::fromUtf8(host.readLine()).trimmed();
+        QTRY_VERIFY_WITH_TIMEOUT(!test::WrappedMcpServer::grandchildrenIn(folder).isEmpty(), 90000);
+        const qint64 grandchild = test::WrappedMcpServer::grandchildrenIn(folder).first();
+        QVERIFY(!test::WrappedMcpServer::isGone(grandchild));
         QVERIFY(::kill(pid_t(host.processId()), signal) == 0);
         QVERIFY(host.waitForFinished(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(isGone(grandchild), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::WrappedMcpServer::isGone(grandchild), 20000);
     }
 
     void refusals_data()
@@ -301,7 +258,7 @@ int main(int argc, char** argv)
         f.replies = {AccountPeer::Reply::raw(200, streamOf(QStringLiteral("Late."))).withDelay(600000)};
         if (!f.make().startJob(QStringLiteral("Held"), QStringLiteral("say hello"), std::nullopt, std::nullopt))
             return 1;
-        std::printf("%s\n", QFile::encodeName(f.data.file(QStringLiteral("mcp-grandchild"))).constData());
+        std::printf("%s\n", QFile::encodeName(f.data.path()).constData());
         std::fflush(stdout);
         return app.exec();
     }
