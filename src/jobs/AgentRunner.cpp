@@ -119,6 +119,9 @@ JobUpdates::LeftOut AgentRunner::leaveOutUnread(const QList<Connector>& connecto
         } else if (refreshFailed) {
             tools.names.remove(connector.id);
             out.signInFailed.append(connector.name);
+        } else if (tools.unlisted.contains(connector.id)) {
+            tools.names.remove(connector.id);
+            out.unlisted.append(connector.name);
         }
     }
     if (!out.keyringSilent.isEmpty())
@@ -127,6 +130,9 @@ JobUpdates::LeftOut AgentRunner::leaveOutUnread(const QList<Connector>& connecto
     if (!out.signInFailed.isEmpty())
         diagnosticLog(QStringLiteral("job run: a sign-in could not be refreshed; left out %1 connector(s)")
                           .arg(out.signInFailed.size()));
+    if (!out.unlisted.isEmpty())
+        diagnosticLog(
+            QStringLiteral("job run: tools could not be listed; left out %1 connector(s)").arg(out.unlisted.size()));
     return out;
 }
 

@@ -41,6 +41,8 @@ public:
     struct ConnectorToolNames {
         QHash<QUuid, QStringList> names;
         QList<QUuid> keyringSilent;
+        // Those whose tools could not be listed.
+        QList<QUuid> unlisted;
     };
 
     // What the launch needs of the account and the connectors.
@@ -86,7 +88,8 @@ public:
 
     // Takes the connectors whose sign-in the keyring did not tell, or whose
     // sign-in could not be refreshed, out of `tools` (a connector without
-    // tools is not offered) and names each by why.
+    // tools is not offered) and names each by why, with those whose tools
+    // could not be listed.
     static JobUpdates::LeftOut leaveOutUnread(const QList<Connector>& connectors, const ConnectorTokens& tokens,
                                               ConnectorToolNames& tools);
 

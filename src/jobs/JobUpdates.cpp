@@ -80,6 +80,10 @@ void markGettingStarted(Job& job, const LeftOut& leftOut)
         clauses.append(QStringLiteral("without %1: %2 sign-in did not answer")
                            .arg(listed(leftOut.signInFailed),
                                 leftOut.signInFailed.size() == 1 ? QStringLiteral("its") : QStringLiteral("their")));
+    if (!leftOut.unlisted.isEmpty())
+        clauses.append(QStringLiteral("without %1: %2 tools could not be listed")
+                           .arg(listed(leftOut.unlisted),
+                                leftOut.unlisted.size() == 1 ? QStringLiteral("its") : QStringLiteral("their")));
     job.note = QStringLiteral("Getting started ") + clauses.join(QStringLiteral("; ")) + u'.';
 }
 

@@ -30,8 +30,10 @@ struct LeftOut {
     QStringList keyringSilent;
     // Their sign-in's refresh failed or did not answer in time.
     QStringList signInFailed;
+    // Their tools could not be listed.
+    QStringList unlisted;
 
-    bool isEmpty() const { return keyringSilent.isEmpty() && signInFailed.isEmpty(); }
+    bool isEmpty() const { return keyringSilent.isEmpty() && signInFailed.isEmpty() && unlisted.isEmpty(); }
 };
 
 // "Getting started…", or with the connectors the run goes without and why.

@@ -325,7 +325,7 @@ void TstAgentRunner::aSilentKeyringLeavesItsConnectorsOut()
     f.connectors = {linear, docs, notes};
     f.tokenAnswer.keyringSilent = {linear.id, docs.id, notes.id};
     f.toolAnswer = AgentRunner::ConnectorToolNames{
-        {{linear.id, {"list_issues"}}, {docs.id, {"search"}}, {notes.id, {}}}, {notes.id}};
+        {{linear.id, {"list_issues"}}, {docs.id, {"search"}}, {notes.id, {}}}, {notes.id}, {}};
     BackgroundJobs& jobs = f.make();
     const auto job = jobs.startJob(QStringLiteral("Plan"), QString(), std::nullopt, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
@@ -337,8 +337,9 @@ void TstAgentRunner::aSilentKeyringLeavesItsConnectorsOut()
     QVERIFY(!argv.contains(QStringLiteral("mcp_servers.notes")));
 }
 
-// A sign-in whose refresh failed or did not answer in time: that connector
-// stays out too, and the note names it beside those the keyring kept.
+// A sign-in whose refresh failed or did not answer in time, and a server
+// whose tools could not be listed: those connectors stay out too, and the
+// note names each beside those the keyring kept.
 void TstAgentRunner::aFailedSignInLeavesItsConnectorOut()
 {
     RunnerFixture f(eventLine(R"({"type":"turn.completed"})"));
@@ -351,18 +352,22 @@ void TstAgentRunner::aFailedSignInLeavesItsConnectorOut()
     Connector docs;
     docs.name = QStringLiteral("Docs");
     docs.url = QStringLiteral("https://docs.example.com/mcp");
-    f.connectors = {linear, notes, docs};
+    Connector files;
+    files.name = QStringLiteral("Files");
+    files.command = QStringLiteral("/bin/true");
+    f.connectors = {linear, notes, docs, files};
     f.tokenAnswer.refreshFailed = {
         {linear.id, QStringLiteral("The authorization server did not answer the token request in time.")}};
     f.tokenAnswer.keyringSilent = {notes.id};
     f.tokenAnswer.tokens = {{docs.id, QStringLiteral("fresh")}};
     f.toolAnswer = AgentRunner::ConnectorToolNames{
-        {{linear.id, {"list_issues"}}, {notes.id, {"read"}}, {docs.id, {"search"}}}, {}};
+        {{linear.id, {"list_issues"}}, {notes.id, {"read"}}, {docs.id, {"search"}}, {files.id, {}}}, {}, {files.id}};
     BackgroundJobs& jobs = f.make();
     const auto job = jobs.startJob(QStringLiteral("Plan"), QString(), std::nullopt, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
     QVERIFY(f.notes.contains(QStringLiteral("Getting started without \u2068Notes\u2069: the keyring didn't answer in "
-                                            "time; without \u2068Linear\u2069: its sign-in did not answer.")));
+                                            "time; without \u2068Linear\u2069: its sign-in did not answer; without "
+                                            "\u2068Files\u2069: its tools could not be listed.")));
     const QString argv = f.arguments(*job).join(u' ');
     QVERIFY(argv.contains(QStringLiteral("mcp_servers.docs.url=")));
     QVERIFY(!argv.contains(QStringLiteral("mcp_servers.linear")));

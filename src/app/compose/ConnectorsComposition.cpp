@@ -38,7 +38,7 @@ QCoro::Task<AgentRunner::ConnectorTokens> runTokens(MCPAuthTokenManager* manager
 QCoro::Task<AgentRunner::ConnectorToolNames> runToolNames(ConnectorTools* tools, QList<Connector> connectors)
 {
     const ConnectorTools::ToolNames listed = co_await tools->readOnlyToolNames(std::move(connectors));
-    co_return AgentRunner::ConnectorToolNames{listed.names, listed.keyringSilent};
+    co_return AgentRunner::ConnectorToolNames{listed.names, listed.keyringSilent, listed.unlisted};
 }
 
 } // namespace
