@@ -3231,7 +3231,8 @@ void TestComposition::aJobGetsTheReadOnlyToolsOfALocalServer()
 
 // A local server whose wrapper leaves a grandchild in a session of its own,
 // as some do: the app lists its tools and the job's agent starts it from
-// its settings; once the job ended, neither run's grandchild is left.
+// its settings; once the job ended, neither run's grandchild is left, and
+// that of a job still running when the app quits ends with the app.
 void TestComposition::nothingOfALocalServerOutlivesItsJob()
 {
     QTemporaryDir folder;
@@ -3250,6 +3251,29 @@ void TestComposition::nothingOfALocalServerOutlivesItsJob()
     const QList<qint64> grandchildren = server.grandchildren();
     QCOMPARE(grandchildren.size(), 2);
     for (const qint64 pid : grandchildren)
+        QTRY_VERIFY_WITH_TIMEOUT(test::WrappedMcpServer::isGone(pid), 10000);
+
+    // A job still running when the app quits: its tree ends with the app.
+    QFile::remove(m_agentFolder + QStringLiteral("/release"));
+    {
+        AppDelegate delegate(m_composition->services());
+        m_composition->attach(delegate);
+        delegate.applicationDidFinishLaunching();
+        auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
+        QVERIFY(jobs);
+        const auto job = jobs->startJob(QStringLiteral("Held"), QStringLiteral("search my notes"), std::nullopt,
+                                        std::nullopt);
+        QVERIFY(job);
+        // Its checklist comes once the agent's server answered.
+        QTRY_VERIFY_WITH_TIMEOUT(!jobs->job(job->id)->steps.isEmpty(), 30000);
+        QVERIFY(jobs->isRunning(job->id));
+        delegate.applicationWillTerminate();
+    }
+    const QList<qint64> held = server.grandchildren().mid(grandchildren.size());
+    QVERIFY(!held.isEmpty());
+    QVERIFY(!test::WrappedMcpServer::isGone(held.last()));
+    dropComposition();
+    for (const qint64 pid : held)
         QTRY_VERIFY_WITH_TIMEOUT(test::WrappedMcpServer::isGone(pid), 10000);
     settings.connectors.clear();
     Store::shared().setSettings(settings);
