@@ -112,18 +112,19 @@ ChildProcess::~ChildProcess()
 
 bool ChildProcess::start(const Program& program, Channels channels)
 {
-    // The reaper starts whatever it is given: a program that cannot run
-    // would only show as its exit.
-    if (m_descendants == Descendants::kept && !canRun(program)) {
-        m_process.reset();
-        m_startError = QStringLiteral("The program could not be found or is not executable.");
-        return false;
-    }
-    m_startError.clear();
     if (m_process) {
         m_process->disconnect(this);
         if (isRunning())
             kill();
+        m_process->waitForFinished(1000);
+        m_process.reset();
+    }
+    // The reaper starts whatever it is given: a program that cannot run
+    // would only show as its exit.
+    m_startError.clear();
+    if (m_descendants == Descendants::kept && !canRun(program)) {
+        m_startError = QStringLiteral("The program could not be found or is not executable.");
+        return false;
     }
     m_process = std::make_unique<QProcess>();
     QProcess& process = *m_process;
