@@ -219,7 +219,9 @@ void TestChildProcess::aShortRunEndsAtItsLimits()
     const ChildProcess::Result slow =
         ChildProcess::run(shell(setsidGrandchild(pidFile) + QStringLiteral("exec sleep 600")), 2000, 100);
     QVERIFY(!slow.exitCode);
-    QVERIFY(isGone(grandchildOf(pidFile)));
+    // Killed with the reaper: the system reaps them.
+    const qint64 grandchild = grandchildOf(pidFile);
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(grandchild), 20000);
     const ChildProcess::Result failed = ChildProcess::run(shell(QStringLiteral("exit 3")), 20000, 100);
     QCOMPARE(failed.exitCode, std::optional<int>(3));
 }
