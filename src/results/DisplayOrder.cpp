@@ -44,6 +44,9 @@ QString lineShown(UBiDi* bidi, QStringView line)
 bool DisplayOrder::canReorder(const QString& text)
 {
     for (const uint c : text.toUcs4()) {
+        // Nothing below Hebrew's block turns the text around.
+        if (c < 0x0590)
+            continue;
         switch (u_charDirection(UChar32(c))) {
         case U_RIGHT_TO_LEFT:
         case U_RIGHT_TO_LEFT_ARABIC:

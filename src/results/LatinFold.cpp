@@ -124,29 +124,37 @@ const std::array<std::optional<QString>, 128>& asciiFolds()
 
 } // namespace
 
-std::optional<QString> LatinFold::character(char32_t c)
+// Valid until the next call.
+const QString* LatinFold::character(char32_t c)
 {
-    if (c < 128)
-        return asciiFolds()[c];
-    const auto seen = m_seen.constFind(c);
-    if (seen != m_seen.constEnd())
-        return *seen;
-    std::optional<QString> made = folded(c);
-    if (made)
-        m_seen.insert(c, *made);
-    return made;
+    if (c < 128) {
+        const std::optional<QString>& fold = asciiFolds()[c];
+        return fold ? &*fold : nullptr;
+    }
+    auto seen = m_seen.find(c);
+    if (seen == m_seen.end())
+        seen = m_seen.insert(c, folded(c));
+    return *seen ? &**seen : nullptr;
+}
+
+bool LatinFold::append(const char32_t* letters, qsizetype count, QString& out)
+{
+    for (qsizetype at = 0; at < count; ++at) {
+        const QString* one = character(letters[at]);
+        if (!one)
+            return false;
+        out += *one;
+    }
+    return true;
 }
 
 std::optional<QString> LatinFold::word(QStringView letters)
 {
+    const QList<uint> points = letters.toUcs4();
     QString out;
     out.reserve(letters.size());
-    for (const char32_t c : letters.toUcs4()) {
-        const std::optional<QString> one = character(c);
-        if (!one)
-            return std::nullopt;
-        out += *one;
-    }
+    if (!append(reinterpret_cast<const char32_t*>(points.constData()), points.size(), out))
+        return std::nullopt;
     return out;
 }
 

@@ -19,11 +19,14 @@ class LatinFold {
 public:
     // None without ICU's confusables data.
     std::optional<QString> word(QStringView letters);
+    // The fold of `letters` appended to `out`; false without ICU's
+    // confusables data.
+    bool append(const char32_t* letters, qsizetype count, QString& out);
 
 private:
-    std::optional<QString> character(char32_t c);
+    const QString* character(char32_t c);
 
-    QHash<char32_t, QString> m_seen;
+    QHash<char32_t, std::optional<QString>> m_seen;
 };
 
 } // namespace vimsel

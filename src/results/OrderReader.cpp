@@ -8,6 +8,7 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
 #include <vector>
 
 namespace vimsel {
@@ -68,7 +69,7 @@ bool isDefaultIgnorable(char32_t c)
 }
 
 // What a character is to the reader; `previous` is the one before it.
-Kind kindOf(char32_t c, char32_t previous)
+Kind kindOfAny(char32_t c, char32_t previous)
 {
     if (isLineBreak(c))
         return Kind::lineBreak;
@@ -116,6 +117,20 @@ Kind kindOf(char32_t c, char32_t previous)
     }
 }
 
+// As kindOfAny(), ASCII looked up.
+Kind kindOf(char32_t c, char32_t previous)
+{
+    static const std::array<Kind, 128> ascii = [] {
+        std::array<Kind, 128> made{};
+        for (char32_t each = 0; each < 128; ++each)
+            made[each] = kindOfAny(each, 0);
+        return made;
+    }();
+    if (c >= 128 || c == u'>')
+        return kindOfAny(c, previous);
+    return ascii[c];
+}
+
 bool isMark(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
@@ -131,21 +146,25 @@ bool isLabel(const QList<uint>& letters)
     if (letters.size() > 4)
         return false;
     bool digits = true;
-    QString lower;
-    for (const uint c : letters) {
+    char lower[5] = {};
+    for (qsizetype at = 0; at < letters.size(); ++at) {
+        const uint c = letters[at];
         digits = digits && c >= u'0' && c <= u'9';
-        lower += QChar(char16_t(c < 128 ? QChar::toLower(c) : 0));
+        lower[at] = c < 128 ? char(c | 0x20) : '?';
     }
     if (digits)
         return letters.size() <= 3;
-    static const QSet<QString> roman{QStringLiteral("ii"),  QStringLiteral("iii"), QStringLiteral("iv"),
-                                     QStringLiteral("vi"),  QStringLiteral("vii"), QStringLiteral("viii"),
-                                     QStringLiteral("ix"),  QStringLiteral("xi"),  QStringLiteral("xii")};
-    return roman.contains(lower);
+    for (const char* roman : {"ii", "iii", "iv", "vi", "vii", "viii", "ix", "xi", "xii"}) {
+        if (qstrcmp(lower, roman) == 0)
+            return true;
+    }
+    return false;
 }
 
 struct Word {
-    QString folded;
+    // Where its folded letters stand in the reading's folded text.
+    qsizetype start = 0;
+    qsizetype length = 0;
     // At the start of a clause.
     bool startsClause = false;
     // Only gaps, or gaps and one mark, stand between the word before and
@@ -186,13 +205,21 @@ struct Between {
     }
 };
 
-// The words of a reading as the reader compares them; none when they
-// can't be folded.
-std::optional<std::vector<Word>> wordsOf(const QString& reading, LatinFold& fold)
+// The words of a reading as the reader compares them, their folded letters
+// one after the other.
+struct Words {
+    QString folded;
+    std::vector<Word> list;
+};
+
+// None when they can't be folded.
+std::optional<Words> wordsOf(const QString& reading, LatinFold& fold)
 {
     const QList<uint> points =
         NormalForm::of(OutsideText::wellFormed(reading), QString::NormalizationForm_KD).toUcs4();
-    std::vector<Word> words;
+    Words read;
+    read.folded.reserve(points.size() + 16);
+    std::vector<Word>& words = read.list;
     Between between;
     QList<uint> letters;
     char32_t previous = 0;
@@ -210,12 +237,11 @@ std::optional<std::vector<Word>> wordsOf(const QString& reading, LatinFold& fold
         for (; at < count && kindOf(points[at], 0) == Kind::letter; ++at)
             letters.append(points[at]);
         previous = letters.last();
-        std::optional<QString> folded =
-            fold.word(QString::fromUcs4(reinterpret_cast<const char32_t*>(letters.constData()), letters.size()));
-        if (!folded)
-            return std::nullopt;
         Word word;
-        word.folded = std::move(*folded);
+        word.start = read.folded.size();
+        if (!fold.append(reinterpret_cast<const char32_t*>(letters.constData()), letters.size(), read.folded))
+            return std::nullopt;
+        word.length = read.folded.size() - word.start;
         const bool first = words.empty();
         word.continuesBefore = !first && between.characters == 1 && between.lastVisible == Kind::joiner;
         word.joinsBefore = !first && (word.continuesBefore || between.visible <= 1);
@@ -223,10 +249,10 @@ std::optional<std::vector<Word>> wordsOf(const QString& reading, LatinFold& fold
             first || (between.breaks && !word.continuesBefore) || (between.closes && words.back().label);
         word.startsWord = !word.continuesBefore && !between.endsInCombiningMark;
         word.label = isLabel(letters);
-        words.push_back(std::move(word));
+        words.push_back(word);
         between = Between();
     }
-    return words;
+    return read;
 }
 
 } // namespace
@@ -253,10 +279,11 @@ OrderReader::OrderReader(const QStringList& verbs)
 
 std::optional<bool> OrderReader::readsOrder(const QString& reading, LatinFold& fold) const
 {
-    const std::optional<std::vector<Word>> read = wordsOf(reading, fold);
+    const std::optional<Words> read = wordsOf(reading, fold);
     if (!read)
         return std::nullopt;
-    const std::vector<Word>& words = *read;
+    const std::vector<Word>& words = read->list;
+    const QStringView folded(read->folded);
     // Words that stand after a joining word.
     std::vector<bool> afterLead(words.size() + 1, false);
     QString spelled;
@@ -269,9 +296,9 @@ std::optional<bool> OrderReader::readsOrder(const QString& reading, LatinFold& f
         // where its last word ends.
         spelled.clear();
         for (size_t end = at; end < words.size(); ++end) {
-            if ((end > at && !words[end].joinsBefore) || spelled.size() + words[end].folded.size() > m_longest)
+            if ((end > at && !words[end].joinsBefore) || spelled.size() + words[end].length > m_longest)
                 break;
-            spelled += words[end].folded;
+            spelled += folded.sliced(words[end].start, words[end].length);
             if (end + 1 < words.size() && words[end + 1].continuesBefore)
                 continue;
             if (order && m_verbs.contains(spelled))
