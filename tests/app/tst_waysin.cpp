@@ -369,7 +369,7 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
 
     QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
     QVERIFY(jobListed(QStringLiteral("Kettle prices")));
-    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Kettle prices")}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("\u2068Kettle prices\u2069")}, 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Started: \u2068Kettle prices\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
     QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201c\u2068Kettle prices\u2069\u201d in the background. Rest on the "
@@ -406,7 +406,7 @@ void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
     QTRY_VERIFY_WITH_TIMEOUT(rail->railWindow() && rail->railWindow()->isExposed(), 20000);
     const QRect tab = rail->railWindow()->geometry();
     pointerAt(QPoint(tab.right() - 3, tab.center().y()));
-    clickShown(QStringLiteral("row-Scout"));
+    clickShown(QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
     QTRY_VERIFY_WITH_TIMEOUT(rail->cardWindow() && rail->cardWindow()->isActive(), 10000);
     QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
     QVERIFY(field);
@@ -421,7 +421,7 @@ void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
     QVERIFY(run != listed.cend());
     QCOMPARE(run->helperID, std::optional(scout.id));
     QCOMPARE(QFileInfo(jobs().folder(*run)).dir().path(), store.folder(scout) + QStringLiteral("/runs"));
-    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Scout: find my notes")}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("\u2068Scout\u2069: \u2068find my notes\u2069")}, 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(
                                   QStringLiteral("\u2068Scout\u2069 is on it: \u2068find my notes\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
