@@ -26,9 +26,8 @@ struct Rule {
     QString folder = QString();
 };
 
-Finder matching(const char* expression)
+Finder matching(const QRegularExpression& pattern)
 {
-    const QRegularExpression pattern(QString::fromLatin1(expression), QRegularExpression::MultilineOption);
     return [pattern](const QString& text) {
         QList<qsizetype> at;
         auto matches = pattern.globalMatch(text);
@@ -36,6 +35,11 @@ Finder matching(const char* expression)
             at << matches.next().capturedStart();
         return at;
     };
+}
+
+Finder matching(const char* expression)
+{
+    return matching(QRegularExpression(QString::fromLatin1(expression), QRegularExpression::MultilineOption));
 }
 
 // A QML element of `inner` type declared straight inside an element whose
@@ -63,9 +67,28 @@ Finder nestedElement(const QString& inner, const QString& outer)
     };
 }
 
+// The fields of our records that hold a name or title from outside (a
+// helper's, an app's, a file's, a calendar's, an event's, a meeting's, a
+// job's or a connector's).
+constexpr const char* outsideFields =
+    "name|title|app|appName|fileName|calendarName|jobTitle|helperName|eventTitle|meetingTitle";
+
 QList<Rule> rules()
 {
     const QStringList cpp{QStringLiteral(".cpp"), QStringLiteral(".h")};
+    const QString fields = QString::fromLatin1(outsideFields);
+    // Such a field read whole (not called, not read further) in C++ and in
+    // QML, a string literal of either, and a field handed straight to one
+    // of the owners.
+    const QString cppField = QStringLiteral("(?<![\\w.>])[A-Za-z_][\\w.\\[\\]]*(?:\\.|->)(?:") + fields
+        + QStringLiteral(")\\b(?!\\s*[.(])");
+    const QString owned = QStringLiteral(R"x((?<!OutsideText::isolated\()(?<!OutsideText::line\()(?<!OutsideText::body\())x")
+        + QStringLiteral(R"x((?<!OutsideText::withoutControls\()(?<!LogText::escaped\())x");
+    const QString cppLiteral =
+        QStringLiteral(R"((?:(?:QStringLiteral|QLatin1String)\(\s*)?u?"(?:[^"\\\n]|\\.)*"\)?)");
+    const QString qmlField = QStringLiteral("[A-Za-z_][\\w.]*\\.(?:") + fields + QStringLiteral(")\\b");
+    const QString qmlLiteral = QStringLiteral(R"("[^"\n]*")");
+    const QString plus = QStringLiteral("\\s*\\+\\s*");
     return {
         // QCoro 0.8's signal awaiter calls through a freed awaiter when a
         // queued emission comes after its wait ended.
@@ -106,6 +129,27 @@ QList<Rule> rules()
           // Hands applications over with the launcher's child setup.
           QStringLiteral("src/platform/launcher/GioAppLauncher.cpp")},
          QRegularExpression(QString()), QStringLiteral("src/")},
+        // An outside name inside one of our sentences can reorder it or
+        // break its line: what is shown, read aloud or put in a prompt goes
+        // through OutsideText, a log line through LogText. In C++ below
+        // src/: such a field joined with "+" to a string literal, or given
+        // to ".arg(", without going through either; a statement (or braced
+        // entry) that compares builds no sentence.
+        {QStringLiteral("outside name in a sentence"), QStringLiteral("OutsideText"), cpp,
+         matching(QRegularExpression(QStringLiteral(R"((?<=[;{}])(?![^;{}]*[=!]=)[^;{}]*?\K(?:)") + cppLiteral + plus
+                                     + cppField + u'|' + cppField + plus + cppLiteral
+                                     + QStringLiteral(R"(|\.arg\([^;{}]*?)") + owned + cppField + u')')),
+         {QStringLiteral("src/kit/OutsideText.cpp"), QStringLiteral("src/platform/LogText.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
+        // In QML below src/: a string literal joined with "+" to such a
+        // field of a model (an object's name excepted); the model makes the
+        // sentence, with the name isolated.
+        {QStringLiteral("outside name in a view's sentence"), QStringLiteral("OutsideText"), {QStringLiteral(".qml")},
+         matching(QRegularExpression(QStringLiteral(R"(^(?!\s*objectName\s*:)[^\n]*?\K(?:)") + qmlLiteral + plus
+                                         + QStringLiteral(R"(\(?\s*)") + qmlField + u'|' + qmlField
+                                         + QStringLiteral(R"((?:\s*\|\|\s*"")?\s*\)?)") + plus + qmlLiteral + u')',
+                                     QRegularExpression::MultilineOption)),
+         {}, QRegularExpression(QString()), QStringLiteral("src/")},
         // An overlay's presenter shapes it on every frame: a region set
         // beside it is undone by its next shaping.
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
@@ -257,6 +301,33 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Spawn.cpp:2: process start outside ChildProcess",
                        "src/a/Spawn.cpp:3: process start outside ChildProcess",
                        "src/a/Start.cpp:1: process start outside ChildProcess"};
+    QTest::newRow("outside names in C++ sentences")
+        << Tree{{"src/a/Look.cpp", "QString A::line() const\n{\n    return job.title + QStringLiteral(\" is ready.\");\n}\n"
+                                   "QString A::help() const { return QStringLiteral(\"Stop %1\").arg(m_job->title); }\n"
+                                   "QString A::fine() const { return OutsideText::isolated(job.title) + u\" is ready\"; }\n"
+                                   "void A::log() { diagnosticLog(\"job \" + platform::LogText::escaped(job.title)); }\n"
+                                   "bool A::same() const { return a.name == b.name + QStringLiteral(\".monitor\"); }\n"
+                                   "QString A::called() const { return QStringLiteral(\"x\") + job.title.trimmed(); }\n"
+                                   "QVariantMap A::row() const {\n    return {{\"label\", QStringLiteral(\"Edit \")\n"
+                                   "        + helper->name}, {\"id\", id}};\n}\n"
+                                   "QString A::arg() const { return u\"Stop %1\"_s.arg(OutsideText::isolated(m->title)); }\n"},
+                {"src/kit/OutsideText.cpp", "QString b() { return QStringLiteral(\"\\u2068\") + a.name; }\n"},
+                {"tests/a/tst_a.cpp", "QCOMPARE(x, QStringLiteral(\"Stop \") + job.title);\n"}}
+        << QStringList{"src/a/Look.cpp:3: outside name in a sentence outside OutsideText",
+                       "src/a/Look.cpp:5: outside name in a sentence outside OutsideText",
+                       "src/a/Look.cpp:11: outside name in a sentence outside OutsideText"};
+    QTest::newRow("outside names in views' sentences")
+        << Tree{{"src/a/qml/View.qml", "Text { text: \"Stop \" + row.job.title + \"?\" }\n"
+                                       "Item {\n    objectName: \"row-\" + modelData.name\n"
+                                       "    Accessible.name: modelData.name\n}\n"
+                                       "Switch { label: \"Show \" + (tile.helper.name || \"\") + \" on the edge\" }\n"
+                                       "Text { text: row.job.stopQuestion }\n"
+                                       "Text { text: modelData.name + \" is on\"; elide: Text.ElideRight }\n"
+                                       "Text { text: modelData.titles + \" more\" }\n"},
+                {"tests/a/View.qml", "Text { text: \"Stop \" + row.job.title }\n"}}
+        << QStringList{"src/a/qml/View.qml:1: outside name in a view's sentence outside OutsideText",
+                       "src/a/qml/View.qml:6: outside name in a view's sentence outside OutsideText",
+                       "src/a/qml/View.qml:8: outside name in a view's sentence outside OutsideText"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
