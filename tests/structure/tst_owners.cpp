@@ -15,7 +15,8 @@ using Finder = std::function<QList<qsizetype>(const QString& text)>;
 
 // A hazard that one type owns: every use found outside the owner's files
 // goes around it, in the files under `folder` whose text `scope` matches
-// (all by default).
+// (all by default), unless the file goes through the owner (`through`)
+// where a rule allows that.
 struct Rule {
     QString name;
     QString owner;
@@ -24,6 +25,7 @@ struct Rule {
     QStringList ownerFiles;
     QRegularExpression scope = QRegularExpression(QString());
     QString folder = QString();
+    QRegularExpression through = QRegularExpression();
 };
 
 Finder matching(const QRegularExpression& pattern)
@@ -150,6 +152,14 @@ QList<Rule> rules()
                                          + QStringLiteral(R"((?:\s*\|\|\s*"")?\s*\)?)") + plus + qmlLiteral + u')',
                                      QRegularExpression::MultilineOption)),
          {}, QRegularExpression(QString()), QStringLiteral("src/")},
+        // A server that passes on another's key repeats gives them as
+        // releases and presses: whatever reads the server's key events for
+        // the app tells repeats through KeyRepeats. (Qt's own key events
+        // and a test's look at what a window was given are not meant.)
+        {QStringLiteral("X key event read"), QStringLiteral("KeyRepeats"), cpp,
+         matching(R"((\bcase\s+|==\s*)(XI_RawKey|XI_Key|Key)(Press|Release)\b|\bXCB_(INPUT_(RAW_)?)?KEY_(PRESS|RELEASE)\b)"),
+         {QStringLiteral("src/platform/input/KeyRepeats.h"), QStringLiteral("src/platform/input/KeyRepeats.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/"), QRegularExpression(QStringLiteral(R"(\bKeyRepeats\b)"))},
         // An overlay's presenter shapes it on every frame: a region set
         // beside it is undone by its next shaping.
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
@@ -198,6 +208,7 @@ QStringList usesAroundOwners(const QString& root)
         for (const Rule& rule : all) {
             if (rule.ownerFiles.contains(relative) || !relative.startsWith(rule.folder)
                 || !rule.scope.match(text).hasMatch()
+                || (!rule.through.pattern().isEmpty() && rule.through.match(text).hasMatch())
                 || std::none_of(rule.suffixes.cbegin(), rule.suffixes.cend(),
                                 [&](const QString& suffix) { return relative.endsWith(suffix); }))
                 continue;
@@ -328,6 +339,15 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
         << QStringList{"src/a/qml/View.qml:1: outside name in a view's sentence outside OutsideText",
                        "src/a/qml/View.qml:6: outside name in a view's sentence outside OutsideText",
                        "src/a/qml/View.qml:8: outside name in a view's sentence outside OutsideText"};
+    QTest::newRow("X key event reads")
+        << Tree{{"src/platform/input/KeyRepeats.cpp", "case XI_RawKeyPress:\n"},
+                {"src/a/Watch.cpp", "KeyRepeats m_repeats;\n\nswitch (type) {\ncase XI_RawKeyRelease:\n"},
+                {"src/a/Reader.cpp", "\nif (event.type == KeyPress)\n"},
+                {"src/a/Xcb.cpp", "\n\nswitch (type) { case XCB_INPUT_RAW_KEY_PRESS:\n"},
+                {"src/a/Window.cpp", "if (event->type() == QEvent::KeyPress)\ncase QEvent::KeyRelease:\n"},
+                {"tests/a/tst_a.cpp", "if (event.type == KeyPress)\n"}}
+        << QStringList{"src/a/Reader.cpp:2: X key event read outside KeyRepeats",
+                       "src/a/Xcb.cpp:3: X key event read outside KeyRepeats"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

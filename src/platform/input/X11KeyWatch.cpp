@@ -1,6 +1,7 @@
 #include "platform/input/X11KeyWatch.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/input/KeyRepeats.h"
 #include "platform/input/PostedKeys.h"
 #include "platform/input/ServerClock.h"
 #include "platform/input/XErrors.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -90,9 +92,7 @@ struct X11KeyWatch::Private {
         int sourceid = -1;
         double arrived = 0;
         bool consumed = false;
-        // A grabbed press with a raw twin is a key going down; one without
-        // is a repeat (raw events never repeat).
-        bool twinned = false;
+        InputEvent::Source source = InputEvent::Source::hardware;
     };
 
     PostedKeys* posted = nullptr;
@@ -132,6 +132,10 @@ struct X11KeyWatch::Private {
     QSet<unsigned int> passedHolds;
     QSet<unsigned int> grabbedButtonsDown;
     ServerClock clock;
+    KeyRepeats repeats;
+    // A key's release held back until what follows tells whether it was
+    // a repeat's.
+    std::optional<Pending> heldRelease;
 
     ~Private()
     {
@@ -163,7 +167,9 @@ struct X11KeyWatch::Private {
     void readBatch();
     void drainWatch(std::vector<Pending>& batch);
     void drainGrab(std::vector<Pending>& batch);
-    void handle(const Pending& pending);
+    void feed(Pending pending);
+    void handDue();
+    void handle(const Pending& pending, bool repeat = false);
     InputEvent::Source sourceOf(const Pending& pending) const;
     quint64 flags() const;
     bool mayBeGrabbed(const Pending& pending) const;
@@ -234,7 +240,11 @@ void X11KeyWatch::Private::run()
         if (XPending(watch) || XPending(grab))
             continue;
         // A keyboard another client holds is asked for again shortly.
-        const int timeout = keyboardWanted && !keyboardTaken ? 50 : -1;
+        int timeout = keyboardWanted && !keyboardTaken ? 50 : -1;
+        if (const std::optional<double> due = repeats.dueAt()) {
+            const int wait = std::max(0, int(std::ceil((*due - steadyNow()) * 1000)));
+            timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
         if (poll(fds, 3, timeout) > 0 && (fds[2].revents & POLLIN)) {
             quint64 value = 0;
             (void)!read(wakeFd, &value, sizeof value);
@@ -421,8 +431,10 @@ void X11KeyWatch::Private::readBatch()
         XSync(watch, False);
         drainWatch(batch);
     }
-    if (batch.empty())
+    if (batch.empty()) {
+        handDue();
         return;
+    }
 
     // A grabbed event learns its device from its raw twin, which is then
     // dropped.
@@ -434,7 +446,6 @@ void X11KeyWatch::Private::readBatch()
                 && raw.detail == grabbed.detail && raw.time == grabbed.time) {
                 raw.consumed = true;
                 grabbed.sourceid = raw.sourceid;
-                grabbed.twinned = true;
                 break;
             }
         }
@@ -444,8 +455,44 @@ void X11KeyWatch::Private::readBatch()
     });
     for (const Pending& pending : batch) {
         if (!pending.consumed)
-            handle(pending);
+            feed(pending);
     }
+    handDue();
+}
+
+void X11KeyWatch::Private::feed(Pending pending)
+{
+    pending.source = sourceOf(pending);
+    // Our own keys repeat nothing; they only settle a release held back.
+    if (pending.button || pending.source == InputEvent::Source::ours) {
+        if (repeats.settle())
+            handle(*std::exchange(heldRelease, std::nullopt));
+        handle(pending);
+        return;
+    }
+    const KeyRepeats::Step step = repeats.see(pending.detail, pending.press, quint32(pending.time), pending.arrived);
+    // Settled either way: handed on first, or dropped as a repeat's.
+    const std::optional<Pending> before = std::exchange(heldRelease, std::nullopt);
+    if (step.releaseFirst && before)
+        handle(*before);
+    switch (step.meaning) {
+    case KeyRepeats::Meaning::heldBack:
+        heldRelease = pending;
+        break;
+    case KeyRepeats::Meaning::repeat:
+        handle(pending, true);
+        break;
+    case KeyRepeats::Meaning::press:
+    case KeyRepeats::Meaning::release:
+        handle(pending);
+        break;
+    }
+}
+
+void X11KeyWatch::Private::handDue()
+{
+    if (heldRelease && repeats.releaseDue(steadyNow()))
+        handle(*std::exchange(heldRelease, std::nullopt));
 }
 
 quint64 X11KeyWatch::Private::flags() const
@@ -467,11 +514,11 @@ InputEvent::Source X11KeyWatch::Private::sourceOf(const Pending& pending) const
     return InputEvent::Source::otherProcess;
 }
 
-void X11KeyWatch::Private::handle(const Pending& pending)
+void X11KeyWatch::Private::handle(const Pending& pending, bool repeat)
 {
     InputEvent event;
     event.time = clock.toLocal(quint32(pending.time), pending.arrived);
-    event.source = sourceOf(pending);
+    event.source = pending.source;
 
     if (pending.button) {
         const std::optional<qint64> button = KeyCodes::fromXButton(int(pending.detail));
@@ -511,6 +558,7 @@ void X11KeyWatch::Private::handle(const Pending& pending)
     }
     event.type = pending.press ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
     event.flags = flags();
+    event.isRepeat = repeat;
     // With the keyboard taken whole every key (modifiers too) comes through
     // the grab, its raw twin dropped: it is seen as it is, and reaches no
     // application.
@@ -528,14 +576,13 @@ void X11KeyWatch::Private::handle(const Pending& pending)
     }
     // A hold whose press reached the application goes to it whole: its
     // repeats are not decided again, which would take them from it halfway.
-    if (pending.twinned)
+    if (!repeat)
         passedHolds.remove(pending.detail);
     if (passedHolds.contains(pending.detail)) {
         XAllowEvents(grab, ReplayKeyboard, CurrentTime);
         XFlush(grab);
         return;
     }
-    event.isRepeat = grabbedKeysDown.contains(pending.detail);
     const bool swallow = callbacks.decide(event);
     XAllowEvents(grab, swallow ? AsyncKeyboard : ReplayKeyboard, CurrentTime);
     XFlush(grab);

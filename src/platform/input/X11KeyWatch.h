@@ -16,7 +16,9 @@ class PostedKeys;
 // never repeat), the other holds synchronous passive grabs, decided within
 // the monitor's answer time (swallowed with AsyncKeyboard/AsyncPointer,
 // passed with ReplayKeyboard/ReplayPointer). Modifier keys are never
-// grabbed; the flags are built from the modifier keys seen held.
+// grabbed; the flags are built from the modifier keys seen held. A key's
+// repeats are told as such whatever shape the server gives them
+// (KeyRepeats), so a key's release comes a moment late.
 class X11KeyWatch final : public KeyWatch {
 public:
     // `display` empty: $DISPLAY. `posted` tells our own XTest keys apart.
