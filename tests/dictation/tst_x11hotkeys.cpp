@@ -27,6 +27,7 @@
 #include <poll.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 
 using namespace vimsel;
@@ -144,6 +145,8 @@ private Q_SLOTS:
     void pasteChordHeldWhileTheAppIsBusy();
     void escapeHeldCancelsOnce_data();
     void escapeHeldCancelsOnce();
+    void theChordKeyIsKeptWhileOurKeysLiftTheModifiers();
+    void aModifierLetGoWhileTheChordKeyIsHeld();
     void otherProgramsKeysPassUnlogged();
     void rightControlHeldAndTapped();
     void rightControlReleaseIsToldWhileTheAppIsBusy();
@@ -409,6 +412,83 @@ void TestX11Hotkeys::escapeHeldCancelsOnce()
     QVERIFY(settle());
     QVERIFY(!m_window->pressed.contains(Qt::Key_Escape));
     QCOMPARE(stamps.count(escape) > 2, outerRepeats);
+}
+
+// Our own keys lift the user's modifiers for a moment (as a paste's Ctrl+V
+// does while the user still holds the paste chord): the chord's key pressed
+// meanwhile reaches no window as a bare letter and is the chord the user
+// holds, and our own keys still reach the window.
+void TestX11Hotkeys::theChordKeyIsKeptWhileOurKeysLiftTheModifiers()
+{
+    OwnDisplay ours(XOpenDisplay(g_server->display().toLatin1().constData()));
+    QVERIFY(ours);
+    const auto post = [&](unsigned keycode, bool press) {
+        m_posted.note(keycode, press);
+        XTestFakeKeyEvent(ours.get(), keycode, press, CurrentTime);
+        XSync(ours.get(), False);
+    };
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+
+    post(superL, false);
+    post(controlL, false);
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, (QStringList{"pasteLast", "pasteLast"}));
+    post(controlL, true);
+    post(keyV, true);
+    post(keyV, false);
+    post(controlL, false);
+    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
+    post(controlL, true);
+    post(superL, true);
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, (QStringList{"pasteLast", "pasteLast", "pasteLast"}));
+
+    m_keyboard->key(superL, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    post(superL, false);
+    post(controlL, false);
+    QVERIFY(settle());
+    // Let go, the key is the user's own again.
+    m_window->pressed.clear();
+    m_window->held.clear();
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_window->pressed, QList<int>{Qt::Key_V});
+    QCOMPARE(m_window->held, QList<Qt::KeyboardModifiers>{Qt::NoModifier});
+    QCOMPARE(m_log.size(), 3);
+}
+
+// Super let go while V is still held: the next V, under Ctrl alone, is the
+// user's own Ctrl+V.
+void TestX11Hotkeys::aModifierLetGoWhileTheChordKeyIsHeld()
+{
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->key(keyV, true);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    m_keyboard->key(superL, false);
+    m_keyboard->key(keyV, false);
+    m_keyboard->sync();
+    m_window->pressed.clear();
+    m_window->held.clear();
+    // A press of its own, well after the release.
+    m_keyboard->key(keyV, true, 100);
+    m_keyboard->key(keyV, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
+    QVERIFY(settle());
+    QCOMPARE(m_log, QStringList{"pasteLast"});
 }
 
 void TestX11Hotkeys::otherProgramsKeysPassUnlogged()

@@ -94,6 +94,13 @@ struct X11KeyWatch::Private {
         bool consumed = false;
         InputEvent::Source source = InputEvent::Source::hardware;
     };
+    // A combination grabbed under a chord the user holds: X keycode and
+    // modifiers.
+    struct GuardGrab {
+        int keycode = 0;
+        unsigned int modifiers = 0;
+        bool operator==(const GuardGrab&) const = default;
+    };
 
     PostedKeys* posted = nullptr;
     QByteArray displayName;
@@ -136,6 +143,14 @@ struct X11KeyWatch::Private {
     // A key's release held back until what follows tells whether it was
     // a repeat's.
     std::optional<Pending> heldRelease;
+    // Grabbed chords (a key with modifiers) whose press was swallowed while
+    // the user still holds all their modifiers. Our own keys may lift the
+    // modifiers on the server meanwhile (see XTestKeyPoster): the chord's
+    // key is then grabbed under every fewer of them too, so that the user's
+    // next press of it reaches no application as a bare letter and is told
+    // with the modifiers the user holds.
+    QList<Grab> guardedChords;
+    QList<GuardGrab> guardGrabs;
 
     ~Private()
     {
@@ -172,6 +187,9 @@ struct X11KeyWatch::Private {
     void handle(const Pending& pending, bool repeat = false);
     InputEvent::Source sourceOf(const Pending& pending) const;
     quint64 flags() const;
+    void guardChords(unsigned int keycode);
+    void releaseGuards();
+    void applyGuards();
     bool mayBeGrabbed(const Pending& pending) const;
 };
 
@@ -315,6 +333,10 @@ void X11KeyWatch::Private::applyConfig()
 
 void X11KeyWatch::Private::applyGrabs(const QList<Grab>& next)
 {
+    // The guards never overlap a grab in force: they are set again after.
+    const QList<Grab> chords = guardedChords;
+    guardedChords.clear();
+    applyGuards();
     QList<Grab> refused;
     for (const Grab& old : applied) {
         if (!next.contains(old))
@@ -328,9 +350,77 @@ void X11KeyWatch::Private::applyGrabs(const QList<Grab>& next)
             refused.append(grabbing);
     }
     applied = now;
+    for (const Grab& chord : chords) {
+        if (applied.contains(chord))
+            guardedChords.append(chord);
+    }
+    applyGuards();
     std::lock_guard guard(lock);
     taken = refused;
     inForce = now;
+}
+
+void X11KeyWatch::Private::guardChords(unsigned int keycode)
+{
+    const quint64 held = flags();
+    bool changed = false;
+    for (const Grab& chord : std::as_const(applied)) {
+        if (chord.kind != Grab::Kind::key || chord.modifiers == 0 || (held & chord.modifiers) != chord.modifiers
+            || KeyCodes::xkbKeycode(chord.code) != std::optional<quint32>(keycode) || guardedChords.contains(chord))
+            continue;
+        guardedChords.append(chord);
+        changed = true;
+    }
+    if (changed)
+        applyGuards();
+}
+
+void X11KeyWatch::Private::releaseGuards()
+{
+    const quint64 held = flags();
+    const qsizetype before = guardedChords.size();
+    guardedChords.removeIf([held](const Grab& chord) { return (held & chord.modifiers) != chord.modifiers; });
+    if (guardedChords.size() != before)
+        applyGuards();
+}
+
+void X11KeyWatch::Private::applyGuards()
+{
+    QList<GuardGrab> next;
+    for (const Grab& chord : std::as_const(guardedChords)) {
+        const std::optional<quint32> keycode = KeyCodes::xkbKeycode(chord.code);
+        if (!keycode)
+            continue;
+        // Every smaller set of the chord's modifiers, none among them.
+        for (quint64 fewer = (chord.modifiers - 1) & chord.modifiers;; fewer = (fewer - 1) & chord.modifiers) {
+            const GuardGrab combination{int(*keycode), xModifiers(fewer)};
+            if (!applied.contains(Grab{Grab::Kind::key, chord.code, fewer}) && !next.contains(combination))
+                next.append(combination);
+            if (fewer == 0)
+                break;
+        }
+    }
+    if (next == guardGrabs)
+        return;
+    XErrors::watch(grab);
+    for (const GuardGrab& old : std::as_const(guardGrabs)) {
+        if (next.contains(old))
+            continue;
+        for (unsigned int variant : lockVariants)
+            XUngrabKey(grab, old.keycode, old.modifiers | variant, root);
+    }
+    for (const GuardGrab& combination : std::as_const(next)) {
+        if (guardGrabs.contains(combination))
+            continue;
+        for (unsigned int variant : lockVariants)
+            XGrabKey(grab, combination.keycode, combination.modifiers | variant, root, False, GrabModeAsync,
+                     GrabModeSync);
+    }
+    // In force before anything else this connection sends; a combination
+    // another client holds stays unguarded.
+    XSync(grab, False);
+    XErrors::take();
+    guardGrabs = next;
 }
 
 void X11KeyWatch::Private::drainWatch(std::vector<Pending>& batch)
@@ -437,7 +527,9 @@ void X11KeyWatch::Private::readBatch()
     }
 
     // A grabbed event learns its device from its raw twin, which is then
-    // dropped.
+    // dropped. While a grab of ours is active the watch's connection (an
+    // XInput 2.0 client) is sent no raw events: what the grab takes then
+    // comes alone.
     for (Pending& grabbed : batch) {
         if (!grabbed.grabbed)
             continue;
@@ -545,12 +637,15 @@ void X11KeyWatch::Private::handle(const Pending& pending, bool repeat)
 
     event.code = KeyCodes::fromXkbKeycode(pending.detail).value_or(-1);
     if (const ModifierKey* key = modifierKey(event.code)) {
-        if (pending.grabbed && !keyboardTaken)
-            return;
-        if (pending.press)
-            heldModifiers.insert(key->stored);
-        else
-            heldModifiers.remove(key->stored);
+        // The modifiers are the ones the user holds: ours, lifted and put
+        // back around our own keys, leave them as they are.
+        if (event.source != InputEvent::Source::ours) {
+            if (pending.press)
+                heldModifiers.insert(key->stored);
+            else
+                heldModifiers.remove(key->stored);
+            releaseGuards();
+        }
         event.type = InputEvent::Type::flagsChanged;
         event.flags = flags();
         callbacks.observe(event);
@@ -560,8 +655,7 @@ void X11KeyWatch::Private::handle(const Pending& pending, bool repeat)
     event.flags = flags();
     event.isRepeat = repeat;
     // With the keyboard taken whole every key (modifiers too) comes through
-    // the grab, its raw twin dropped: it is seen as it is, and reaches no
-    // application.
+    // the grab alone: it is seen as it is, and reaches no application.
     if (!pending.grabbed || keyboardTaken) {
         if (!pending.press)
             passedHolds.remove(pending.detail);
@@ -584,6 +678,10 @@ void X11KeyWatch::Private::handle(const Pending& pending, bool repeat)
         return;
     }
     const bool swallow = callbacks.decide(event);
+    // Before the keyboard goes on, so that nothing our keys do meanwhile
+    // finds the chord's key unguarded.
+    if (swallow && !repeat && event.source != InputEvent::Source::ours)
+        guardChords(pending.detail);
     XAllowEvents(grab, swallow ? AsyncKeyboard : ReplayKeyboard, CurrentTime);
     XFlush(grab);
     if (swallow) {
