@@ -138,6 +138,7 @@ private Q_SLOTS:
 
     void grabSwallowsControlSuperV();
     void chordsGoOutWithoutTheUsersModifiers();
+    void chordsWaitForAKeyPressedMeanwhile();
     void recordingTakesTheWholeKeyboard();
     void unansweredEscapeIsReplayed();
     void aHeldKeyThatPassedStaysWithTheWindow();
@@ -609,6 +610,40 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
     m_keyboard->sync();
     QTRY_VERIFY(!m_window->held.isEmpty());
     QCOMPARE(m_window->held.constLast(), Qt::KeyboardModifiers(Qt::NoModifier));
+}
+
+// The user holds the paste chord's modifiers when our Ctrl+V is asked
+// for, and taps V again while it waits for them: it waits for the V too
+// (its grab would take our keys), then goes out under Ctrl alone.
+void TestX11Hotkeys::chordsWaitForAKeyPressedMeanwhile()
+{
+    platform::XTestKeyPoster keys(m_posted, g_server->display().toLatin1());
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->sync();
+    QTRY_VERIFY(m_window->pressed.size() >= 2);
+    m_window->pressed.clear();
+    m_window->held.clear();
+    auto posted = std::make_shared<std::optional<bool>>();
+    [](QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+        *out = co_await task;
+    }(keys.postKeystroke(9, 0x40000), posted);
+    m_keyboard->key(keyV, true);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    // Held past the time the modifiers are waited for.
+    QTest::qWait(int(platform::KeyPoster::modifierWait.count()) * 2);
+    QVERIFY(!*posted);
+    m_keyboard->key(keyV, false);
+    m_keyboard->sync();
+    QTRY_COMPARE(*posted, std::optional<bool>(true));
+    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
+    m_keyboard->key(superL, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    QVERIFY(settle());
+    QCOMPARE(m_log, QStringList{"pasteLast"});
 }
 
 void TestX11Hotkeys::recordingTakesTheWholeKeyboard()

@@ -52,8 +52,9 @@ private:
     bool open();
     void post(unsigned keycode, bool press);
     void postButton(unsigned button, bool press);
-    // Waits for the user's keys, then modifiers, to be let go; lets go of
-    // the modifiers still held and gives their keycodes.
+    // Waits for the user's keys, then modifiers, to be let go (a key
+    // pressed meanwhile is waited for again); lets go of the modifiers
+    // still held and gives their keycodes.
     QCoro::Task<QList<unsigned>> liftModifiers();
     // Presses again the lifted keys the user's keyboard still holds.
     void putBack(const QList<unsigned>& lifted);
