@@ -14,6 +14,14 @@ RawKeyTimes::RawKeyTimes(const QByteArray& display)
     int error = 0;
     if (!m_display || !XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error))
         return;
+    int devices = 0;
+    if (XIDeviceInfo* info = XIQueryDevice(m_display, XIAllDevices, &devices)) {
+        for (int i = 0; i < devices; ++i) {
+            if (QByteArray(info[i].name).contains("XTEST"))
+                m_synthetic.append(info[i].deviceid);
+        }
+        XIFreeDeviceInfo(info);
+    }
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawKeyPress);
     XISetMask(bits, XI_RawKeyRelease);
@@ -50,7 +58,8 @@ void RawKeyTimes::read()
         if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_display, cookie))
             continue;
         const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-        m_seen.append({unsigned(raw->detail), raw->time});
+        if (!m_synthetic.contains(raw->sourceid))
+            m_seen.append({unsigned(raw->detail), raw->time});
         XFreeEventData(m_display, cookie);
     }
 }

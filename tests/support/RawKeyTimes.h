@@ -9,8 +9,9 @@ typedef struct _XDisplay Display;
 
 namespace vimsel::test {
 
-// The server's own time stamps of key presses and releases, read from the
-// raw events every client may select on the root window.
+// The server's own time stamps of the presses and releases of keyboards
+// (not of XTest, through which programs post keys), read from the raw
+// events every client may select on the root window.
 class RawKeyTimes {
 public:
     explicit RawKeyTimes(const QByteArray& display);
@@ -32,6 +33,7 @@ private:
 
     Display* m_display = nullptr;
     int m_opcode = 0;
+    QList<int> m_synthetic;
     QList<std::pair<unsigned, unsigned long>> m_seen;
 };
 
