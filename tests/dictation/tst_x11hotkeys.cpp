@@ -165,6 +165,9 @@ private:
     // The same, then forgets what was logged.
     bool drained();
     bool grabbed(const Grab& grab) const;
+    // The user presses Ctrl and Super and holds them; true once the window
+    // has them, its keys then forgotten.
+    bool holdThePasteModifiers();
 
     QTemporaryDir m_logFolder;
     std::unique_ptr<KeyWindow> m_window;
@@ -272,6 +275,18 @@ bool TestX11Hotkeys::drained()
 bool TestX11Hotkeys::grabbed(const Grab& grab) const
 {
     return m_watch->activeGrabs().contains(grab);
+}
+
+bool TestX11Hotkeys::holdThePasteModifiers()
+{
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->sync();
+    if (!QTest::qWaitFor([this] { return m_window->pressed.size() >= 2; }, 10000))
+        return false;
+    m_window->pressed.clear();
+    m_window->held.clear();
+    return true;
 }
 
 void TestX11Hotkeys::grabSwallowsControlSuperV()
@@ -582,12 +597,7 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
 {
     platform::XTestKeyPoster keys(m_posted, g_server->display().toLatin1());
     // The user still holds the paste-last chord when our Ctrl+V goes out.
-    m_keyboard->key(controlL, true);
-    m_keyboard->key(superL, true);
-    m_keyboard->sync();
-    QTRY_VERIFY(m_window->pressed.size() >= 2);
-    m_window->pressed.clear();
-    m_window->held.clear();
+    QVERIFY(holdThePasteModifiers());
     QVERIFY(awaitTask(keys.postKeystroke(9, 0x40000)));
     QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
     QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
@@ -618,12 +628,7 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
 void TestX11Hotkeys::chordsWaitForAKeyPressedMeanwhile()
 {
     platform::XTestKeyPoster keys(m_posted, g_server->display().toLatin1());
-    m_keyboard->key(controlL, true);
-    m_keyboard->key(superL, true);
-    m_keyboard->sync();
-    QTRY_VERIFY(m_window->pressed.size() >= 2);
-    m_window->pressed.clear();
-    m_window->held.clear();
+    QVERIFY(holdThePasteModifiers());
     auto posted = std::make_shared<std::optional<bool>>();
     [](QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
         *out = co_await task;
