@@ -178,9 +178,11 @@ private Q_SLOTS:
         // A plain path, so that launchers reading Exec by hand run it.
         QVERIFY2(entryText.contains("\nExec=" VIMSEL_BINARY " %u\n"), entryText.constData());
         QVERIFY(entryText.contains("\nIcon=vimsel\n"));
+        // The icons are drawn and written on a worker after the launch.
         for (const char* icon : {"scalable/apps/vimsel.svg", "256x256/apps/vimsel.png",
                                  "symbolic/apps/vimsel-ready-symbolic.svg"})
-            QVERIFY2(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)), icon);
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)),
+                                      icon, 60000);
 
         const QString link = QStringLiteral("vimsel://meetings/6F9619FF-8B86-D011-B42D-00C04FC964FF");
         QCOMPARE(launchAgain(environment(), {link}), 0);
