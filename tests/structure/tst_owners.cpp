@@ -171,6 +171,10 @@ QList<Rule> rules()
          matching(R"(\.(bottomLeft|bottomRight)\s*\(\s*\)|\btoYUp\s*\([^;]*\)\s*\.\s*(topLeft|topRight)\s*\(\s*\))"),
          {QStringLiteral("src/kit/ScreenSpace.h"), QStringLiteral("src/kit/ScreenSpace.cpp")},
          QRegularExpression(QStringLiteral(R"(\b(ScreenSpace|ScreenFrames|toYUp)\b)")), QStringLiteral("src/")},
+                // sendfile cannot take MSG_NOSIGNAL: a closed peer raises SIGPIPE,
+        // which ends a host that has not set it aside.
+        {QStringLiteral("sendfile"), QStringLiteral("HTTPConnection"), cpp, matching(R"(\bsendfile\s*\()"),
+         {QStringLiteral("src/server/HTTPConnection.cpp")}},
     };
 }
 
@@ -348,6 +352,11 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/a/tst_a.cpp", "if (event.type == KeyPress)\n"}}
         << QStringList{"src/a/Reader.cpp:2: X key event read outside KeyRepeats",
                        "src/a/Xcb.cpp:3: X key event read outside KeyRepeats"};
+    QTest::newRow("file sends")
+        << Tree{{"src/server/HTTPConnection.cpp", "const ssize_t n = ::sendfile(socket, file, offset, count);\n"},
+                {"src/a/Fine.cpp", "// Like sendfile, but quiet.\nsendFileQuietly(fd, file, &at, n);\n"},
+                {"src/a/Copy.cpp", "\n\n::sendfile (out, in, nullptr, size);\n"}}
+        << QStringList{"src/a/Copy.cpp:3: sendfile outside HTTPConnection"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
