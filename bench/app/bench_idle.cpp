@@ -30,6 +30,7 @@
 #include "PulseFixture.h"
 #include "ResultLine.h"
 #include "RootRestacks.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -138,7 +139,7 @@ struct Shares {
 
 std::optional<Shares> measure(const char* desktop, Case which, int seconds, const vimsel::test::PulseFixture& sound)
 {
-    LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    LaunchedShell shell(vimsel::test::builtFile("VIMSEL_BINARY"));
     if (!shell.start()) {
         std::printf("%s\n", qPrintable(shell.errorString()));
         return std::nullopt;

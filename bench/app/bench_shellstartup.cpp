@@ -84,6 +84,7 @@
 #include "MapWatch.h"
 #include "PrivateDesktop.h"
 #include "ResultLine.h"
+#include "TestPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -227,7 +228,7 @@ bool openAndClose(LaunchedShell& shell)
 std::optional<Sample> measureShell(int idleSeconds, int rounds)
 {
     MapWatch maps;
-    LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    LaunchedShell shell(vimsel::test::builtFile("VIMSEL_BINARY"));
     if (!maps.ok() || !shell.start()) {
         std::printf("the shell did not start: %s\n", qPrintable(shell.errorString()));
         return std::nullopt;
@@ -258,7 +259,7 @@ std::optional<Sample> measureShell(int idleSeconds, int rounds)
 std::optional<Sample> measureFloor(int idleSeconds)
 {
     MapWatch maps;
-    LaunchedShell floor(QStringLiteral(BARE_QUICK_WINDOW));
+    LaunchedShell floor(vimsel::test::builtFile("BARE_QUICK_WINDOW"));
     if (!maps.ok() || !floor.start()) {
         std::printf("the floor did not start: %s\n", qPrintable(floor.errorString()));
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "kit/Graphemes.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
+#include "TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ QString g_page;
 
 QString page()
 {
-    QFile seed(QStringLiteral(PAGE_CORPUS "/full.md"));
+    QFile seed(vimsel::test::projectFile(QStringLiteral("tests/jobpage/corpus/full.md")));
     if (!seed.open(QIODevice::ReadOnly))
         return {};
     const QString one = QString::fromUtf8(seed.readAll());

@@ -6,6 +6,7 @@
 #include "MedianTime.h"
 #include "ResultLine.h"
 #include "SessionBus.h"
+#include "TestPaths.h"
 #include "XServer.h"
 #include "library/guide/HitTest.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     fixture.setProcessEnvironment(env);
-    fixture.start(QStringLiteral(GUIDE_APP));
+    fixture.start(vimsel::test::builtFile("GUIDE_APP"));
     QByteArray out;
     while (!out.contains("ready") || !out.endsWith('\n')) {
         if (!fixture.waitForReadyRead(20000))

@@ -7,6 +7,7 @@
 #include "BenchMain.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
+#include "TestPaths.h"
 #include "sketches/SandboxedSketchRuntime.h"
 #include "sketches/model/StatementCutter.h"
 
@@ -41,7 +42,7 @@ double sandboxed(const QString& text)
             if (event.as<SketchEvent::Part>() && ++parts == 300)
                 done.release();
         },
-        QStringLiteral(SKETCH_RUNNER));
+        vimsel::test::builtFile("SKETCH_RUNNER"));
     // The runner's start-up is not the program's cost.
     runtime.feed(QStringLiteral("title('ready');"));
     ready.acquire();

@@ -5,6 +5,7 @@
 
 #include "GuideFixture.h"
 #include "PrivateDesktop.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ class TestLessonReplay : public QObject {
     std::unique_ptr<QProcess> openWindow(const QString& className)
     {
         auto window = std::make_unique<QProcess>();
-        window->start(QStringLiteral(LESSON_WINDOW), {QStringLiteral("--class"), className});
+        window->start(vimsel::test::builtFile("LESSON_WINDOW"), {QStringLiteral("--class"), className});
         QByteArray out;
         while (!out.contains("ready") && window->waitForReadyRead(20000))
             out += window->readAllStandardOutput();
@@ -130,8 +131,8 @@ private Q_SLOTS:
         auto entry = [this](const QString& id, const QString& className) {
             QFile file(m_data.filePath("applications/" + id + ".desktop"));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" LESSON_WINDOW
-                       " --class " + className.toUtf8() + "\n");
+            file.write("[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" + QFile::encodeName(vimsel::test::builtFile("LESSON_WINDOW"))
+                       + " --class " + className.toUtf8() + "\n");
         };
         entry(editorID, editorID);
         // Its window never carries the entry's own id.

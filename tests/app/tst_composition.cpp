@@ -26,6 +26,7 @@
 #include "SpeechClips.h"
 #include "TalkScript.h"
 #include "TaskResult.h"
+#include "TestPaths.h"
 #include "VideoClips.h"
 #include "TempDataFolder.h"
 #include "VideoClips.h"
@@ -1977,7 +1978,7 @@ void TestComposition::theIslandIsMadeAfterTheFirstFrame()
 void TestComposition::builtAndWaitingRowsNameFiles()
 {
     for (const auto& [file, area] : builtAndWaiting())
-        QVERIFY2(QFile::exists(QStringLiteral(VIMSEL_SOURCE_DIR "/") + QLatin1String(file)),
+        QVERIFY2(QFile::exists(vimsel::test::projectFile(QStringLiteral("src/") + QLatin1String(file))),
                  qPrintable(QStringLiteral("%1 (waiting for %2) is gone: take its row out").arg(QLatin1String(file),
                                                                                               QLatin1String(area))));
 }

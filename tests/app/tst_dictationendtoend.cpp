@@ -17,6 +17,7 @@
 #include "TempDataFolder.h"
 #include "PrivateDesktop.h"
 #include "RawKeyTimes.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
@@ -214,7 +215,7 @@ bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRel
 
 void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
 {
-    OtherProgramField target(QStringLiteral(FIELD_HELPER));
+    OtherProgramField target(vimsel::test::builtFile("FIELD_HELPER"));
     QVERIFY(target.start());
     xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
     const int historyBefore = int(Store::shared().history().size());
@@ -258,7 +259,7 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
 // clipboard, and the island says so.
 void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 {
-    auto target = std::make_unique<OtherProgramField>(QStringLiteral(FIELD_HELPER));
+    auto target = std::make_unique<OtherProgramField>(vimsel::test::builtFile("FIELD_HELPER"));
     QVERIFY(target->start());
     QVERIFY(settled());
     const int historyBefore = int(Store::shared().history().size());
@@ -279,7 +280,7 @@ QString TestDictationEndToEnd::lastTake()
 {
     if (!m_lastTake.isEmpty())
         return m_lastTake;
-    OtherProgramField target(QStringLiteral(FIELD_HELPER));
+    OtherProgramField target(vimsel::test::builtFile("FIELD_HELPER"));
     if (!target.start())
         return {};
     LogTail log;

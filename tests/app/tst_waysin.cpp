@@ -20,6 +20,7 @@
 #include "TakeLevels.h"
 #include "TalkScript.h"
 #include "TempDataFolder.h"
+#include "TestPaths.h"
 #include "TrayManager.h"
 #include "XServer.h"
 
@@ -667,7 +668,7 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
     Store::shared().setSettings(settings);
     const QString clip = m_pulse->speech(said, QStringLiteral("said.wav"));
     QVERIFY(!clip.isEmpty());
-    OtherProgramField field(QStringLiteral(FIELD_HELPER));
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
     QVERIFY(field.start());
     launch();
     DictationController& dictation = m_delegate->controller();

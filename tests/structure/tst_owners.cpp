@@ -171,7 +171,7 @@ QList<Rule> rules()
          matching(R"(\.(bottomLeft|bottomRight)\s*\(\s*\)|\btoYUp\s*\([^;]*\)\s*\.\s*(topLeft|topRight)\s*\(\s*\))"),
          {QStringLiteral("src/kit/ScreenSpace.h"), QStringLiteral("src/kit/ScreenSpace.cpp")},
          QRegularExpression(QStringLiteral(R"(\b(ScreenSpace|ScreenFrames|toYUp)\b)")), QStringLiteral("src/")},
-                // sendfile cannot take MSG_NOSIGNAL: a closed peer raises SIGPIPE,
+        // sendfile cannot take MSG_NOSIGNAL: a closed peer raises SIGPIPE,
         // which ends a host that has not set it aside.
         {QStringLiteral("sendfile"), QStringLiteral("HTTPConnection"), cpp, matching(R"(\bsendfile\s*\()"),
          {QStringLiteral("src/server/HTTPConnection.cpp")}},
