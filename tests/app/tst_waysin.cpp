@@ -617,7 +617,12 @@ void TestWaysIn::pickFromTheTrayMenu(const QString& title)
 {
     TrayStatusItem* tray = m_composition->tray();
     QVERIFY(tray && tray->available());
-    QTRY_VERIFY_WITH_TIMEOUT(m_tray->icons().size() == 1 && tray->icon().isVisible(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_tray->icons().size() == 1 && tray->icon().isVisible(),
+                              qPrintable(QStringLiteral("%1 icons docked, ours %2\n").arg(m_tray->icons().size())
+                                             .arg(tray->icon().isVisible() ? u"shown" : u"hidden")
+                                         + QString::fromUtf8(g_server->run(QStringLiteral("xwininfo"),
+                                                                           {QStringLiteral("-root"), QStringLiteral("-tree")}))),
+                              20000);
     QMenu& menu = tray->menu();
     const QPoint icon = m_tray->icons().first().center();
     // A click that came before the icon was docked is tried again.

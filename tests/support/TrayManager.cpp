@@ -72,17 +72,22 @@ bool TrayManager::claim(const QList<uint32_t>& colours)
         m_events = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
         connect(m_events, &QSocketNotifier::activated, this, &TrayManager::readEvents);
     }
+    readEvents();
     return true;
 }
 
-QList<QRect> TrayManager::icons() const
+QList<QRect> TrayManager::icons()
 {
+    // A reply waited for reads the events that came before it into the
+    // connection's queue, where the socket's notifier no longer sees them.
+    readEvents();
     QList<QRect> places;
     xcb_screen_t* screen = firstScreen(m_connection);
     for (const Docked& docked : m_docked)
         if (holds(docked.frame, docked.icon))
             places << QRect(screen->width_in_pixels - (docked.slot + 1) * (iconSize + 2),
                             screen->height_in_pixels - iconSize - 2, iconSize, iconSize);
+    readEvents();
     return places;
 }
 

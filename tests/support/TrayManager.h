@@ -25,8 +25,9 @@ public:
     TrayManager& operator=(const TrayManager&) = delete;
 
     bool claim(const QList<uint32_t>& colours = {});
-    // Where the icons docked now stand on the screen, oldest first.
-    QList<QRect> icons() const;
+    // Where the icons docked now stand on the screen, oldest first; reads
+    // what the server sent first.
+    QList<QRect> icons();
 
     static constexpr int iconSize = 22;
 
