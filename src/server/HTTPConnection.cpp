@@ -30,7 +30,8 @@ bool wouldBlock()
 // sendfile(2) takes no MSG_NOSIGNAL: a client gone mid-file raises
 // SIGPIPE, which ends a host process that has not set it aside (a test, a
 // benchmark). It is held off on this thread for the call, and one the call
-// raised is taken before it would be let through.
+// raised is taken before it would be let through, also when the call still
+// sent some bytes before the client went.
 ssize_t sendFileQuietly(int socket, int file, off_t* offset, size_t count)
 {
     sigset_t pipe;
@@ -43,7 +44,8 @@ ssize_t sendFileQuietly(int socket, int file, off_t* offset, size_t count)
     const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
     const ssize_t n = ::sendfile(socket, file, offset, count);
     const int error = errno;
-    if (n < 0 && error == EPIPE && !alreadyPending) {
+    sigpending(&pending);
+    if (!alreadyPending && sigismember(&pending, SIGPIPE) == 1) {
         const timespec now{};
         while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
         }
