@@ -294,8 +294,8 @@ double loadAverage()
 int main(int argc, char** argv)
 {
     const int runs = vimsel::bench::runCount(argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5);
-    const int idleSeconds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
-    const int rounds = argc > 3 ? std::max(2, QByteArray(argv[3]).toInt()) : 6;
+    const int idleSeconds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : vimsel::bench::checking() ? 1 : 5;
+    const int rounds = argc > 3 ? std::max(2, QByteArray(argv[3]).toInt()) : std::max(2, vimsel::bench::runCount(6));
     vimsel::bench::PrivateDesktop desktop;
     if (!desktop.start(true))
         return 1;

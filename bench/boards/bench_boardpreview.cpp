@@ -46,7 +46,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     registerBrandFonts();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(10);
     QQmlEngine engine;
     const QRectF screen(0, 0, 1512, 982);
     const double preview = bench::medianMs([&] { (void)BoardPreview::preview(engine, six, screen); }, runs);

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     registerBrandFonts();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(15);
     QQmlEngine engine;
     const QRectF screen(0, 0, 1512, 982);
 

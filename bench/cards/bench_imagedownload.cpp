@@ -6,6 +6,7 @@
 // times the bare way from run to run; ours reads the picture on a pool
 // thread, which waits for a core on a busy machine.
 #include "AwaitTask.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "HttpsPeer.h"
 #include "MedianTime.h"
@@ -141,7 +142,7 @@ BENCHMARK(barePicture)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    vimsel::bench::initialize(argc, argv);
     fixture();
     benchmark::RunSpecifiedBenchmarks();
     const double card = vimsel::bench::medianMs([] { cardWay(); }, 9);

@@ -4,6 +4,7 @@
 #include "jobpage/JobPageWindow.h"
 #include "jobs/BackgroundJobs.h"
 #include "BenchJobs.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     g_page->open(job->id);
     std::printf("page of %lld bytes, %lld blocks\n", qint64(bytes.size()), qint64(g_page->model().blocks().size()));
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

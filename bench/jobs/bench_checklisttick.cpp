@@ -4,6 +4,7 @@
 
 #include "jobs/BackgroundJobs.h"
 #include "BenchJobs.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
         g_files << path;
     }
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

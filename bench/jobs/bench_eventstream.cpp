@@ -6,6 +6,7 @@
 #include "jobs/AgentEventStream.h"
 #include "jobs/AgentProcess.h"
 #include "MedianTime.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 
 #include <benchmark/benchmark.h>
@@ -114,7 +115,7 @@ int main(int argc, char** argv)
         return 1;
     file.close();
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

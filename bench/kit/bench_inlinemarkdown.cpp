@@ -67,7 +67,7 @@ struct Case {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(7);
     const Case cases[] = {
         {"plain words", "plain words "},
         {"brackets", "["},

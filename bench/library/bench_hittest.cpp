@@ -4,6 +4,7 @@
 // its own X server, session bus and fixture application.
 
 #include "MedianTime.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "SessionBus.h"
 #include "TestPaths.h"
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
     for (int tries = 0; tries < 100 && !g_hits->at(g_deep); ++tries)
         QThread::msleep(100);
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

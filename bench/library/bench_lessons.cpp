@@ -13,6 +13,7 @@
 // up to two times from run to run.
 
 #include "MedianTime.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "library/lessons/LessonCoding.h"
 #include "library/lessons/SavedLessons.h"
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     g_screenshot = screenshot();
     writeLessons();
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -58,7 +58,7 @@ Meeting bigMeeting()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(9);
     bench::MeetingPageBench fixture;
     const Meeting meeting = bigMeeting();
     fixture.store.setMeetings({meeting});

@@ -100,7 +100,7 @@ struct BareWindow {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(15);
     QQmlEngine& engine = bench::viewEngine();
     Flows flows;
     AccountViews::shared().cloud = &flows.cloud;

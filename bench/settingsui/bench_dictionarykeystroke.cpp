@@ -81,7 +81,7 @@ void keystroke(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(keystroke)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(keystroke)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(30));
 
 int main(int argc, char** argv)
 {

@@ -135,8 +135,8 @@ void plainFilter(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(plainFilter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(20));
+BENCHMARK(plainFilter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(20));
 
 int main(int argc, char** argv)
 {

@@ -176,8 +176,8 @@ void skillsPageBare(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(skillsPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(skillsPageBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(skillsPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(5));
+BENCHMARK(skillsPageBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(5));
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,7 @@
 // 1.5, and no backup copy written.
 
 #include "FakeFileTrash.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
     buildFolder(folder);
     const QStringList backupsBefore = backupFiles();
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

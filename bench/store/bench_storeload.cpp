@@ -4,6 +4,7 @@
 // at most 1.5.
 
 #include "FakeFileTrash.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
@@ -163,7 +164,7 @@ void BM_StoreSaveMainThread(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StoreSaveMainThread)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StoreSaveMainThread)->Unit(benchmark::kMillisecond)->Iterations(vimsel::bench::runCount(20));
 
 } // namespace
 
@@ -174,7 +175,7 @@ int main(int argc, char** argv)
     g_folder = &folder;
     buildFolder(folder);
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
