@@ -143,6 +143,9 @@ int main(int argc, char** argv)
 
     const double ours = bench::medianMs([] { benchmark::DoNotOptimize(g_hits->at(g_deep)); }, 30);
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareHitTest()); }, 30);
+    // Both find the element under the point.
+    bench::checkWork("hit test beside bare libatspi", bool(g_hits->at(g_deep)) && bareHitTest() > 0,
+                     "a side found nothing there");
     std::printf("hit test %.2f ms, bare libatspi %.2f ms, ratio %.2f (target <= 1.30, within 50 ms)\n", ours, bare,
                 ours / bare);
     bench::printResult("hit test beside bare libatspi", ours, bare, bench::Target::ratio(1.3));

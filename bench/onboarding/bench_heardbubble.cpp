@@ -74,7 +74,7 @@ double toFrame(QQuickWindow& window, QQuickItem* view, int runs, Change change)
         words = words % 40 + 1;
         QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
         change(bench::sentence(words));
-        swapped.wait(5000);
+        bench::checkWork(swapped.wait(60000), "a window drew no frame");
     }, runs);
 }
 

@@ -160,7 +160,7 @@ int main(int argc, char** argv)
         other = !other;
         QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
         flow->go(other ? WelcomeStep::circle : WelcomeStep::help);
-        swapped.wait(5000);
+        bench::checkWork(swapped.wait(60000), "a window drew no frame");
     }, runs * 2);
     window->close();
 

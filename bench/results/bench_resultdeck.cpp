@@ -31,7 +31,7 @@ namespace {
 bool firstFrame(QQuickWindow& window)
 {
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    return swapped.wait(5000);
+    return swapped.wait(60000);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         }
         view->setParentItem(window.contentItem());
         window.show();
-        firstFrame(window);
+        vimsel::bench::checkWork(firstFrame(window), "a window drew no frame");
         window.hide();
     }, runs);
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         }
         view->setParentItem(window.contentItem());
         window.show();
-        firstFrame(window);
+        vimsel::bench::checkWork(firstFrame(window), "a window drew no frame");
         window.hide();
     }, runs);
     if (!loaded)

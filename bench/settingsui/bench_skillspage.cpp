@@ -133,7 +133,7 @@ void skillsPage(benchmark::State& state)
         }
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.update();
-        frame.wait(5000);
+        vimsel::bench::checkWork(frame.wait(60000), "a window drew no frame");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
@@ -169,7 +169,7 @@ void skillsPageBare(benchmark::State& state)
         }
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.update();
-        frame.wait(5000);
+        vimsel::bench::checkWork(frame.wait(60000), "a window drew no frame");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }

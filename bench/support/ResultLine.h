@@ -26,15 +26,21 @@ inline std::set<std::string>& failedPaths()
 // Checks one side's work for a path (the file made and readable, the window
 // shown and drawn, the same output as the other side): a side that did not
 // do it is said so, and the path's result line reads "failed" whatever its
-// times. Returns `done`.
+// times. With no path, every path of the benchmark fails. Returns `done`.
 inline bool checkWork(const char* path, bool done, const char* what)
 {
     if (!done) {
-        std::printf("check | %s | %s\n", path, what);
+        std::printf("check | %s | %s\n", path ? path : "every path", what);
         std::fflush(stdout);
-        failedPaths().insert(path);
+        failedPaths().insert(path ? path : "");
     }
     return done;
+}
+
+// Checks a piece of work every path of the benchmark stands on.
+inline bool checkWork(bool done, const char* what)
+{
+    return checkWork(nullptr, done, what);
 }
 
 // What a path must reach: at most `value` times its floor, or at most
@@ -68,7 +74,7 @@ inline bool printResult(const char* path, double ours, double floor, Target targ
         && (target.kind == Target::Kind::limit || target.idle
             || (ours > 0 && std::isfinite(floor) && floor > 0))
         && (!target.idle || (std::isfinite(floor) && floor >= 0));
-    const bool failed = !measured || failedPaths().count(path) > 0;
+    const bool failed = !measured || failedPaths().count(path) > 0 || failedPaths().count("") > 0;
     const bool met = !failed
         && (target.kind == Target::Kind::ratio ? floor > 0 && ratio <= target.value : ours <= target.value);
     const char* verdict = failed ? "failed" : checking() ? "checked" : met ? "met" : "missed";
