@@ -726,12 +726,8 @@ void TestComposition::theGuideTurnsTheAccessibilityBusOn()
     if (!QFileInfo(launcher).isExecutable() || QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
         VIMSEL_MISSING_PREREQUISITE("needs at-spi2-core and gdbus (scripts/install-deps)");
     // This session bus starts no dconf: the launcher keeps its switch in memory.
-    QProcess bus;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-    bus.setProcessEnvironment(environment);
-    bus.start(launcher, {});
-    QVERIFY(bus.waitForStarted());
+    test::AccessibilityBus bus;
+    QVERIFY(bus.started());
     const auto gdbus = [](const QStringList& call) {
         QProcess tool;
         tool.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
@@ -756,8 +752,6 @@ void TestComposition::theGuideTurnsTheAccessibilityBusOn()
     guide.close();
     QVERIFY(!guide.window()->isVisible());
     gdbus({"org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<false>"});
-    bus.terminate();
-    bus.waitForFinished(5000);
 }
 
 // The composed welcome's finish page: the hand-over reveals the final
@@ -3648,9 +3642,8 @@ void TestComposition::setupTurnsTheAccessibilityBusOn()
 {
     // The keyring's private bus starts no services: the accessibility bus's
     // launcher joins it for this test only.
-    QProcess launcher;
-    launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), QStringList());
-    if (!launcher.waitForStarted(5000))
+    test::AccessibilityBus launcher;
+    if (!launcher.started())
         VIMSEL_MISSING_PREREQUISITE("no at-spi-bus-launcher (at-spi2-core)");
     const auto gdbus = [](const QStringList& call) {
         QProcess tool;
@@ -3676,8 +3669,6 @@ void TestComposition::setupTurnsTheAccessibilityBusOn()
     QVERIFY(!gdbus(setOff).isNull());
     QTRY_COMPARE_WITH_TIMEOUT(accessibility().value("action").toString(), QStringLiteral("Turn on"), 10000);
     model.reset();
-    launcher.terminate();
-    QVERIFY(launcher.waitForFinished(5000));
 }
 
 // The composed Account page follows a code sign-in against the account

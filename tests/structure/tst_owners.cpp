@@ -175,6 +175,12 @@ QList<Rule> rules()
         // which ends a host that has not set it aside.
         {QStringLiteral("sendfile"), QStringLiteral("HTTPConnection"), cpp, matching(R"(\bsendfile\s*\()"),
          {QStringLiteral("src/server/HTTPConnection.cpp")}},
+        // A bus started bare outlives a test that fails or crashes, with the
+        // services it started (the accessibility bus's own among them).
+        {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"),
+         pattern("\\b(?:start|setProgram)\\s*\\(\\s*QStringLiteral\\(\"(?:dbus-daemon|[^\"]*at-spi-bus-launcher)\"\\)"),
+         {QStringLiteral("tests/support/SessionBus.cpp"), QStringLiteral("tests/support/PrivateSessionBus.cpp"),
+          QStringLiteral("tests/support/AccessibilityBus.h")}},
     };
 }
 
@@ -357,6 +363,13 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Fine.cpp", "// Like sendfile, but quiet.\nsendFileQuietly(fd, file, &at, n);\n"},
                 {"src/a/Copy.cpp", "\n\n::sendfile (out, in, nullptr, size);\n"}}
         << QStringList{"src/a/Copy.cpp:3: sendfile outside HTTPConnection"};
+    QTest::newRow("bus starts")
+        << Tree{{"tests/support/SessionBus.cpp", "m_bus->setProgram(QStringLiteral(\"dbus-daemon\"));\n"},
+                {"tests/a/tst_fine.cpp", "QVERIFY(!QStandardPaths::findExecutable(QStringLiteral(\"dbus-daemon\")).isEmpty());\n"},
+                {"tests/a/tst_bus.cpp", "\nbus.start(QStringLiteral(\"dbus-daemon\"), {});\n"},
+                {"tests/b/tst_a11y.cpp", "launcher.start(QStringLiteral(\"/usr/libexec/at-spi-bus-launcher\"), {});\n"}}
+        << QStringList{"tests/a/tst_bus.cpp:2: bus start outside the bus fixtures",
+                       "tests/b/tst_a11y.cpp:1: bus start outside the bus fixtures"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

@@ -71,6 +71,7 @@ bool PrivateSessionBus::start()
         m_error = QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(m_bus->readAllStandardError());
         return false;
     }
+    m_address = QString::fromUtf8(address);
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     return true;
 }
