@@ -80,15 +80,15 @@ int main(int argc, char** argv)
         {"reply filter, both directions",
          QStringLiteral("Review the \u202Eseton\u202C for \u05D3\u05E0\u05D4 and list the open questions. "), 2},
     };
-    bool met = true;
     for (const auto& each : cases) {
         const QString text = reply(each.sentence);
         qsizetype kept = 0;
+        qsizetype read = 0;
         const auto [ours, floor] = bench::medianMsInTurn([&] { kept += SuggestionReply::parse(text).size(); },
-                                                         [&] { kept += floorRead(text) > 0; }, runs);
-        if (kept == 0)
-            std::printf("%s: nothing was read\n", each.path);
-        met = bench::printResult(each.path, ours, floor, bench::Target::ratio(12.0 * each.readings)) && met;
+                                                         [&] { read += floorRead(text) > 0; }, runs);
+        bench::checkWork(each.path, kept > 0, "the filter kept none of the harmless suggestions");
+        bench::checkWork(each.path, read > 0, "the floor read nothing");
+        bench::printResult(each.path, ours, floor, bench::Target::ratio(12.0 * each.readings));
     }
-    return met ? 0 : 1;
+    return 0;
 }

@@ -88,13 +88,13 @@ void throughput(bench::LibraryServerBench& ours)
             // answers at all is no time that could meet it.
             const std::string path =
                 std::string("library server, ") + row.name + ", " + std::to_string(connections) + " connections";
-            // Each answer carries the file or its range, and a head (wrk
-            // counts the bytes in three figures).
+            // Each answer carries the file or its range, and a head.
             const double body = double(row.range.isEmpty() ? row.size : 1048576) / 1048576;
-            const auto carried = [body](double mib) { return mib >= body * 0.99 && mib <= body * 1.05 + 0.001; };
-            bench::checkWork(path.c_str(), carried(oursResult.mibPerRequest),
-                             "the library server's answers carry other bytes");
-            bench::checkWork(path.c_str(), carried(nginxResult.mibPerRequest), "nginx's answers carry other bytes");
+            const auto carried = [body, connections](const bench::LoadResult& run) {
+                return bench::carried(run, body, 0.99, 1.05, connections, 0.001);
+            };
+            bench::checkWork(path.c_str(), carried(oursResult), "the library server's answers carry other bytes");
+            bench::checkWork(path.c_str(), carried(nginxResult), "nginx's answers carry other bytes");
             bench::printResult(path.c_str(), library > 0 ? 1e3 / library : std::numeric_limits<double>::infinity(),
                                plain > 0 ? 1e3 / plain : 0, bench::Target::ratio(1.25));
         }

@@ -62,11 +62,10 @@ int main(int argc, char** argv)
                                          fileBytes, nginx.schedstat()},
                           rounds);
         const std::string path = std::string("media route, ") + row.name;
-        // An open range's answer is its 8 MiB but near the file's end; each
-        // answer's head adds a little (wrk counts the bytes in three figures).
-        const auto carried = [&row](double mib) { return mib >= row.bytes * 0.9 && mib <= row.bytes * 1.01; };
-        bench::checkWork(path.c_str(), carried(oursRun.mibPerRequest), "the library server's answers carry other bytes");
-        bench::checkWork(path.c_str(), carried(nginxRun.mibPerRequest), "nginx's answers carry other bytes");
+        // An open range's answer is its 8 MiB but near the file's end.
+        const auto carried = [&row](const bench::LoadResult& run) { return bench::carried(run, row.bytes, 0.9, 1.01, 16); };
+        bench::checkWork(path.c_str(), carried(oursRun), "the library server's answers carry other bytes");
+        bench::checkWork(path.c_str(), carried(nginxRun), "nginx's answers carry other bytes");
         const double library = oursRun.requestsPerSecond;
         const double plain = nginxRun.requestsPerSecond;
         std::printf("%s, 16 connections: library server %.0f requests/s (%.1f us of CPU and %.2f MiB each), nginx "

@@ -48,9 +48,24 @@ struct LoadResult {
     double requestsPerSecond = 0;
     // The server's CPU time per request, when its schedstat was given.
     double cpuMicrosPerRequest = 0;
-    // What one answer carried, in MiB, as wrk counted it.
+    // What one answer carried, in MiB, as wrk counted it: the bytes read
+    // over the answers finished, so the answers still under way when the
+    // run stopped add theirs too.
     double mibPerRequest = 0;
+    // The answers finished.
+    double requests = 0;
 };
+
+// Whether the answers carried `body` MiB each, between `low` and `high`
+// times it and `head` MiB more (wrk counts the bytes in three figures).
+// wrk divides every byte read by the answers finished, so each connection's
+// answer still under way when the run stopped may add up to a whole one:
+// many, beside few finished on a busy machine.
+inline bool carried(const LoadResult& run, double body, double low, double high, int connections, double head = 0)
+{
+    const double inFlight = run.requests > 0 ? (run.requests + connections) / run.requests : 1;
+    return run.mibPerRequest >= body * low && run.mibPerRequest <= (body * high + head) * inFlight;
+}
 
 // One run of the wrk load generator against `url`, each request on a
 // connection of its own ("Connection: close"), while this thread's event
@@ -106,6 +121,7 @@ struct LoadRun {
         LoadResult result;
         result.requestsPerSecond = rate.hasMatch() ? rate.captured(1).toDouble() : 0;
         const double requests = count.hasMatch() ? count.captured(1).toDouble() : 0;
+        result.requests = requests;
         result.cpuMicrosPerRequest = requests > 0 ? double(cpu) / 1e3 / requests : 0;
         if (read.hasMatch() && requests > 0) {
             const qsizetype unit = QStringList{"B", "KB", "MB", "GB", "TB"}.indexOf(read.captured(2));
@@ -123,16 +139,18 @@ inline std::pair<LoadResult, LoadResult> inTurn(const LoadRun& ours, const LoadR
     std::vector<double> rate[2];
     std::vector<double> cpu[2];
     std::vector<double> mib[2];
+    std::vector<double> count[2];
     for (int i = 0; i < rounds; ++i) {
         for (int side = 0; side < 2; ++side) {
             const LoadResult result = (side == 0 ? ours : floor).run();
             rate[side].push_back(result.requestsPerSecond);
             cpu[side].push_back(result.cpuMicrosPerRequest);
             mib[side].push_back(result.mibPerRequest);
+            count[side].push_back(result.requests);
         }
     }
-    return {LoadResult{median(rate[0]), median(cpu[0]), median(mib[0])},
-            LoadResult{median(rate[1]), median(cpu[1]), median(mib[1])}};
+    return {LoadResult{median(rate[0]), median(cpu[0]), median(mib[0]), median(count[0])},
+            LoadResult{median(rate[1]), median(cpu[1]), median(mib[1]), median(count[1])}};
 }
 
 } // namespace vimsel::bench
