@@ -5,8 +5,8 @@
 #include "meetings/VideoPartJoin.h"
 #include "platform/MediaFiles.h"
 #include "recordings/RecordingThumbnails.h"
+#include "store/DiagnosticLog.h"
 #include "store/FileMove.h"
-#include "store/SafeFileReader.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -19,21 +19,7 @@ namespace vimsel {
 
 namespace {
 
-constexpr qint64 manifestLimit = 64 * 1024;
 const QString tabFile = QStringLiteral("tab.webm");
-
-std::optional<CaptureManifest> readManifest(const QString& folder)
-{
-    const SafeFileReader::Result read
-        = SafeFileReader::read(QDir(folder).filePath(QLatin1String(CaptureManifest::fileName)), manifestLimit);
-    if (!read.isRead())
-        return std::nullopt;
-    QJsonParseError parsed{};
-    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &parsed);
-    if (parsed.error != QJsonParseError::NoError)
-        return std::nullopt;
-    return CaptureManifest::fromJson(document.object());
-}
 
 // The ".mp4" files of a folder, by name.
 QStringList partFiles(const QString& folder)
@@ -108,13 +94,38 @@ QCoro::Task<QStringList> CaptureRecovery::usableParts(QString folder)
     co_return co_await std::move(testing);
 }
 
+QCoro::Task<std::optional<Recording>> CaptureRecovery::keep(Recording recording, QString folder)
+{
+    Store& store = m_services.store;
+    QList<Recording> recordings = store.recordings();
+    recordings.prepend(recording);
+    store.setRecordings(recordings);
+    store.saveRecordings();
+    // The folder goes once the record is on disk, so that a kill before
+    // leaves it for the next launch.
+    if (co_await store.written())
+        QDir(folder).removeRecursively();
+    co_return recording;
+}
+
 QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
 {
-    const std::optional<CaptureManifest> read = readManifest(folder);
+    const std::optional<CaptureManifest> read = CaptureManifest::readFrom(folder);
     const QStringList parts = co_await usableParts(folder);
     const QFileInfo tab(QDir(folder).filePath(tabFile));
     const bool hasTab = parts.isEmpty() && tab.isFile() && !tab.isSymLink() && tab.size() > 0;
     if (parts.isEmpty() && !hasTab) {
+        // The media left for the recordings folder before its record was
+        // kept: the manifest's marker names the file.
+        const std::optional<Recording> moved = read ? read->movedRecording(m_services.preferences) : std::nullopt;
+        if (moved && !m_services.store.recording(moved->id) && QFileInfo(moved->fileUrl(m_services.preferences)).isFile()) {
+            diagnosticLog(QStringLiteral("recovery: recorded ") + moved->fileName
+                          + QStringLiteral(", moved before its record was kept"));
+            QCoro::Task<> picturing = RecordingThumbnails::make(*moved, m_services.media, m_services.preferences,
+                                                                m_services.store.directory());
+            co_await std::move(picturing);
+            co_return co_await keep(*moved, folder);
+        }
         QDir(folder).removeRecursively();
         co_return std::nullopt;
     }
@@ -161,12 +172,7 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
         = RecordingThumbnails::make(recording, m_services.media, m_services.preferences, m_services.store.directory());
     co_await std::move(picturing);
 
-    QList<Recording> recordings = m_services.store.recordings();
-    recordings.prepend(recording);
-    m_services.store.setRecordings(recordings);
-    m_services.store.saveRecordings();
-    QDir(folder).removeRecursively();
-    co_return recording;
+    co_return co_await keep(recording, folder);
 }
 
 } // namespace vimsel

@@ -19,9 +19,12 @@ class MediaFiles;
 
 // At launch, makes a library recording of every capture folder that a
 // crash left in the in-progress folder: its usable parts joined, or its
-// "tab.webm" moved in, under a name ending in "(recovered)". A folder
-// whose media cannot be joined or moved stays for the next launch; media
-// without a readable manifest becomes an untitled meeting. Main thread.
+// "tab.webm" moved in, under a name ending in "(recovered)"; a folder whose
+// media already moved into the recordings folder gets the record its
+// manifest's marker describes. A folder whose media cannot be joined or
+// moved stays for the next launch, and so does one whose record could not
+// be saved; media without a readable manifest becomes an untitled meeting.
+// Main thread.
 class CaptureRecovery final : public RecordingRecovery {
 public:
     struct Services {
@@ -42,6 +45,8 @@ public:
 private:
     QCoro::Task<std::optional<Recording>> recover(QString folder);
     QCoro::Task<QStringList> usableParts(QString folder);
+    // Stores the recording, then removes its folder once that is on disk.
+    QCoro::Task<std::optional<Recording>> keep(Recording recording, QString folder);
 
     Services m_services;
 };

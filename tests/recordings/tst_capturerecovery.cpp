@@ -209,16 +209,28 @@ private Q_SLOTS:
 
     void manifestCoding()
     {
-        const CaptureManifest full{Recording::Kind::meeting, QStringLiteral("Standup"), QUuid::createUuid(),
-                                   startedAt};
+        const CaptureManifest full{Recording::Kind::meeting, QStringLiteral("Standup"), QUuid::createUuid(), startedAt,
+                                   CaptureManifest::Moved{QUuid::createUuid(), "/videos", "a call.webm", 61.5}};
         const QJsonObject json = full.toJson();
         QCOMPARE(json.value("kind").toString(), QStringLiteral("meeting"));
         QCOMPARE(json.value("startedAt").toDouble(), json::referenceSeconds(startedAt));
         QCOMPARE(json.value("meetingID").toString(), json::uuidText(*full.meetingID));
         QCOMPARE(CaptureManifest::fromJson(json), std::optional(full));
-        const CaptureManifest bare{Recording::Kind::screen, std::nullopt, std::nullopt, startedAt};
-        QVERIFY(!bare.toJson().contains("title") && !bare.toJson().contains("meetingID"));
+        QCOMPARE(json.value("moved").toObject(),
+                 QJsonObject({{"recordingID", json::uuidText(full.moved->recordingID)}, {"folder", "/videos"},
+                              {"fileName", "a call.webm"}, {"duration", 61.5}}));
+        const CaptureManifest bare{Recording::Kind::screen, std::nullopt, std::nullopt, startedAt, std::nullopt};
+        QVERIFY(!bare.toJson().contains("title") && !bare.toJson().contains("meetingID") && !bare.toJson().contains("moved"));
         QCOMPARE(CaptureManifest::fromJson(bare.toJson()), std::optional(bare));
+        // A marker that does not read fails the manifest: nothing moves by it.
+        for (const QJsonValue& moved : {QJsonValue(1), QJsonValue(QJsonObject{{"folder", "/videos"}}),
+                                        QJsonValue(QJsonObject{{"recordingID", json::uuidText(QUuid::createUuid())},
+                                                               {"folder", "/videos"}, {"fileName", "../x.webm"},
+                                                               {"duration", 1}})}) {
+            QJsonObject marked = bare.toJson();
+            marked.insert("moved", moved);
+            QVERIFY(!CaptureManifest::fromJson(marked));
+        }
         QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}}));
         QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}, {"startedAt", "now"}}));
         QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}, {"startedAt", 1}, {"title", 3}}));
@@ -258,7 +270,7 @@ private:
     }
     static QByteArray manifest(const std::optional<QString>& title, const std::optional<QUuid>& meeting)
     {
-        return QJsonDocument(CaptureManifest{Recording::Kind::meeting, title, meeting, startedAt}.toJson())
+        return QJsonDocument(CaptureManifest{Recording::Kind::meeting, title, meeting, startedAt, std::nullopt}.toJson())
             .toJson(QJsonDocument::Compact);
     }
     static void write(const QString& path, const QByteArray& bytes)
