@@ -57,6 +57,7 @@ QString freeName(const QString& folder, const QString& name, const QUuid& id)
 
 CaptureRecovery::CaptureRecovery(Services services)
     : m_services(std::move(services))
+    , m_unlisted({m_services.store, m_services.preferences, m_services.media, m_services.inProgressFolder, {}})
 {
 }
 
@@ -72,6 +73,7 @@ QCoro::Task<QList<Recording>> CaptureRecovery::recoverAll()
         if (recording)
             recovered.append(*recording);
     }
+    co_await m_unlisted.takeIn();
     co_return recovered;
 }
 

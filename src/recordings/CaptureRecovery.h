@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recordings/UnlistedRecordings.h"
 #include "recordings/api/RecordingRecovery.h"
 #include "store/CaptureManifest.h"
 
@@ -24,12 +25,13 @@ class MediaFiles;
 // manifest's marker describes. A folder whose media cannot be joined or
 // moved stays for the next launch, and so does one whose record could not
 // be saved; media without a readable manifest becomes an untitled meeting.
-// Main thread.
+// Then the library's folders' files that no record names are taken in
+// (UnlistedRecordings), apart from what it returns. Main thread.
 class CaptureRecovery final : public RecordingRecovery {
 public:
     struct Services {
         Store& store;
-        const Preferences& preferences;
+        Preferences& preferences;
         platform::MediaFiles& media;
         // The folder of capture folders.
         QString inProgressFolder = CaptureManifest::inProgressFolder();
@@ -49,6 +51,7 @@ private:
     QCoro::Task<std::optional<Recording>> keep(Recording recording, QString folder);
 
     Services m_services;
+    UnlistedRecordings m_unlisted;
 };
 
 } // namespace vimsel
