@@ -3826,7 +3826,7 @@ void TestComposition::aMeetingsPageAsksTheAccount()
     model->ask();
     QTRY_COMPARE_WITH_TIMEOUT(model->answer(), QStringLiteral("They chose Friday, at 01:15."), 10000);
     QQuickItem* answer = test::findItem(page, QStringLiteral("answerText"));
-    QTRY_COMPARE(answer->property("text").toString(), QStringLiteral("They chose Friday, at 01:15."));
+    QTRY_COMPARE(answer->property("documentText").toString(), QStringLiteral("They chose Friday, at 01:15."));
     const QJsonObject body = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete")).last().json();
     QCOMPARE(body["kind"].toString(), QStringLiteral("ask"));
     QVERIFY(body["system"].toString().contains(QStringLiteral("Friday works for the launch.")));
