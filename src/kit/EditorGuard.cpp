@@ -97,7 +97,19 @@ void EditorGuard::setEditor(QQuickItem* editor)
         if (changed >= 0)
             m_watch = connect(m_editor, type->method(changed), this,
                               metaObject()->method(metaObject()->indexOfSlot("editorTextChanged()")));
-        give();
+        // An editor still being made keeps a text given now as given and
+        // hands back its rendition only once made: the text goes to it from
+        // the event loop, when it is.
+        if (!m_givePending) {
+            m_givePending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_givePending = false;
+                    give();
+                },
+                Qt::QueuedConnection);
+        }
     }
     Q_EMIT editorChanged();
 }
@@ -108,7 +120,8 @@ void EditorGuard::setText(const QString& text)
         return;
     m_stored = text;
     Q_EMIT textChanged();
-    give();
+    if (!m_givePending)
+        give();
 }
 
 void EditorGuard::setActive(bool active)
@@ -117,7 +130,8 @@ void EditorGuard::setActive(bool active)
         return;
     m_active = active;
     Q_EMIT activeChanged();
-    give();
+    if (!m_givePending)
+        give();
 }
 
 QString EditorGuard::editorText() const
@@ -139,7 +153,7 @@ void EditorGuard::give()
 
 void EditorGuard::editorTextChanged()
 {
-    if (m_giving || !m_editor)
+    if (m_giving || m_givePending || !m_editor)
         return;
     const QString now = editorText();
     if (now == m_shown)

@@ -80,6 +80,8 @@ private:
     QString m_shown;
     bool m_active = true;
     bool m_giving = false;
+    // The text goes to a new editor from the event loop.
+    bool m_givePending = false;
 };
 
 } // namespace vimsel

@@ -118,7 +118,9 @@ void TestEditorGuard::editorsChangeNothingUnasked()
                        + editor + " }\n")
                           .toUtf8(),
                       QUrl());
-    std::unique_ptr<QObject> made(component.create());
+    // Given while the editor is being made, as a page gives it.
+    const QString stored = QStringLiteral("price:") + character + QStringLiteral("100") + character + QStringLiteral("EUR");
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"stored", stored}}));
     auto* page = qobject_cast<QQuickItem*>(made.get());
     QVERIFY2(page, qPrintable(component.errorString()));
     page->setParentItem(window.contentItem());
@@ -140,8 +142,10 @@ void TestEditorGuard::editorsChangeNothingUnasked()
     }
     QVERIFY(input);
 
-    // Opened, focused and closed: nothing is reported, the text stays.
-    const QString stored = QStringLiteral("price:") + character + QStringLiteral("100") + character + QStringLiteral("EUR");
+    // Opened, focused and closed: nothing is reported, the text stays;
+    // given again once made, the same.
+    QCOMPARE(page->property("edits").toInt(), 0);
+    page->setProperty("stored", QString());
     page->setProperty("stored", stored);
     QVERIFY(QMetaObject::invokeMethod(input, "forceActiveFocus"));
     QTRY_VERIFY(input->hasActiveFocus());
@@ -172,6 +176,7 @@ void TestEditorGuard::editorsChangeNothingUnasked()
     input->setProperty("cursorPosition", input->property("length").toInt());
     QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(page->property("stored").toString(), stored + QStringLiteral("s") + words);
+    QVERIFY(!LongText::isLong(input->property("text").toString()));
 }
 
 QTEST_MAIN(TestEditorGuard)
