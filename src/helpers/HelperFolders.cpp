@@ -46,13 +46,6 @@ bool isValidUtf8(const QByteArray& bytes)
     return MemoryFile::isUtf8(bytes);
 }
 
-// Nothing at all stands at `path`, not even a dangling link.
-bool isFree(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
-}
-
 // `path` is a directory itself, not a link to one.
 bool isRealDirectory(const QString& path)
 {
@@ -205,15 +198,14 @@ bool HelperFolders::remove(const QUuid& id)
     list.removeIf([&id](const Helper& helper) { return helper.id == id; });
     if (!save(list))
         return false;
-    const QString path = folder(*removed);
+    const std::optional<ConfinedPath> path = helperFolder(*removed);
     publish(std::move(list));
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink() && !m_trash.moveToTrash(path))
+    if (path && path->isFolder() && !path->trash(m_trash, ConfinedPath::Kind::folder))
         diagnosticLog(QStringLiteral("helpers: could not move a removed helper's folder to the Bin"));
     return true;
 }
 
-QString HelperFolders::folder(const Helper& helper) const
+std::optional<ConfinedPath> HelperFolders::helperFolder(const Helper& helper) const
 {
     const QString suffix = idSuffix(helper);
     QDir root(m_root);
@@ -221,16 +213,22 @@ QString HelperFolders::folder(const Helper& helper) const
         root.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() && !entry.isSymLink() && entry.fileName().toLower().endsWith(suffix))
-            return entry.filePath();
+            return ConfinedPath::inside(m_root, entry.fileName());
     }
     // A link, a file or anything else at the usual name is never the
     // folder, nor written through: the folder takes a free name beside it,
     // which the id at its end finds again.
     const QString name = slug(helper.name);
-    QString path = root.filePath(name + suffix);
-    for (int n = 2; !isFree(path) && n < 100; ++n)
-        path = root.filePath(name + u'-' + QString::number(n) + suffix);
+    std::optional<ConfinedPath> path = ConfinedPath::inside(m_root, name + suffix);
+    for (int n = 2; path && path->exists() && n < 100; ++n)
+        path = ConfinedPath::inside(m_root, name + u'-' + QString::number(n) + suffix);
     return path;
+}
+
+QString HelperFolders::folder(const Helper& helper) const
+{
+    const std::optional<ConfinedPath> path = helperFolder(helper);
+    return path ? path->path() : QString();
 }
 
 QString HelperFolders::memoryPath(const Helper& helper) const

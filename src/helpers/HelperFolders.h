@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/api/HelperStore.h"
+#include "store/ConfinedPath.h"
 #include "store/StoreFile.h"
 
 #include <QDateTime>
@@ -53,6 +54,9 @@ public:
 
 private:
     bool save(const QList<Helper>& list);
+    // The helper's folder in the helpers folder: the one whose name ends
+    // with its id, else a free name made of its name and id.
+    std::optional<ConfinedPath> helperFolder(const Helper& helper) const;
     void publish(QList<Helper> list);
     QString memoryPath(const Helper& helper) const;
 

@@ -212,8 +212,10 @@ void JobPageWindow::stopRefresh()
 
 QString JobPageWindow::readPage(const Job& job, bool& oversized, bool& repaired)
 {
-    const QString path = QDir(m_deps.jobs->folder(job)).filePath(QStringLiteral("page.md"));
-    const SafeFileReader::Result read = SafeFileReader::read(path, pageLimit);
+    const QString folder = m_deps.jobs->folder(job);
+    if (folder.isEmpty())
+        return {};
+    const SafeFileReader::Result read = SafeFileReader::read(QDir(folder).filePath(QStringLiteral("page.md")), pageLimit);
     const QByteArray last = std::exchange(m_pageBytes, QByteArray());
     if (read.outcome == SafeFileReader::Outcome::missing)
         return {};

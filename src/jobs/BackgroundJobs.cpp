@@ -22,6 +22,7 @@
 #include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,10 +153,16 @@ bool BackgroundJobs::agentFound() const
     return m_hooks.findAgent && m_hooks.findAgent().has_value();
 }
 
-QString BackgroundJobs::folder(const Job& job) const
+std::optional<ConfinedPath> BackgroundJobs::jobFolder(const Job& job) const
 {
     const QString base = job.helperID ? QDir(m_dataDirectory).filePath(QStringLiteral("helpers")) : root();
-    return QDir(base).filePath(job.folderName);
+    return ConfinedPath::beneath(base, job.folderName);
+}
+
+QString BackgroundJobs::folder(const Job& job) const
+{
+    const std::optional<ConfinedPath> found = jobFolder(job);
+    return found ? found->path() : QString();
 }
 
 bool BackgroundJobs::canStart() const
@@ -243,13 +250,15 @@ std::optional<Job> BackgroundJobs::startJob(const QString& title, const QString&
     if (helper)
         job.helperID = helper->id;
 
-    const QDir jobFolder(folder(job));
-    jobFolder.mkpath(QStringLiteral("output"));
-    jobFolder.mkpath(QStringLiteral("tmp"));
+    const std::optional<ConfinedPath> made = jobFolder(job);
+    if (!made)
+        return std::nullopt;
+    for (const QString& inner : {QStringLiteral("output"), QStringLiteral("tmp")})
+        made->child(inner)->makeFolders();
 
     QString screenLine;
     if (screen)
-        screenLine = JobFiles::saveScreenContext(jobFolder.path(), screen->picture, screen->text).value_or(QString());
+        screenLine = JobFiles::saveScreenContext(made->path(), screen->picture, screen->text).value_or(QString());
     const QString prompt = JobPrompts::start(helper ? helperBlock(*helper) : QString(),
                                              earlierWorkBlock(), brief, screenLine);
     const QList<Connector> connectors = jobConnectors();
@@ -359,7 +368,8 @@ void BackgroundJobs::flushProgress(const QUuid& id)
 bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
 {
     const Job* found = find(id);
-    if (!found || m_processes.contains(id) || m_pendingLaunches.contains(id))
+    // A job whose stored name reaches no folder of its own goes on nowhere.
+    if (!found || m_processes.contains(id) || m_pendingLaunches.contains(id) || !jobFolder(*found))
         return false;
     if (!(m_hooks.canUseAgent && m_hooks.canUseAgent()))
         return false;
@@ -452,7 +462,7 @@ void BackgroundJobs::stopJob(const QUuid& id)
             j.summary = stoppedSummary;
             j.question.reset();
         });
-        m_groups.end(process->group());
+        process->stop();
     }
 }
 
@@ -752,11 +762,10 @@ bool BackgroundJobs::takePendingLaunch(const QUuid& id)
     return m_pendingLaunches.remove(id);
 }
 
-void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process, const QStringList& leftOut)
+void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process, const JobUpdates::LeftOut& leftOut)
 {
     process->setParent(this);
     m_processes.insert(id, process);
-    m_groups.follow(process->group());
     edit(id, [&leftOut](Job& job) { JobUpdates::markGettingStarted(job, leftOut); });
     startChecklistTimer();
 }
@@ -779,11 +788,9 @@ void BackgroundJobs::runEnded(const QUuid& id, int status)
         return;
     const QPointer<AgentProcess> process = m_processes.take(id);
     m_checklists.remove(id);
-    // What the run left behind in its group is ended too.
-    if (process) {
-        m_groups.end(process->group());
+    // What the run left behind ended with it.
+    if (process)
         process->deleteLater();
-    }
 
     // The last look at the agent's files.
     if (const Job* job = find(id))
@@ -880,7 +887,15 @@ void BackgroundJobs::endAllRuns(int graceMs)
         if (process)
             process->blockSignals(true);
     }
-    m_groups.endAll(graceMs);
+    for (const QPointer<AgentProcess>& process : std::as_const(m_processes)) {
+        if (process)
+            process->stop();
+    }
+    const QDeadlineTimer deadline(graceMs);
+    for (const QPointer<AgentProcess>& process : std::as_const(m_processes)) {
+        if (process && !process->waitForFinished(int(deadline.remainingTime())))
+            process->killTree();
+    }
 }
 
 void BackgroundJobs::save(bool immediately)
@@ -924,6 +939,9 @@ void BackgroundJobs::load()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (Job& job : m_jobs) {
         job.bound();
+        if (!jobFolder(job))
+            diagnosticLog(QStringLiteral("jobs: the job ") + job.id.toString(QUuid::WithoutBraces).toUpper()
+                          + QStringLiteral(" names no folder of its own; it stays listed without its files"));
         if (job.status != Job::Status::working)
             continue;
         job.status = Job::Status::stopped;

@@ -52,8 +52,8 @@ std::optional<QString> JobFiles::saveScreenContext(const QString& jobFolder, con
 {
     const QDir tmp(QDir(jobFolder).filePath(QStringLiteral("tmp")));
     // The screen may show anything: private files in private folders.
-    ensurePrivateFolder(jobFolder);
-    ensurePrivateFolder(tmp.path());
+    if (!QDir::isAbsolutePath(jobFolder) || !ensurePrivateFolder(jobFolder) || !ensurePrivateFolder(tmp.path()))
+        return std::nullopt;
     QStringList written;
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty()) {
@@ -87,6 +87,8 @@ std::pair<QString, QByteArray> JobFiles::readScreenContext(const QString& jobFol
 
 bool JobFiles::appendNote(const QString& jobFolder, const QByteArray& line)
 {
+    if (!QDir::isAbsolutePath(jobFolder))
+        return false;
     const FileDescriptor folder(
         ::open(QFile::encodeName(jobFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
@@ -118,6 +120,8 @@ bool JobFiles::removeFromTmp(const QString& jobFolder, const char* name)
 
 std::optional<QStringList> JobFiles::listOutput(const QString& jobFolder)
 {
+    if (!QDir::isAbsolutePath(jobFolder))
+        return std::nullopt;
     const FileDescriptor folder(
         ::open(QFile::encodeName(jobFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
@@ -148,6 +152,8 @@ std::optional<QStringList> JobFiles::listOutput(const QString& jobFolder)
 
 std::optional<QString> JobFiles::outputFolder(const QString& jobFolder)
 {
+    if (!QDir::isAbsolutePath(jobFolder))
+        return std::nullopt;
     const QString path = QDir(jobFolder).filePath(QStringLiteral("output"));
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))

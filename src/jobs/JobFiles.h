@@ -11,7 +11,8 @@
 namespace vimsel {
 
 // What jobs read and write in a job folder and in the agent's sessions,
-// never through a link the agent could plant.
+// never through a link the agent could plant. An empty job folder (a job
+// whose stored name reaches none) reads and writes nothing.
 class JobFiles {
 public:
     static constexpr qsizetype screenTextLimit = 60000;

@@ -1,5 +1,6 @@
 #include "jobs/JobTmpFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUuid>
 
@@ -11,6 +12,9 @@ namespace vimsel {
 
 JobTmpFolder::JobTmpFolder(const QString& jobFolder)
 {
+    // No job folder (a job whose stored name reaches none) is never "/tmp".
+    if (!QDir::isAbsolutePath(jobFolder))
+        return;
     // O_NOFOLLOW holds for the last part only: tmp itself.
     m_fd = ::open(QFile::encodeName(jobFolder + QStringLiteral("/tmp")).constData(),
                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -6,8 +6,6 @@
 #include "store/SafeFileWriter.h"
 #include "store/Store.h"
 
-#include <QFileInfo>
-
 namespace vimsel {
 
 namespace {
@@ -33,11 +31,11 @@ DeletedMeeting MeetingDeletion::remove(const Meeting& meeting)
     }
     if (deleted.recording) {
         const Recording& recording = *deleted.recording;
-        const QString video = recording.fileUrl(m_preferences);
-        if (!recording.isVideoRemoved() && !video.isEmpty()) {
-            deleted.trashedVideo = m_trash.trashFile(video);
-            if (!deleted.trashedVideo && QFileInfo::exists(video))
-                diagnosticLog(QStringLiteral("meetings: could not move the video to the trash: ") + video);
+        const std::optional<ConfinedPath> video = recording.file(m_preferences);
+        if (!recording.isVideoRemoved() && video) {
+            deleted.trashedVideo = video->trash(m_trash);
+            if (!deleted.trashedVideo && video->exists())
+                diagnosticLog(QStringLiteral("meetings: could not move the video to the trash: ") + video->path());
         }
         const SafeFileReader::Result thumbnail =
             SafeFileReader::read(Recording::thumbnailPath(m_store.directory(), recording.id), thumbnailCap);
@@ -54,15 +52,15 @@ void MeetingDeletion::restore(const DeletedMeeting& deleted)
 {
     if (deleted.recording) {
         Recording recording = *deleted.recording;
-        const QString video = recording.fileUrl(m_preferences);
+        const std::optional<ConfinedPath> video = recording.file(m_preferences);
         bool videoBack = !deleted.trashedVideo;
         if (deleted.trashedVideo)
-            videoBack = m_trash.restoreFile(*deleted.trashedVideo, video);
+            videoBack = video && video->restore(m_trash, *deleted.trashedVideo);
         if (deleted.thumbnail)
             SafeFileWriter::write(Recording::thumbnailPath(m_store.directory(), recording.id), *deleted.thumbnail);
         // A file at the video's path that is not the video is not ours to
         // show; a record outside the library comes back as it was.
-        if (!recording.isVideoRemoved() && !video.isEmpty() && (!videoBack || !QFileInfo(video).isFile()))
+        if (!recording.isVideoRemoved() && video && (!videoBack || !video->isFile()))
             recording.videoRemoved = true;
         QList<Recording> recordings = m_store.recordings();
         recordings.prepend(recording);

@@ -2,7 +2,9 @@
 
 #include "cloud/AIService.h"
 #include "dictation/Vocabulary.h"
+#include "kit/Graphemes.h"
 #include "kit/OffMainThread.h"
+#include "kit/OutsideText.h"
 #include "meetings/api/MeetingTitles.h"
 #include "platform/MediaFiles.h"
 #include "platform/RegularFile.h"
@@ -85,13 +87,16 @@ QCoro::Task<> NotesPipeline::transcribe(Recording recording, bool force)
         && !recording.meetingID;
     if (wanted) {
         setStatus(recording.id, transcribing);
-        const QString file = recording.fileUrl(m_services.preferences);
+        const std::optional<ConfinedPath> file = recording.file(m_services.preferences);
         const QString localeID = store.settings().localeID;
         std::optional<QList<TranscriptSegment>> segments;
-        QString failure;
+        QString failure = QStringLiteral("the recording reaches no file of the library");
         try {
-            QCoro::Task<QList<TranscriptSegment>> transcribing = m_services.transcriber.transcribeOnDevice(file, localeID);
-            segments = co_await std::move(transcribing);
+            if (file) {
+                QCoro::Task<QList<TranscriptSegment>> transcribing
+                    = m_services.transcriber.transcribeOnDevice(file->path(), localeID);
+                segments = co_await std::move(transcribing);
+            }
         } catch (const std::exception& error) {
             failure = errorDescription(error);
         }
@@ -196,7 +201,15 @@ QCoro::Task<RecordingPipeline::Import> NotesPipeline::importVideo(QString path, 
         date = QDateTime::currentDateTimeUtc();
     QString name = source.fileName();
     const QString folder = Recording::folderUrl(m_services.preferences);
-    if (QDir::cleanPath(source.absolutePath()) != QDir::cleanPath(folder)) {
+    // A name the library cannot keep (a line break, bidi controls, too
+    // long) is copied under one it can.
+    const bool keepable = !ConfinedPath::nameFault(name);
+    if (!keepable)
+        name = Graphemes::leftBytes(OutsideText::withoutControls(source.completeBaseName()), 200) + QLatin1Char('.')
+            + Graphemes::leftBytes(OutsideText::withoutControls(source.suffix()), 16);
+    if (ConfinedPath::nameFault(name))
+        name = QStringLiteral("Imported video.mp4");
+    if (!keepable || QDir::cleanPath(source.absolutePath()) != QDir::cleanPath(folder)) {
         if (QFileInfo::exists(QDir(folder).filePath(name)))
             name = QUuid::createUuid().toString(QUuid::WithoutBraces).left(6) + QLatin1Char(' ') + name;
         QCoro::Task<Copy> copying = copyFile(m_services.media, path, QDir(folder).filePath(name));

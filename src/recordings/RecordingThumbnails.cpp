@@ -45,9 +45,11 @@ QCoro::Task<bool> writeThumbnail(platform::MediaFiles& media, QString file, QStr
 QCoro::Task<> RecordingThumbnails::make(Recording recording, platform::MediaFiles& media,
                                         const Preferences& preferences, QString directory)
 {
-    const QString file = recording.fileUrl(preferences);
-    const QString thumbnail = Recording::thumbnailPath(directory, recording.id);
-    QCoro::Task<bool> writing = writeThumbnail(media, file, thumbnail, frameTime(recording.duration));
+    const std::optional<ConfinedPath> file = recording.file(preferences);
+    const std::optional<ConfinedPath> thumbnail = Recording::thumbnail(directory, recording.id);
+    if (!file || !thumbnail)
+        co_return;
+    QCoro::Task<bool> writing = writeThumbnail(media, file->path(), thumbnail->path(), frameTime(recording.duration));
     co_await std::move(writing);
 }
 

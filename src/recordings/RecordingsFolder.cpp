@@ -1,7 +1,6 @@
 #include "recordings/RecordingsFolder.h"
 
 #include "store/DiagnosticLog.h"
-#include "store/FileMove.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -25,24 +24,26 @@ RecordingsFolder::Plan RecordingsFolder::plan(const Store& store, const Preferen
 
     const bool oldExists = QFileInfo::exists(plan.old);
     for (const Recording& recording : store.recordings()) {
-        if (recording.folderPath || recording.isVideoRemoved())
+        // A name that is no single name moves nothing.
+        if (recording.folderPath || recording.isVideoRemoved() || !recording.hasFileName())
             continue;
-        QString source = QDir(plan.old).filePath(recording.fileName);
+        std::optional<ConfinedPath> source = ConfinedPath::inside(plan.old, recording.fileName);
         if (!oldExists) {
-            source = QDir(defaultFolder).filePath(recording.fileName);
-            if (!QFileInfo(source).isFile()) {
+            source = ConfinedPath::inside(defaultFolder, recording.fileName);
+            if (!source || !source->isFile()) {
                 plan.pinned.append(recording.id);
                 continue;
             }
         }
-        if (!QFileInfo(source).isFile())
+        if (!source || !source->isFile())
             continue;
-        if (QDir::cleanPath(source) == QDir::cleanPath(QDir(plan.target).filePath(recording.fileName)))
+        std::optional<ConfinedPath> target = ConfinedPath::inside(plan.target, recording.fileName);
+        if (!target || QDir::cleanPath(source->path()) == QDir::cleanPath(target->path()))
             continue;
-        QString name = recording.fileName;
-        if (QFileInfo::exists(QDir(plan.target).filePath(name)))
-            name = Recording::collisionName(name, recording.id);
-        plan.moves.append({recording.id, source, name});
+        if (target->exists())
+            target = ConfinedPath::inside(plan.target, Recording::collisionName(recording.fileName, recording.id));
+        if (target)
+            plan.moves.append({recording.id, *source, *target});
     }
     return plan;
 }
@@ -52,8 +53,12 @@ void RecordingsFolder::moveFiles(Plan& plan)
     if (plan.unchanged)
         return;
     QDir().mkpath(plan.target);
+    // Both are folders the app kept recordings in.
+    Recording::markFolder(plan.target);
+    if (QFileInfo(plan.old).isDir())
+        Recording::markFolder(plan.old);
     for (Move& move : plan.moves)
-        move.done = FileMove::moveNoReplace(move.from, QDir(plan.target).filePath(move.name));
+        move.done = move.from.moveTo(move.to);
 }
 
 RecordingsFolder::Outcome RecordingsFolder::apply(Store& store, Preferences& preferences, const Plan& plan)
@@ -72,7 +77,7 @@ RecordingsFolder::Outcome RecordingsFolder::apply(Store& store, Preferences& pre
             pin(move.recording);
             continue;
         }
-        store.changeRecording(move.recording, [&move](Recording& stored) { stored.fileName = move.name; });
+        store.changeRecording(move.recording, [&move](Recording& stored) { stored.fileName = move.to.name(); });
         ++outcome.moved;
     }
     // Pinned records keep pointing there: it stays a folder of the library.

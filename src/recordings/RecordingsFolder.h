@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ConfinedPath.h"
+
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -24,9 +26,9 @@ public:
 
     struct Move {
         QUuid recording;
-        QString from;
-        // The name in the new folder, changed when the old one is taken.
-        QString name;
+        ConfinedPath from;
+        // In the new folder; its name changed when the old one is taken.
+        ConfinedPath to;
         bool done = false;
     };
 
@@ -44,7 +46,8 @@ public:
     // What moves for `folder` (none: the default folder): the media of every
     // record that follows the recordings folder. Main thread.
     static Plan plan(const Store& store, const Preferences& preferences, const std::optional<QString>& folder);
-    // Moves the files, never over another file. Any thread.
+    // Moves the files, never over another file, and marks both folders as
+    // ones the app kept recordings in. Any thread.
     static void moveFiles(Plan& plan);
     // Points the records at their moved files, pins those that could not
     // move to the old folder, remembers the new folder and the old one (a

@@ -47,8 +47,9 @@ std::optional<QString> VaultNotes::exportMeetingToObsidian(const QUuid& meetingI
     QString video;
     for (const Recording& recording : m_store.recordings()) {
         if (recording.meetingID == meetingID) {
-            if (!recording.isVideoRemoved())
-                video = recording.fileUrl(m_preferences);
+            const std::optional<ConfinedPath> file = recording.file(m_preferences);
+            if (!recording.isVideoRemoved() && file)
+                video = file->path();
             break;
         }
     }
@@ -77,7 +78,8 @@ void VaultNotes::exportRecordingToObsidian(const QUuid& recordingID)
     }
     if (!recording->summary)
         return;
-    const QString video = recording->isVideoRemoved() ? QString() : recording->fileUrl(m_preferences);
+    const std::optional<ConfinedPath> file = recording->file(m_preferences);
+    const QString video = recording->isVideoRemoved() || !file ? QString() : file->path();
     const std::optional<QString> path =
         writeObsidianNote(recordingID, recording->title, recording->date, recording->notePath,
                           QStringLiteral("Recordings"), VaultNoteText::recordingFrontMatter(*recording, video),

@@ -150,7 +150,8 @@ QList<Job> ResultDeckService::cardJobs() const
 
 bool ResultDeckService::hasPage(const Job& job) const
 {
-    return platform::SafeFileOpener::isRegularFile(QDir(m_jobs.folder(job)).filePath(QStringLiteral("page.md")));
+    const QString folder = m_jobs.folder(job);
+    return !folder.isEmpty() && platform::SafeFileOpener::isRegularFile(QDir(folder).filePath(QStringLiteral("page.md")));
 }
 
 bool ResultDeckService::hasResult(const Job& job) const

@@ -1,7 +1,5 @@
 #include "server/FileAnswer.h"
 
-#include "server/RecordingFile.h"
-
 #include <unistd.h>
 
 #include <utility>
@@ -38,12 +36,12 @@ int FileAnswer::takeFile()
     return std::exchange(m_fd, -1);
 }
 
-FileAnswer FileAnswer::prepare(const QString& folder, const QString& name, const QString& contentType,
+FileAnswer FileAnswer::prepare(const ConfinedPath& file, const QString& contentType,
                                const std::optional<QString>& range)
 {
     FileAnswer answer;
     qint64 size = 0;
-    const int fd = RecordingFile::open(folder, name, &size);
+    const int fd = file.open(&size);
     if (fd < 0) {
         answer.head = HTTPResponse::error(QStringLiteral("file missing"), 404);
         return answer;

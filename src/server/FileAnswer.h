@@ -2,6 +2,7 @@
 
 #include "server/ByteRange.h"
 #include "server/HTTPResponse.h"
+#include "store/ConfinedPath.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@ namespace vimsel {
 // A file answer made on the server's thread: the head to write and the
 // open file whose bytes follow it. The file is opened beneath its folder
 // without passing a link or waiting on a FIFO, and only a regular file is
-// served (RecordingFile).
+// served (ConfinedPath).
 class FileAnswer {
 public:
     FileAnswer() = default;
@@ -23,9 +24,9 @@ public:
     ~FileAnswer();
 
     // 200 or 206 with the bytes `range` picks, 416 for a range the file
-    // does not have, 404 {"error": "file missing"} when `name` is no
-    // regular file beneath `folder`.
-    static FileAnswer prepare(const QString& folder, const QString& name, const QString& contentType,
+    // does not have, 404 {"error": "file missing"} when `file` is no
+    // regular file.
+    static FileAnswer prepare(const ConfinedPath& file, const QString& contentType,
                               const std::optional<QString>& range);
 
     HTTPResponse head;

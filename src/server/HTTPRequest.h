@@ -14,6 +14,9 @@ struct HTTPRequest {
     QString method;
     // Percent-decoded; the raw target when it is not a readable reference.
     QString path;
+    // The host an absolute-form target names ("http://<host>/path"), in
+    // lower case; none for a target that is a path.
+    std::optional<QString> targetHost;
     // Percent-decoded ("+" stays "+"); a later item replaces an earlier one.
     QMap<QString, QString> query;
     // Names in lower case, values without spaces and tabs at either end.

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vimsel {
@@ -76,6 +77,17 @@ std::optional<QString> headerValue(QByteArrayView value)
     return text ? std::optional<QString>(trimmedSpaces(*text)) : std::nullopt;
 }
 
+bool isDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// An absolute-form target's scheme, "http://" in any case.
+bool isAbsoluteForm(QByteArrayView target)
+{
+    return target.size() >= 7 && QByteArrayView(target.first(7)).compare("http://", Qt::CaseInsensitive) == 0;
+}
+
 // The next word of `line` from `at`, words parted by spaces.
 QByteArrayView nextWord(QByteArrayView line, qsizetype& at)
 {
@@ -91,12 +103,8 @@ QByteArrayView nextWord(QByteArrayView line, qsizetype& at)
 
 std::optional<qint64> HTTPRequestReader::contentLength(const QString& value)
 {
-    if (value.isEmpty())
-        return 0;
     qint64 length = 0;
     for (const QChar c : value) {
-        if (c < u'0' || c > u'9')
-            return 0;
         length = length * 10 + (c.unicode() - u'0');
         if (length > maxRequestBytes)
             return std::nullopt;
@@ -212,20 +220,39 @@ HTTPRequestReader::State HTTPRequestReader::readHead(QByteArrayView bytes)
     }
 }
 
+HTTPRequestReader::State HTTPRequestReader::takeRequestLine(QByteArrayView line)
+{
+    m_requestLine = true;
+    qsizetype at = 0;
+    const std::optional<QString> method = utf8Text(nextWord(line, at));
+    QByteArrayView target = nextWord(line, at);
+    const QByteArrayView version = nextWord(line, at);
+    if (!method || target.isEmpty() || !utf8Text(target) || (version != "HTTP/1.1" && version != "HTTP/1.0")
+        || !nextWord(line, at).isEmpty())
+        return State::malformed;
+    m_request.method = *method;
+    if (isAbsoluteForm(target)) {
+        // "http://" and the host, then the path (none is "/").
+        target = target.sliced(7);
+        qsizetype end = 0;
+        while (end < target.size() && target[end] != '/' && target[end] != '?' && target[end] != '#')
+            ++end;
+        const std::optional<QString> host = headerName(target.first(end));
+        if (!host || host->isEmpty() || host->contains(u'@'))
+            return State::malformed;
+        m_request.targetHost = *host;
+        target = target.sliced(end);
+        if (target.isEmpty() || target.front() != '/')
+            target = QByteArrayView("/");
+    }
+    readTarget(target, m_request.path, m_request.query);
+    return State::incomplete;
+}
+
 HTTPRequestReader::State HTTPRequestReader::takeLine(QByteArrayView line)
 {
-    if (!m_requestLine) {
-        m_requestLine = true;
-        // The method and the target; further words are not read.
-        qsizetype at = 0;
-        const std::optional<QString> method = utf8Text(nextWord(line, at));
-        const QByteArrayView target = nextWord(line, at);
-        if (!method || target.isEmpty() || !utf8Text(target) || !utf8Text(line.sliced(at)))
-            return State::malformed;
-        m_request.method = *method;
-        readTarget(target, m_request.path, m_request.query);
-        return State::incomplete;
-    }
+    if (!m_requestLine)
+        return takeRequestLine(line);
     if (line.isEmpty()) {
         m_bodyLength = contentLength(m_request.header(QStringLiteral("content-length")).value_or(QString()));
         m_phase = Phase::headRead;
@@ -236,9 +263,19 @@ HTTPRequestReader::State HTTPRequestReader::takeLine(QByteArrayView line)
     const qsizetype colon = line.indexOf(':');
     if (colon < 0)
         return utf8Text(line) ? State::incomplete : State::malformed;
-    const std::optional<QString> name = headerName(line.first(colon));
+    // A blank in a name (before the colon, or a folded line) could make
+    // another reader see another header.
+    const QByteArrayView rawName = line.first(colon);
+    if (rawName.isEmpty() || rawName.contains(' ') || rawName.contains('\t'))
+        return State::malformed;
+    const std::optional<QString> name = headerName(rawName);
     const std::optional<QString> value = headerValue(line.sliced(colon + 1));
     if (!name || !value)
+        return State::malformed;
+    if (*name == QLatin1String("transfer-encoding"))
+        return State::notImplemented;
+    const bool once = *name == QLatin1String("content-length") || *name == QLatin1String("host");
+    if ((once && m_request.headers.contains(*name)) || (*name == QLatin1String("content-length") && !isDigits(*value)))
         return State::malformed;
     m_request.headers.insert(*name, *value);
     return State::incomplete;

@@ -11,7 +11,11 @@ namespace vimsel {
 // in one pass: a head of lines ended by an empty line, then as much of the
 // "Content-Length" body as its route takes. The head is bounded line by
 // line, so a client sending a huge head is turned away early; bytes after
-// the request are not read.
+// the request are not read. The head is read strictly, so that no two
+// readers of it can see two requests: the request line is a method, a
+// target and "HTTP/1.1" or "HTTP/1.0"; a header name holds no blank; one
+// "Content-Length" of decimal digits and one "Host" at most; no
+// "Transfer-Encoding".
 class HTTPRequestReader {
 public:
     // The most bytes of one request, head and body together.
@@ -34,8 +38,12 @@ public:
         // `request()` holds the request.
         complete,
         // The head can never become a request (or its request line is
-        // too long): answer 400 and close.
+        // too long, or it is not read as strictly as above): answer 400
+        // and close.
         malformed,
+        // The head names a transfer coding, which is not read: answer 501
+        // and close.
+        notImplemented,
         // A header line, the header lines or the head are too large:
         // answer 431 and close.
         headTooLarge,
@@ -56,7 +64,7 @@ public:
     // declared was not read.
     bool leftBytes() const { return m_leftBytes; }
 
-    // A "Content-Length" value: its digits as a number, anything else 0;
+    // A "Content-Length" value of decimal digits as a number (empty is 0);
     // none when the digits pass `maxRequestBytes`.
     static std::optional<qint64> contentLength(const QString& value);
     // The target split into its percent-decoded path and query; false when
@@ -73,6 +81,7 @@ private:
     State readBodyBytes(QByteArrayView bytes);
     // One whole line of the head without its line end.
     State takeLine(QByteArrayView line);
+    State takeRequestLine(QByteArrayView line);
     State finished(State state);
 
     Phase m_phase = Phase::head;

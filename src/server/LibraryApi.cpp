@@ -6,7 +6,6 @@
 #include "recordings/api/RecordingPipeline.h"
 #include "server/ExtensionBridge.h"
 #include "server/LibraryItems.h"
-#include "server/RecordingFile.h"
 #include "server/VideoChooser.h"
 #include "server/api/LibraryServer.h"
 #include "store/JsonCoding.h"
@@ -227,10 +226,10 @@ HTTPResponse LibraryApi::copyVideo(const QString& id)
 {
     const std::optional<QUuid> uuid = uuidOf(id);
     const std::optional<Recording> recording = uuid ? m_services.store.recording(*uuid) : std::nullopt;
-    const std::optional<QString> folder = recording ? recording->folder(m_services.preferences) : std::nullopt;
-    if (!folder || recording->isVideoRemoved() || !RecordingFile::isServable(*folder, recording->fileName))
+    const std::optional<ConfinedPath> file = recording ? recording->file(m_services.preferences) : std::nullopt;
+    if (!file || recording->isVideoRemoved() || !file->isFile())
         return HTTPResponse::error(QStringLiteral("Only videos can be copied."), 400);
-    m_services.copyFile(QDir(*folder).filePath(recording->fileName));
+    m_services.copyFile(file->path());
     return ok();
 }
 
@@ -282,11 +281,10 @@ HTTPResponse LibraryApi::reveal(const QString& id)
     const std::optional<QString> folder = recording ? recording->folder(m_services.preferences) : std::nullopt;
     if (!folder)
         return missing();
-    // The file is selected only where it lies inside its folder.
-    const QFileInfo file(QDir(*folder).filePath(recording->fileName));
-    const bool inside = RecordingFile::isServable(*folder, recording->fileName);
-    m_services.files.showInFolder(inside ? file.absolutePath() : QDir(*folder).absolutePath(),
-                                  inside ? file.absoluteFilePath() : QString());
+    // The file is selected only where it is a regular file of its folder.
+    const std::optional<ConfinedPath> file = recording->file(m_services.preferences);
+    const bool inside = file && file->isFile();
+    m_services.files.showInFolder(QDir(*folder).absolutePath(), inside ? QFileInfo(file->path()).absoluteFilePath() : QString());
     return ok();
 }
 

@@ -41,7 +41,7 @@ bool sameListing(const Recording& a, const Recording& b)
 {
     return a.id == b.id && a.kind == b.kind && a.date == b.date && a.title == b.title && a.duration == b.duration
         && a.status == b.status && a.videoRemoved == b.videoRemoved && a.summary == b.summary
-        && a.meetingID == b.meetingID && sameList(a.segments, b.segments);
+        && a.meetingID == b.meetingID && a.fileName == b.fileName && sameList(a.segments, b.segments);
 }
 
 // The text in lower case as QString::toLower() has it, in UTF-8: runs of

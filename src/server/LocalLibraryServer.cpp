@@ -4,7 +4,6 @@
 #include "server/HTTPRequestReader.h"
 #include "server/HTTPServer.h"
 #include "server/LibraryRouter.h"
-#include "server/RecordingFile.h"
 #include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/SafeFileReader.h"
@@ -164,25 +163,25 @@ void LocalLibraryServer::media(const QString& id, const HTTPRequest& request, co
 {
     const std::optional<QUuid> uuid = json::readUuid(QJsonValue(id));
     const Recording* recording = uuid ? m_catalog.recording(*uuid) : nullptr;
-    const std::optional<QString> folder = recording ? recording->folder(m_preferences) : std::nullopt;
-    if (!folder || recording->isVideoRemoved()) {
+    const std::optional<ConfinedPath> file = recording ? recording->file(m_preferences) : std::nullopt;
+    if (!file || recording->isVideoRemoved()) {
         reply.send(missing());
         return;
     }
-    const QString type = QFileInfo(recording->fileName).suffix() == QLatin1String("webm") ? QStringLiteral("video/webm")
-                                                                                          : QStringLiteral("video/mp4");
-    m_http->deliverFile(reply.id(), FileAnswer::prepare(*folder, recording->fileName, type,
-                                                        request.header(QStringLiteral("range"))));
+    const QString type = QFileInfo(file->name()).suffix() == QLatin1String("webm") ? QStringLiteral("video/webm")
+                                                                                   : QStringLiteral("video/mp4");
+    m_http->deliverFile(reply.id(), FileAnswer::prepare(*file, type, request.header(QStringLiteral("range"))));
 }
 
 HTTPResponse LocalLibraryServer::thumbnail(const QString& id) const
 {
     const std::optional<QUuid> uuid = json::readUuid(QJsonValue(id));
     const Recording* recording = uuid ? m_catalog.recording(*uuid) : nullptr;
-    // A record whose folder is not the library's shows nothing of it.
-    if (!recording || !recording->folder(m_preferences))
+    // A record that reaches no file of the library shows nothing of it.
+    const std::optional<ConfinedPath> file = Recording::thumbnail(m_directory, *uuid);
+    if (!recording || !recording->file(m_preferences) || !file)
         return missing();
-    const SafeFileReader::Result picture = SafeFileReader::read(Recording::thumbnailPath(m_directory, *uuid), thumbnailCap);
+    const SafeFileReader::Result picture = SafeFileReader::read(file->path(), thumbnailCap);
     if (!picture.isRead())
         return missing();
     HTTPResponse response;

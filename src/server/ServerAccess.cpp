@@ -4,9 +4,15 @@ namespace vimsel {
 
 bool ServerAccess::hostAllowed(const HTTPRequest& request) const
 {
-    const QString host = request.header(QStringLiteral("host")).value_or(QString()).toLower();
     const QString suffix = u':' + QString::number(port);
-    return host == QStringLiteral("localhost") + suffix || host == QStringLiteral("127.0.0.1") + suffix;
+    const auto ours = [&suffix](const QString& host) {
+        return host == QStringLiteral("localhost") + suffix || host == QStringLiteral("127.0.0.1") + suffix;
+    };
+    // An absolute-form target names the host instead of "Host": both must
+    // be ours.
+    if (request.targetHost && !ours(*request.targetHost))
+        return false;
+    return ours(request.header(QStringLiteral("host")).value_or(QString()).toLower());
 }
 
 QString ServerAccess::extensionOrigin() const

@@ -15,7 +15,8 @@ struct ServerAccess {
     // The companion extension's identifier; empty admits no extension.
     QString extensionID;
 
-    // Host is "localhost:<port>" or "127.0.0.1:<port>".
+    // Host is "localhost:<port>" or "127.0.0.1:<port>", and so is the host
+    // an absolute-form target names.
     bool hostAllowed(const HTTPRequest& request) const;
     // An allowed Origin, or no Origin and "x-vimsel: 1".
     bool isAllowed(const HTTPRequest& request) const;

@@ -3,6 +3,7 @@
 #include "store/DataFolder.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
+#include "store/SafeFileWriter.h"
 #include "store/UserFolders.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QLocale>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vimsel {
 
@@ -107,10 +111,19 @@ std::optional<QString> Recording::folder(const Preferences& preferences) const
     return QDir::cleanPath(*folderPath);
 }
 
-QString Recording::fileUrl(const Preferences& preferences) const
+std::optional<ConfinedPath> Recording::file(const Preferences& preferences) const
 {
     const std::optional<QString> in = folder(preferences);
-    return in ? QDir(*in).filePath(fileName) : QString();
+    return in ? ConfinedPath::inside(*in, fileName) : std::nullopt;
+}
+
+std::optional<QString> Recording::fileFault(const Preferences& preferences) const
+{
+    if (const std::optional<QString> fault = ConfinedPath::nameFault(fileName))
+        return QStringLiteral("its file name is ") + *fault;
+    if (!folder(preferences))
+        return QStringLiteral("its folder is not one of the library");
+    return std::nullopt;
 }
 
 bool Recording::isLibraryFolder(const QString& path, const Preferences& preferences)
@@ -137,6 +150,35 @@ void Recording::rememberPastFolder(Preferences& preferences, const QString& path
     preferences.setValue(key, known);
 }
 
+namespace {
+
+const QByteArray folderMark = "Vimsel keeps recordings in this folder.\n";
+
+} // namespace
+
+bool Recording::markFolder(const QString& path)
+{
+    if (hasFolderMark(path))
+        return true;
+    const std::optional<ConfinedPath> mark = ConfinedPath::inside(path, QLatin1String(folderMarkName));
+    return mark && QFileInfo(path).isDir() && !mark->exists() && SafeFileWriter::write(mark->path(), folderMark);
+}
+
+bool Recording::hasFolderMark(const QString& path)
+{
+    const std::optional<ConfinedPath> mark = ConfinedPath::inside(path, QLatin1String(folderMarkName));
+    qint64 size = 0;
+    const int fd = mark ? mark->open(&size) : -1;
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    QByteArray text(folderMark.size(), Qt::Uninitialized);
+    const bool same = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && size == folderMark.size()
+        && ::pread(fd, text.data(), size_t(text.size()), 0) == text.size() && text == folderMark;
+    ::close(fd);
+    return same;
+}
+
 QString Recording::folderUrl(const Preferences& preferences)
 {
     const QString chosen = preferences.stringValue(QString::fromLatin1(recordingsFolderKey));
@@ -151,6 +193,7 @@ QString Recording::defaultFolder()
         const QString videos = UserFolders::folder(QStringLiteral("XDG_VIDEOS_DIR"), QStringLiteral("Videos"));
         const QString path = QDir(videos).filePath(QStringLiteral("Vimsel"));
         QDir().mkpath(path);
+        markFolder(path);
         return path;
     }();
     return folder;
@@ -162,10 +205,16 @@ QString Recording::thumbnailsFolder(const QString& directory)
     return ensurePrivateFolder(folder) ? folder : QString();
 }
 
-QString Recording::thumbnailPath(const QString& directory, const QUuid& id)
+std::optional<ConfinedPath> Recording::thumbnail(const QString& directory, const QUuid& id)
 {
     const QString folder = thumbnailsFolder(directory);
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(json::uuidText(id) + QStringLiteral(".jpg"));
+    return folder.isEmpty() ? std::nullopt : ConfinedPath::inside(folder, json::uuidText(id) + QStringLiteral(".jpg"));
+}
+
+QString Recording::thumbnailPath(const QString& directory, const QUuid& id)
+{
+    const std::optional<ConfinedPath> file = thumbnail(directory, id);
+    return file ? file->path() : QString();
 }
 
 QString Recording::mediaFileName(const QString& title, const QDateTime& date)

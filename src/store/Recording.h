@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Chapter.h"
+#include "store/ConfinedPath.h"
 #include "store/EnumCoding.h"
 #include "store/TranscriptSegment.h"
 
@@ -30,7 +31,9 @@ struct Recording {
     QDateTime date;
     // The media's length; 0 when it was not readable.
     double duration = 0;
-    // The media file's name, with its extension.
+    // The media file's name, with its extension, as stored. Only file()
+    // reaches the file: a name that is no single name (ConfinedPath) is
+    // kept, and reaches none.
     QString fileName;
     // The folder that holds the media file; none means folderUrl(). Taken
     // only when it is a folder of the library (isLibraryFolder()).
@@ -56,7 +59,8 @@ struct Recording {
 
     // Strict: fails unless "id", "kind" ("screen" or "meeting"), "title",
     // "date", "duration" and "fileName" are there and of their kind, and
-    // every optional key present reads.
+    // every optional key present reads. A "fileName" that is no single
+    // name still reads: the record stays listed, missing its file.
     static std::optional<Recording> fromJson(const QJsonValue& value);
     QJsonObject toJson() const;
 
@@ -66,27 +70,44 @@ struct Recording {
     // None when `folderPath` is not a folder of the library, so that a
     // tampered record reaches nothing outside it. Any thread.
     std::optional<QString> folder(const Preferences& preferences) const;
-    // The media file: folder() joined with `fileName`; empty when folder()
-    // is none. Does not check that the file exists. Any thread.
-    QString fileUrl(const Preferences& preferences) const;
+    // The media file: `fileName` in folder(); none when folder() is none
+    // or `fileName` is no single name. Does not check that the file
+    // exists. Any thread.
+    std::optional<ConfinedPath> file(const Preferences& preferences) const;
+    // Why file() is none, for the log; none when it is a file.
+    std::optional<QString> fileFault(const Preferences& preferences) const;
+    // Whether `fileName` is a single name, which file() may reach.
+    bool hasFileName() const { return !ConfinedPath::nameFault(fileName); }
     // Whether `path`, absolute and cleaned, is a folder the app itself kept
     // recordings in: the default folder, the chosen recordings folder, or
     // one the recordings folder was moved away from. Any thread.
     static bool isLibraryFolder(const QString& path, const Preferences& preferences);
     // Adds `path` to the folders the recordings folder was moved away from.
     static void rememberPastFolder(Preferences& preferences, const QString& path);
+    // The app's mark, written into every recordings folder it makes or the
+    // user chooses, so that a folder a record names is trusted later only
+    // when the app itself kept recordings there.
+    static constexpr const char* folderMarkName = ".vimsel-recordings";
+    // Writes the mark into the existing folder `path` unless it holds it;
+    // false when it cannot be written.
+    static bool markFolder(const QString& path);
+    // Whether the folder holds the mark: a regular file of the user's (no
+    // link) with the mark's text.
+    static bool hasFolderMark(const QString& path);
     // The folder of recordings: the preference "recordingsFolder" when it
     // names an existing folder, else defaultFolder(). Looked up at every
     // call; never created. Any thread.
     static QString folderUrl(const Preferences& preferences);
-    // "Vimsel" in the user's Videos folder, found and created at the first
-    // call of the process and kept.
+    // "Vimsel" in the user's Videos folder, found, created and marked at the
+    // first call of the process and kept.
     static QString defaultFolder();
     // "thumbnails" in the data folder, created on first use; empty when
     // something else (a link) stands there.
     static QString thumbnailsFolder(const QString& directory);
-    // The thumbnail of the recording with `id` in `thumbnailsFolder`; empty
+    // The thumbnail of the recording with `id` in `thumbnailsFolder`; none
     // when there is no such folder.
+    static std::optional<ConfinedPath> thumbnail(const QString& directory, const QUuid& id);
+    // Its path; empty when there is none.
     static QString thumbnailPath(const QString& directory, const QUuid& id);
     // "yyyy-MM-dd 'at' HH.mm.ss", a blank, the title and ".mp4", in local time.
     static QString mediaFileName(const QString& title, const QDateTime& date);

@@ -222,12 +222,23 @@ void Store::migrate()
         seedPastRecordingsFolders(m_recordings, m_preferences, marks);
     if (!marks.isEmpty())
         m_preferences.setValues(marks);
+    logRecordsWithoutFiles();
     setSettings(settings);
     if (!(settings == beforeArrow))
         saveSettings();
 
     migrateEngines(settings, m_onDeviceModelAvailable);
     setSettings(settings);
+}
+
+void Store::logRecordsWithoutFiles() const
+{
+    for (const Recording& recording : m_recordings) {
+        const std::optional<QString> fault = recording.fileFault(m_preferences);
+        if (fault && !recording.isVideoRemoved())
+            diagnosticLog(QStringLiteral("store: the recording ") + json::uuidText(recording.id)
+                          + QStringLiteral(" reaches no file (") + *fault + QStringLiteral("); it stays listed without it"));
+    }
 }
 
 void Store::setSettings(const Settings& settings)
@@ -472,11 +483,13 @@ void Store::deleteRecording(const QUuid& id, Media media)
         return;
     backup(QStringLiteral("before-delete"));
     // A removed video's path may hold another file by now; a record whose
-    // folder is not the library's reaches no file.
-    const QString file = found->fileUrl(m_preferences);
-    if (media == Media::trash && !found->isVideoRemoved() && !file.isEmpty())
-        m_trash.moveToTrash(file);
-    QFile::remove(Recording::thumbnailPath(m_directory, id));
+    // folder is not the library's, or whose name is no single name,
+    // reaches no file.
+    const std::optional<ConfinedPath> file = found->file(m_preferences);
+    if (media == Media::trash && !found->isVideoRemoved() && file)
+        file->trash(m_trash);
+    if (const std::optional<ConfinedPath> thumbnail = Recording::thumbnail(m_directory, id))
+        thumbnail->remove();
     m_recordings.removeIf([&id](const Recording& recording) { return recording.id == id; });
     Q_EMIT recordingsChanged();
     saveRecordings();
@@ -487,16 +500,17 @@ void Store::removeVideo(const QUuid& recordingID)
     const std::optional<Recording> found = recording(recordingID);
     if (!found || found->isVideoRemoved())
         return;
-    const QString file = found->fileUrl(m_preferences);
-    // A record whose folder is not the library's: its file is not reached.
-    if (file.isEmpty())
+    const std::optional<ConfinedPath> file = found->file(m_preferences);
+    // A record that reaches no file of the library: nothing is touched.
+    if (!file)
         return;
-    m_trash.moveToTrash(file);
+    file->trash(m_trash);
     // A file that stays is still there to watch and still takes its space.
-    if (QFileInfo::exists(file)) {
+    if (file->exists()) {
         if (!m_keptVideos.contains(recordingID)) {
             m_keptVideos.insert(recordingID);
-            diagnosticLog(QStringLiteral("store: the video ") + file + QStringLiteral(" could not be moved to the trash"));
+            diagnosticLog(QStringLiteral("store: the video ") + file->path()
+                          + QStringLiteral(" could not be moved to the trash"));
         }
         return;
     }
@@ -516,9 +530,8 @@ qint64 Store::videoBytes() const
     for (const Recording& recording : m_recordings) {
         if (recording.isVideoRemoved())
             continue;
-        const QFileInfo file(recording.fileUrl(m_preferences));
-        if (file.isFile())
-            total += file.size();
+        const std::optional<ConfinedPath> file = recording.file(m_preferences);
+        total += (file ? file->fileSize() : std::nullopt).value_or(0);
     }
     return total;
 }

@@ -139,6 +139,8 @@ private:
     void load();
     void migrate();
     void emitHistoryChangedWhenWritten();
+    // One line for each record that reaches no file of the library.
+    void logRecordsWithoutFiles() const;
 
     QString m_directory;
     Preferences& m_preferences;

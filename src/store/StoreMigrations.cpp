@@ -58,23 +58,23 @@ bool isSystemFolder(const QString& path)
     return isUnder(path, QStringLiteral("/var")) && !(isUnder(home, QStringLiteral("/var")) && isUnder(path, home));
 }
 
-// Not following a link at the last step.
-bool isOwn(const QString& path, mode_t type)
+// A folder of the user's, not a link.
+bool isOwnFolder(const QString& path)
 {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & S_IFMT) == type
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
         && info.st_uid == ::geteuid();
 }
 
-bool isMadeByTheApp(const QString& folder, const QString& fileName)
+// A folder a record names is trusted only when the app marked it when it
+// made it or the user chose it; the rest guards against a mark planted
+// where the system or another user keeps files.
+bool isMadeByTheApp(const QString& folder)
 {
     if (folder.contains(QChar(0)) || !QDir::isAbsolutePath(folder) || QDir::cleanPath(folder) != folder
-        || QFileInfo(folder).canonicalFilePath() != folder || isSystemFolder(folder) || !isOwn(folder, S_IFDIR))
+        || QFileInfo(folder).canonicalFilePath() != folder || isSystemFolder(folder) || !isOwnFolder(folder))
         return false;
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QChar(0))
-        || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return false;
-    return isOwn(QDir(folder).filePath(fileName), S_IFREG);
+    return Recording::hasFolderMark(folder);
 }
 
 // Adds each default whose action and trigger are both still free.
@@ -201,7 +201,7 @@ void seedPastRecordingsFolders(const QList<Recording>& recordings, const Prefere
     for (const Recording& recording : recordings) {
         if (!recording.folderPath || folders.contains(*recording.folderPath)
             || Recording::isLibraryFolder(*recording.folderPath, preferences)
-            || !isMadeByTheApp(*recording.folderPath, recording.fileName))
+            || !isMadeByTheApp(*recording.folderPath))
             continue;
         folders.append(*recording.folderPath);
     }

@@ -27,10 +27,11 @@ void migrateOrbCursor(Settings& settings, const Preferences& preferences, QVaria
 void migrateArrowCursor(Settings& settings, const Preferences& preferences, QVariantMap& marks);
 // Records pinned by a move of the recordings folder made before the past
 // folders were kept: the folders they name become past folders
-// ("pastRecordingsFolders", written once, even empty) when each looks as a
-// folder the app made would look: absolute and clean, a real folder with no
-// link on the way, the user's own and outside the system's folders, holding
-// the record's file as a regular file of the user's.
+// ("pastRecordingsFolders", written once, even empty) only when the app
+// made or the user chose each (it holds the app's mark, Recording::
+// markFolder()), and it is absolute and clean, a real folder with no link
+// on the way, the user's own and outside the system's folders. A folder
+// that only a record names is never one.
 void seedPastRecordingsFolders(const QList<Recording>& recordings, const Preferences& preferences, QVariantMap& marks);
 // Engines this system cannot run are replaced by its defaults.
 void migrateEngines(Settings& settings, bool onDeviceModelAvailable);

@@ -1,6 +1,7 @@
 #include "CalendarEvents.h"
 #include "CalendarServiceHome.h"
 #include "Prerequisite.h"
+#include "TestPaths.h"
 #include "VideoClips.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -114,7 +116,7 @@ class TestLaunch : public QObject {
     {
         app.setProcessEnvironment(environment());
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
     }
 
@@ -123,7 +125,7 @@ class TestLaunch : public QObject {
         QProcess second;
         second.setProcessEnvironment(env);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(VIMSEL_BINARY), arguments);
+        second.start(vimsel::test::builtFile("VIMSEL_BINARY"), arguments);
         if (!second.waitForFinished(20000)) {
             second.kill();
             return -1;
@@ -163,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
         // The sketch runner is found beside the program.
-        QVERIFY(QFileInfo(QFileInfo(QStringLiteral(VIMSEL_BINARY)).absolutePath()
+        QVERIFY(QFileInfo(QFileInfo(vimsel::test::builtFile("VIMSEL_BINARY")).absolutePath()
                           + QStringLiteral("/../libexec/vimsel/vimsel-sketch-runner"))
                     .isExecutable());
         QVERIFY(!log().contains(QStringLiteral("sketch runner is missing")));
@@ -175,11 +177,13 @@ private Q_SLOTS:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray entryText = entry.readAll();
         // A plain path, so that launchers reading Exec by hand run it.
-        QVERIFY2(entryText.contains("\nExec=" VIMSEL_BINARY " %u\n"), entryText.constData());
+        QVERIFY2(entryText.contains("\nExec=" + QFile::encodeName(vimsel::test::builtFile("VIMSEL_BINARY")) + " %u\n"), entryText.constData());
         QVERIFY(entryText.contains("\nIcon=vimsel\n"));
+        // The icons are drawn and written on a worker after the launch.
         for (const char* icon : {"scalable/apps/vimsel.svg", "256x256/apps/vimsel.png",
                                  "symbolic/apps/vimsel-ready-symbolic.svg"})
-            QVERIFY2(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)), icon);
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)),
+                                      icon, 60000);
 
         const QString link = QStringLiteral("vimsel://meetings/6F9619FF-8B86-D011-B42D-00C04FC964FF");
         QCOMPARE(launchAgain(environment(), {link}), 0);
@@ -270,7 +274,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(firstLog().contains(QStringLiteral("welcome: window shown")), 20000);
         // The media and text recognition libraries load when first used,
@@ -285,11 +289,60 @@ private Q_SLOTS:
         QProcess next;
         next.setProcessEnvironment(env);
         next.setProcessChannelMode(QProcess::ForwardedChannels);
-        next.start(QStringLiteral(VIMSEL_BINARY), {});
+        next.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(next.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(firstLog().count(QStringLiteral("welcome: window shown")) == 2, 20000);
         QVERIFY(!firstLog().contains(QStringLiteral("welcome: finished")));
         quit(next);
+    }
+
+    // Video retention at launch, with no click, over a tampered record whose
+    // name leads out of the library to ~/Documents: the library's old video
+    // goes to the Trash, nothing outside the library does.
+    void retentionAtLaunchReachesOnlyTheLibrary()
+    {
+        QProcessEnvironment env = environment();
+        const QString data = path(QStringLiteral("retention/data"));
+        env.insert(QStringLiteral("VIMSEL_DATA_DIR"), data);
+        env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(QStringLiteral("retention/config")));
+        const QString library = path(QStringLiteral("Videos/Vimsel"));
+        QVERIFY(QDir().mkpath(library) && QDir().mkpath(path(QStringLiteral("Documents"))) && QDir().mkpath(data));
+        const auto write = [](const QString& file, const QByteArray& bytes) {
+            QFile out(file);
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(library + QStringLiteral("/old.mp4"), "old"));
+        QVERIFY(write(path(QStringLiteral("Documents/report.txt")), "report"));
+        QVERIFY(write(data + QStringLiteral("/settings.json"), R"({"hasCompletedOnboarding": true, "videoRetentionDays": 1})"));
+        const qint64 tenDaysAgo = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc())
+                                      .secsTo(QDateTime::currentDateTimeUtc()) - 10 * 86400;
+        const QByteArray date = QByteArray::number(tenDaysAgo);
+        QVERIFY(write(data + QStringLiteral("/recordings.json"),
+                      R"([{"id":"5B1C6A8E-0D2F-4B3A-9C4D-1E2F3A4B5C6D","kind":"screen","title":"Old","date":)" + date
+                          + R"(,"duration":10,"fileName":"old.mp4"},)"
+                          R"({"id":"7D3E8C0A-2F4B-4D5C-8E6F-3A4B5C6D7E8F","kind":"screen","title":"Tampered","date":)"
+                          + date + R"(,"duration":10,"fileName":"../../Documents"}])"));
+        const auto stored = [&data] {
+            QFile file(data + QStringLiteral("/recordings.json"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        QVERIFY(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("share/Trash/files/old.mp4"))), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored().contains("\"videoRemoved\":true"), 20000);
+        quit(app);
+        QVERIFY(!QFileInfo::exists(library + QStringLiteral("/old.mp4")));
+        QCOMPARE(QDir(path(QStringLiteral("share/Trash/files"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("old.mp4")});
+        QVERIFY(QFileInfo(path(QStringLiteral("Documents/report.txt"))).isFile());
+        QVERIFY(QFileInfo(library).isDir());
+        // The tampered record stays listed, its video not counted as removed.
+        QCOMPARE(stored().count("\"videoRemoved\":true"), 1);
+        QVERIFY(stored().contains("../../Documents"));
     }
 
     // FIFOs in place of the stored files and of the log neither hang the
@@ -367,7 +420,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(calendarLog().contains(QStringLiteral("countdown: shown")), 120000);
         QTRY_VERIFY_WITH_TIMEOUT(calendarLog().contains(QStringLiteral("morning brief shown")), 60000);
@@ -409,7 +462,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(logOf(QStringLiteral("never")).contains(QStringLiteral("countdown: shown with a join link")),
                                  120000);

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void notes();
     void notesRefuseLinksAndOddFiles_data();
     void notesRefuseLinksAndOddFiles();
+    void tamperedFolderNamesReachNothing_data();
+    void tamperedFolderNamesReachNothing();
     void outputNames_data();
     void outputNames();
     void openOutput();
@@ -383,6 +385,68 @@ void TstJobManager::notes()
     QVERIFY(jobs.sendNote(job->id, QStringLiteral("and also")));
     QCOMPARE(f.runner.launches.size(), launches + 1);
     QVERIFY(f.runner.launches.last().prompt.contains(u"\nThe user now says: and also\n"));
+}
+
+// A tampered or damaged jobs.json names a folder outside the jobs folder,
+// or none: the job stays listed, but no run, note, output or page reaches
+// anything. "<out>" is a folder beside the jobs folder with a job's files.
+void TstJobManager::tamperedFolderNamesReachNothing_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<bool>("helper");
+    QTest::newRow("up and out") << "../outside/victimdir" << false;
+    QTest::newRow("a helper's run up and out") << "../outside/victimdir" << true;
+    QTest::newRow("down and up") << "x/../../outside/victimdir" << false;
+    QTest::newRow("absolute") << "<out>" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("the jobs folder") << "." << false;
+    QTest::newRow("a line feed") << "job\nname" << false;
+    QTest::newRow("10,000 characters") << QString(10'000, u'j') << false;
+}
+
+void TstJobManager::tamperedFolderNamesReachNothing()
+{
+    QFETCH(QString, folderName);
+    QFETCH(bool, helper);
+    JobsFixture f;
+    const QString outside = f.data.file(QStringLiteral("outside/victimdir"));
+    f.data.writeFile(QStringLiteral("outside/victimdir/output/report.txt"), "report");
+    f.data.writeFile(QStringLiteral("outside/victimdir/tmp/screen.md"), "screen");
+    f.data.writeFile(QStringLiteral("outside/victimdir/page.md"), "# page");
+    Job stored = storedJob(QStringLiteral("Tampered"), Job::Status::done, QDateTime::currentDateTimeUtc());
+    stored.folderName = QString(folderName).replace(QStringLiteral("<out>"), outside);
+    stored.outputs = {QStringLiteral("report.txt")};
+    if (helper) {
+        Helper scout;
+        scout.name = QStringLiteral("Scout");
+        f.helpers.append(scout);
+        stored.helperID = scout.id;
+        QDir().mkpath(f.data.file(QStringLiteral("helpers")));
+    }
+    storeJobs(f.data, {stored});
+    BackgroundJobs& jobs = f.make();
+    QCOMPARE(jobs.jobs().size(), 1);
+
+    QCOMPARE(jobs.folder(stored.id), QString());
+    QCOMPARE(jobs.outputFileURL(stored, QStringLiteral("report.txt")), std::nullopt);
+    QVERIFY(!jobs.openOutput(stored));
+    QVERIFY(f.opened.isEmpty());
+    QVERIFY(!jobs.sendNote(stored.id, QStringLiteral("go on")));
+    QVERIFY(f.runner.launches.isEmpty());
+    // Run again starts afresh in a folder of its own.
+    jobs.runAgain(stored);
+    QCOMPARE(f.runner.launches.size(), 1);
+    const QString fresh = jobs.folder(f.runner.launches.first().job);
+    QVERIFY(fresh.startsWith(f.data.file(helper ? QStringLiteral("helpers/") : QStringLiteral("jobs/"))));
+    QVERIFY(!f.runner.launches.first().prompt.contains(u"screen"));
+
+    QDirIterator files(outside, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList found;
+    while (files.hasNext())
+        found << QDir(outside).relativeFilePath(files.next());
+    found.sort();
+    QCOMPARE(found, QStringList({"output", "output/report.txt", "page.md", "tmp", "tmp/screen.md"}));
+    QCOMPARE(f.data.readFile(QStringLiteral("outside/victimdir/tmp/screen.md")), QByteArray("screen"));
 }
 
 void TstJobManager::notesRefuseLinksAndOddFiles_data()

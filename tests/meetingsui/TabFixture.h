@@ -110,7 +110,11 @@ struct TabFixture {
         return recording;
     }
 
-    QString videoPath(const Recording& recording) const { return recording.fileUrl(preferences); }
+    QString videoPath(const Recording& recording) const
+    {
+        const std::optional<ConfinedPath> file = recording.file(preferences);
+        return file ? file->path() : QString();
+    }
 
     // The rows as they read: titles without the marks that isolate them.
     QStringList rows() const

@@ -248,7 +248,7 @@ private Q_SLOTS:
     {
         Rig rig;
         Recording screen = rig.add(Recording::Kind::screen, "Recording t", std::nullopt);
-        rig.media.add(screen.fileUrl(rig.data.preferences), {{true, false}, 3, 2});
+        rig.media.add(screen.file(rig.data.preferences)->path(), {{true, false}, 3, 2});
         rig.answer(notesReply(1, std::nullopt));
         test::runTask(rig.pipeline.transcribe(screen, false));
         const Recording stored = *rig.store->recording(screen.id);
@@ -270,7 +270,7 @@ private Q_SLOTS:
         settings.autoSummarize = false;
         rig.store->setSettings(settings);
         const Recording call = rig.add(Recording::Kind::meeting, "call", std::nullopt);
-        rig.media.add(call.fileUrl(rig.data.preferences), {{true, true}, 3, 2});
+        rig.media.add(call.file(rig.data.preferences)->path(), {{true, true}, 3, 2});
         test::runTask(rig.pipeline.transcribe(call, false));
         QVERIFY(!rig.store->recording(call.id)->segments);
         test::runTask(rig.pipeline.transcribe(call, true));

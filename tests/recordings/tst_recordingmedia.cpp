@@ -307,26 +307,36 @@ private Q_SLOTS:
     }
 
     // With the old folder gone, files found in the default folder move; the
-    // others are pinned to the old path.
+    // others are pinned to the old path. A name that leaves its folder moves
+    // nothing; the new folder gets the app's mark.
     void folderChangeFromAMissingFolder()
     {
         test::StoreFixture fixture;
         auto store = fixture.open();
         const QString defaults = Recording::defaultFolder();
+        QVERIFY(Recording::hasFolderMark(defaults));
         const QString gone = m_home.filePath("unplugged");
         fixture.preferences.setString("recordingsFolder", gone);
         Recording found = record("found.mp4");
         Recording lost = record("lost.mp4");
+        Recording tampered = record("../victim.txt");
         QFile file(QDir(defaults).filePath("found.mp4"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        store->setRecordings({found, lost});
+        QFile victim(QDir(defaults).filePath("../victim.txt"));
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.close();
+        store->setRecordings({found, lost, tampered});
         const QString target = m_home.filePath("new");
         QCOMPARE(RecordingsFolder::change(*store, fixture.preferences, target), (RecordingsFolder::Outcome{1, 1}));
         QVERIFY(QFileInfo::exists(QDir(target).filePath("found.mp4")));
+        QVERIFY(Recording::hasFolderMark(target));
+        QVERIFY(QFileInfo::exists(victim.fileName()));
+        QVERIFY(!QFileInfo::exists(m_home.filePath("victim.txt")));
+        QCOMPARE(store->recording(tampered.id), tampered);
         QCOMPARE(store->recording(lost.id)->folderPath, std::optional(gone));
         // Still a folder of the library, though it is no longer the one chosen.
-        QCOMPARE(store->recording(lost.id)->fileUrl(fixture.preferences), QDir(gone).filePath("lost.mp4"));
+        QCOMPARE(store->recording(lost.id)->file(fixture.preferences)->path(), QDir(gone).filePath("lost.mp4"));
     }
 
 private:

@@ -109,10 +109,11 @@ struct ServerRig {
     quint16 port = 0;
 
     // `recordingsFile`, when given, writes the recordings.json the store
-    // opens.
+    // opens; `trash`, when given, is the store's in place of the fixture's.
     explicit ServerRig(const std::function<void(LocalLibraryServer::Config&)>& configure = {},
-                       const std::function<QByteArray(StoreFixture&)>& recordingsFile = {})
-        : store(openStore(recordingsFile))
+                       const std::function<QByteArray(StoreFixture&)>& recordingsFile = {},
+                       platform::FileTrash* trash = nullptr)
+        : store(openStore(recordingsFile, trash))
     {
         LocalLibraryServer::Config config;
         config.port = 0;
@@ -135,13 +136,16 @@ struct ServerRig {
         port = server->port().value_or(0);
     }
 
-    std::unique_ptr<Store> openStore(const std::function<QByteArray(StoreFixture&)>& recordingsFile)
+    std::unique_ptr<Store> openStore(const std::function<QByteArray(StoreFixture&)>& recordingsFile,
+                                     platform::FileTrash* trash)
     {
         const QString videos = storeFixture.folder.file("videos");
         QDir().mkpath(videos);
         storeFixture.preferences.setString(QString::fromLatin1(Recording::recordingsFolderKey), videos);
         if (recordingsFile)
             storeFixture.write("recordings.json", recordingsFile(storeFixture));
+        if (trash)
+            return std::make_unique<Store>(storeFixture.dataPath, Store::Services{storeFixture.preferences, *trash});
         return storeFixture.open();
     }
 

@@ -102,7 +102,7 @@ private Q_SLOTS:
         file.write(QByteArray(1000, 'v'));
         file.close();
 
-        FileAnswer whole = FileAnswer::prepare(dir.path(), "clip.mp4", "video/mp4", std::nullopt);
+        FileAnswer whole = FileAnswer::prepare(*ConfinedPath::inside(dir.path(), "clip.mp4"), "video/mp4", std::nullopt);
         QCOMPARE(whole.head.status, 200);
         QCOMPARE(whole.head.header("Accept-Ranges"), std::optional<QString>("bytes"));
         QCOMPARE(whole.head.header("Content-Range"), std::nullopt);
@@ -110,12 +110,12 @@ private Q_SLOTS:
         QVERIFY(fd >= 0);
         ::close(fd);
 
-        FileAnswer part = FileAnswer::prepare(dir.path(), "clip.mp4", "video/webm", QStringLiteral("bytes=-100"));
+        FileAnswer part = FileAnswer::prepare(*ConfinedPath::inside(dir.path(), "clip.mp4"), "video/webm", QStringLiteral("bytes=-100"));
         QCOMPARE(part.head.status, 206);
         QCOMPARE(part.head.header("Content-Type"), std::optional<QString>("video/webm"));
         QCOMPARE(part.head.header("Content-Range"), std::optional<QString>("bytes 900-999/1000"));
 
-        FileAnswer past = FileAnswer::prepare(dir.path(), "clip.mp4", "video/mp4", QStringLiteral("bytes=1000-"));
+        FileAnswer past = FileAnswer::prepare(*ConfinedPath::inside(dir.path(), "clip.mp4"), "video/mp4", QStringLiteral("bytes=1000-"));
         QCOMPARE(past.head.status, 416);
         QCOMPARE(past.head.headers.size(), 1);
         QCOMPARE(past.head.header("Content-Range"), std::optional<QString>("bytes */1000"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(path));
         else if (kind == "fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        FileAnswer answer = FileAnswer::prepare(dir.path(), "clip.mp4", "video/mp4", std::nullopt);
+        FileAnswer answer = FileAnswer::prepare(*ConfinedPath::inside(dir.path(), "clip.mp4"), "video/mp4", std::nullopt);
         QCOMPARE(answer.head.status, 404);
         QCOMPARE(answer.head.body, QByteArray(R"({"error":"file missing"})"));
         QCOMPARE(answer.takeFile(), -1);

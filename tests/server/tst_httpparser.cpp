@@ -65,18 +65,11 @@ private Q_SLOTS:
         QTest::newRow("pipelined second request ignored")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 1\r\n\r\nxGET /b HTTP/1.1\r\n\r\n"}
             << QList<State>{State::complete} << QByteArray("x") << all;
-        QTest::newRow("name keeps a space before the colon")
-            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length :5\r\n\r\nhello"} << QList<State>{State::complete}
-            << QByteArray() << all;
         QTest::newRow("no space after the colon")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length:5\r\n\r\nhello"} << QList<State>{State::complete}
             << QByteArray("hello") << all;
-        QTest::newRow("length not digits counts as none")
-            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello"}
-            << QList<State>{State::complete} << QByteArray() << all;
-        QTest::newRow("negative length counts as none")
-            << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: -5\r\n\r\nhello"}
-            << QList<State>{State::complete} << QByteArray() << all;
+        QTest::newRow("HTTP/1.0")
+            << QList<QByteArray>{"GET / HTTP/1.0\r\n\r\n"} << QList<State>{State::complete} << QByteArray() << all;
         QTest::newRow("one word request line")
             << QList<QByteArray>{"GET\r\n\r\n"} << QList<State>{State::malformed} << QByteArray() << all;
         QTest::newRow("header value not UTF-8")
@@ -94,6 +87,31 @@ private Q_SLOTS:
             << QList<QByteArray>{"GET / HTTP/1.1\r", "\nHost: x\r", "\n\r", "\n"}
             << QList<State>{State::incomplete, State::incomplete, State::incomplete, State::complete} << QByteArray()
             << all;
+        // Read strictly: what another reader could take for another
+        // request is refused.
+        const auto refused = [&all](const char* name, const QByteArray& head, State state = State::malformed) {
+            QTest::newRow(name) << QList<QByteArray>{head + "\r\n\r\nhello"} << QList<State>{state} << QByteArray()
+                                << all;
+        };
+        refused("two lengths", "POST /a HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 0");
+        refused("two equal lengths", "POST /a HTTP/1.1\r\nContent-Length: 5\r\ncontent-length: 5");
+        refused("two hosts", "GET / HTTP/1.1\r\nHost: 127.0.0.1:4747\r\nHost: evil.example");
+        for (const char* length : {"-1", "+5", "0x10", "5, 5", "5x", "", "5 5", "\xd9\xa5"})
+            refused(qPrintable(QStringLiteral("length %1").arg(QString::fromUtf8(length))),
+                    QByteArray("POST /a HTTP/1.1\r\nContent-Length: ") + length);
+        refused("chunked", "POST /a HTTP/1.1\r\nTransfer-Encoding: chunked", State::notImplemented);
+        refused("any transfer coding", "POST /a HTTP/1.1\r\nContent-Length: 5\r\ntransfer-encoding: identity",
+                State::notImplemented);
+        refused("a space before the colon", "POST /a HTTP/1.1\r\nContent-Length :5");
+        refused("a folded line", "POST /a HTTP/1.1\r\nX-A: b\r\n Content-Length: 5");
+        refused("an empty name", "GET / HTTP/1.1\r\n: x");
+        refused("no version", "GET /");
+        refused("an unknown version", "GET / HTTP/2.0");
+        refused("a version in lower case", "GET / http/1.1");
+        refused("HTTP/1.1 and more", "GET / HTTP/1.1 x");
+        refused("an absolute-form target without a host", "GET http:///api/items HTTP/1.1");
+        refused("an absolute-form target with a user", "GET http://a@127.0.0.1:4747/ HTTP/1.1");
+
         QTest::newRow("declared body past 16 MiB")
             << QList<QByteArray>{"POST /a HTTP/1.1\r\nContent-Length: 16777200\r\n\r\n"}
             << QList<State>{State::bodyTooLarge} << QByteArray() << all;
@@ -182,6 +200,33 @@ private Q_SLOTS:
         QCOMPARE(request.headers.value("x-feed"), QStringLiteral("a\nb"));
         QCOMPARE(request.headers.value(QStringLiteral("x-\u00fcn\u00ef")), QStringLiteral("v\u00e4lue"));
         QCOMPARE(request.headers.size(), 5);
+    }
+
+    // An absolute-form target is read as its path; its host is kept for
+    // the server to check.
+    void absoluteFormTargets_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("with a path and a query") << QByteArray("http://127.0.0.1:4747/api/items?q=1") << "127.0.0.1:4747"
+                                                 << "/api/items";
+        QTest::newRow("in capitals, without a path") << QByteArray("HTTP://Evil.Example") << "evil.example" << "/";
+        QTest::newRow("only a query") << QByteArray("http://localhost:4747?q=1") << "localhost:4747" << "/";
+    }
+
+    void absoluteFormTargets()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(QString, host);
+        QFETCH(QString, path);
+        HTTPRequestReader reader;
+        QCOMPARE(reader.read("GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n"), State::headRead);
+        QCOMPARE(reader.request().targetHost, std::optional<QString>(host));
+        QCOMPARE(reader.request().path, path);
+        HTTPRequestReader plain;
+        plain.read("GET /a HTTP/1.1\r\n\r\n");
+        QCOMPARE(plain.request().targetHost, std::nullopt);
     }
 
     void targets_data()

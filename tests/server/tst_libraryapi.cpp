@@ -86,7 +86,18 @@ struct HeldWork {
 class TestLibraryApi : public QObject {
     Q_OBJECT
 
+    // A home of the test's own: the default recordings folder is made
+    // there, and the migration is shown folders of it.
+    QTemporaryDir m_home;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(".config").toUtf8());
+    }
+
     void itemsAndDetails()
     {
         ServerRig rig;
@@ -337,15 +348,19 @@ private Q_SLOTS:
     void recordsThatPointOutside_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("up and out") << "../../../../../../../../etc/passwd";
-        QTest::newRow("absolute") << "/etc/passwd";
-        QTest::newRow("a link to another file") << "link.mp4";
-        QTest::newRow("through a linked folder") << "up/outside.mp4";
+        // A name that is no single name reaches no file at all; a link is
+        // not a file of the folder.
+        QTest::addColumn<QString>("error");
+        QTest::newRow("up and out") << "../../../../../../../../etc/passwd" << "not found";
+        QTest::newRow("absolute") << "/etc/passwd" << "not found";
+        QTest::newRow("a link to another file") << "link.mp4" << "file missing";
+        QTest::newRow("through a linked folder") << "up/outside.mp4" << "not found";
     }
 
     void recordsThatPointOutside()
     {
         QFETCH(QString, fileName);
+        QFETCH(QString, error);
         ServerRig rig;
         const QString folder = rig.storeFixture.folder.file("videos");
         QDir().mkpath(folder);
@@ -359,7 +374,7 @@ private Q_SLOTS:
 
         const Answer media = rig.get("/media/" + id);
         QCOMPARE(media.status, 404);
-        QCOMPARE(media.json(), QJsonObject({{"error", "file missing"}}));
+        QCOMPARE(media.json(), QJsonObject({{"error", error}}));
         QCOMPARE(rig.call("POST", "/api/items/" + id + "/copy-video").json(),
                  QJsonObject({{"error", "Only videos can be copied."}}));
         QVERIFY(rig.copied.isEmpty());
@@ -471,23 +486,47 @@ private Q_SLOTS:
 
     // Records pinned to a folder by a move of the recordings folder made
     // before the past folders were kept: at the first load, their folders
-    // become past folders when they look as the app would have left them.
+    // become past folders only when the app marked them as its own.
     // `layout` makes files ("<data>/a/b.mp4"), folders ("<data>/a/"), links
-    // ("<data>/a -> <data>/b") and gives a path to another user
-    // ("nobody <data>/a"); "<vartmp>", "<shm>" and "<drive>" are folders of
-    // the user's in /var/tmp, /dev/shm and /run/media (a removable drive).
+    // ("<data>/a -> <data>/b"), the app's mark ("mark <data>/a"), gives a
+    // path to another user ("nobody <data>/a"); "<vartmp>", "<shm>" and
+    // "<drive>" are folders of the user's in /var/tmp, /dev/shm and
+    // /run/media (a removable drive), "<home>" the test's home, "<outside>"
+    // a folder of the user's beside the data folder.
     void foldersPinnedByAnEarlierMove_data()
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QStringList>("layout");
         QTest::addColumn<bool>("served");
-        const QStringList moved{"<data>/moved/kept.mp4"};
-        QTest::newRow("a folder of the user's") << "<data>/moved" << "kept.mp4" << moved << true;
+        const QStringList moved{"<data>/moved/kept.mp4", "mark <data>/moved"};
+        const QString mark = QString::fromLatin1(Recording::folderMarkName);
+        QTest::newRow("a folder the app marked") << "<data>/moved" << "kept.mp4" << moved << true;
+        QTest::newRow("a folder of the user's, unmarked") << "<data>/moved" << "kept.mp4"
+                                                          << QStringList{"<data>/moved/kept.mp4"} << false;
+        QTest::newRow("~/.ssh") << "<home>/.ssh" << "id_rsa" << QStringList{"<home>/.ssh/id_rsa"} << false;
+        QTest::newRow("~/Pictures") << "<home>/Pictures" << "holiday.jpg" << QStringList{"<home>/Pictures/holiday.jpg"}
+                                    << false;
+        QTest::newRow("a folder outside") << "<outside>" << "victim.txt" << QStringList{"<outside>/victim.txt"}
+                                          << false;
+        QTest::newRow("a mark with other text") << "<data>/moved" << "kept.mp4"
+                                                << QStringList{"<data>/moved/kept.mp4", "<data>/moved/" + mark} << false;
+        QTest::newRow("a mark that is a link") << "<data>/moved" << "kept.mp4"
+                                               << QStringList{"<data>/moved/kept.mp4", "mark <data>/marked",
+                                                              "<data>/moved/" + mark + " -> <data>/marked/" + mark}
+                                               << false;
+        QTest::newRow("a mark that is a folder") << "<data>/moved" << "kept.mp4"
+                                                 << QStringList{"<data>/moved/kept.mp4", "<data>/moved/" + mark + "/"}
+                                                 << false;
         QTest::newRow("a system folder") << "/etc" << "passwd" << QStringList() << false;
-        QTest::newRow("a folder of /var") << "<vartmp>" << "kept.mp4" << QStringList{"<vartmp>/kept.mp4"} << false;
-        QTest::newRow("a folder of /dev") << "<shm>" << "kept.mp4" << QStringList{"<shm>/kept.mp4"} << false;
-        QTest::newRow("a removable drive") << "<drive>" << "kept.mp4" << QStringList{"<drive>/kept.mp4"} << true;
+        QTest::newRow("a folder of /var") << "<vartmp>" << "kept.mp4"
+                                          << QStringList{"<vartmp>/kept.mp4", "mark <vartmp>"} << false;
+        QTest::newRow("a folder of /dev") << "<shm>" << "kept.mp4" << QStringList{"<shm>/kept.mp4", "mark <shm>"}
+                                          << false;
+        QTest::newRow("a removable drive the app marked") << "<drive>" << "kept.mp4"
+                                                          << QStringList{"<drive>/kept.mp4", "mark <drive>"} << true;
+        QTest::newRow("a removable drive, unmarked") << "<drive>" << "kept.mp4" << QStringList{"<drive>/kept.mp4"}
+                                                     << false;
         QTest::newRow("relative") << "moved" << "kept.mp4" << moved << false;
         QTest::newRow("not clean") << "<data>/moved/../moved" << "kept.mp4" << moved << false;
         QTest::newRow("a slash after it") << "<data>/moved/" << "kept.mp4" << moved << false;
@@ -497,14 +536,8 @@ private Q_SLOTS:
                                            << (moved + QStringList{"<data>/via -> <data>"}) << false;
         QTest::newRow("a folder of another user") << "<data>/moved" << "kept.mp4"
                                                   << (moved + QStringList{"nobody <data>/moved"}) << false;
-        QTest::newRow("the file missing") << "<data>/moved" << "gone.mp4" << moved << false;
-        QTest::newRow("the file a link") << "<data>/moved" << "linked.mp4"
-                                         << (moved + QStringList{"<data>/moved/linked.mp4 -> <data>/moved/kept.mp4"})
-                                         << false;
-        QTest::newRow("the file a folder") << "<data>/moved" << "inner" << QStringList{"<data>/moved/inner/"} << false;
-        QTest::newRow("the file of another user") << "<data>/moved" << "kept.mp4"
-                                                  << (moved + QStringList{"nobody <data>/moved/kept.mp4"}) << false;
-        QTest::newRow("the file out of the folder") << "<data>/moved" << "../moved/kept.mp4" << moved << false;
+        QTest::newRow("the mark of another user") << "<data>/moved" << "kept.mp4"
+                                                  << (moved + QStringList{"nobody <data>/moved/" + mark}) << false;
     }
 
     void foldersPinnedByAnEarlierMove()
@@ -520,6 +553,7 @@ private Q_SLOTS:
         QVERIFY(varTmp.isValid() && shm.isValid());
         QDir().mkpath(QStringLiteral("/run/media"));
         QTemporaryDir drive("/run/media/vimsel-library-XXXXXX");
+        QTemporaryDir outside;
         if (!drive.isValid() && folder == QLatin1String("<drive>"))
             QSKIP("making a folder in /run/media needs root");
         const QUuid id = QUuid::createUuid();
@@ -530,11 +564,16 @@ private Q_SLOTS:
                 return path.replace("<data>", fixture.folder.path())
                     .replace("<vartmp>", varTmp.path())
                     .replace("<shm>", shm.path())
-                    .replace("<drive>", drive.path());
+                    .replace("<drive>", drive.path())
+                    .replace("<home>", m_home.path())
+                    .replace("<outside>", outside.path());
             };
             for (const QString& entry : layout) {
                 const QStringList link = entry.split(" -> ");
-                if (link.size() == 2) {
+                if (entry.startsWith("mark ")) {
+                    QDir().mkpath(place(entry.mid(5)));
+                    laidOut &= Recording::markFolder(place(entry.mid(5)));
+                } else if (link.size() == 2) {
                     laidOut &= QFile::link(place(link[1]), place(link[0]));
                 } else if (entry.startsWith("nobody ")) {
                     laidOut &= ::chown(QFile::encodeName(place(entry.mid(7))).constData(), 65534, 65534) == 0;

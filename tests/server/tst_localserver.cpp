@@ -6,18 +6,23 @@
 #include "LogTail.h"
 #include "ResidentMemory.h"
 
+#include "server/HTTPConnection.h"
 #include "server/HTTPRequestReader.h"
 #include "server/HTTPServer.h"
 #include "server/LoopbackPeer.h"
 #include "server/ServerLoop.h"
 
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <latch>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -381,6 +386,46 @@ private Q_SLOTS:
         QCOMPARE(send(rig.port, "GET /\xfe\xff HTTP/1.1\r\n\r\n").status, 400);
     }
 
+    // Heads two readers could read apart are refused before any route; an
+    // absolute-form target is taken only when it names this server.
+    // "<host>" is "127.0.0.1:<port>", "<id>" a recording's.
+    void strictHeads_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status");
+        // A recording's deletion, which the refusal keeps from happening.
+        const QByteArray item = "DELETE /api/items/<id> HTTP/1.1\r\nHost: <host>\r\nX-Vimsel: 1\r\n";
+        QTest::newRow("two lengths") << item + "Content-Length: 0\r\nContent-Length: 5\r\n\r\nhello" << 400;
+        QTest::newRow("two hosts") << QByteArray("GET /api/items HTTP/1.1\r\nHost: <host>\r\nHost: evil.example\r\n\r\n") << 400;
+        QTest::newRow("length -1") << item + "Content-Length: -1\r\n\r\n" << 400;
+        QTest::newRow("length +5") << item + "Content-Length: +5\r\n\r\nhello" << 400;
+        QTest::newRow("length 0x10") << item + "Content-Length: 0x10\r\n\r\n" << 400;
+        QTest::newRow("length 5, 5") << item + "Content-Length: 5, 5\r\n\r\nhello" << 400;
+        QTest::newRow("chunked") << item + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n" << 501;
+        QTest::newRow("an unknown version") << QByteArray("GET /api/items HTTP/3\r\nHost: <host>\r\n\r\n") << 400;
+        QTest::newRow("a foreign absolute-form target")
+            << QByteArray("GET http://evil.example/api/items HTTP/1.1\r\nHost: <host>\r\n\r\n") << 403;
+        QTest::newRow("another port in an absolute-form target")
+            << QByteArray("GET http://127.0.0.1:1/api/items HTTP/1.1\r\nHost: <host>\r\n\r\n") << 403;
+        QTest::newRow("our own absolute-form target") << QByteArray("GET http://<host>/api/items HTTP/1.1\r\nHost: <host>\r\n\r\n")
+                                                      << 200;
+        QTest::newRow("a plain request") << QByteArray("GET /api/items HTTP/1.1\r\nHost: <host>\r\n\r\n") << 200;
+    }
+
+    void strictHeads()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+        ServerRig rig;
+        const Recording kept = rig.addRecording("kept.mp4", "kept");
+        head.replace("<host>", "127.0.0.1:" + QByteArray::number(rig.port)).replace("<id>", json::uuidText(kept.id).toLatin1());
+        const Answer answer = send(rig.port, head);
+        QCOMPARE(answer.status, status);
+        if (status == 200)
+            QVERIFY(answer.json().contains("items"));
+        QCOMPARE(rig.store->recordings().size(), 1);
+    }
+
     void aRequestHasOneDeadline()
     {
         ServerRig rig([](LocalLibraryServer::Config& config) { config.limits.requestSeconds = 0.5; });
@@ -635,6 +680,47 @@ private Q_SLOTS:
         ::close(listener);
         if (root)
             QVERIFY(other.waitForFinished(30000));
+    }
+
+    // A client gone while a file's bytes go out leaves the host running,
+    // though the host lets SIGPIPE end it (Qt's sockets set it aside, a
+    // benchmark's plain process does not) and sendfile cannot be told not
+    // to raise it.
+    void aClientGoneMidFileEndsNoHost()
+    {
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        struct sigaction before {};
+        QCOMPARE(::sigaction(SIGPIPE, &plain, &before), 0);
+        const auto restore = qScopeGuard([&before] { ::sigaction(SIGPIPE, &before, nullptr); });
+        QTemporaryFile clip;
+        QVERIFY(clip.open());
+        QVERIFY(clip.resize(1 << 20));
+        const int fileFd = ::open(QFile::encodeName(clip.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fileFd >= 0);
+        int pair[2] = {-1, -1};
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+        // The request, and the client leaves before its answer.
+        const QByteArray get = "GET /clip HTTP/1.1\r\n\r\n";
+        QCOMPARE(::send(pair[1], get.constData(), size_t(get.size()), MSG_NOSIGNAL), ssize_t(get.size()));
+        ::close(pair[1]);
+
+        ServerLoop loop;
+        QVERIFY(loop.start("test-server"));
+        std::atomic<bool> finished = false;
+        HTTPConnection* connection = nullptr;
+        loop.invoke([&] {
+            connection = new HTTPConnection(loop, pair[0], 1, {});
+            // With no head, the file's bytes are the first to go out.
+            connection->onRequest = [fileFd](HTTPConnection& client, const HTTPRequest&) {
+                client.sendFile({}, fileFd, 0, 1 << 20);
+            };
+            connection->onFinished = [&finished](HTTPConnection&) { finished = true; };
+            connection->start();
+        });
+        QTRY_VERIFY(finished.load());
+        loop.invoke([&] { delete connection; });
     }
 
     void socketTable()

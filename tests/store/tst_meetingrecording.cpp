@@ -25,6 +25,12 @@ const QByteArray meetingBase = R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","d
 const QByteArray recordingBase = R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","kind":"meeting","title":"Call",
     "date":760000000,"duration":12,"fileName":"a.mp4")";
 
+QString path(const Recording& recording, const Preferences& preferences)
+{
+    const std::optional<ConfinedPath> file = recording.file(preferences);
+    return file ? file->path() : QString();
+}
+
 // The object with one key taken out.
 QByteArray without(const QByteArray& base, const QString& key)
 {
@@ -191,17 +197,25 @@ private Q_SLOTS:
         recording.folderPath = m_home.filePath("own");
         preferences.setString("recordingsFolder", m_home.filePath("own-not-used"));
         Recording::rememberPastFolder(preferences, m_home.filePath("own"));
-        QCOMPARE(recording.fileUrl(preferences), m_home.filePath("own/call.mp4"));
+        QCOMPARE(path(recording, preferences), m_home.filePath("own/call.mp4"));
 
         recording.folderPath.reset();
         for (const QString& chosen : {QString(), m_home.filePath("missing"), m_home.filePath("a-file")}) {
             QFile(m_home.filePath("a-file")).open(QIODevice::WriteOnly);
             preferences.setString("recordingsFolder", chosen);
-            QCOMPARE(recording.fileUrl(preferences), videos + "/call.mp4");
+            QCOMPARE(path(recording, preferences), videos + "/call.mp4");
         }
         QVERIFY(QDir().mkpath(m_home.filePath("chosen")));
         preferences.setString("recordingsFolder", m_home.filePath("chosen"));
-        QCOMPARE(recording.fileUrl(preferences), m_home.filePath("chosen/call.mp4"));
+        QCOMPARE(path(recording, preferences), m_home.filePath("chosen/call.mp4"));
+
+        // A name that is no single name reaches nothing, in any folder.
+        for (const QString& name : {QString("../call.mp4"), QString(), QString("."), QString("a\nb.mp4")}) {
+            recording.fileName = name;
+            QVERIFY(!recording.hasFileName());
+            QCOMPARE(recording.file(preferences), std::nullopt);
+            QVERIFY(recording.fileFault(preferences)->startsWith("its file name is "));
+        }
 
         QCOMPARE(Recording::thumbnailPath(m_home.path(), recording.id),
                  m_home.filePath("thumbnails/E621E1F8-C36C-495A-93FC-0C247A3E6E5F.jpg"));
@@ -256,7 +270,7 @@ private Q_SLOTS:
         recording.folderPath = QString(folder).replace("<home>", m_home.path());
         const QString clean = QDir::cleanPath(*recording.folderPath);
         QCOMPARE(recording.folder(preferences), followed ? std::optional(clean) : std::nullopt);
-        QCOMPARE(recording.fileUrl(preferences), followed ? clean + "/call.mp4" : QString());
+        QCOMPARE(path(recording, preferences), followed ? clean + "/call.mp4" : QString());
     }
 
     void segmentAndChapterDecoding_data()

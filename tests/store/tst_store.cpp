@@ -585,8 +585,9 @@ void TestStore::deleteRecording()
     QVERIFY(!QFileInfo::exists(fixture.file("thumbnails/" + json::uuidText(present.id) + ".jpg")));
     QVERIFY(QFileInfo::exists(videos + "/notes.txt"));
 
+    // A file that is not there is not asked for.
     store->deleteRecording(missing.id);
-    QCOMPARE(fixture.trash.requested.size(), 2);
+    QCOMPARE(fixture.trash.requested.size(), 1);
     QVERIFY(store->recordings().isEmpty());
     store->flush();
     QCOMPARE(fixture.read("recordings.json"), QByteArray("[]"));
@@ -601,7 +602,7 @@ void TestStore::deleteRecording()
     store->deleteRecording(QUuid::createUuid());
     store->flush();
     QCOMPARE(test::fileInode(fixture.file("recordings.json")), saved);
-    QCOMPARE(fixture.trash.requested.size(), 2);
+    QCOMPARE(fixture.trash.requested.size(), 1);
 }
 
 void TestStore::recordsOutsideTheLibraryKeepTheirFiles()

@@ -240,7 +240,8 @@ void TestStoreMigrations::engines()
 // The folders of records pinned by an earlier move become past folders at
 // the first load that reads the recordings; a folder named by a record
 // added to recordings.json later is not one. "<f>" is the fixture's folder;
-// "moved" and "added" hold each a recording of the user's.
+// "moved" and "added" hold each a recording of the user's and the app's
+// mark (the mark's own cases are the server's tests).
 void TestStoreMigrations::pastRecordingsFoldersAreSeededOnce_data()
 {
     QTest::addColumn<QByteArray>("first");
@@ -264,6 +265,8 @@ void TestStoreMigrations::pastRecordingsFoldersAreSeededOnce()
     const QString root = fixture.folder.path();
     fixture.folder.writeFile("moved/a.mp4", "a");
     fixture.folder.writeFile("added/b.mp4", "b");
+    QVERIFY(Recording::markFolder(fixture.folder.file("moved")));
+    QVERIFY(Recording::markFolder(fixture.folder.file("added")));
     const QString key = QString::fromLatin1(Recording::pastFoldersKey);
     const auto places = [&root](QStringList folders) { return folders.replaceInStrings("<f>", root); };
     if (!first.isNull())
