@@ -194,7 +194,8 @@ QCoro::Task<> TabCaptureReceiver::complete(Recording recording)
     const QPointer<TabCaptureReceiver> self(this);
     if (QFileInfo(recording.fileName).suffix() == QStringLiteral("mp4")) {
         platform::MediaFiles* mediaFiles = &m_services.media;
-        const QString file = recording.fileUrl(m_services.preferences);
+        const std::optional<ConfinedPath> path = recording.file(m_services.preferences);
+        const QString file = path ? path->path() : QString();
         QCoro::Task<std::optional<double>> measuring
             = offMainThread<std::optional<double>>(mediaFiles->workers(),
                                                  [mediaFiles, file] { return mediaFiles->duration(file); });

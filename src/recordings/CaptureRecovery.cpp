@@ -3,6 +3,7 @@
 #include "kit/DateTimeText.h"
 #include "kit/OffMainThread.h"
 #include "meetings/VideoPartJoin.h"
+#include "platform/LogText.h"
 #include "platform/MediaFiles.h"
 #include "recordings/RecordingThumbnails.h"
 #include "store/DiagnosticLog.h"
@@ -120,8 +121,10 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
         // The media left for the recordings folder before its record was
         // kept: the manifest's marker names the file.
         const std::optional<Recording> moved = read ? read->movedRecording(m_services.preferences) : std::nullopt;
-        if (moved && !m_services.store.recording(moved->id) && QFileInfo(moved->fileUrl(m_services.preferences)).isFile()) {
-            diagnosticLog(QStringLiteral("recovery: recorded ") + moved->fileName
+        const std::optional<ConfinedPath> movedFile = moved ? moved->file(m_services.preferences) : std::nullopt;
+        if (moved && !m_services.store.recording(moved->id) && movedFile
+            && movedFile->kind() == ConfinedPath::Kind::file) {
+            diagnosticLog(QStringLiteral("recovery: recorded ") + platform::LogText::escaped(moved->fileName)
                           + QStringLiteral(", moved before its record was kept"));
             QCoro::Task<> picturing = RecordingThumbnails::make(*moved, m_services.media, m_services.preferences,
                                                                 m_services.store.directory());

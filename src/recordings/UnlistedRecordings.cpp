@@ -52,8 +52,10 @@ QSet<QString> markedFiles(const QString& inProgressFolder)
     const QFileInfoList folders = QDir(inProgressFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo& folder : folders) {
         const std::optional<CaptureManifest> manifest = CaptureManifest::readFrom(folder.absoluteFilePath());
-        if (manifest && manifest->moved)
-            marked.insert(QDir(QDir::cleanPath(manifest->moved->folder)).filePath(manifest->moved->fileName));
+        if (!manifest || !manifest->moved)
+            continue;
+        if (const auto file = ConfinedPath::inside(QDir::cleanPath(manifest->moved->folder), manifest->moved->fileName))
+            marked.insert(file->path());
     }
     return marked;
 }
@@ -93,8 +95,8 @@ QCoro::Task<QList<Recording>> UnlistedRecordings::takeIn()
     const QStringList listedBefore = preferences.value(key).toStringList();
     QSet<QString> named;
     for (const Recording& recording : store.recordings()) {
-        if (const QString file = recording.fileUrl(preferences); !file.isEmpty())
-            named.insert(QDir::cleanPath(file));
+        if (const std::optional<ConfinedPath> file = recording.file(preferences))
+            named.insert(QDir::cleanPath(file->path()));
     }
     const QSet<QString> skipped = named + QSet<QString>(listedBefore.cbegin(), listedBefore.cend());
 
@@ -179,7 +181,8 @@ QCoro::Task<QList<Recording>> UnlistedRecordings::takeIn()
     QStringList listed;
     for (const QString& path : scan.present) {
         const bool takenIn = std::any_of(found.cbegin(), found.cend(), [&](const Recording& recording) {
-            return QDir::cleanPath(recording.fileUrl(preferences)) == path;
+            const std::optional<ConfinedPath> file = recording.file(preferences);
+            return file && QDir::cleanPath(file->path()) == path;
         });
         if (named.contains(path) || takenIn || listedBefore.contains(path))
             listed.append(path);
