@@ -95,6 +95,8 @@ class TestLaunch : public QObject {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path(QStringLiteral("data")));
+        // Beside other runs of the program: a free port.
+        env.insert(QStringLiteral("VIMSEL_LIBRARY_PORT"), QStringLiteral("0"));
         env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("share")));
@@ -330,7 +332,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("share/Trash/files/old.mp4"))), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(stored().contains("\"videoRemoved\":true"), 20000);
