@@ -62,8 +62,14 @@ CaptureRecovery::CaptureRecovery(Services services)
 {
 }
 
+CaptureRecovery::~CaptureRecovery()
+{
+    *m_alive = false;
+}
+
 QCoro::Task<QList<Recording>> CaptureRecovery::recoverAll()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     const QFileInfoList entries = QDir(m_services.inProgressFolder).entryInfoList(QDir::AllEntries | QDir::Hidden
                                                                                   | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     QList<Recording> recovered;
@@ -71,6 +77,8 @@ QCoro::Task<QList<Recording>> CaptureRecovery::recoverAll()
         if (!entry.isDir())
             continue;
         std::optional<Recording> recording = co_await recover(entry.absoluteFilePath());
+        if (!*alive)
+            co_return recovered;
         if (recording)
             recovered.append(*recording);
     }
@@ -113,8 +121,11 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::keep(Recording recording,
 
 QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
 {
+    const std::shared_ptr<bool> alive = m_alive;
     const std::optional<CaptureManifest> read = CaptureManifest::readFrom(folder);
     const QStringList parts = co_await usableParts(folder);
+    if (!*alive)
+        co_return std::nullopt;
     const QFileInfo tab(QDir(folder).filePath(tabFile));
     const bool hasTab = parts.isEmpty() && tab.isFile() && !tab.isSymLink() && tab.size() > 0;
     if (parts.isEmpty() && !hasTab) {
@@ -129,6 +140,8 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
             QCoro::Task<> picturing = RecordingThumbnails::make(*moved, m_services.media, m_services.preferences,
                                                                 m_services.store.directory());
             co_await std::move(picturing);
+            if (!*alive)
+                co_return std::nullopt;
             co_return co_await keep(*moved, folder);
         }
         QDir(folder).removeRecursively();
@@ -159,7 +172,7 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
         fileName = freeName(library, fileName, recording.id);
         const std::optional<CaptureError> failed
             = co_await VideoPartJoin::join(m_services.media, parts, QDir(library).filePath(fileName));
-        if (failed)
+        if (failed || !*alive)
             co_return std::nullopt;
     } else {
         fileName = freeName(library, fileName.replace(QStringLiteral(".mp4"), QStringLiteral(".webm")), recording.id);
@@ -173,10 +186,13 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
     QCoro::Task<std::optional<double>> measuring
         = offMainThread<std::optional<double>>(media->workers(), [media, file] { return media->duration(file); });
     recording.duration = (co_await std::move(measuring)).value_or(0);
+    if (!*alive)
+        co_return std::nullopt;
     QCoro::Task<> picturing
         = RecordingThumbnails::make(recording, m_services.media, m_services.preferences, m_services.store.directory());
     co_await std::move(picturing);
-
+    if (!*alive)
+        co_return std::nullopt;
     co_return co_await keep(recording, folder);
 }
 

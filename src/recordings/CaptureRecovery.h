@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -41,6 +42,9 @@ public:
     static constexpr double shortestPart = 0.5;
 
     explicit CaptureRecovery(Services services);
+    ~CaptureRecovery() override;
+    CaptureRecovery(const CaptureRecovery&) = delete;
+    CaptureRecovery& operator=(const CaptureRecovery&) = delete;
 
     QCoro::Task<QList<Recording>> recoverAll() override;
 
@@ -52,6 +56,8 @@ private:
 
     Services m_services;
     UnlistedRecordings m_unlisted;
+    // False once this is gone: a recovery resumed after that stops.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vimsel

@@ -69,6 +69,11 @@ UnlistedRecordings::UnlistedRecordings(Services services)
         m_services.now = [] { return QDateTime::currentDateTimeUtc(); };
 }
 
+UnlistedRecordings::~UnlistedRecordings()
+{
+    *m_alive = false;
+}
+
 Recording UnlistedRecordings::fromName(const QString& fileName)
 {
     static const QRegularExpression stamped(QStringLiteral(R"(^(\d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d)(?: (.*))?$)"));
@@ -89,6 +94,7 @@ Recording UnlistedRecordings::fromName(const QString& fileName)
 
 QCoro::Task<QList<Recording>> UnlistedRecordings::takeIn()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     Store& store = m_services.store;
     Preferences& preferences = m_services.preferences;
     const QString key = QString::fromLatin1(listedFilesKey);
@@ -130,6 +136,8 @@ QCoro::Task<QList<Recording>> UnlistedRecordings::takeIn()
         return scan;
     });
     const Scan scan = co_await std::move(scanning);
+    if (!*alive)
+        co_return {};
 
     QList<Recording> found;
     QStringList unreadable;
@@ -153,6 +161,8 @@ QCoro::Task<QList<Recording>> UnlistedRecordings::takeIn()
     for (const Recording& recording : std::as_const(found)) {
         QCoro::Task<> picturing = RecordingThumbnails::make(recording, *media, preferences, store.directory());
         co_await std::move(picturing);
+        if (!*alive)
+            co_return {};
     }
     if (!found.isEmpty()) {
         QList<Recording> recordings = found + store.recordings();
@@ -160,7 +170,7 @@ QCoro::Task<QList<Recording>> UnlistedRecordings::takeIn()
         store.saveRecordings();
         // Listed only once their records are on disk, so that a kill before
         // leaves them for the next launch.
-        if (!co_await store.written())
+        if (!co_await store.written() || !*alive)
             co_return found;
         QStringList names;
         for (const Recording& recording : std::as_const(found))

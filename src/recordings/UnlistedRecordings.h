@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace vimsel {
 
@@ -44,6 +45,9 @@ public:
     static constexpr qint64 settledSeconds = 60;
 
     explicit UnlistedRecordings(Services services);
+    ~UnlistedRecordings();
+    UnlistedRecordings(const UnlistedRecordings&) = delete;
+    UnlistedRecordings& operator=(const UnlistedRecordings&) = delete;
 
     // The recordings made of unlisted files, stored and on disk; logged.
     QCoro::Task<QList<Recording>> takeIn();
@@ -55,6 +59,8 @@ public:
 
 private:
     Services m_services;
+    // False once this is gone: a scan resumed after that stops.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vimsel

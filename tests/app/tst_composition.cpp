@@ -2969,7 +2969,8 @@ void TestComposition::aTabRecordingIsStoredAndRecovered()
     QFile kept(QDir(library).filePath(recovered()->fileName));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), webm);
-    QVERIFY(QDir(CaptureManifest::inProgressFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    // The folder goes once the record is on disk.
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(CaptureManifest::inProgressFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(), 20000);
     relaunched.applicationWillTerminate();
 }
 

@@ -270,6 +270,27 @@ private Q_SLOTS:
     // length; a file a record of the library named before and whose record
     // is gone stays out, and so do fresh files, files of no length,
     // files a capture's marker names and other kinds.
+    // A recovery whose owner is gone while it scans (the app quitting)
+    // stops where it resumes: it reaches nothing of its owner's and stores
+    // nothing.
+    void aRecoveryLeftByItsOwnerStops()
+    {
+        const QDateTime earlier = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        for (const char* name : {"one.mp4", "two.mp4", "three.mp4"}) {
+            QVERIFY(QFile::copy(clip("twelve.mp4"), library(QString::fromLatin1(name))));
+            QFile file(library(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(earlier, QFileDevice::FileModificationTime));
+        }
+        auto media = std::make_unique<platform::FfmpegMediaFiles>();
+        auto recovery = std::make_unique<CaptureRecovery>(
+            CaptureRecovery::Services{*m_store, m_fixture->preferences, *media, m_inProgress});
+        QCoro::Task<QList<Recording>> recovering = recovery->recoverAll();
+        recovery.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(recovering.isReady(), 20000);
+        QVERIFY(m_store->recordings().isEmpty());
+    }
+
     void unlistedFilesAreTakenInOnce()
     {
         const QString past = m_fixture->folder.file("past");
