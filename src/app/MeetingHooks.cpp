@@ -23,6 +23,11 @@ void show(MeetingHooks::Host& app, const QString& text)
     app.controller().showMessage(text, false);
 }
 
+QCoro::Task<QJsonObject> refusedTabMessage()
+{
+    co_return QJsonObject{{QStringLiteral("ok"), false}};
+}
+
 } // namespace
 
 MeetingHooks::Services MeetingHooks::Services::from(const AppServices& s)
@@ -111,7 +116,7 @@ void MeetingHooks::install()
     library.tabHandler = [this, weak](const QString& op, const std::optional<QString>& id, const QByteArray& body,
                                       const QJsonObject& fields) {
         if (!weak)
-            return QJsonObject{{QStringLiteral("ok"), false}};
+            return refusedTabMessage();
         return m_app.tabReceiver().handle(op, id, body, fields);
     };
 }

@@ -72,6 +72,16 @@
 
 namespace vimsel {
 
+ShellComposition::Options ShellComposition::Options::forProgram()
+{
+    Options options;
+    bool read = false;
+    const uint port = qEnvironmentVariable("VIMSEL_LIBRARY_PORT").toUInt(&read);
+    if (read && port <= 65535)
+        options.libraryPort = quint16(port);
+    return options;
+}
+
 ShellComposition::ShellComposition(QObject* parent)
     : ShellComposition(Options(), parent)
 {

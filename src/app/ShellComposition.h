@@ -91,6 +91,11 @@ public:
         std::optional<WebServiceAddresses> webServices;
         // TLS of MCP and OAuth traffic; tests trust only their own CA.
         std::optional<QSslConfiguration> connectorTls;
+
+        // The program's: the library port VIMSEL_LIBRARY_PORT names (0 for
+        // any free one, which the log names; tests run the program beside
+        // others), else 4747.
+        static Options forProgram();
     };
 
     explicit ShellComposition(QObject* parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include <QSocketNotifier>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -19,7 +18,6 @@ namespace {
 // pair stops the watch.
 int g_pipe[2] = {-1, -1};
 int g_watchPipe[2] = {-1, -1};
-std::atomic<bool> g_pickedUp{false};
 
 void onTermination(int signal)
 {
@@ -73,10 +71,7 @@ void watch()
             continue;
         if (n != 1 || byte == 0)
             return;
-        if (stopWithin(TerminationSignals::pickUpMs))
-            return;
-        if (!g_pickedUp.load())
-            end(byte);
+        // Counted from the signal, not from when the main thread reads it.
         if (stopWithin(TerminationSignals::quitMs))
             return;
         end(byte);
@@ -94,7 +89,6 @@ TerminationSignals::TerminationSignals(QObject* parent)
         return;
     ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
     ::fcntl(g_watchPipe[1], F_SETFL, O_NONBLOCK);
-    g_pickedUp = false;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::drain);
     m_watch = std::thread(watch);
@@ -128,10 +122,8 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::drain()
 {
     char byte = 0;
-    if (::read(g_pipe[0], &byte, 1) == 1) {
-        g_pickedUp = true;
+    if (::read(g_pipe[0], &byte, 1) == 1)
         Q_EMIT terminationRequested(int(byte));
-    }
 }
 
 } // namespace vimsel

@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
     TerminationSignals termination;
 
     // Building the delegate loads every stored file before the event loop.
-    ShellComposition composition;
+    ShellComposition composition(ShellComposition::Options::forProgram());
     AppDelegate delegate(composition.services());
     composition.attach(delegate);
 

@@ -106,8 +106,9 @@ void JobPageWindow::load()
         return;
     }
     bool oversized = false;
-    const QString text = readPage(*job, oversized);
-    m_model->show(*job, text, oversized);
+    bool repaired = false;
+    const QString text = readPage(*job, oversized, repaired);
+    m_model->show(*job, text, oversized, repaired);
     if (job->status != Job::Status::working && (!text.isEmpty() || job->summary))
         stopRefresh();
 }
@@ -209,7 +210,7 @@ void JobPageWindow::stopRefresh()
     m_timer.reset();
 }
 
-QString JobPageWindow::readPage(const Job& job, bool& oversized)
+QString JobPageWindow::readPage(const Job& job, bool& oversized, bool& repaired)
 {
     const QString folder = m_deps.jobs->folder(job);
     if (folder.isEmpty())
@@ -228,16 +229,19 @@ QString JobPageWindow::readPage(const Job& job, bool& oversized)
     QString text;
     if (!last.isNull() && read.bytes == last && m_model->job() && m_model->job()->id == job.id) {
         text = m_model->source();
+        repaired = m_pageRepaired;
     } else {
+        // Bytes that are not UTF-8 become U+FFFD; the page says so.
         QStringDecoder decoder(QStringDecoder::Utf8);
         text = decoder(read.bytes);
-        if (decoder.hasError()) {
-            logOnce(job.id,
-                    QStringLiteral("job page: page.md of job %1 is not UTF-8; the page shows empty").arg(jobName(job.id)));
-            return {};
-        }
+        repaired = decoder.hasError();
     }
-    m_logged.remove(jobName(job.id));
+    m_pageRepaired = repaired;
+    if (repaired)
+        logOnce(job.id, QStringLiteral("job page: page.md of job %1 is not all UTF-8; shown with the bad bytes replaced")
+                            .arg(jobName(job.id)));
+    else
+        m_logged.remove(jobName(job.id));
     m_pageBytes = read.bytes.isNull() ? QByteArray("") : read.bytes;
     return text;
 }

@@ -103,7 +103,8 @@ private:
     void stopRefresh();
     // The job's page text; empty, and `oversized` set, when it is too
     // large to read.
-    QString readPage(const Job& job, bool& oversized);
+    // The page's text, its invalid UTF-8 bytes replaced (then `repaired`).
+    QString readPage(const Job& job, bool& oversized, bool& repaired);
     void logOnce(const QUuid& job, const QString& line);
     void followCompositing();
 
@@ -115,6 +116,7 @@ private:
     QSet<QString> m_logged;
     // The bytes last read and decoded.
     QByteArray m_pageBytes;
+    bool m_pageRepaired = false;
 };
 
 } // namespace vimsel

@@ -73,12 +73,13 @@ bool PageModel::isMorningPaper(const Job& job)
         || job.title.contains(QLatin1String("morning paper"), Qt::CaseInsensitive);
 }
 
-void PageModel::show(const Job& job, const QString& text, bool oversized)
+void PageModel::show(const Job& job, const QString& text, bool oversized, bool repaired)
 {
     // The refresh's common case: nothing moved.
-    if (m_job == job && text == m_source && m_jobID == job.id && oversized == m_oversized)
+    if (m_job == job && text == m_source && m_jobID == job.id && oversized == m_oversized && repaired == m_repaired)
         return;
     const bool oversizedBefore = std::exchange(m_oversized, oversized);
+    const bool repairedBefore = std::exchange(m_repaired, repaired);
     const std::optional<Job> before = m_job;
     const bool morningBefore = m_morning;
     const QStringList extraBefore = m_body.extraOutputs;
@@ -111,7 +112,7 @@ void PageModel::show(const Job& job, const QString& text, bool oversized)
         derived.failureText = failureExplanation(job, *derived.failure, !m_blocks.isEmpty() || !job.outputs.isEmpty());
     m_derived = derived;
 
-    if (blocksChanged || before != m_job || oversizedBefore != m_oversized || morningBefore != m_morning || extraBefore != m_body.extraOutputs
+    if (blocksChanged || before != m_job || oversizedBefore != m_oversized || repairedBefore != m_repaired || morningBefore != m_morning || extraBefore != m_body.extraOutputs
         || folderBefore != m_body.showsFolderButton || !(derivedBefore == m_derived))
         Q_EMIT changed();
 }
@@ -190,6 +191,13 @@ QString PageModel::emptySentence() const
     case Job::Status::stopped: break;
     }
     return {};
+}
+
+QString PageModel::repairNote() const
+{
+    return m_job && m_repaired
+        ? QStringLiteral("Some of this page wasn't valid text; those parts show as \uFFFD.")
+        : QString();
 }
 
 QString PageModel::emptySummary() const

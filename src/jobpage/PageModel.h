@@ -44,6 +44,7 @@ class PageModel : public QObject {
     Q_PROPERTY(QString failureButton READ failureButton NOTIFY changed)
     Q_PROPERTY(bool showsEmptyPage READ showsEmptyPage NOTIFY changed)
     Q_PROPERTY(QString emptySentence READ emptySentence NOTIFY changed)
+    Q_PROPERTY(QString repairNote READ repairNote NOTIFY changed)
     Q_PROPERTY(QString emptySummary READ emptySummary NOTIFY changed)
     Q_PROPERTY(QVariantList stepCards READ stepCards NOTIFY changed)
     Q_PROPERTY(PageRowList* rows READ rows CONSTANT)
@@ -87,8 +88,9 @@ public:
     const QString& source() const { return m_source; }
     // Takes the job as found in the list and its page text as read; an
     // unchanged text is not parsed again. `oversized` when the page was
-    // too large to read, which the empty page then says.
-    void show(const Job& job, const QString& text, bool oversized = false);
+    // too large to read, which the empty page then says; `repaired` when
+    // bytes that were not UTF-8 were replaced, which `repairNote` says.
+    void show(const Job& job, const QString& text, bool oversized = false, bool repaired = false);
     // The first output of a job that is done.
     std::optional<QString> deliverable() const;
     // A morning paper by its brief, or by its title ignoring case.
@@ -119,6 +121,8 @@ public:
     QString failureButton() const;
     bool showsEmptyPage() const { return m_job && m_blocks.isEmpty(); }
     QString emptySentence() const;
+    // The line over a page whose bad bytes were replaced; empty otherwise.
+    QString repairNote() const;
     QString emptySummary() const;
     QVariantList stepCards() const;
     PageRowList* rows() { return &m_rows; }
@@ -164,6 +168,7 @@ private:
     QList<PageItem> m_blocks;
     bool m_morning = false;
     bool m_oversized = false;
+    bool m_repaired = false;
     QString m_source;
     PageBody m_body;
     Derived m_derived;

@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTime>
 #include <QTimeZone>
 
@@ -265,7 +266,7 @@ std::optional<Job> BackgroundJobs::startJob(const QString& title, const QString&
     job.note = runningNote();
     m_jobs.prepend(job);
     trimToLimit();
-    save();
+    save(true);
     Q_EMIT jobsChanged();
     if (!m_prunedSessions) {
         m_prunedSessions = true;
@@ -406,6 +407,7 @@ bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
     else
         m_waiting.append(std::move(entry));
     diagnosticLog(resume ? QStringLiteral("job follow-up (thread resumed)") : QStringLiteral("job follow-up"));
+    save(true);
     return true;
 }
 
@@ -416,6 +418,8 @@ bool BackgroundJobs::isWaiting(const QUuid& id) const
 
 void BackgroundJobs::stopJob(const QUuid& id)
 {
+    // What the user asked is written at once, not after the delay.
+    const auto atOnce = qScopeGuard([this] { save(true); });
     const Job* job = find(id);
     auto stoppedNow = [](Job& j) {
         j.status = Job::Status::stopped;
@@ -477,7 +481,7 @@ void BackgroundJobs::runAgain(const Job& old)
     if (!startJob(old.title, old.brief, helper, screen))
         return;
     m_jobs.removeIf([&](const Job& j) { return j.id == old.id; });
-    save();
+    save(true);
     Q_EMIT jobsChanged();
 }
 
@@ -507,11 +511,13 @@ bool BackgroundJobs::answer(const QUuid& id, const QString& text)
             j.question.reset();
             j.note = note;
         });
+        save(true);
         return true;
     }
     if (!continueJob(id, message))
         return false;
     edit(id, [](Job& j) { j.question.reset(); });
+    save(true);
     return true;
 }
 

@@ -34,8 +34,10 @@ class ScreenStepRequest;
 class SerialQueue;
 
 // The background jobs: start, follow-ups, stop, run again, notes, answers,
-// outputs and the lists the views read. Main thread only. The launch itself
-// is the runner's.
+// outputs and the lists the views read. jobs.json is written 1 s after a
+// change a run makes, and at once after what the user asked (a start, a
+// follow-up, a stop, a run again, an answer). Main thread only. The launch
+// itself is the runner's.
 class BackgroundJobs : public QObject, public JobManager {
     Q_OBJECT
 

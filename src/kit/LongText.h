@@ -12,9 +12,12 @@ namespace vimsel {
 // or its pieces one by one as they scroll into view. Long is measured by
 // what laying the text out costs, not by its length: a line break costs
 // as much as a short line, a mark stacked on a letter more than a letter,
-// and a letter deep in a run that no line may break, or a mark deep in a
-// pile on one letter, more the deeper it lies (laying those out grows with
-// the square of the run). Linear in the text; any thread.
+// a right-to-left letter more than a left-to-right one, a bidirectional
+// control or a change of direction as much as a short word, and a letter
+// deep in a run that no line may break, a mark deep in a pile on one
+// letter, or a change of direction after many in one run, more the deeper
+// it lies (laying those out grows with the square of the run). Linear in
+// the text; any thread.
 class LongText {
 public:
     LongText() = delete;

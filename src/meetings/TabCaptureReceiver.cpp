@@ -57,16 +57,16 @@ TabCaptureReceiver::TabCaptureReceiver(Services services, QObject* parent)
 
 TabCaptureReceiver::~TabCaptureReceiver() = default;
 
-QJsonObject TabCaptureReceiver::handle(const QString& op, const std::optional<QString>& id, const QByteArray& body,
-                                       const QJsonObject& fields)
+QCoro::Task<QJsonObject> TabCaptureReceiver::handle(QString op, std::optional<QString> id, QByteArray body,
+                                                    QJsonObject fields)
 {
     if (op == QStringLiteral("start"))
-        return start(fields);
+        co_return start(fields);
     if (op == QStringLiteral("chunk"))
-        return chunk(id, body);
+        co_return chunk(id, body);
     if (op == QStringLiteral("finish"))
-        return finish(id, fields);
-    return QJsonObject{{okKey, false}};
+        co_return co_await finish(std::move(id), std::move(fields));
+    co_return QJsonObject{{okKey, false}};
 }
 
 QJsonObject TabCaptureReceiver::start(const QJsonObject& fields)
@@ -84,8 +84,7 @@ QJsonObject TabCaptureReceiver::start(const QJsonObject& fields)
     const QString id = json::uuidText(QUuid::createUuid());
     const QString folder = QDir(m_services.inProgressFolder).filePath(id);
     QDir().mkpath(folder);
-    const QDateTime startedAt = m_services.now();
-    const CaptureManifest manifest{Recording::Kind::meeting, title, currentMeetingID(), startedAt};
+    const CaptureManifest manifest{Recording::Kind::meeting, title, currentMeetingID(), m_services.now(), std::nullopt};
     if (QString error; !manifest.writeInto(folder, &error))
         diagnosticLog(QStringLiteral("tab recording: the manifest was not written: ") + error);
 
@@ -99,7 +98,7 @@ QJsonObject TabCaptureReceiver::start(const QJsonObject& fields)
         QDir(folder).removeRecursively();
         return failure(QStringLiteral("could not create file"));
     }
-    m_sessions.emplace(id, Session{folder, std::move(file), title, startedAt});
+    m_sessions.emplace(id, Session{folder, std::move(file), manifest});
     if (onStart)
         onStart(title);
     diagnosticLog(QStringLiteral("tab recording started (") + loggedType(type) + QStringLiteral(")"));
@@ -121,67 +120,94 @@ QJsonObject TabCaptureReceiver::chunk(const std::optional<QString>& id, const QB
     return QJsonObject{{okKey, true}};
 }
 
-QJsonObject TabCaptureReceiver::finish(const std::optional<QString>& id, const QJsonObject& fields)
+QCoro::Task<QJsonObject> TabCaptureReceiver::finish(std::optional<QString> id, QJsonObject fields)
 {
     const auto found = id ? m_sessions.find(*id) : m_sessions.end();
     if (found == m_sessions.end())
-        return unknownRecording();
-    Session session = std::move(found->second);
+        co_return unknownRecording();
+    const Session session = std::move(found->second);
     m_sessions.erase(found);
     session.file->close();
     const QJsonValue given = fields.value(QStringLiteral("duration"));
     const double duration = given.isDouble() && std::isfinite(given.toDouble()) && given.toDouble() >= 0
         ? given.toDouble()
-        : double(session.startedAt.msecsTo(m_services.now())) / 1000;
-    store(std::move(session), duration);
-    return QJsonObject{{okKey, true}};
-}
+        : double(session.manifest.startedAt.msecsTo(m_services.now())) / 1000;
 
-QCoro::Task<> TabCaptureReceiver::store(Session session, double duration)
-{
     const QFileInfo media(session.file->fileName());
     if (!media.isFile() || media.size() <= smallestFile) {
         QDir(session.folder).removeRecursively();
-        co_return;
+        co_return QJsonObject{{okKey, true}};
     }
+    const std::optional<Recording> recording = moveIntoLibrary(session, duration);
+    // The folder stays, for the recovery at the next launch.
+    if (!recording)
+        co_return failure(QStringLiteral("could not move into the recordings folder"));
 
-    Recording recording;
-    recording.id = QUuid::createUuid();
-    recording.kind = Recording::Kind::meeting;
-    recording.title = session.title;
-    recording.date = session.startedAt;
-    recording.duration = duration;
-    const QString extension = media.suffix();
-    QString name = Recording::mediaFileName(QStringLiteral("Meeting (Meet tab)"), session.startedAt)
-                       .replace(QStringLiteral(".mp4"), QStringLiteral(".") + extension);
+    Store& store = m_services.store;
+    QList<Recording> recordings = store.recordings();
+    recordings.prepend(*recording);
+    store.setRecordings(recordings);
+    store.saveRecordings();
+    const QPointer<TabCaptureReceiver> self(this);
+    const bool saved = co_await store.written();
+    // Unsaved, the folder's marker still names the moved file for the
+    // recovery at the next launch.
+    if (!saved)
+        co_return failure(QStringLiteral("could not save"));
+    QDir(session.folder).removeRecursively();
+    if (self)
+        self->complete(*recording);
+    co_return QJsonObject{{okKey, true}};
+}
+
+std::optional<Recording> TabCaptureReceiver::moveIntoLibrary(const Session& session, double duration)
+{
+    CaptureManifest manifest = session.manifest;
+    manifest.meetingID = currentMeetingID();
+    if (!manifest.meetingID)
+        manifest.meetingID = meetingNear(manifest.startedAt);
+    const QUuid recordingID = QUuid::createUuid();
+    const QString media = session.file->fileName();
+    const QString name = Recording::mediaFileName(QStringLiteral("Meeting (Meet tab)"), manifest.startedAt)
+                             .replace(QStringLiteral(".mp4"), QStringLiteral(".") + QFileInfo(media).suffix());
     const QString library = Recording::folderUrl(m_services.preferences);
     QDir().mkpath(library);
     QString error;
-    if (!FileMove::moveNoReplace(media.absoluteFilePath(), QDir(library).filePath(name), &error)) {
-        name = Recording::collisionName(name, recording.id);
-        if (!FileMove::moveNoReplace(media.absoluteFilePath(), QDir(library).filePath(name), &error)) {
-            // The folder stays, for the recovery at the next launch.
-            diagnosticLog(QStringLiteral("tab recording not moved into the recordings folder: ") + error);
-            co_return;
+    for (const QString& candidate : {name, Recording::collisionName(name, recordingID)}) {
+        // The marker first: a kill after the move still finds the file by it.
+        manifest.moved = CaptureManifest::Moved{recordingID, library, candidate, duration};
+        if (!manifest.writeInto(session.folder, &error))
+            break;
+        if (FileMove::moveNoReplace(media, QDir(library).filePath(candidate), &error)) {
+            if (std::optional<Recording> recording = manifest.movedRecording(m_services.preferences))
+                return recording;
+            error = QStringLiteral("the recordings folder is not the library's");
+            break;
         }
     }
-    recording.fileName = name;
-    recording.meetingID = currentMeetingID();
-    if (!recording.meetingID)
-        recording.meetingID = meetingNear(session.startedAt);
+    diagnosticLog(QStringLiteral("tab recording not moved into the recordings folder: ") + error);
+    return std::nullopt;
+}
 
+QCoro::Task<> TabCaptureReceiver::complete(Recording recording)
+{
     const QPointer<TabCaptureReceiver> self(this);
-    if (extension == QStringLiteral("mp4")) {
+    if (QFileInfo(recording.fileName).suffix() == QStringLiteral("mp4")) {
         platform::MediaFiles* mediaFiles = &m_services.media;
-        const QString file = QDir(library).filePath(name);
+        const std::optional<ConfinedPath> path = recording.file(m_services.preferences);
+        const QString file = path ? path->path() : QString();
         QCoro::Task<std::optional<double>> measuring
             = offMainThread<std::optional<double>>(mediaFiles->workers(),
                                                  [mediaFiles, file] { return mediaFiles->duration(file); });
         const std::optional<double> measured = co_await std::move(measuring);
         if (!self)
             co_return;
-        if (measured && *measured > 0)
+        if (measured && *measured > 0) {
             recording.duration = *measured;
+            m_services.store.changeRecording(recording.id, [length = *measured](Recording& stored) {
+                stored.duration = length;
+            });
+        }
     }
     if (m_services.makeThumbnail) {
         QCoro::Task<> picturing = m_services.makeThumbnail(recording);
@@ -189,14 +215,8 @@ QCoro::Task<> TabCaptureReceiver::store(Session session, double duration)
         if (!self)
             co_return;
     }
-
-    QList<Recording> recordings = m_services.store.recordings();
-    recordings.prepend(recording);
-    m_services.store.setRecordings(recordings);
-    m_services.store.saveRecordings();
     if (onFinished)
         onFinished(recording);
-    QDir(session.folder).removeRecursively();
 }
 
 std::optional<QUuid> TabCaptureReceiver::meetingNear(const QDateTime& startedAt) const

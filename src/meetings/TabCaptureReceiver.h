@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meetings/api/TabRecordingReceiver.h"
+#include "store/CaptureManifest.h"
 #include "store/Recording.h"
 
 #include <QCoroTask>
@@ -24,8 +25,11 @@ class MediaFiles;
 // The browser extension's own recordings of a call tab. Each one is written
 // as it arrives into a capture folder of its own in the in-progress folder,
 // beside its manifest, so that a crash leaves what launch recovery rebuilds;
-// at "finish" the file moves into the recordings folder, never over another,
-// and becomes a stored meeting recording. Main thread.
+// at "finish" the manifest first names the file's place in the recordings
+// folder, then the file moves there (never over another) and becomes a
+// stored meeting recording; the finish is answered once recordings.json
+// holds it, and only then is the capture folder removed. Its length and
+// thumbnail follow. Main thread.
 class TabCaptureReceiver final : public QObject, public TabRecordingReceiver {
     Q_OBJECT
 
@@ -52,8 +56,8 @@ public:
     explicit TabCaptureReceiver(Services services, QObject* parent = nullptr);
     ~TabCaptureReceiver() override;
 
-    QJsonObject handle(const QString& op, const std::optional<QString>& id, const QByteArray& body,
-                       const QJsonObject& fields) override;
+    QCoro::Task<QJsonObject> handle(QString op, std::optional<QString> id, QByteArray body,
+                                    QJsonObject fields) override;
 
     qsizetype sessionCount() const { return qsizetype(m_sessions.size()); }
 
@@ -61,16 +65,20 @@ private:
     struct Session {
         QString folder;
         std::unique_ptr<QFile> file;
-        QString title;
-        QDateTime startedAt;
+        CaptureManifest manifest;
     };
 
     QJsonObject start(const QJsonObject& fields);
     QJsonObject chunk(const std::optional<QString>& id, const QByteArray& body);
-    QJsonObject finish(const std::optional<QString>& id, const QJsonObject& fields);
     // The finished session as a stored recording; its folder is removed once
-    // stored or when the file is too small, and kept when the move fails.
-    QCoro::Task<> store(Session session, double duration);
+    // stored or when the file is too small, and kept when the move or the
+    // save fails.
+    QCoro::Task<QJsonObject> finish(std::optional<QString> id, QJsonObject fields);
+    // The session's file moved into the recordings folder after its marker,
+    // as the record to store; none when it stays in its folder.
+    std::optional<Recording> moveIntoLibrary(const Session& session, double duration);
+    // The stored recording's measured length and thumbnail, then onFinished.
+    QCoro::Task<> complete(Recording recording);
     std::optional<QUuid> meetingNear(const QDateTime& startedAt) const;
 
     Services m_services;

@@ -3,10 +3,11 @@
 #include "kit/DateTimeText.h"
 #include "kit/OffMainThread.h"
 #include "meetings/VideoPartJoin.h"
+#include "platform/LogText.h"
 #include "platform/MediaFiles.h"
 #include "recordings/RecordingThumbnails.h"
+#include "store/DiagnosticLog.h"
 #include "store/FileMove.h"
-#include "store/SafeFileReader.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -19,21 +20,7 @@ namespace vimsel {
 
 namespace {
 
-constexpr qint64 manifestLimit = 64 * 1024;
 const QString tabFile = QStringLiteral("tab.webm");
-
-std::optional<CaptureManifest> readManifest(const QString& folder)
-{
-    const SafeFileReader::Result read
-        = SafeFileReader::read(QDir(folder).filePath(QLatin1String(CaptureManifest::fileName)), manifestLimit);
-    if (!read.isRead())
-        return std::nullopt;
-    QJsonParseError parsed{};
-    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &parsed);
-    if (parsed.error != QJsonParseError::NoError)
-        return std::nullopt;
-    return CaptureManifest::fromJson(document.object());
-}
 
 // The ".mp4" files of a folder, by name.
 QStringList partFiles(const QString& folder)
@@ -71,11 +58,18 @@ QString freeName(const QString& folder, const QString& name, const QUuid& id)
 
 CaptureRecovery::CaptureRecovery(Services services)
     : m_services(std::move(services))
+    , m_unlisted({m_services.store, m_services.preferences, m_services.media, m_services.inProgressFolder, {}})
 {
+}
+
+CaptureRecovery::~CaptureRecovery()
+{
+    *m_alive = false;
 }
 
 QCoro::Task<QList<Recording>> CaptureRecovery::recoverAll()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     const QFileInfoList entries = QDir(m_services.inProgressFolder).entryInfoList(QDir::AllEntries | QDir::Hidden
                                                                                   | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     QList<Recording> recovered;
@@ -83,9 +77,12 @@ QCoro::Task<QList<Recording>> CaptureRecovery::recoverAll()
         if (!entry.isDir())
             continue;
         std::optional<Recording> recording = co_await recover(entry.absoluteFilePath());
+        if (!*alive)
+            co_return recovered;
         if (recording)
             recovered.append(*recording);
     }
+    co_await m_unlisted.takeIn();
     co_return recovered;
 }
 
@@ -108,13 +105,45 @@ QCoro::Task<QStringList> CaptureRecovery::usableParts(QString folder)
     co_return co_await std::move(testing);
 }
 
+QCoro::Task<std::optional<Recording>> CaptureRecovery::keep(Recording recording, QString folder)
+{
+    Store& store = m_services.store;
+    QList<Recording> recordings = store.recordings();
+    recordings.prepend(recording);
+    store.setRecordings(recordings);
+    store.saveRecordings();
+    // The folder goes once the record is on disk, so that a kill before
+    // leaves it for the next launch.
+    if (co_await store.written())
+        QDir(folder).removeRecursively();
+    co_return recording;
+}
+
 QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
 {
-    const std::optional<CaptureManifest> read = readManifest(folder);
+    const std::shared_ptr<bool> alive = m_alive;
+    const std::optional<CaptureManifest> read = CaptureManifest::readFrom(folder);
     const QStringList parts = co_await usableParts(folder);
+    if (!*alive)
+        co_return std::nullopt;
     const QFileInfo tab(QDir(folder).filePath(tabFile));
     const bool hasTab = parts.isEmpty() && tab.isFile() && !tab.isSymLink() && tab.size() > 0;
     if (parts.isEmpty() && !hasTab) {
+        // The media left for the recordings folder before its record was
+        // kept: the manifest's marker names the file.
+        const std::optional<Recording> moved = read ? read->movedRecording(m_services.preferences) : std::nullopt;
+        const std::optional<ConfinedPath> movedFile = moved ? moved->file(m_services.preferences) : std::nullopt;
+        if (moved && !m_services.store.recording(moved->id) && movedFile
+            && movedFile->kind() == ConfinedPath::Kind::file) {
+            diagnosticLog(QStringLiteral("recovery: recorded ") + platform::LogText::escaped(moved->fileName)
+                          + QStringLiteral(", moved before its record was kept"));
+            QCoro::Task<> picturing = RecordingThumbnails::make(*moved, m_services.media, m_services.preferences,
+                                                                m_services.store.directory());
+            co_await std::move(picturing);
+            if (!*alive)
+                co_return std::nullopt;
+            co_return co_await keep(*moved, folder);
+        }
         QDir(folder).removeRecursively();
         co_return std::nullopt;
     }
@@ -143,7 +172,7 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
         fileName = freeName(library, fileName, recording.id);
         const std::optional<CaptureError> failed
             = co_await VideoPartJoin::join(m_services.media, parts, QDir(library).filePath(fileName));
-        if (failed)
+        if (failed || !*alive)
             co_return std::nullopt;
     } else {
         fileName = freeName(library, fileName.replace(QStringLiteral(".mp4"), QStringLiteral(".webm")), recording.id);
@@ -157,16 +186,14 @@ QCoro::Task<std::optional<Recording>> CaptureRecovery::recover(QString folder)
     QCoro::Task<std::optional<double>> measuring
         = offMainThread<std::optional<double>>(media->workers(), [media, file] { return media->duration(file); });
     recording.duration = (co_await std::move(measuring)).value_or(0);
+    if (!*alive)
+        co_return std::nullopt;
     QCoro::Task<> picturing
         = RecordingThumbnails::make(recording, m_services.media, m_services.preferences, m_services.store.directory());
     co_await std::move(picturing);
-
-    QList<Recording> recordings = m_services.store.recordings();
-    recordings.prepend(recording);
-    m_services.store.setRecordings(recordings);
-    m_services.store.saveRecordings();
-    QDir(folder).removeRecursively();
-    co_return recording;
+    if (!*alive)
+        co_return std::nullopt;
+    co_return co_await keep(recording, folder);
 }
 
 } // namespace vimsel

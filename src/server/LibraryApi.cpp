@@ -41,6 +41,11 @@ HTTPResponse ok()
     return HTTPResponse::json({{QStringLiteral("ok"), true}});
 }
 
+HTTPResponse notSaved()
+{
+    return HTTPResponse::error(QStringLiteral("Couldn't save the change. Check that the disk has room."), 500);
+}
+
 QString segment(const QStringList& segments, qsizetype index)
 {
     return index < segments.size() ? segments[index] : QString();
@@ -98,10 +103,10 @@ void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& re
         reply.send(this->itemDetail(id));
         return;
     case renameItem:
-        reply.send(this->renameItem(id, request.body));
+        answerOnceWritten(reply, this->renameItem(id, request.body));
         return;
     case deleteItem:
-        reply.send(this->deleteItem(id));
+        answerOnceWritten(reply, this->deleteItem(id));
         return;
     case summarize:
         this->summarize(id, reply);
@@ -113,7 +118,7 @@ void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& re
         reply.send(this->copyVideo(id));
         return;
     case removeVideo:
-        reply.send(this->removeVideo(id));
+        answerOnceWritten(reply, this->removeVideo(id));
         return;
     case importVideo:
         this->importVideo(reply);
@@ -125,7 +130,7 @@ void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& re
         reply.send(this->storage());
         return;
     case tab:
-        reply.send(tabMessage(s, request.body));
+        tabMessage(s, request.body, reply);
         return;
     case reveal:
         reply.send(this->reveal(id));
@@ -143,6 +148,19 @@ void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& re
         break;
     }
     reply.send(missing());
+}
+
+void LibraryApi::answerOnceWritten(const HTTPReply& reply, HTTPResponse answer) const
+{
+    // A refused request changed nothing; a change is answered once it is
+    // on disk, never before (a kill right after the answer keeps it).
+    if (answer.status >= 400) {
+        reply.send(std::move(answer));
+        return;
+    }
+    m_services.store.whenWritten([reply, answer = std::move(answer)](bool saved) {
+        reply.send(saved ? answer : notSaved());
+    });
 }
 
 HTTPResponse LibraryApi::itemDetail(const QString& id) const
@@ -237,12 +255,16 @@ HTTPResponse LibraryApi::storage() const
                                {QStringLiteral("retentionDays"), store.settings().videoRetentionDays}});
 }
 
-HTTPResponse LibraryApi::tabMessage(const QStringList& segments, const QByteArray& body)
+QCoro::Task<> LibraryApi::tabMessage(QStringList segments, QByteArray body, HTTPReply reply)
 {
-    if (!m_server.tabHandler)
-        return HTTPResponse::json({{QStringLiteral("ok"), false}});
+    if (!m_server.tabHandler) {
+        reply.send(HTTPResponse::json({{QStringLiteral("ok"), false}}));
+        co_return;
+    }
     const std::optional<QString> id = segments.size() > 3 ? std::optional<QString>(segments[3]) : std::nullopt;
-    return HTTPResponse::json(m_server.tabHandler(segments[2], id, body, bodyObject(body)));
+    // A finish is answered once its recording is stored.
+    const QJsonObject answer = co_await m_server.tabHandler(segments[2], id, body, bodyObject(body));
+    reply.send(HTTPResponse::json(answer));
 }
 
 HTTPResponse LibraryApi::extensionCall(const QStringList& segments, const QByteArray& body)

@@ -62,13 +62,16 @@ public:
     static HTTPResponse pollReply(const std::optional<QByteArray>& command, const QString& extensionVersion);
 
 private:
+    // Sends a change's answer once the store's writes queued so far are on
+    // disk (an error when they failed); a refusal at once.
+    void answerOnceWritten(const HTTPReply& reply, HTTPResponse answer) const;
     HTTPResponse itemDetail(const QString& id) const;
     HTTPResponse renameItem(const QString& id, const QByteArray& body);
     HTTPResponse deleteItem(const QString& id);
     HTTPResponse copyVideo(const QString& id);
     HTTPResponse removeVideo(const QString& id);
     HTTPResponse storage() const;
-    HTTPResponse tabMessage(const QStringList& segments, const QByteArray& body);
+    QCoro::Task<> tabMessage(QStringList segments, QByteArray body, HTTPReply reply);
     HTTPResponse extensionCall(const QStringList& segments, const QByteArray& body);
     HTTPResponse reveal(const QString& id);
     void poll(const HTTPReply& reply);

@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "kit/DesktopApps.h"
+#include "kit/Latch.h"
 #include "kit/SerialQueue.h"
 #include "platform/FileTrash.h"
 #include "store/DataFolder.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 
 namespace vimsel {
 
@@ -133,7 +135,10 @@ Store::Store(const QString& directory, Services services, QObject* parent)
 {
     m_settingsSave.setSingleShot(true);
     m_settingsSave.setInterval(settingsSaveDelayMs);
-    connect(&m_settingsSave, &QTimer::timeout, this, &Store::saveSettings);
+    connect(&m_settingsSave, &QTimer::timeout, this, [this] {
+        if (m_settingsPending)
+            saveSettings();
+    });
 
     ensurePrivateFolder(m_directory);
     m_readOnly = !isWritableFolder(m_directory);
@@ -147,7 +152,7 @@ Store::Store(const QString& directory, Services services, QObject* parent)
 
 Store::~Store()
 {
-    if (m_settingsSave.isActive())
+    if (m_settingsPending)
         saveSettings();
     flush();
 }
@@ -265,11 +270,17 @@ void Store::setRecordings(const QList<Recording>& recordings)
 
 void Store::scheduleSave()
 {
+    const bool quiet = !m_settingsSave.isActive();
     m_settingsSave.start();
+    if (quiet)
+        saveSettings();
+    else
+        m_settingsPending = true;
 }
 
 void Store::saveSettings()
 {
+    m_settingsPending = false;
     const QByteArray bytes = QJsonDocument(m_settings.toJson()).toJson(QJsonDocument::Indented);
     saveQueue().async([file = m_settingsFile, bytes] { file.write(bytes); });
 }
@@ -317,6 +328,44 @@ void Store::flush() const
     saveQueue().waitUntilIdle();
 }
 
+void Store::whenWritten(std::function<void(bool saved)> done) const
+{
+    const QPointer<const Store> self(this);
+    saveQueue().async([files = std::array{m_settingsFile, m_historyFile, m_meetingsFile, m_recordingsFile}, self,
+                       done = std::move(done)] {
+        const bool saved
+            = std::none_of(files.cbegin(), files.cend(), [](const StoreFile& file) { return file.lastWriteFailed(); });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done, saved] {
+                if (self && done)
+                    done(saved);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QCoro::Task<bool> Store::written() const
+{
+    const auto latch = std::make_shared<Latch>();
+    const auto saved = std::make_shared<bool>(false);
+    whenWritten([latch, saved](bool ok) {
+        *saved = ok;
+        latch->open();
+    });
+    co_await latch->wait();
+    co_return *saved;
+}
+
+void Store::emitHistoryChangedWhenWritten()
+{
+    QPointer<Store> self(this);
+    whenWritten([self](bool) {
+        if (self)
+            Q_EMIT self->historyChanged();
+    });
+}
+
 void Store::addHistory(const HistoryEntry& entry)
 {
     if (!m_settings.keepHistory)
@@ -324,15 +373,15 @@ void Store::addHistory(const HistoryEntry& entry)
     m_history.prepend(entry);
     if (m_history.size() > historyLimit)
         m_history.resize(historyLimit);
-    Q_EMIT historyChanged();
     saveHistory();
+    emitHistoryChangedWhenWritten();
 }
 
 void Store::deleteHistory(const QSet<QUuid>& ids)
 {
     m_history.removeIf([&ids](const HistoryEntry& entry) { return ids.contains(entry.id); });
-    Q_EMIT historyChanged();
     saveHistory();
+    emitHistoryChangedWhenWritten();
 }
 
 void Store::learnWord(const QString& word, const QString& soundsLike)

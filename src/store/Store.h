@@ -6,6 +6,7 @@
 #include "store/Settings.h"
 #include "store/StoreFile.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -27,10 +28,13 @@ class FileTrash;
 // and the recordings, kept in the data folder as settings.json,
 // history.json, meetings.json and recordings.json. Creation loads the files,
 // backs up the meetings and recordings, and brings older settings up to
-// date. Every property change is signalled. Settings are written 0.4 s after
-// the last change that altered them; the lists whenever their save is
-// asked for. All writes run in order on the "vimsel.store.save" queue; the
-// main thread only encodes settings and copies lists. Main thread only.
+// date. Every property change is signalled. A change of the settings after
+// a quiet spell is written at once (a pick in a menu, a switch); the rest of
+// a burst (typing) once, 0.4 s after its last change. The lists are written
+// whenever their save is asked for. All writes run in order on the
+// "vimsel.store.save" queue; the main thread only encodes settings and
+// copies lists. Whoever tells the user a change was kept waits for
+// whenWritten(). Main thread only.
 class Store : public QObject {
     Q_OBJECT
 
@@ -71,8 +75,10 @@ public:
     const QList<Recording>& recordings() const { return m_recordings; }
     void setRecordings(const QList<Recording>& recordings);
 
-    // (Re)starts the 0.4 s settings-save delay.
+    // Writes the settings at once when no change came within the last
+    // 0.4 s, else (re)starts the 0.4 s delay after which they are written.
     void scheduleSave();
+    // Whether a change came within the last 0.4 s (written or still to be).
     bool isSaveScheduled() const { return m_settingsSave.isActive(); }
     // Encodes the settings now (pretty-printed, keys sorted) and queues the write.
     void saveSettings();
@@ -86,8 +92,16 @@ public:
     void backup(const QString& reason);
     // Blocks until every write queued so far is on disk.
     void flush() const;
+    // Runs `done` on the main thread once every write queued so far has
+    // ended, with whether the last write of each file reached the disk
+    // (written, synced, renamed). Not run once the store is gone.
+    void whenWritten(std::function<void(bool saved)> done) const;
+    // As whenWritten(), awaited; never resumes once the store is gone.
+    QCoro::Task<bool> written() const;
 
-    // Record operations; none reports a failure.
+    // Record operations; none reports a failure. A history change is
+    // signalled once its write has ended, so that no view shows an entry
+    // (or its absence) before history.json holds it.
     void addHistory(const HistoryEntry& entry);
     void deleteHistory(const QSet<QUuid>& ids);
     void learnWord(const QString& word, const QString& soundsLike);
@@ -124,6 +138,7 @@ Q_SIGNALS:
 private:
     void load();
     void migrate();
+    void emitHistoryChangedWhenWritten();
     // One line for each record that reaches no file of the library.
     void logRecordsWithoutFiles() const;
 
@@ -144,6 +159,8 @@ private:
     QList<Meeting> m_meetings;
     QList<Recording> m_recordings;
     QTimer m_settingsSave;
+    // A change of the settings within the delay, not yet written.
+    bool m_settingsPending = false;
 };
 
 } // namespace vimsel

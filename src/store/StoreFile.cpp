@@ -21,6 +21,7 @@ struct StoreFile::State {
     QString path;
     qint64 byteLimit = 0;
     std::atomic<bool> unreadable{false};
+    std::atomic<bool> writeFailed{false};
 };
 
 StoreFile::StoreFile(QString directory, QString name, qint64 byteLimit)
@@ -76,6 +77,7 @@ bool StoreFile::isMarkedUnreadable() const
 
 bool StoreFile::write(const QByteArray& bytes) const
 {
+    m_state->writeFailed = true;
     if (m_state->unreadable) {
         if (!StoreBackups(m_state->directory).keepUnreadable(m_state->path)) {
             diagnosticLog(QStringLiteral("store: could not move the unreadable ")
@@ -84,10 +86,17 @@ bool StoreFile::write(const QByteArray& bytes) const
         }
         m_state->unreadable = false;
     }
-    if (SafeFileWriter::write(m_state->path, bytes))
+    if (SafeFileWriter::write(m_state->path, bytes)) {
+        m_state->writeFailed = false;
         return true;
+    }
     diagnosticLog(QStringLiteral("store: could not save ") + platform::LogText::escaped(m_state->name));
     return false;
+}
+
+bool StoreFile::lastWriteFailed() const
+{
+    return m_state->writeFailed;
 }
 
 } // namespace vimsel

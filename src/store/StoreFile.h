@@ -43,6 +43,8 @@ public:
     // unreadable file aside. A failure leaves the file as it was and logs one
     // line; true on success.
     bool write(const QByteArray& bytes) const;
+    // Whether the last write() failed; false before the first.
+    bool lastWriteFailed() const;
 
 private:
     struct State;

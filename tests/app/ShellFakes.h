@@ -190,10 +190,10 @@ public:
 class FakeTabs : public TabRecordingReceiver, public LoggingFake {
 public:
     explicit FakeTabs(CallLog& log) : LoggingFake(log, QStringLiteral("tabs")) {}
-    QJsonObject handle(const QString& op, const std::optional<QString>&, const QByteArray&, const QJsonObject&) override
+    QCoro::Task<QJsonObject> handle(QString op, std::optional<QString>, QByteArray, QJsonObject) override
     {
         note(QStringLiteral("handle ") + op);
-        return QJsonObject{{QStringLiteral("ok"), true}};
+        co_return QJsonObject{{QStringLiteral("ok"), true}};
     }
 };
 

@@ -12,6 +12,7 @@
 #include "store/DiagnosticLog.h"
 #include "dictation/ShortcutRecorder.h"
 
+#include <QCoroTask>
 #include <QFile>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -709,7 +710,7 @@ private Q_SLOTS:
         tabs.onFinished(recording);
         QCOMPARE(rig->log, QStringList({"pipeline.transcribe tab.webm",
                                         "open http://127.0.0.1:4747/watch/" + json::uuidText(recording.id)}));
-        QCOMPARE(rig->library->tabHandler("start", std::nullopt, {}, {}), QJsonObject({{"ok", true}}));
+        QCOMPARE(QCoro::waitFor(rig->library->tabHandler("start", std::nullopt, {}, {})), QJsonObject({{"ok", true}}));
     }
 
     void recovery()

@@ -2969,7 +2969,8 @@ void TestComposition::aTabRecordingIsStoredAndRecovered()
     QFile kept(QDir(library).filePath(recovered()->fileName));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), webm);
-    QVERIFY(QDir(CaptureManifest::inProgressFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    // The folder goes once the record is on disk.
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(CaptureManifest::inProgressFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(), 20000);
     relaunched.applicationWillTerminate();
 }
 
@@ -3886,7 +3887,7 @@ void TestComposition::aMeetingsPageAsksTheAccount()
     model->ask();
     QTRY_COMPARE_WITH_TIMEOUT(model->answer(), QStringLiteral("They chose Friday, at 01:15."), 10000);
     QQuickItem* answer = test::findItem(page, QStringLiteral("answerText"));
-    QTRY_COMPARE(answer->property("text").toString(), QStringLiteral("They chose Friday, at 01:15."));
+    QTRY_COMPARE(answer->property("documentText").toString(), QStringLiteral("They chose Friday, at 01:15."));
     const QJsonObject body = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete")).last().json();
     QCOMPARE(body["kind"].toString(), QStringLiteral("ask"));
     QVERIFY(body["system"].toString().contains(QStringLiteral("Friday works for the launch.")));

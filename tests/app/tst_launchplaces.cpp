@@ -35,6 +35,8 @@ class TestLaunchPlaces : public QObject {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VIMSEL_DATA_DIR"), root + QStringLiteral("/data"));
+        // Beside other runs of the program: a free port.
+        env.insert(QStringLiteral("VIMSEL_LIBRARY_PORT"), QStringLiteral("0"));
         env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), root + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/share"));

@@ -26,6 +26,8 @@ class TestSessionLaunch : public QObject {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path(run + QStringLiteral("/data")));
+        // Beside other runs of the program: a free port.
+        env.insert(QStringLiteral("VIMSEL_LIBRARY_PORT"), QStringLiteral("0"));
         env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(run + QStringLiteral("/config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(run + QStringLiteral("/share")));

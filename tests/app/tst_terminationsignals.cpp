@@ -1,6 +1,7 @@
 // SIGTERM and SIGINT on a real process: the quit path runs on the main
-// thread when it is free, and the process ends anyway when the main thread
-// is held and never picks the signal up.
+// thread when it is free, and the process ends anyway, counted from the
+// signal, when the main thread is held and never picks the signal up, is
+// held once it did, or quits too slowly.
 
 #include "app/TerminationSignals.h"
 
@@ -27,7 +28,10 @@ int child(int argc, char** argv, const QByteArray& mode)
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&app, mode](int) {
         if (mode == "slow quit")
-            QTimer::singleShot(2 * TerminationSignals::pickUpMs, &app, &QCoreApplication::quit);
+            QTimer::singleShot(2 * TerminationSignals::quitMs, &app, &QCoreApplication::quit);
+        else if (mode == "held on its way out")
+            for (volatile bool held = true; held;) {
+            }
         else
             app.quit();
     });
@@ -58,8 +62,10 @@ void TestTerminationSignals::theProcessEnds_data()
     QTest::addColumn<int>("exitCode");
     QTest::newRow("free, SIGTERM") << QByteArray("free") << SIGTERM << 0;
     QTest::newRow("free, SIGINT") << QByteArray("free") << SIGINT << 0;
-    // Picked up in time: the quit path is not cut short.
-    QTest::newRow("slow quit") << QByteArray("slow quit") << SIGTERM << 0;
+    // Picked up at once, but the quit path takes longer than the watch
+    // gives it from the signal.
+    QTest::newRow("slow quit") << QByteArray("slow quit") << SIGTERM << 128 + SIGTERM;
+    QTest::newRow("held on its way out") << QByteArray("held on its way out") << SIGTERM << 128 + SIGTERM;
     QTest::newRow("held, SIGTERM") << QByteArray("held") << SIGTERM << 128 + SIGTERM;
     QTest::newRow("held, SIGINT") << QByteArray("held") << SIGINT << 128 + SIGINT;
 }

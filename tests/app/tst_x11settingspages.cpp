@@ -37,6 +37,9 @@
 #include <QtQuickTest/quicktest.h>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -152,6 +155,8 @@ private Q_SLOTS:
     void theScreenShowsTheControls();
     void hostileTextIsNeverLaidOutWhole_data();
     void hostileTextIsNeverLaidOutWhole();
+    void openingAPageChangesNoStoredByte_data();
+    void openingAPageChangesNoStoredByte();
     void theAccountLineSaysWhatHappened_data();
     void theAccountLineSaysWhatHappened();
     void theInterviewClosesAsTheOtherWindows_data();
@@ -473,6 +478,10 @@ void TestX11SettingsPages::hostileTextIsNeverLaidOutWhole_data()
     QTest::newRow("a 10 MB mode instruction") << Tab::modes << QStringLiteral("mode") << QString();
     QTest::newRow("a 10 MB dictionary word") << Tab::dictionary << QStringLiteral("word") << QString();
     QTest::newRow("30 dictations just under the limit") << Tab::history << QStringLiteral("history") << QString();
+    QTest::newRow("30 right-to-left dictations just under the limit") << Tab::history << QStringLiteral("rtlHistory")
+                                                                      << QString();
+    QTest::newRow("30 right-to-left words just under the limit") << Tab::dictionary << QStringLiteral("rtlWords")
+                                                                 << QString();
     QTest::newRow("a note of a letter under 32,000 marks") << Tab::assistant << QStringLiteral("marks")
                                                            << QStringLiteral("profilePieces");
     QTest::newRow("a note of 32,000 letters on one line") << Tab::assistant << QStringLiteral("line")
@@ -502,6 +511,29 @@ std::function<void()> TestX11SettingsPages::store(const QString& name)
         changed.customModes.first().instructions = tenMegabytes;
     } else if (name == u"word") {
         changed.vocabulary.prepend({QUuid::createUuid(), tenMegabytes, QStringLiteral("heard"), false});
+    } else if (name == u"rtlHistory" || name == u"rtlWords") {
+        // Right-to-left overrides, marks and letters over and over, as long
+        // as stays just within the limit.
+        const QString piece = QStringLiteral("\u202ex \u202c\u202d\u05d0 \u202c\u202b\u0627 \u202c");
+        QString text;
+        while (LongText::cost(text + piece) <= LongText::limit)
+            text += piece;
+        if (name == u"rtlWords") {
+            for (int i = 0; i < 30; ++i)
+                changed.vocabulary.prepend({QUuid::createUuid(), text, text, false});
+        } else {
+            QList<HistoryEntry> shown;
+            for (int i = 0; i < 30; ++i) {
+                HistoryEntry entry;
+                entry.appName = QStringLiteral("Terminal");
+                entry.text = text;
+                entry.raw = QStringLiteral("heard");
+                entry.date = QDateTime::currentDateTimeUtc().addSecs(-i);
+                shown << entry;
+            }
+            store.setHistory(shown);
+            return [history] { Store::shared().setHistory(history); };
+        }
     } else if (name == u"history") {
         // As many letters on one line as stay just within the limit.
         qsizetype units = 1;
@@ -592,6 +624,129 @@ void TestX11SettingsPages::hostileTextIsNeverLaidOutWhole()
     // Generous beside a loaded machine (about 0.1-0.3 s alone): laid out
     // whole, these values held the window for a minute and more.
     QVERIFY2(longest < 5000, qPrintable(QStringLiteral("held the window for %1 ms").arg(longest)));
+}
+
+void TestX11SettingsPages::openingAPageChangesNoStoredByte_data()
+{
+    QTest::addColumn<Tab>("tab");
+    QTest::newRow("Snippets") << Tab::snippets;
+    QTest::newRow("Dictionary") << Tab::dictionary;
+    QTest::newRow("Modes") << Tab::modes;
+    QTest::newRow("Assistant") << Tab::assistant;
+}
+
+// Stored text a TextEdit hands back otherwise (no-break spaces, line and
+// paragraph separators, carriage returns) in a snippet, a word, a mode and
+// a memory note: opening the page, scrolling it to its end and leaving it
+// changes no byte of settings.json or the notes; then one letter typed at
+// the end of such a text keeps every other character as stored.
+void TestX11SettingsPages::openingAPageChangesNoStoredByte()
+{
+    QFETCH(Tab, tab);
+    const QString odd = QStringLiteral("price:\u00a0100\u00a0EUR\u2028per\u2029month\r\nnet\rnow");
+    QVERIFY(open(Tab::home));
+    Store& store = Store::shared();
+    // The launch's later work, which notes the version seen, is done.
+    QTRY_VERIFY_WITH_TIMEOUT(!store.settings().lastSeenVersion.isEmpty(), 30000);
+    const Settings before = store.settings();
+    const QString profilePath = m_data->file(QStringLiteral("memory/profile.md"));
+    const QByteArray profileBefore = [&] {
+        QFile file(profilePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const auto restored = qScopeGuard([&] {
+        Store::shared().setSettings(before);
+        Store::shared().saveSettings();
+        m_data->writeFile(QStringLiteral("memory/profile.md"), profileBefore);
+    });
+    Settings changed = before;
+    changed.snippets.prepend({QUuid::createUuid(), QStringLiteral("price\u00a0tag"), odd});
+    changed.vocabulary.prepend({QUuid::createUuid(), odd, QStringLiteral("sounds\u00a0like"), false});
+    changed.customModes.first().instructions = odd;
+    store.setSettings(changed);
+    store.saveSettings();
+    store.flush();
+    m_data->writeFile(QStringLiteral("memory/profile.md"), odd.toUtf8());
+    const auto bytes = [this] {
+        QStringList files;
+        for (const char* name : {"settings.json", "memory/profile.md", "memory/project.md"}) {
+            QFile file(m_data->file(QString::fromLatin1(name)));
+            files << (file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString());
+        }
+        return files;
+    };
+    const QStringList stored = bytes();
+
+    QQuickWindow* window = open(tab);
+    QVERIFY(window);
+    QQuickItem* scroll = scrollOf(pageOf(window));
+    QVERIFY(scroll);
+    for (int step = 0; step < 400 && !scroll->property("atYEnd").toBool(); ++step) {
+        QVERIFY(QQuickTest::qWaitForPolish(window, 20000));
+        scroll->setProperty("contentY", scroll->property("contentY").toReal() + scroll->height());
+    }
+    QVERIFY(QQuickTest::qWaitForPolish(window, 20000));
+    // The field that holds the text, focused and left without a key.
+    QQuickItem* field = nullptr;
+    QQuickItem* editor = nullptr;
+    const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (editor)
+                return;
+            if (child->isVisible() && child->property("text").toString() == odd && child->metaObject()->indexOfSignal("edited(QString)") >= 0) {
+                for (const char* name : {"editor", "lines", "line"}) {
+                    QQuickItem* inner = findItem(child, QString::fromLatin1(name));
+                    if (inner && inner->isVisible()) {
+                        field = child;
+                        editor = inner;
+                        return;
+                    }
+                }
+            }
+            look(child);
+        }
+    };
+    look(pageOf(window));
+    QVERIFY2(editor, "no field shows the stored text");
+    QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
+    QTRY_VERIFY(editor->hasActiveFocus());
+    QVERIFY(open(Tab::home));
+    QTRY_VERIFY(!store.isSaveScheduled());
+    store.flush();
+    QCOMPARE(bytes(), stored);
+
+    // One letter at the end of the text.
+    window = open(tab);
+    QVERIFY(window);
+    field = editor = nullptr;
+    look(pageOf(window));
+    QVERIFY(editor);
+    QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
+    QTRY_VERIFY(editor->hasActiveFocus());
+    // The editor holds the text once the page is made.
+    QTRY_VERIFY(!editor->property("text").toString().isEmpty());
+    editor->setProperty("cursorPosition", editor->property("length").toInt());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    QCoreApplication::sendEvent(editor, &press);
+    QTRY_COMPARE(field->property("text").toString(), odd + QStringLiteral("s"));
+    QTRY_VERIFY(!store.isSaveScheduled());
+    store.flush();
+    if (tab == Tab::assistant) {
+        QFile profile(profilePath);
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(profile.readAll()), odd + QStringLiteral("s"));
+    } else {
+        // As written to settings.json.
+        QFile file(m_data->file(QStringLiteral("settings.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<Settings> written = Settings::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+        QVERIFY(written);
+        const QString kept = tab == Tab::snippets     ? written->snippets.first().expansion
+                             : tab == Tab::dictionary ? written->vocabulary.first().term
+                                                      : written->customModes.first().instructions;
+        QCOMPARE(kept, odd + QStringLiteral("s"));
+    }
+    QVERIFY(open(Tab::home));
 }
 
 void TestX11SettingsPages::theAccountLineSaysWhatHappened_data()

@@ -522,7 +522,7 @@ void TestBlockViews::composerSends()
     QVERIFY(view);
     auto* composer = view->findChild<JobComposerModel*>();
     QVERIFY(composer);
-    QCOMPARE(findItem(view, "composerField")->property("placeholderText").toString(),
+    QCOMPARE(findItem(view, "composerField")->property("placeholder").toString(),
              QStringLiteral("Tell it something while it works\u2026"));
     composer->setText(QStringLiteral("  a  "));
     QVERIFY(!composer->canSend());

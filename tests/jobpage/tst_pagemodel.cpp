@@ -25,6 +25,7 @@ private Q_SLOTS:
     void sameTextChangesNothing();
     void hostilePages_data();
     void hostilePages();
+    void aPageNotAllUtf8ShowsRepaired();
     void unknownJobKeepsThePage();
     void closeStopsTheRefresh();
     void runAgainOpensTheNewRun();
@@ -128,7 +129,6 @@ void TestPageModel::hostilePages_data()
     QTest::newRow("fifo") << QStringLiteral("fifo") << none;
     QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << none;
     QTest::newRow("2 MiB") << QStringLiteral("big") << QStringLiteral("\u2068Trip\u2069 wrote a page over 1 MiB, too large to show.");
-    QTest::newRow("not UTF-8") << QStringLiteral("latin1") << none;
     QTest::newRow("a folder") << QStringLiteral("folder") << none;
 }
 
@@ -146,8 +146,6 @@ void TestPageModel::hostilePages()
         QCOMPARE(symlink("/dev/zero", path.toUtf8().constData()), 0);
     else if (kind == u"big")
         f.writePage(job, QByteArray(2 * 1024 * 1024, 'a'));
-    else if (kind == u"latin1")
-        f.writePage(job, "caf\xe9 au lait");
     else
         QVERIFY(QDir().mkpath(path));
     job = f.finish(job, Job::Status::done, QStringLiteral("Done."));
@@ -164,6 +162,33 @@ void TestPageModel::hostilePages()
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines.first().contains(job.id.toString(QUuid::WithoutBraces).toUpper()));
     QVERIFY(!lines.first().contains(QStringLiteral("caf")));
+}
+
+// One byte that is not UTF-8: the page shows, that byte replaced, and says
+// so; the log says it once, naming the job but none of the page.
+void TestPageModel::aPageNotAllUtf8ShowsRepaired()
+{
+    PageFixture f;
+    f.make();
+    Job job = f.start(QStringLiteral("Trip"));
+    f.writePage(job, "# Caf\xe9 au lait\nTwo cups, \xc3\xa0 la carte.\n");
+    job = f.finish(job, Job::Status::done, QStringLiteral("Done."));
+    LogTail log;
+    f.page->open(job.id);
+    f.page->load();
+    QCOMPARE(f.page->model().source(), QStringLiteral("# Caf\uFFFD au lait\nTwo cups, \u00E0 la carte.\n"));
+    QVERIFY(!f.page->model().showsEmptyPage());
+    QVERIFY(!f.page->model().blocks().isEmpty());
+    QCOMPARE(f.page->model().repairNote(), QStringLiteral("Some of this page wasn't valid text; those parts show as \uFFFD."));
+    f.page->load();
+    const QStringList lines = log.lines().filter(QStringLiteral("job page:"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().contains(job.id.toString(QUuid::WithoutBraces).toUpper()));
+    QVERIFY(!lines.first().contains(QStringLiteral("Caf")));
+    // Mended, the note goes.
+    f.writePage(job, "# Caf\xc3\xa9 au lait\n");
+    f.page->load();
+    QCOMPARE(f.page->model().repairNote(), QString());
 }
 
 void TestPageModel::unknownJobKeepsThePage()

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void workingJobShowsStepsAndBar();
     void failureStageRunsAgain();
     void emptyFinishedPage();
+    void repairedPageSaysSo();
     void bodyOrderFollowsTheJob();
     void longPagesComeInSteps_data();
     void longPagesComeInSteps();
@@ -186,6 +187,25 @@ void TestPageView::emptyFinishedPage()
     QCOMPARE(textOf(findItem(root, "emptySentence")),
              QStringLiteral("\u2068Trip\u2069 finished without a page. Its files are below."));
     QCOMPARE(textOf(findItem(root, "emptySummary")), QStringLiteral("Booked two seats."));
+}
+
+// A page with a byte that is not UTF-8 shows, with the line that says so
+// above its rows.
+void TestPageView::repairedPageSaysSo()
+{
+    PageFixture f;
+    f.make(&m_engine);
+    const Job job = f.finish(f.start(QStringLiteral("Trip")), Job::Status::done, QStringLiteral("Done."));
+    f.writePage(job, "# Trip\nCaf\xe9 au lait.\n");
+    f.page->open(job.id);
+    QQuickItem* root = f.page->panel()->card();
+    QQuickItem* note = findItem(root, "repairNote");
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->property("text").toString(),
+             QStringLiteral("Some of this page wasn't valid text; those parts show as \uFFFD."));
+    QVERIFY(!findItem(root, "emptyPage")->isVisible());
+    QTRY_VERIFY(!f.page->model().rows()->isFilling());
+    QVERIFY(f.page->model().rows()->keys().size() >= 2);
 }
 
 void TestPageView::bodyOrderFollowsTheJob()

@@ -118,6 +118,8 @@ private:
 
 void TestPageWindow::initTestCase()
 {
+    // The kit's QML types come through its module's qmldir.
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QVERIFY(registerInterfaceFonts());
     m_shaping = std::make_unique<platform::X11OverlayShaping>();
     QVERIFY(m_shaping->available());

@@ -396,7 +396,7 @@ void TstQuestionCard::viewFollowsTheCard()
     QCOMPARE(panel->card()->implicitWidth(), 460.0);
     QCOMPARE(part(*f.card, "asks")->property("text").toString(), QStringLiteral("\u2068Trip\u2069 asks:"));
     test::verifyPanelFitsItsCard(*static_cast<NotchCardPanel*>(f.card->panel()));
-    QCOMPARE(part(*f.card, "placeholder")->property("text").toString(), QStringLiteral("Or type an answer"));
+    QCOMPARE(part(*f.card, "answerField")->property("placeholder").toString(), QStringLiteral("Or type an answer"));
     QVERIFY(shown(part(*f.card, "choices")));
     QVERIFY(!shown(part(*f.card, "why")));
     QVERIFY(shown(part(*f.card, "voiceHint")));
@@ -419,7 +419,7 @@ void TstQuestionCard::viewFollowsTheCard()
 
     f.accept = true;
     f.card->skip();
-    QCOMPARE(part(*f.card, "placeholder")->property("text").toString(), QStringLiteral("Your answer"));
+    QCOMPARE(part(*f.card, "answerField")->property("placeholder").toString(), QStringLiteral("Your answer"));
     QVERIFY(!shown(part(*f.card, "choices")));
     QVERIFY(!shown(part(*f.card, "failure")));
     f.card->setTyped(QStringLiteral("2024"));

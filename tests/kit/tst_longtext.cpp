@@ -66,6 +66,10 @@ void TestLongText::pieces_data()
     QTest::newRow("Chinese without spaces") << repeated(QStringLiteral("中文没有空格"), 40'000) << "character";
     QTest::newRow("bidi and control characters") << repeated(QStringLiteral("\u202Eabc\u0007\u2066"), 40'000)
                                                  << "character";
+    QTest::newRow("the right-to-left row") << repeated(QStringLiteral("\u202Ex \u202C\u202D\u05D0 \u202C\u202B\u0627 \u202C"),
+                                                       40'000)
+                                           << "space";
+    QTest::newRow("letters that change direction") << repeated(QStringLiteral("a\u05D0"), 40'000) << "character";
     QTest::newRow("emoji before Indic letters") << repeated(QStringLiteral("😀મ😀न😀ந😀న😀ന"), 40'000) << "character";
     QTest::newRow("lone surrogates") << repeated(QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00), 40'000)
                                      << "character";
@@ -149,11 +153,38 @@ void TestLongText::costFollowsLayout_data()
     QTest::newRow("accented words") << repeated(QStringLiteral("café naïve "), 8'000) << false;
     QTest::newRow("a note of 200 short lines") << repeated(QStringLiteral("- likes tea (2 Mar)\n"), 4'000) << false;
     QTest::newRow("2,000 lines of one letter") << repeated(QStringLiteral("a\n"), 4'000) << true;
+    // Right to left: a letter costs three or four, a bidirectional control
+    // or a change of direction about as much as a short word, and changes
+    // deep in a run no line may break more the deeper they lie.
+    QTest::newRow("Hebrew words of 4,000 letters")
+        << repeated(QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "), 4'000) << false;
+    QTest::newRow("Hebrew words of 8,000 letters")
+        << repeated(QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "), 8'000) << true;
+    QTest::newRow("Arabic words of 5,000 letters")
+        << repeated(QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "), 5'000)
+        << true;
+    QTest::newRow("the right-to-left row to 16,000 letters")
+        << repeated(QStringLiteral("\u202Ex \u202C\u202D\u05D0 \u202C\u202B\u0627 \u202C"), 16'000) << true;
+    QTest::newRow("the right-to-left row to 2,000 letters")
+        << repeated(QStringLiteral("\u202Ex \u202C\u202D\u05D0 \u202C\u202B\u0627 \u202C"), 2'000) << false;
+    QTest::newRow("3,000 isolated words") << repeated(QStringLiteral("\u2067ab\u2069 "), 15'000) << true;
+    QTest::newRow("direction marks between 3,000 words") << repeated(QStringLiteral("ab\u200F "), 12'000) << true;
+    QTest::newRow("words that change direction, 4,000 letters")
+        << repeated(QStringLiteral("ab \u05D0\u05D1 "), 4'000) << true;
+    QTest::newRow("mixed words of 1,000 letters")
+        << repeated(QStringLiteral("hello \u05E9\u05DC\u05D5\u05DD world \u0645\u0631\u062D\u0628\u0627 "), 1'000)
+        << false;
+    QTest::newRow("one run of 1,000 letters that change direction")
+        << repeated(QStringLiteral("a\u05D0"), 1'000) << true;
+    QTest::newRow("runs of 200 letters that change direction, 2,000 letters")
+        << repeated(repeated(QStringLiteral("a\u05D0"), 200) + u' ', 2'000) << true;
 }
 
 // The limit stands for a layout a text item does within a few
 // milliseconds: one unbroken line or one pile of marks lays out in time
-// that grows with its square, a line break as much as a short line.
+// that grows with its square, a line break as much as a short line, and
+// right-to-left letters, bidirectional controls and changes of direction
+// as much as bench_longtextcost measured them.
 void TestLongText::costFollowsLayout()
 {
     QFETCH(QString, text);

@@ -524,6 +524,9 @@ void TestSettingsKit::longTextStaysOutOfTheEditors()
 
     page->setProperty("stored", QStringLiteral("short"));
     QTRY_VERIFY(input->isVisible());
+    // A one-line inline field's editor holds the text once it has the focus.
+    QVERIFY(QMetaObject::invokeMethod(input, "forceActiveFocus"));
+    QTRY_VERIFY(input->hasActiveFocus());
     QCOMPARE(input->property("text").toString(), QStringLiteral("short"));
     QCOMPARE(page->property("edits").toInt(), 0);
 
@@ -558,7 +561,9 @@ void TestSettingsKit::longTextStaysOutOfTheEditors()
 }
 
 // An item's name wider than its field ends in "…" until the field takes
-// the focus, then shows as typed; a short name shows as it is.
+// the focus, then shows as typed; a short name shows as it is. The name is
+// laid out once: in the line while the field has no focus, else in the
+// editor.
 void TestSettingsKit::aNameWiderThanItsFieldEndsInAnEllipsis()
 {
     QQuickWindow window;
@@ -577,15 +582,19 @@ void TestSettingsKit::aNameWiderThanItsFieldEndsInAnEllipsis()
     QQuickItem* header = find(page, "header");
     QQuickItem* editor = find(find(header, "name"), "editor");
     QQuickItem* elided = find(find(header, "name"), "elided");
-    QVERIFY(!elided->isVisible());
-    header->setProperty("name", QStringLiteral("Morning briefing with the whole week ahead of me ").repeated(4));
-    QTRY_VERIFY(elided->isVisible());
-    QVERIFY(elided->property("truncated").toBool());
+    QVERIFY(elided->isVisible());
+    QVERIFY(!elided->property("truncated").toBool());
+    QCOMPARE(elided->property("text").toString(), QStringLiteral("Morning briefing"));
+    QCOMPARE(editor->property("text").toString(), QString());
+    const QString wide = QStringLiteral("Morning briefing with the whole week ahead of me ").repeated(4);
+    header->setProperty("name", wide);
+    QTRY_VERIFY(elided->property("truncated").toBool());
     QVERIFY(elided->width() <= find(header, "name")->width());
-    QCOMPARE(editor->property("color").value<QColor>().alpha(), 0);
+    QCOMPARE(editor->property("text").toString(), QString());
     QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
     QTRY_VERIFY(!elided->isVisible());
-    QVERIFY(editor->property("color").value<QColor>().alpha() > 0);
+    QCOMPARE(elided->property("text").toString(), QString());
+    QCOMPARE(editor->property("text").toString(), wide);
 }
 
 QTEST_MAIN(TestSettingsKit)

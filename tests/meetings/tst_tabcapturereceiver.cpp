@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -90,13 +91,19 @@ private Q_SLOTS:
         const auto manifest = CaptureManifest::fromJson(
             QJsonDocument::fromJson(readFile(QDir(folder).filePath("manifest.json"))).object());
         QVERIFY(manifest);
-        QCOMPARE(*manifest, (CaptureManifest{Recording::Kind::meeting, "Weekly sync", meeting, startedAt}));
+        QCOMPARE(*manifest, (CaptureManifest{Recording::Kind::meeting, "Weekly sync", meeting, startedAt, std::nullopt}));
 
         const QByteArray bytes = readFile(clip("tab.webm"));
         for (qsizetype at = 0; at < bytes.size(); at += 4096)
             QCOMPARE(chunk(id, bytes.mid(at, 4096)), QJsonObject({{"ok", true}}));
         QCOMPARE(readFile(QDir(folder).filePath("tab.webm")), bytes);
-        QCOMPARE(m_receiver->handle("finish", id, {}, {{"duration", 3.25}}), QJsonObject({{"ok", true}}));
+        QCOMPARE(handle("finish", id, {}, {{"duration", 3.25}}), QJsonObject({{"ok", true}}));
+        // Answered once recordings.json holds it: a kill now keeps it.
+        const QJsonArray stored = m_fixture->readJson("recordings.json").array();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first()["title"].toString(), QStringLiteral("Weekly sync"));
+        QVERIFY(QFileInfo::exists(QDir(m_library).filePath(stored.first()["fileName"].toString())));
+        QVERIFY(!QFileInfo::exists(folder));
 
         QTRY_COMPARE(m_finished.size(), 1);
         const Recording made = m_finished.first();
@@ -104,6 +111,7 @@ private Q_SLOTS:
         QCOMPARE(made.title, QStringLiteral("Weekly sync"));
         QCOMPARE(made.date, startedAt);
         QCOMPARE(made.duration, 3.25);
+        QCOMPARE(json::uuidText(made.id), stored.first()["id"].toString());
         QCOMPARE(made.meetingID, std::optional(meeting));
         QCOMPARE(made.fileName, Recording::mediaFileName("Meeting (Meet tab)", startedAt).replace(".mp4", ".webm"));
         QCOMPARE(readFile(QDir(m_library).filePath(made.fileName)), bytes);
@@ -120,7 +128,7 @@ private Q_SLOTS:
         const QString id = start({{"mime", "video/mp4;codecs=avc1.42E01E"}});
         QVERIFY(QFileInfo::exists(QDir(m_inProgress).filePath(id + "/part-0001.mp4")));
         QVERIFY(chunk(id, readFile(clip("two.mp4")))["ok"].toBool());
-        m_receiver->handle("finish", id, {}, {{"duration", 99}});
+        handle("finish", id, {}, {{"duration", 99}});
         QTRY_COMPARE(m_finished.size(), 1);
         QVERIFY(m_finished.first().fileName.endsWith(" Meeting (Meet tab).mp4"));
         QVERIFY2(std::abs(m_finished.first().duration - 2) < 0.2, qPrintable(QString::number(m_finished.first().duration)));
@@ -147,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, reply);
         start({});
         const std::optional<QString> given = id.isNull() ? std::nullopt : std::optional(id);
-        QCOMPARE(m_receiver->handle(op, given, "bytes", {}), reply);
+        QCOMPARE(handle(op, given, "bytes", {}), reply);
         QCOMPARE(m_receiver->sessionCount(), 1);
     }
 
@@ -159,9 +167,9 @@ private Q_SLOTS:
         QVERIFY(first != second);
         QCOMPARE(m_started, QStringList({"Google Meet", "Google Meet"}));
         QVERIFY(QFileInfo::exists(QDir(m_inProgress).filePath(second + "/tab.webm")));
-        QCOMPARE(m_receiver->handle("finish", first, {}, {})["ok"].toBool(), true);
+        QCOMPARE(handle("finish", first, {}, {})["ok"].toBool(), true);
         const QJsonObject unknown{{"ok", false}, {"error", "unknown recording"}};
-        QCOMPARE(m_receiver->handle("finish", first, {}, {}), unknown);
+        QCOMPARE(handle("finish", first, {}, {}), unknown);
         QCOMPARE(chunk(first, "late"), unknown);
         QCOMPARE(chunk(second, "still here"), QJsonObject({{"ok", true}}));
     }
@@ -171,10 +179,10 @@ private Q_SLOTS:
         QStringList ids;
         for (int i = 0; i < TabCaptureReceiver::mostSessions; ++i)
             ids.append(start({}));
-        QCOMPARE(m_receiver->handle("start", std::nullopt, {}, {}),
+        QCOMPARE(handle("start", std::nullopt, {}, {}),
                  QJsonObject({{"ok", false}, {"error", "could not create file"}}));
         QCOMPARE(QDir(m_inProgress).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), TabCaptureReceiver::mostSessions);
-        m_receiver->handle("finish", ids.first(), {}, {});
+        handle("finish", ids.first(), {}, {});
         QVERIFY(!start({}).isEmpty());
     }
 
@@ -195,7 +203,7 @@ private Q_SLOTS:
         const QString id = start({});
         if (bytes > 0)
             chunk(id, readFile(clip("tab.webm")).left(bytes));
-        m_receiver->handle("finish", id, {}, {});
+        handle("finish", id, {}, {});
         QTRY_VERIFY(!QFileInfo::exists(QDir(m_inProgress).filePath(id)));
         QCOMPARE(m_store->recordings().size(), kept ? 1 : 0);
         QCOMPARE(QDir(m_library).entryList(QDir::Files).size(), kept ? 1 : 0);
@@ -225,7 +233,7 @@ private Q_SLOTS:
         QJsonObject fields;
         if (!given.isUndefined())
             fields.insert("duration", given);
-        m_receiver->handle("finish", id, {}, fields);
+        handle("finish", id, {}, fields);
         QTRY_COMPARE(m_finished.size(), 1);
         QCOMPARE(m_finished.first().duration, duration);
     }
@@ -256,7 +264,7 @@ private Q_SLOTS:
         m_store->setMeetings(meetings);
         const QString id = start({});
         chunk(id, readFile(clip("tab.webm")));
-        m_receiver->handle("finish", id, {}, {});
+        handle("finish", id, {}, {});
         QTRY_COMPARE(m_finished.size(), 1);
         QCOMPARE(m_finished.first().meetingID, linked < 0 ? std::nullopt : std::optional(meetings[linked].id));
     }
@@ -280,7 +288,7 @@ private Q_SLOTS:
         taken.close();
         const QString id = start({});
         chunk(id, readFile(clip("tab.webm")));
-        m_receiver->handle("finish", id, {}, {});
+        handle("finish", id, {}, {});
         QTRY_COMPARE(m_finished.size(), 1);
         QCOMPARE(m_finished.first().fileName, Recording::collisionName(name, m_finished.first().id));
         QCOMPARE(readFile(taken.fileName()), QByteArray("someone else's"));
@@ -333,7 +341,8 @@ private Q_SLOTS:
                 VIMSEL_MISSING_PREREQUISITE("no private mounts: a read-only recordings folder cannot be made");
             QVERIFY(disk.makeReadOnly());
             test::LogTail log;
-            m_receiver->handle("finish", moved, {}, {});
+            QCOMPARE(handle("finish", moved, {}, {}),
+                     QJsonObject({{"ok", false}, {"error", "could not move into the recordings folder"}}));
             QTRY_COMPARE(log.lines().size(), 1);
             QVERIFY(log.lines().first().startsWith("tab recording not moved into the recordings folder: "));
             QVERIFY(m_finished.isEmpty());
@@ -351,6 +360,48 @@ private Q_SLOTS:
         for (const Recording& recording : recovered)
             QCOMPARE(readFile(QDir(m_library).filePath(recording.fileName)), bytes);
         QVERIFY(QDir(m_inProgress).isEmpty());
+    }
+
+    // A finish whose record cannot be saved is not answered as done; its
+    // file already lies in the recordings folder, and the next launch
+    // records it by the marker its folder keeps.
+    void unsavedFinishIsFoundByItsMarker()
+    {
+        m_receiver.reset();
+        m_store.reset();
+        test::SmallDisk disk(m_fixture->dataPath);
+        if (!disk.isTmpfs())
+            VIMSEL_MISSING_PREREQUISITE("no private mounts: a read-only data folder cannot be made");
+        m_store = m_fixture->open();
+        m_receiver = makeReceiver();
+        const QString id = start({{"title", "Retro"}});
+        const QByteArray bytes = readFile(clip("tab.webm"));
+        chunk(id, bytes);
+        m_store->flush();
+        QVERIFY(disk.makeReadOnly());
+        QCOMPARE(handle("finish", id, {}, {{"duration", 3.5}}), QJsonObject({{"ok", false}, {"error", "could not save"}}));
+        const QString folder = QDir(m_inProgress).filePath(id);
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("manifest.json")));
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath("tab.webm")));
+        QVERIFY(m_finished.isEmpty());
+
+        // The next launch.
+        disk.release();
+        m_receiver.reset();
+        m_store = m_fixture->open();
+        QVERIFY(m_store->recordings().isEmpty());
+        const QList<Recording> recovered = recover();
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(recovered.first().title, QStringLiteral("Retro"));
+        QCOMPARE(recovered.first().duration, 3.5);
+        QCOMPARE(recovered.first().date, startedAt);
+        QCOMPARE(readFile(QDir(m_library).filePath(recovered.first().fileName)), bytes);
+        QCOMPARE(m_store->recordings(), recovered);
+        QVERIFY(!QFileInfo::exists(folder));
+        m_store->flush();
+        QCOMPARE(m_fixture->readJson("recordings.json").array().size(), 1);
+        // Once only.
+        QVERIFY(recover().isEmpty());
     }
 
 private:
@@ -380,14 +431,21 @@ private:
         return receiver;
     }
 
+    // One message's answer, once given.
+    QJsonObject handle(const QString& op, const std::optional<QString>& id, const QByteArray& body,
+                       const QJsonObject& fields)
+    {
+        return test::runTask(m_receiver->handle(op, id, body, fields)).value.value_or(QJsonObject{{"answer", "none"}});
+    }
+
     QString start(const QJsonObject& fields)
     {
-        const QJsonObject reply = m_receiver->handle("start", std::nullopt, QJsonDocument(fields).toJson(), fields);
+        const QJsonObject reply = handle("start", std::nullopt, QJsonDocument(fields).toJson(), fields);
         return reply.value("ok").toBool() ? reply.value("id").toString() : QString();
     }
     QJsonObject chunk(const QString& id, const QByteArray& bytes)
     {
-        return m_receiver->handle("chunk", id, bytes, {});
+        return handle("chunk", id, bytes, {});
     }
 
     QList<Recording> recover()

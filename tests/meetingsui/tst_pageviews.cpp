@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(item("notesCard")->isVisible());
         QCOMPARE(item("notesFooter")->property("text").toString(), QStringLiteral("Written by Vimsel AI"));
         // The notes' marks become styles over plain text.
-        QTRY_COMPARE(item("notesText")->property("text").toString(), QStringLiteral("Ship it"));
+        QTRY_COMPARE(item("notesText")->property("documentText").toString(), QStringLiteral("Ship it"));
 
         m_rig->answer(QStringLiteral("At 01:15 they agreed."));
         // Typed into the field, asked with Return.

@@ -7,6 +7,7 @@
 
 #include "onboarding/DictateStep.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vimsel;
@@ -36,7 +37,11 @@ private:
         entry.bundleID = bundleID;
         entry.text = text;
         entry.mode = mode;
+        // Heard of once history.json holds it.
+        QSignalSpy written(m_store.get(), &Store::historyChanged);
         m_store->addHistory(entry);
+        if (m_store->settings().keepHistory)
+            QVERIFY(written.wait(10000));
     }
 
     void setKeepHistory(bool keep)

@@ -48,6 +48,8 @@ private:
     }
 
 private Q_SLOTS:
+    // The kit's QML types come through its module's qmldir.
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
     void theBodyAndThePlanOnScreen()
     {
         test::CloudFixture f;

@@ -21,6 +21,7 @@
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/overlay/X11OverlayShaping.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -149,6 +150,22 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window->winId(), 10000);
         QCOMPARE(findItem(window->contentItem(), QStringLiteral("answer0"))->property("text").toString(),
                  QStringLiteral("maps"));
+
+        // A paste of 1 MB is kept whole without reaching the editor, which
+        // would lay it out on the main thread for most of a minute; the
+        // answer shows its start and its size.
+        const QString pasted = QStringLiteral("a pasted line of words\n").repeated(1024 * 1024 / 23);
+        QGuiApplication::clipboard()->setText(pasted);
+        QQuickItem* answer = findItem(window->contentItem(), QStringLiteral("answer0"));
+        QQuickItem* editor = answer->property("input").value<QQuickItem*>();
+        QVERIFY(editor);
+        QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
+        QTRY_VERIFY(editor->hasActiveFocus());
+        g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")});
+        QTRY_COMPARE_WITH_TIMEOUT(interview.page().answers().value(0).size(), pasted.size(), 20000);
+        QCOMPARE(interview.page().answers().value(0), pasted);
+        QVERIFY(editor->property("text").toString().size() < 100);
+        QTRY_VERIFY(!editor->isVisible() && findItem(answer, QStringLiteral("sizeLine"))->isVisible());
     }
 
     void turnOnAndDone_data() { withAndWithoutACompositor_data(); }

@@ -1,3 +1,4 @@
+#include "LogTail.h"
 #include "Prerequisite.h"
 #include "SmallDisk.h"
 #include "StoreFixture.h"
@@ -7,11 +8,13 @@
 #include "kit/DateTimeText.h"
 #include "platform/media/FfmpegMediaFiles.h"
 #include "recordings/CaptureRecovery.h"
+#include "recordings/UnlistedRecordings.h"
 #include "store/JsonCoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,6 +34,7 @@ class TestCaptureRecovery : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(test::LogTail::pinFolder(logFolder().path()));
         if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
             VIMSEL_MISSING_PREREQUISITE("ffmpeg is not installed");
         QVERIFY(test::VideoClips::make(clip("short.mp4"), 0.3));
@@ -209,16 +213,28 @@ private Q_SLOTS:
 
     void manifestCoding()
     {
-        const CaptureManifest full{Recording::Kind::meeting, QStringLiteral("Standup"), QUuid::createUuid(),
-                                   startedAt};
+        const CaptureManifest full{Recording::Kind::meeting, QStringLiteral("Standup"), QUuid::createUuid(), startedAt,
+                                   CaptureManifest::Moved{QUuid::createUuid(), "/videos", "a call.webm", 61.5}};
         const QJsonObject json = full.toJson();
         QCOMPARE(json.value("kind").toString(), QStringLiteral("meeting"));
         QCOMPARE(json.value("startedAt").toDouble(), json::referenceSeconds(startedAt));
         QCOMPARE(json.value("meetingID").toString(), json::uuidText(*full.meetingID));
         QCOMPARE(CaptureManifest::fromJson(json), std::optional(full));
-        const CaptureManifest bare{Recording::Kind::screen, std::nullopt, std::nullopt, startedAt};
-        QVERIFY(!bare.toJson().contains("title") && !bare.toJson().contains("meetingID"));
+        QCOMPARE(json.value("moved").toObject(),
+                 QJsonObject({{"recordingID", json::uuidText(full.moved->recordingID)}, {"folder", "/videos"},
+                              {"fileName", "a call.webm"}, {"duration", 61.5}}));
+        const CaptureManifest bare{Recording::Kind::screen, std::nullopt, std::nullopt, startedAt, std::nullopt};
+        QVERIFY(!bare.toJson().contains("title") && !bare.toJson().contains("meetingID") && !bare.toJson().contains("moved"));
         QCOMPARE(CaptureManifest::fromJson(bare.toJson()), std::optional(bare));
+        // A marker that does not read fails the manifest: nothing moves by it.
+        for (const QJsonValue& moved : {QJsonValue(1), QJsonValue(QJsonObject{{"folder", "/videos"}}),
+                                        QJsonValue(QJsonObject{{"recordingID", json::uuidText(QUuid::createUuid())},
+                                                               {"folder", "/videos"}, {"fileName", "../x.webm"},
+                                                               {"duration", 1}})}) {
+            QJsonObject marked = bare.toJson();
+            marked.insert("moved", moved);
+            QVERIFY(!CaptureManifest::fromJson(marked));
+        }
         QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}}));
         QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}, {"startedAt", "now"}}));
         QVERIFY(!CaptureManifest::fromJson(QJsonObject{{"kind", "meeting"}, {"startedAt", 1}, {"title", 3}}));
@@ -249,7 +265,119 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(*folder));
     }
 
+    // Media files of the library's folders that no record names come in
+    // once, with the date their name gives (else the file's) and their
+    // length; a file a record of the library named before and whose record
+    // is gone stays out, and so do fresh files, files of no length,
+    // files a capture's marker names and other kinds.
+    // A recovery whose owner is gone while it scans (the app quitting)
+    // stops where it resumes: it reaches nothing of its owner's and stores
+    // nothing.
+    void aRecoveryLeftByItsOwnerStops()
+    {
+        const QDateTime earlier = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        for (const char* name : {"one.mp4", "two.mp4", "three.mp4"}) {
+            QVERIFY(QFile::copy(clip("twelve.mp4"), library(QString::fromLatin1(name))));
+            QFile file(library(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(earlier, QFileDevice::FileModificationTime));
+        }
+        auto media = std::make_unique<platform::FfmpegMediaFiles>();
+        auto recovery = std::make_unique<CaptureRecovery>(
+            CaptureRecovery::Services{*m_store, m_fixture->preferences, *media, m_inProgress});
+        QCoro::Task<QList<Recording>> recovering = recovery->recoverAll();
+        recovery.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(recovering.isReady(), 20000);
+        QVERIFY(m_store->recordings().isEmpty());
+    }
+
+    void unlistedFilesAreTakenInOnce()
+    {
+        const QString past = m_fixture->folder.file("past");
+        QVERIFY(QDir().mkpath(past));
+        Recording::rememberPastFolder(m_fixture->preferences, past);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime earlier = now.addSecs(-3600);
+        const auto place = [&](const QString& folder, const QString& clipName, const QString& as, const QDateTime& at) {
+            const QString path = QDir(folder).filePath(as);
+            QVERIFY(QFile::copy(clip(clipName), path));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(at, QFileDevice::FileModificationTime));
+        };
+        const QString stamped = Recording::mediaFileName("Meeting (Meet tab)", startedAt).replace(".mp4", ".webm");
+        place(m_library, "twelve.mp4", stamped, earlier);
+        place(m_library, "twelve.mp4", "holiday.mp4", earlier);
+        place(past, "twelve-silent.mp4", "old call.mp4", earlier);
+        place(m_library, "twelve.mp4", "listed.mp4", earlier);
+        place(m_library, "twelve.mp4", "marked.mp4", earlier);
+        place(m_library, "twelve.mp4", "fresh.mp4", now);
+        write(library("broken.mp4"), QByteArray(50'000, 'x'));
+        write(library("notes.txt"), "notes");
+        {
+            QFile broken(library("broken.mp4"));
+            QVERIFY(broken.open(QIODevice::ReadWrite));
+            QVERIFY(broken.setFileTime(earlier, QFileDevice::FileModificationTime));
+        }
+        Recording listed;
+        listed.id = QUuid::createUuid();
+        listed.title = "Listed";
+        listed.date = startedAt;
+        listed.fileName = "listed.mp4";
+        m_store->setRecordings({listed});
+        const QString marked = capture(QJsonDocument(CaptureManifest{Recording::Kind::meeting, "Marked", std::nullopt, startedAt,
+                                                                     CaptureManifest::Moved{QUuid::createUuid(), m_library,
+                                                                                            "marked.mp4", 12}}
+                                                         .toJson())
+                                           .toJson());
+        // The capture holds a part of its own: it is not recovered here.
+        write(QDir(marked).filePath("part-0001.mp4"), "not yet joined");
+
+        platform::FfmpegMediaFiles media;
+        UnlistedRecordings unlisted({*m_store, m_fixture->preferences, media, m_inProgress, [now] { return now; }});
+        test::LogTail log;
+        QList<Recording> found = test::runTask(unlisted.takeIn()).value.value_or(QList<Recording>());
+        std::sort(found.begin(), found.end(), [](const Recording& a, const Recording& b) { return a.fileName < b.fileName; });
+        QCOMPARE(found.size(), 3);
+        QCOMPARE(found[0].fileName, stamped);
+        QCOMPARE(found[0].title, QStringLiteral("Meeting (Meet tab)"));
+        QCOMPARE(found[0].kind, Recording::Kind::meeting);
+        QCOMPARE(found[0].date, startedAt);
+        QVERIFY(!found[0].folderPath);
+        QCOMPARE(found[1].fileName, QStringLiteral("holiday.mp4"));
+        QCOMPARE(found[1].title, QStringLiteral("holiday"));
+        QCOMPARE(found[1].kind, Recording::Kind::screen);
+        QVERIFY(std::abs(found[1].date.secsTo(earlier)) <= 3600);
+        QCOMPARE(found[2].fileName, QStringLiteral("old call.mp4"));
+        QCOMPARE(found[2].folderPath, std::optional<QString>(past));
+        for (const Recording& recording : std::as_const(found)) {
+            QVERIFY2(std::abs(recording.duration - 12) < 0.5, qPrintable(QString::number(recording.duration)));
+            QVERIFY(m_store->recording(recording.id));
+            QVERIFY(QFileInfo::exists(Recording::thumbnailPath(m_store->directory(), recording.id)));
+        }
+        // On disk when they come back, and said in the log.
+        QCOMPARE(m_fixture->readJson("recordings.json").array().size(), 4);
+        const QString said = log.lines().join('\n');
+        QVERIFY2(said.contains("recordings: took 3 file(s) no record named into the library: "), qPrintable(said));
+        QVERIFY2(said.contains("of no readable length: broken.mp4"), qPrintable(said));
+
+        // Once: again, nothing comes in; the listed file whose record the
+        // user deleted (its file stayed) stays out.
+        m_store->deleteRecording(listed.id, Store::Media::keep);
+        m_store->deleteRecording(found[1].id, Store::Media::keep);
+        QVERIFY(QFileInfo::exists(library("holiday.mp4")));
+        UnlistedRecordings later({*m_store, m_fixture->preferences, media, m_inProgress, [now] { return now.addSecs(600); }});
+        QList<Recording> again = test::runTask(later.takeIn()).value.value_or(QList<Recording>());
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().fileName, QStringLiteral("fresh.mp4"));
+    }
+
 private:
+    static QTemporaryDir& logFolder()
+    {
+        static QTemporaryDir folder;
+        return folder;
+    }
     static QString clip(const QString& name) { return QDir(clipFolder().path()).filePath(name); }
     static QTemporaryDir& clipFolder()
     {
@@ -258,7 +386,7 @@ private:
     }
     static QByteArray manifest(const std::optional<QString>& title, const std::optional<QUuid>& meeting)
     {
-        return QJsonDocument(CaptureManifest{Recording::Kind::meeting, title, meeting, startedAt}.toJson())
+        return QJsonDocument(CaptureManifest{Recording::Kind::meeting, title, meeting, startedAt, std::nullopt}.toJson())
             .toJson(QJsonDocument::Compact);
     }
     static void write(const QString& path, const QByteArray& bytes)

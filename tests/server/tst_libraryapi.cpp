@@ -31,6 +31,11 @@ QByteArray idText(const QUuid& id)
     return json::uuidText(id).toLatin1();
 }
 
+QCoro::Task<QJsonObject> answered(QJsonObject answer)
+{
+    co_return answer;
+}
+
 QCoro::Task<> keep(QCoro::Task<BrowserBridge::Result> task, std::shared_ptr<std::optional<BrowserBridge::Result>> out)
 {
     *out = co_await task;
@@ -196,6 +201,40 @@ private Q_SLOTS:
         // No origin and no "x-vimsel": refused, nothing changes.
         QCOMPARE(rig.call("PATCH", path, R"({"title":"Other"})", {}).status, 403);
         QCOMPARE(rig.store->recording(video.id)->title, QStringLiteral("New name"));
+    }
+
+    // A change is answered once the file holds it (a kill right after the
+    // answer keeps it), and as failed when the disk refused it.
+    void changesAreAnsweredOnceWritten()
+    {
+        ServerRig rig;
+        const Meeting call = rig.addMeeting("Call");
+        const Recording video = rig.addRecording("v.mp4", "x");
+        const Recording other = rig.addRecording("w.mp4", "y");
+        rig.store->flush();
+        const auto stored = [&rig](const char* file) {
+            QMap<QString, QJsonObject> byID;
+            for (const QJsonValue& item : rig.storeFixture.readJson(file).array())
+                byID.insert(item["id"].toString(), item.toObject());
+            return byID;
+        };
+        QCOMPARE(rig.call("PATCH", "/api/items/" + idText(video.id), R"({"title":"Kept"})").status, 200);
+        QCOMPARE(stored("recordings.json").value(json::uuidText(video.id))["title"].toString(), QStringLiteral("Kept"));
+        QCOMPARE(rig.call("PATCH", "/api/items/" + idText(call.id), R"({"title":"Call two"})").status, 200);
+        QCOMPARE(stored("meetings.json").value(json::uuidText(call.id))["title"].toString(), QStringLiteral("Call two"));
+        QCOMPARE(rig.call("DELETE", "/api/items/" + idText(video.id) + "/video").status, 200);
+        QVERIFY(stored("recordings.json").value(json::uuidText(video.id))["videoRemoved"].toBool());
+        QCOMPARE(rig.call("DELETE", "/api/items/" + idText(other.id)).status, 200);
+        QCOMPARE(stored("recordings.json").keys(), QStringList{json::uuidText(video.id)});
+
+        // A folder where recordings.json belongs: the write fails, and so
+        // does the answer.
+        QVERIFY(QFile::remove(rig.storeFixture.file("recordings.json")));
+        QVERIFY(QDir().mkpath(rig.storeFixture.file("recordings.json")));
+        const Answer refused = rig.call("PATCH", "/api/items/" + idText(video.id), R"({"title":"Lost"})");
+        QCOMPARE(refused.status, 500);
+        QCOMPARE(refused.json()["error"].toString(),
+                 QStringLiteral("Couldn't save the change. Check that the disk has room."));
     }
 
     void deleting()
@@ -615,9 +654,9 @@ private Q_SLOTS:
         };
         QList<Tab> tabs;
         rig.server->tabHandler = [&](const QString& op, const std::optional<QString>& id, const QByteArray& body,
-                                     const QJsonObject& fields) {
+                                     const QJsonObject& fields) -> QCoro::Task<QJsonObject> {
             tabs.append({op, id, body, fields});
-            return QJsonObject{{"ok", true}, {"id", "T1"}};
+            return answered({{"ok", true}, {"id", "T1"}});
         };
         QCOMPARE(rig.call("POST", "/api/extension/meet/extra", "[1]").json(), QJsonObject({{"ok", true}, {"recording", false}}));
         QCOMPARE(rig.call("POST", "/api/extension/meet", R"({"event":"joined"})").status, 200);

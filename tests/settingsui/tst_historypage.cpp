@@ -255,7 +255,7 @@ void TestHistoryPage::theEmptyState()
     QCOMPARE(model.resultLine(), QStringLiteral("0 results for “x” in text, what was heard and app names"));
     QSignalSpy changes(&model, &HistoryPageModel::changed);
     f.store.addHistory(f.entry("first", f.now));
-    QVERIFY(!changes.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), 10000);
     QVERIFY(!model.empty());
 }
 
@@ -319,7 +319,8 @@ void TestHistoryPage::rowActions()
     model.remove(id);
     QCOMPARE(f.store.history().size(), 1);
     QCOMPARE(f.store.history().first().id, plain.id);
-    QCOMPARE(rows(model), 1);
+    // The row goes once history.json no longer holds it.
+    QTRY_COMPARE_WITH_TIMEOUT(rows(model), 1, 10000);
 }
 
 // A dictation of 200,000 characters, heard and written: its row holds the

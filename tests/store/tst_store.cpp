@@ -71,7 +71,7 @@ private Q_SLOTS:
     void ownSettingsAreNeverKeptAside();
     void wholeHandWrittenSettingsAreNeverKeptAside_data();
     void wholeHandWrittenSettingsAreNeverKeptAside();
-    void settingsSavedOnceAfterABurst();
+    void settingsSavedAtOnceThenOnceAfterABurst();
     void equalSettingsScheduleNothing();
     void pendingSettingsWrittenOnClose();
     void settingsFilePrettyAndSorted();
@@ -293,13 +293,15 @@ void TestStore::wholeHandWrittenSettingsAreNeverKeptAside()
     QVERIFY(fixture.backups().filter(".unreadable-").isEmpty());
 }
 
-void TestStore::settingsSavedOnceAfterABurst()
+void TestStore::settingsSavedAtOnceThenOnceAfterABurst()
 {
     test::StoreFixture fixture;
     auto store = fixture.open(true);
     store->flush();
     QVERIFY(!QFileInfo::exists(fixture.file("settings.json")));
 
+    // The first change (a pick in a menu) is on disk once the queue is
+    // idle, with no delay.
     QElapsedTimer sinceChange;
     bool gapsShort = true;
     for (int i = 1; i <= 5; ++i) {
@@ -311,17 +313,22 @@ void TestStore::settingsSavedOnceAfterABurst()
         settings.videoRetentionDays = i;
         store->setSettings(settings);
         sinceChange.start();
+        if (i == 1) {
+            store->flush();
+            QCOMPARE(fixture.readJson("settings.json").object()["videoRetentionDays"].toInt(), 1);
+        }
     }
+    const quint64 first = test::fileInode(fixture.file("settings.json"));
     store->flush();
-    // Unless the machine stalled for 0.4 s between changes, nothing is written yet.
+    // Unless the machine stalled for 0.4 s between changes, the rest waits.
     if (gapsShort)
-        QVERIFY(!QFileInfo::exists(fixture.file("settings.json")));
+        QCOMPARE(test::fileInode(fixture.file("settings.json")), first);
     QVERIFY(store->isSaveScheduled());
     QTRY_VERIFY_WITH_TIMEOUT(!store->isSaveScheduled(), 10000);
     store->flush();
     QVERIFY(sinceChange.elapsed() >= Store::settingsSaveDelayMs);
     const quint64 written = test::fileInode(fixture.file("settings.json"));
-    QVERIFY(written != 0);
+    QVERIFY(written != first);
     QCOMPARE(fixture.readJson("settings.json").object()["videoRetentionDays"].toInt(), 5);
     QTest::qWait(600);
     store->flush();
@@ -355,8 +362,11 @@ void TestStore::pendingSettingsWrittenOnClose()
         Settings settings = store->settings();
         settings.obsidianFolder = "Calls";
         store->setSettings(settings);
+        // Within the delay: written when the store closes.
+        settings.obsidianFolder = "Calls and talks";
+        store->setSettings(settings);
     }
-    QCOMPARE(fixture.readJson("settings.json").object()["obsidianFolder"], QJsonValue("Calls"));
+    QCOMPARE(fixture.readJson("settings.json").object()["obsidianFolder"], QJsonValue("Calls and talks"));
 }
 
 void TestStore::settingsFilePrettyAndSorted()
@@ -414,12 +424,15 @@ void TestStore::addHistory()
         full.append(entry(QString::number(i)));
     store->setHistory(full);
     const HistoryEntry newest = entry("newest");
+    // A view hears of the entry only once history.json holds it.
+    QJsonArray saved;
+    connect(store.get(), &Store::historyChanged, this,
+            [&] { saved = fixture.readJson("history.json").array(); });
     store->addHistory(newest);
     QCOMPARE(store->history().size(), Store::historyLimit);
     QCOMPARE(store->history().first(), newest);
     QCOMPARE(store->history().last(), full[Store::historyLimit - 2]);
-    store->flush();
-    const QJsonArray saved = fixture.readJson("history.json").array();
+    QVERIFY(changed.wait(10000));
     QCOMPARE(saved.size(), Store::historyLimit);
     QCOMPARE(saved.first().toObject()["text"], QJsonValue("newest"));
 }

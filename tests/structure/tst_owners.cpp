@@ -69,6 +69,22 @@ Finder nestedElement(const QString& inner, const QString& outer)
     };
 }
 
+// A QML element of one of `types`, outside comments and strings.
+Finder element(const QStringList& types)
+{
+    return [types](const QString& text) {
+        static const QRegularExpression token(QStringLiteral(R"((//[^\n]*)|(/\*.*?\*/)|("(?:[^"\\\n]|\\.)*")|\b([A-Z]\w*)\s*\{)"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        QList<qsizetype> at;
+        auto tokens = token.globalMatch(text);
+        while (tokens.hasNext()) {
+            const QRegularExpressionMatch next = tokens.next();
+            if (next.hasCaptured(4) && types.contains(next.captured(4)))
+                at << next.capturedStart(4);
+        }
+        return at;
+    };
+}
 // The fields of our records that hold a name or title from outside (a
 // helper's, an app's, a file's, a calendar's, an event's, a meeting's, a
 // job's or a connector's).
@@ -165,6 +181,17 @@ QList<Rule> rules()
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
          matching(R"((->|\.)\s*setBoundingRegion\s*\(|(->|\.)\s*setInputRegion\s*\([^;]*\bwinId\s*\(\))"),
          {QStringLiteral("src/kit/overlay/OverlayPresenter.cpp")}},
+        // A text control laid out whole what it holds, and a TextEdit hands
+        // back another text than it was given: every editable or selectable
+        // text goes through the kit's fields and their EditorGuard.
+        {QStringLiteral("text control"), QStringLiteral("the kit's text fields"), {QStringLiteral(".qml")},
+         element({QStringLiteral("TextEdit"), QStringLiteral("TextArea"), QStringLiteral("TextField"),
+                  QStringLiteral("TextInput")}),
+         {QStringLiteral("src/kit/qml/SettingsEditor.qml"), QStringLiteral("src/kit/qml/SettingsField.qml"),
+          QStringLiteral("src/kit/qml/SettingsInlineField.qml"), QStringLiteral("src/kit/qml/TextBox.qml"),
+          QStringLiteral("src/kit/qml/LineField.qml"), QStringLiteral("src/kit/qml/SelectableText.qml"),
+          QStringLiteral("src/kit/qml/LongTextView.qml")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         // QRectF names its corners y-down: where frames are y-up, a corner
         // by that name is the one across (a panel put above the screen).
         {QStringLiteral("y-up corner"), QStringLiteral("ScreenSpace"), cpp,
@@ -276,6 +303,15 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/a/tst_a.cpp", "ScreenSpace space;\nconst QPoint corner = window.geometry().bottomLeft();\n"}}
         << QStringList{"src/a/Stage.cpp:2: y-up corner outside ScreenSpace",
                        "src/a/Stage.cpp:4: y-up corner outside ScreenSpace"};
+    QTest::newRow("text controls")
+        << Tree{{"src/kit/qml/TextBox.qml", "FocusScope {\n  TextArea { id: editor }\n}\n"},
+                {"src/a/qml/Card.qml", "Item {\n  // TextEdit { }\n  LineField { text: \"TextField {\" }\n"
+                                       "  TextArea {\n    wrapMode: TextEdit.Wrap\n  }\n  /* TextInput {} */\n"
+                                       "  Column { TextInput { } }\n  TextField{}\n}\n"},
+                {"tests/a/Probe.qml", "TextEdit {}\n"}}
+        << QStringList{"src/a/qml/Card.qml:4: text control outside the kit's text fields",
+                       "src/a/qml/Card.qml:8: text control outside the kit's text fields",
+                       "src/a/qml/Card.qml:9: text control outside the kit's text fields"};
     QTest::newRow("record paths")
         << Tree{{"src/store/ConfinedPath.cpp", "return QDir(m_folder).filePath(recording.fileName);\n"},
                 {"src/a/Fine.cpp", "QDir(folder).filePath(name);\nQDir(f).filePath(info.fileName());\n"

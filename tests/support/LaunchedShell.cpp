@@ -93,6 +93,8 @@ bool LaunchedShell::start()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_root.path());
     env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path("data"));
+    // Beside other runs of the program: a free port.
+    env.insert(QStringLiteral("VIMSEL_LIBRARY_PORT"), QStringLiteral("0"));
     env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path("config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), path("share"));

@@ -118,25 +118,28 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            TextField {
-                id: field
-                objectName: "task"
+            Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 32
-                leftPadding: 12
-                rightPadding: 12
-                color: "white"
-                font.pixelSize: 13
-                placeholderText: view.card.placeholder
-                placeholderTextColor: view.secondary
-                Accessible.name: view.card.fieldTitle
-                background: Rectangle {
-                    radius: 10
-                    color: view.inset
-                    border.color: field.activeFocus ? Qt.rgba(232 / 255, 84 / 255, 26 / 255, 1) : view.edge
-                    border.width: field.activeFocus ? 2 : 1
+                radius: 10
+                color: view.inset
+                border.color: field.activeFocus ? Qt.rgba(232 / 255, 84 / 255, 26 / 255, 1) : view.edge
+                border.width: field.activeFocus ? 2 : 1
+                LineField {
+                    id: field
+                    objectName: "task"
+                    anchors.fill: parent
+                    leftPadding: 12
+                    rightPadding: 12
+                    verticalAlignment: TextInput.AlignVCenter
+                    color: "white"
+                    font.pixelSize: 13
+                    placeholder: view.card.placeholder
+                    placeholderColor: view.secondary
+                    accessibleName: view.card.fieldTitle
+                    onEdited: text => field.text = text
+                    onAccepted: view.start()
                 }
-                onAccepted: view.start()
             }
             NotchButton {
                 objectName: "start"

@@ -88,13 +88,9 @@ ColumnLayout {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                TextEdit {
+                                SelectableText {
                                     Layout.fillWidth: true
                                     text: fact.modelData.text
-                                    textFormat: TextEdit.PlainText
-                                    readOnly: true
-                                    selectByMouse: true
-                                    wrapMode: TextEdit.Wrap
                                     color: WindowPalette.text
                                     font.pixelSize: 13
                                 }

@@ -37,14 +37,10 @@ BlockCard {
             weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
-        TextEdit {
+        SelectableText {
             objectName: "draftBody"
             width: parent.width
             text: root.block.body
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
             font.family: PageKit.systemFamily
             font.pixelSize: 13
             color: PageKit.inkSoft

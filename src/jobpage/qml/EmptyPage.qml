@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.JobPage
 
 // In place of the rows while the page has no blocks.
@@ -24,15 +25,11 @@ Column {
         color: PageKit.inkMuted
         wrapMode: Text.Wrap
     }
-    TextEdit {
+    SelectableText {
         objectName: "emptySummary"
         visible: text.length > 0
         width: root.width
         text: root.model.emptySummary
-        textFormat: TextEdit.PlainText
-        readOnly: true
-        selectByMouse: true
-        wrapMode: TextEdit.Wrap
         font.family: PageKit.systemFamily
         font.pixelSize: 13
         color: PageKit.inkSoft

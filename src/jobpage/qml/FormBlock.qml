@@ -55,27 +55,30 @@ BlockCard {
                     font.pixelSize: 13
                     onActivated: function (at) { form.setAnswer(field.index, at === 0 ? "" : field.modelData.options[at - 1]) }
                 }
-                TextField {
+                Rectangle {
                     objectName: "formField"
                     visible: field.modelData.options.length === 0
                     width: parent.width
                     height: 32
-                    leftPadding: 10
-                    rightPadding: 10
-                    font.family: PageKit.systemFamily
-                    font.pixelSize: 13
-                    color: PageKit.ink
-                    Accessible.name: field.modelData.label
-                    background: Rectangle {
-                        radius: 8
-                        color: PageKit.card
-                        border.width: 1
-                        border.color: PageKit.lineStrong
-                    }
-                    onTextEdited: {
-                        form.setAnswer(field.index, text)
-                        if (form.answer(field.index) !== text)
-                            text = form.answer(field.index)
+                    radius: 8
+                    color: PageKit.card
+                    border.width: 1
+                    border.color: PageKit.lineStrong
+                    LineField {
+                        id: answerLine
+                        anchors.fill: parent
+                        leftPadding: 10
+                        rightPadding: 10
+                        verticalAlignment: TextInput.AlignVCenter
+                        font.family: PageKit.systemFamily
+                        font.pixelSize: 13
+                        color: PageKit.ink
+                        accessibleName: field.modelData.label
+                        // The answer as the form keeps it (cut to its length).
+                        onEdited: text => {
+                            form.setAnswer(field.index, text)
+                            answerLine.text = form.answer(field.index)
+                        }
                     }
                 }
             }

@@ -54,48 +54,50 @@ Item {
             text: composer.sent
         }
     }
-    TextField {
-        id: field
-        objectName: "composerField"
+    Item {
         x: 16
         y: root.height - 14 - height
         width: root.width - 32 - 34 - 8
         height: 36
-        leftPadding: 10
-        rightPadding: 10
-        text: composer.text
-        placeholderText: composer.placeholder
-        placeholderTextColor: PageKit.inkMuted
-        font.family: PageKit.systemFamily
-        font.pixelSize: 13
-        color: PageKit.ink
-        Accessible.name: "Message to the job"
-        background: Item {
-            Rectangle {
-                visible: field.activeFocus
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 13
-                color: "transparent"
-                border.width: 2
-                border.color: PageKit.link
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: 10
-                color: PageKit.card
-                border.width: 1
-                border.color: PageKit.lineStrong
-            }
+        Rectangle {
+            visible: field.activeFocus
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: 13
+            color: "transparent"
+            border.width: 2
+            border.color: PageKit.link
         }
-        onTextEdited: composer.text = text
-        onAccepted: composer.send()
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: PageKit.card
+            border.width: 1
+            border.color: PageKit.lineStrong
+        }
+        LineField {
+            id: field
+            objectName: "composerField"
+            anchors.fill: parent
+            leftPadding: 10
+            rightPadding: 10
+            verticalAlignment: TextInput.AlignVCenter
+            text: composer.text
+            placeholder: composer.placeholder
+            placeholderColor: PageKit.inkMuted
+            font.family: PageKit.systemFamily
+            font.pixelSize: 13
+            color: PageKit.ink
+            accessibleName: "Message to the job"
+            onEdited: text => composer.text = text
+            onAccepted: composer.send()
+        }
     }
     RowButton {
         id: sendButton
         objectName: "composerSend"
         x: root.width - 16 - 34
-        y: field.y + 1
+        y: root.height - 14 - 36 + 1
         enabled: composer.canSend
         onClicked: composer.send()
         Accessible.role: Accessible.Button

@@ -74,6 +74,12 @@ Item {
                 width: scroller.width - 2 * x
                 spacing: root.morning ? 14 : 12
 
+                ProblemLine {
+                    objectName: "repairNote"
+                    width: body.width
+                    visible: text.length > 0
+                    text: root.model.repairNote
+                }
                 FailureStage {
                     objectName: "failureStage"
                     width: body.width

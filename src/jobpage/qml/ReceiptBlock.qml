@@ -39,14 +39,13 @@ BlockCard {
                     maximumLineCount: 2
                     elide: Text.ElideRight
                 }
-                TextEdit {
+                SelectableText {
                     id: amount
                     x: parent.width - width
                     y: itemName.baselineOffset - baselineOffset
+                    width: implicitWidth
                     text: line.modelData.amount
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
+                    wrapMode: TextEdit.NoWrap
                     font.family: PageKit.systemFamily
                     font.pixelSize: 13
                     font.weight: Font.DemiBold

@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Vimsel.Kit
 
-// A framed multi-line editor exactly `editorHeight` high. A text too long
-// to lay out whole (LongText) is not edited here: its pieces show in the
-// frame with a line under it saying how large it is (SettingsLongValue),
-// and a paste or drop that would make the text so is reported whole
-// instead of typed in.
+// A framed multi-line editor exactly `editorHeight` high. Every edit
+// reports the stored text with the user's change through `edited`; a text
+// the editor cannot hold exactly stays as stored until then (EditorGuard).
+// A text too long to lay out whole (LongText) is not edited here: its
+// pieces show in the frame with a line under it saying how large it is
+// (SettingsLongValue), and a paste or drop that would make the text so is
+// reported whole instead of typed in.
 Rectangle {
     id: frame
     property string text
@@ -31,8 +33,6 @@ Rectangle {
         TextArea {
             id: editor
             objectName: "editor"
-            // Never the long text: the editor would lay it out whole.
-            text: shownText.editable
             padding: 0
             background: null
             wrapMode: TextEdit.Wrap
@@ -41,12 +41,13 @@ Rectangle {
             selectByMouse: true
             activeFocusOnTab: true
             KeyNavigation.priority: KeyNavigation.BeforeItem
-            onTextChanged: if (text !== shownText.editable) frame.edited(text)
-            PasteGuard {
-                editor: editor
-                onLongEdit: text => frame.edited(text)
-            }
         }
+    }
+    EditorGuard {
+        editor: editor
+        // Never the long text: the editor would lay it out whole.
+        text: shownText.editable
+        onEdited: text => frame.edited(text)
     }
     SettingsLongValue {
         id: longForm

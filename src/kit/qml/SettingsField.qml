@@ -5,7 +5,9 @@ import Vimsel.Kit
 // A framed text field: a password field when `secure`, one that grows
 // within `minLines`…`maxLines` when `maxLines` is above 0, else one line.
 // `placeholder` is its title and accessible name; the grey text while it
-// is empty is `prompt`, else the placeholder. Every keystroke reports the text through `edited`.
+// is empty is `prompt`, else the placeholder. Every edit reports the
+// stored text with the user's change through `edited`; a text the editor
+// cannot hold exactly stays as stored until then (EditorGuard).
 Rectangle {
     id: field
     property string placeholder
@@ -54,8 +56,6 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         padding: 0
         background: null
-        // Never the long text: the editor would lay it out whole.
-        text: shownText.editable
         echoMode: field.secure ? TextInput.Password : TextInput.Normal
         inputMethodHints: field.sensitive ? (Qt.ImhSensitiveData | Qt.ImhNoPredictiveText) : Qt.ImhNone
         placeholderText: SettingsKit.fieldPrompt(field.prompt, field.placeholder)
@@ -65,11 +65,12 @@ Rectangle {
         selectByMouse: true
         activeFocusOnTab: field.input !== "lines"
         Accessible.name: field.placeholder
-        onTextEdited: field.edited(text)
-        PasteGuard {
-            editor: line
-            onLongEdit: text => field.edited(text)
-        }
+    }
+    EditorGuard {
+        editor: field.input === "lines" ? lines : line
+        // Never the long text: the editor would lay it out whole.
+        text: shownText.editable
+        onEdited: text => field.edited(text)
     }
     TextArea {
         id: lines
@@ -82,7 +83,6 @@ Rectangle {
         height: Math.min(Math.max(implicitHeight, field.minLines * lineHeight), field.maxLines * lineHeight)
         padding: 0
         background: null
-        text: shownText.editable
         placeholderText: SettingsKit.fieldPrompt(field.prompt, field.placeholder)
         placeholderTextColor: WindowPalette.muted
         wrapMode: TextEdit.Wrap
@@ -92,11 +92,6 @@ Rectangle {
         selectByMouse: true
         activeFocusOnTab: field.input === "lines"
         Accessible.name: field.placeholder
-        onTextChanged: if (text !== shownText.editable) field.edited(text)
-        PasteGuard {
-            editor: lines
-            onLongEdit: text => field.edited(text)
-        }
     }
     SettingsLongValue {
         id: longForm

@@ -3,11 +3,14 @@ import QtQuick.Controls.Basic
 import Vimsel.Kit
 
 // A borderless field in running content (an item's name, a word): one
-// line, or growing up to `maxLines` when above 0. Every keystroke reports
-// the text through `edited`. A text too long to lay out whole (LongText)
-// is not edited here: it shows as SettingsLongValue, and a paste or drop
-// that would make the text so is reported whole instead of typed in. One
-// line wider than the field ends in "…" while the field has no focus.
+// line, or growing up to `maxLines` when above 0. Every edit reports the
+// stored text with the user's change through `edited`; a text the editor
+// cannot hold exactly stays as stored until then (EditorGuard). A text too
+// long to lay out whole (LongText) is not edited here: it shows as
+// SettingsLongValue, and a paste or drop that would make the text so is
+// reported whole instead of typed in. One line is laid out once: while the
+// field has no focus it shows as a line that ends in "…" when wider than
+// the field, and the editor holds it only while it has the focus.
 FocusScope {
     id: field
     property string text
@@ -18,10 +21,11 @@ FocusScope {
     property alias leftPadding: editor.leftPadding
     property alias rightPadding: editor.rightPadding
     readonly property real lineHeight: editor.font.pixelSize * 1.3
+    // The line shows in the editor's place.
     readonly property bool elided: maxLines <= 0 && !editor.activeFocus
-                                   && editor.contentWidth > editor.width - editor.leftPadding - editor.rightPadding
     signal edited(string text)
-    implicitWidth: shownText.isLong ? 200 : editor.implicitWidth
+    implicitWidth: shownText.isLong ? 200
+                   : elided ? line.implicitWidth + editor.leftPadding + editor.rightPadding : editor.implicitWidth
     implicitHeight: shownText.isLong ? longForm.implicitHeight : editor.height
 
     LongTextValue {
@@ -34,14 +38,11 @@ FocusScope {
         visible: !shownText.isLong
         focus: true
         width: field.width
-        // Never the long text: the editor would lay it out whole.
-        text: shownText.editable
         padding: 0
         background: null
-        placeholderText: field.placeholder
+        placeholderText: guard.active || field.text.length === 0 ? field.placeholder : ""
         placeholderTextColor: WindowPalette.muted
-        // Drawn by the elided line instead while that shows.
-        color: field.elided ? "transparent" : field.color
+        color: field.color
         font.pixelSize: 13
         clip: field.maxLines <= 0
         wrapMode: field.maxLines > 0 ? TextEdit.Wrap : TextEdit.NoWrap
@@ -51,19 +52,23 @@ FocusScope {
         Accessible.name: field.placeholder
         // One line: Return ends nothing and adds no line.
         Keys.onReturnPressed: event => event.accepted = field.maxLines <= 0
-        onTextChanged: if (text !== shownText.editable) field.edited(text)
-        PasteGuard {
-            editor: editor
-            onLongEdit: text => field.edited(text)
-        }
+    }
+    EditorGuard {
+        id: guard
+        editor: editor
+        // Never the long text: the editor would lay it out whole.
+        text: shownText.editable
+        active: !field.elided
+        onEdited: text => field.edited(text)
     }
     Text {
+        id: line
         objectName: "elided"
-        visible: field.elided
+        visible: field.elided && !shownText.isLong
         width: editor.width
         leftPadding: editor.leftPadding
         rightPadding: editor.rightPadding
-        text: visible ? editor.text : ""
+        text: visible ? shownText.editable : ""
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1

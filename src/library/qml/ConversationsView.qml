@@ -93,16 +93,14 @@ Item {
                     font.pixelSize: 14
                     font.bold: true
                 }
-                TextEdit {
+                SelectableText {
                     Layout.fillWidth: true
+                    Layout.maximumHeight: 4 * 19
                     text: row.modelData.answer
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
                     wrapMode: TextEdit.WordWrap
                     color: LibraryPalette.secondary
                     font.pixelSize: 13
-                    height: Math.min(implicitHeight, 4 * 19)
+                    longHeight: 4 * 19
                     clip: true
                 }
                 RowLayout {

@@ -3,6 +3,7 @@
 #include "store/Meeting.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -23,9 +24,10 @@ public:
     std::function<void(const Recording& recording)> onFinished;
     // One "start", "chunk" or "finish" message: the operation, the
     // recording's id (none for "start"), the raw body and the body as a
-    // JSON object (empty when it is not one); gives the JSON reply.
-    virtual QJsonObject handle(const QString& op, const std::optional<QString>& id, const QByteArray& body,
-                               const QJsonObject& fields) = 0;
+    // JSON object (empty when it is not one); gives the JSON reply, for a
+    // finish once the recording is in the stored library.
+    virtual QCoro::Task<QJsonObject> handle(QString op, std::optional<QString> id, QByteArray body,
+                                            QJsonObject fields) = 0;
 };
 
 } // namespace vimsel

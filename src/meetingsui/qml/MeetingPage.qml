@@ -37,15 +37,11 @@ ScrollView {
                 anchors.right: pencil.left
                 anchors.rightMargin: 6
                 spacing: 4
-                TextEdit {
+                SelectableText {
                     objectName: "meetingTitle"
                     visible: !scroll.page.renaming
                     width: parent.width
                     text: scroll.page.title
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.Wrap
                     font.family: SettingsKit.brandFamily
                     font.weight: Font.Black
                     font.pixelSize: 22

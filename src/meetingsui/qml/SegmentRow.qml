@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.MeetingsUi
 
 // One transcript line: its time, the speaker ("You" in the accent) and the
@@ -32,15 +33,11 @@ Item {
         font.weight: Font.DemiBold
         color: row.speaker === "You" ? MeetingPalette.accentText : MeetingPalette.ink
     }
-    TextEdit {
+    SelectableText {
         id: line
         x: 112
         width: row.width - x
         text: row.text
-        textFormat: TextEdit.PlainText
-        readOnly: true
-        selectByMouse: true
-        wrapMode: TextEdit.Wrap
         font.pixelSize: 13
         color: MeetingPalette.inkSecondary
         selectionColor: MeetingPalette.accentSoft

@@ -38,23 +38,11 @@ ColumnLayout {
                 Layout.fillWidth: true
                 fieldHeight: 32
                 text: signIn.email
-                Component.onCompleted: input.inputMethodHints = Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                placeholder: "Email"
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 Accessible.name: "Email"
-                Connections {
-                    target: emailField.input
-                    function onTextEdited() { signIn.email = emailField.input.text }
-                    function onAccepted() { signIn.returnInEmail() }
-                }
-                Text {
-                    anchors.fill: parent
-                    anchors.leftMargin: 10
-                    verticalAlignment: Text.AlignVCenter
-                    visible: parent.text.length === 0
-                    text: "Email"
-                    textFormat: Text.PlainText
-                    font.pixelSize: 13
-                    color: WelcomeLook.mutedText
-                }
+                onEdited: text => signIn.email = text
+                onAccepted: signIn.returnInEmail()
             }
         }
         WorkingButton {
@@ -128,11 +116,9 @@ ColumnLayout {
                     input.font.letterSpacing = 1.56
                 }
                 Accessible.name: "Code"
-                Connections {
-                    target: codeField.input
-                    function onTextEdited() { signIn.code = codeField.input.text }
-                    function onAccepted() { signIn.returnInCode() }
-                }
+                accessibleName: "Code"
+                onEdited: text => signIn.code = text
+                onAccepted: signIn.returnInCode()
             }
         }
         WorkingButton {

@@ -139,19 +139,13 @@ Item {
                 enabled: bar.model.fieldEnabled
                 opacity: enabled ? 1 : 0.5
                 text: bar.interview ? bar.interview.typed : ""
-                onTextChanged: if (bar.interview && bar.interview.typed !== text) bar.interview.typed = text
-                input.Accessible.name: "Your answer"
-                input.onAccepted: bar.model.send()
-                Text {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: parent.text.length === 0
-                    text: "Type your answer"
-                    textFormat: Text.PlainText
-                    font.pixelSize: 13
-                    color: WelcomeLook.mutedText
+                placeholder: "Type your answer"
+                accessibleName: "Your answer"
+                onEdited: text => {
+                    if (bar.interview)
+                        bar.interview.typed = text
                 }
+                onAccepted: bar.model.send()
             }
             WelcomeButton {
                 objectName: "send"

@@ -33,7 +33,7 @@ Rectangle {
             // Grows from two lines to four, then scrolls to the caret.
             readonly property real line: metrics.lineSpacing + 2
             Layout.fillWidth: true
-            implicitHeight: Math.max(56, Math.min(Math.max(field.contentHeight, 2 * line), 4 * line) + 16)
+            implicitHeight: Math.max(56, Math.min(Math.max(field.implicitHeight, 2 * line), 4 * line) + 16)
             radius: 8
             color: "white"
             border.width: 1
@@ -49,7 +49,7 @@ Rectangle {
                 width: parent.width - 20
                 height: parent.height - 16
                 contentWidth: width
-                contentHeight: field.contentHeight
+                contentHeight: field.implicitHeight
                 interactive: contentHeight > height
                 clip: true
                 function follow(caret) {
@@ -58,19 +58,20 @@ Rectangle {
                     else if (contentY + height < caret.y + caret.height)
                         contentY = caret.y + caret.height - height
                 }
-                TextEdit {
+                TextBox {
                     id: field
                     objectName: "answer" + box.index
                     width: scroll.width
                     text: root.page.answers[box.index]
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
                     color: root.ink
                     font.pixelSize: 13
-                    selectByMouse: true
-                    Accessible.name: root.page.questions[box.index]
-                    onTextChanged: root.page.setAnswer(box.index, text)
-                    onCursorRectangleChanged: scroll.follow(cursorRectangle)
+                    longHeight: 2 * (metrics.lineSpacing + 2)
+                    accessibleName: root.page.questions[box.index]
+                    onEdited: text => root.page.setAnswer(box.index, text)
+                }
+                Connections {
+                    target: field.input
+                    function onCursorRectangleChanged() { scroll.follow(field.input.cursorRectangle) }
                 }
             }
             Text {

@@ -1,13 +1,20 @@
 import QtQuick
+import Vimsel.Kit
 import Vimsel.Onboarding
 
-// A typed input on a card, outlined in warning text while invalid.
+// A typed input on a card, outlined in warning text while invalid; grey
+// `placeholder` while empty. Every edit reports the text through `edited`.
 Rectangle {
     id: field
-    property alias text: input.text
-    property alias input: input
+    property string text
+    property string placeholder
+    property string accessibleName: placeholder
+    readonly property alias input: line.input
+    property alias inputMethodHints: line.inputMethodHints
     property bool invalid: false
     property real fieldHeight: 36
+    signal edited(string text)
+    signal accepted()
     implicitWidth: 240
     implicitHeight: fieldHeight
     radius: 8
@@ -15,8 +22,8 @@ Rectangle {
     border.width: 1
     border.color: invalid ? WelcomeLook.warningText : WelcomeLook.strongLine
 
-    TextInput {
-        id: input
+    LineField {
+        id: line
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
@@ -24,6 +31,11 @@ Rectangle {
         color: WelcomeLook.ink
         font.pixelSize: 13
         clip: true
-        selectByMouse: true
+        text: field.text
+        placeholder: field.placeholder
+        placeholderColor: WelcomeLook.mutedText
+        accessibleName: field.accessibleName
+        onEdited: text => field.edited(text)
+        onAccepted: field.accepted()
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vimsel.Kit
 
 // The draft card: title, the editable reply, tones, Copy and Insert.
 Item {
@@ -67,18 +68,18 @@ Item {
                     anchors.margins: 6
                     contentHeight: editor.implicitHeight
                     clip: true
-                    TextEdit {
+                    TextBox {
                         id: editor
+                        objectName: "draftText"
                         width: parent.width
                         focus: true
                         readOnly: draft.busy
-                        wrapMode: TextEdit.Wrap
-                        textFormat: TextEdit.PlainText
                         color: "white"
                         font.pixelSize: 14
+                        longHeight: 100
                         text: draft.text
-                        onTextChanged: if (draft.text !== text) draft.text = text
-                        Keys.onPressed: (event) => {
+                        onEdited: text => draft.text = text
+                        onKeyPressed: (event) => {
                             if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                                     && (event.modifiers & Qt.ControlModifier)) {
                                 if (draft.canInsert)

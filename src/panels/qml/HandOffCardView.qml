@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vimsel.Kit
 
 // The hand-off card: the picture, the words, the targets and one button.
 Item {
@@ -99,18 +100,19 @@ Item {
                         color: root.field
                         border.color: words.activeFocus ? root.accent : root.border
                         border.width: words.activeFocus ? 2 : 1
-                        TextEdit {
+                        TextBox {
                             id: words
+                            objectName: "words"
                             anchors.fill: parent
                             anchors.margins: 4
+                            clip: true
                             focus: true
-                            wrapMode: TextEdit.Wrap
-                            textFormat: TextEdit.PlainText
                             color: "white"
                             font.pixelSize: 13
+                            longHeight: 24
                             text: model.text
-                            onTextChanged: if (model.text !== text) model.text = text
-                            Keys.onPressed: (event) => {
+                            onEdited: text => model.text = text
+                            onKeyPressed: (event) => {
                                 if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                                         && (event.modifiers & Qt.ControlModifier)) {
                                     service.sendFromPanel()

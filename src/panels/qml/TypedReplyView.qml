@@ -39,15 +39,11 @@ Item {
             interactive: root.reply.scrolls
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: root.reply.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
-            TextEdit {
+            SelectableText {
                 id: answer
                 objectName: "answer"
                 width: parent.width
                 text: root.reply.answer
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
                 color: NotchKit.white
                 selectionColor: NotchKit.accent
                 font: root.reply.answerFont

@@ -304,21 +304,20 @@ Rectangle {
                 border.width: 1
                 border.color: view.hairline
                 ScrollView {
+                    id: transcriptScroll
                     anchors.fill: parent
                     anchors.leftMargin: 5
                     anchors.rightMargin: 5
                     anchors.topMargin: 6
                     anchors.bottomMargin: 6
-                    TextArea {
+                    TextBox {
                         objectName: "transcript"
+                        width: transcriptScroll.availableWidth
                         text: view.model.text
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.Wrap
                         color: view.secondaryInk
                         font.pixelSize: 13
-                        selectByMouse: true
-                        background: null
-                        onTextChanged: if (text !== view.model.text) view.model.text = text
+                        longHeight: Math.max(100, transcriptScroll.height - 40)
+                        onEdited: text => view.model.text = text
                     }
                 }
             }

@@ -96,7 +96,7 @@ Item {
                         border.width: 2
                         border.color: Qt.rgba(143 / 255, 227 / 255, 245 / 255, 1)
                     }
-                    TextInput {
+                    LineField {
                         id: field
                         objectName: "field"
                         anchors.left: parent.left
@@ -112,18 +112,11 @@ Item {
                         font.weight: Font.Medium
                         clip: true
                         focus: true
-                        onTextEdited: card.model.edit(text)
-                        onAccepted: card.model.submit(text)
-
-                        Text {
-                            anchors.fill: parent
-                            verticalAlignment: Text.AlignVCenter
-                            visible: field.text.length === 0
-                            text: "Ask about your screen, or start with \u201cagent\u201d"
-                            color: card.softGrey
-                            font: field.font
-                            elide: Text.ElideRight
-                        }
+                        text: card.model.text
+                        placeholder: "Ask about your screen, or start with \u201cagent\u201d"
+                        placeholderColor: card.softGrey
+                        onEdited: text => card.model.edit(text)
+                        onAccepted: card.model.submit(field.text)
                     }
                 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
@@ -36,9 +37,10 @@ public:
     std::function<QJsonObject(const QString& kind, const QJsonObject& payload)> extensionHandler;
     // Browser-tab recording messages, on the main thread: the operation,
     // the recording's id when the path has one, the raw body and the body
-    // as a JSON object (empty when it is not one).
-    std::function<QJsonObject(const QString& op, const std::optional<QString>& id, const QByteArray& body,
-                              const QJsonObject& fields)>
+    // as a JSON object (empty when it is not one); the answer once the
+    // message's effect is kept.
+    std::function<QCoro::Task<QJsonObject>(const QString& op, const std::optional<QString>& id,
+                                           const QByteArray& body, const QJsonObject& fields)>
         tabHandler;
 };
 

@@ -110,11 +110,9 @@ Item {
                 color: WindowPalette.muted
                 font.pixelSize: 12
             }
-            TextEdit {
+            SelectableText {
+                Layout.fillWidth: true
                 text: row.model.redirectAddress
-                readOnly: true
-                selectByMouse: true
-                textFormat: TextEdit.PlainText
                 color: WindowPalette.text
                 font.family: "monospace"
                 font.pixelSize: 12

@@ -3,16 +3,12 @@ import Vimsel.Kit
 import Vimsel.SettingsUi
 
 // Selectable plain text that wraps, with the query's occurrences marked.
-TextEdit {
-    id: edit
+SelectableText {
+    id: shown
     property string query
-    readOnly: true
-    selectByMouse: true
-    wrapMode: TextEdit.Wrap
-    textFormat: TextEdit.PlainText
     QueryHighlighter {
-        document: edit.textDocument
-        query: edit.query
+        document: shown.textDocument
+        query: shown.query
         color: WindowPalette.accentText
         background: WindowPalette.accentWash
     }

@@ -232,16 +232,13 @@ SettingsItemCard {
                     font.pixelSize: 12
                     font.weight: Font.Medium
                 }
-                TextEdit {
+                SelectableText {
                     Layout.fillWidth: true
-                    readOnly: true
-                    selectByMouse: true
                     text: item.card.lastResult
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
                     color: WindowPalette.text
                     font.pixelSize: 12
                     clip: true
+                    longHeight: font.pixelSize * 1.3 * 4 + 6
                     Layout.maximumHeight: font.pixelSize * 1.3 * 4 + 6
                 }
             }

@@ -26,25 +26,18 @@ Rectangle {
             name: "magnifyingglass"
             color: WindowPalette.muted
         }
-        TextField {
+        LineField {
             id: field
             objectName: "search"
             Layout.fillWidth: true
-            padding: 0
-            background: null
-            placeholderText: "Search settings"
-            placeholderTextColor: WindowPalette.muted
+            placeholder: "Search settings"
             color: WindowPalette.text
             font.pixelSize: 12
             text: search.model.query
             maximumLength: search.model.maximumQueryLength
-            selectByMouse: true
             focus: true
-            activeFocusOnTab: true
-            Accessible.name: "Search settings"
-            onTextEdited: search.model.query = text
-            Keys.onReturnPressed: search.model.submit()
-            Keys.onEnterPressed: search.model.submit()
+            onEdited: text => search.model.query = text
+            onAccepted: search.model.submit()
         }
         AbstractButton {
             id: clear

@@ -98,7 +98,7 @@ Item {
                 color: NotchKit.raisedFill
                 border.color: input.activeFocus ? NotchKit.accent : NotchKit.edge
                 border.width: input.activeFocus ? 2 : 1
-                TextInput {
+                LineField {
                     id: input
                     objectName: "answerField"
                     anchors.fill: parent
@@ -110,18 +110,11 @@ Item {
                     font.pixelSize: 13
                     clip: true
                     text: root.card.typed
-                    onTextEdited: root.card.typed = text
+                    placeholder: root.card.placeholder
+                    placeholderColor: NotchKit.mutedText
+                    accessibleName: "Your answer"
+                    onEdited: text => root.card.typed = text
                     onAccepted: root.card.sendTyped()
-                    Accessible.name: "Your answer"
-                    Text {
-                        objectName: "placeholder"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: input.text.length === 0
-                        text: root.card.placeholder
-                        textFormat: Text.PlainText
-                        color: NotchKit.mutedText
-                        font.pixelSize: 13
-                    }
                 }
             }
             NotchButton {
