@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QStorageInfo>
 
+#include <utility>
+
 namespace vimsel {
 
 namespace {
@@ -112,7 +114,7 @@ void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& re
         this->summarize(id, reply);
         return;
     case askItem:
-        this->askItem(id, request.body, reply);
+        this->askItem(id, bodyObject(request.body), reply);
         return;
     case copyVideo:
         reply.send(this->copyVideo(id));
@@ -124,7 +126,7 @@ void LibraryApi::handle(const LibraryRouter::Match& match, const HTTPRequest& re
         this->importVideo(reply);
         return;
     case askLibrary:
-        this->askLibrary(request.body, reply);
+        this->askLibrary(bodyObject(request.body), reply);
         return;
     case storage:
         reply.send(this->storage());
@@ -263,7 +265,8 @@ QCoro::Task<> LibraryApi::tabMessage(QStringList segments, QByteArray body, HTTP
     }
     const std::optional<QString> id = segments.size() > 3 ? std::optional<QString>(segments[3]) : std::nullopt;
     // A finish is answered once its recording is stored.
-    const QJsonObject answer = co_await m_server.tabHandler(segments[2], id, body, bodyObject(body));
+    const QJsonObject fields = bodyObject(body);
+    const QJsonObject answer = co_await m_server.tabHandler(segments[2], id, std::exchange(body, {}), fields);
     reply.send(HTTPResponse::json(answer));
 }
 
@@ -337,10 +340,10 @@ QCoro::Task<> LibraryApi::summarize(QString id, HTTPReply reply)
     reply.send(itemDetail(id));
 }
 
-QCoro::Task<> LibraryApi::askItem(QString id, QByteArray body, HTTPReply reply)
+QCoro::Task<> LibraryApi::askItem(QString id, QJsonObject fields, HTTPReply reply)
 {
     const std::optional<QUuid> uuid = uuidOf(id);
-    const QJsonValue question = bodyObject(body).value(QLatin1String("question"));
+    const QJsonValue question = fields.value(QLatin1String("question"));
     if (!uuid || !question.isString() || question.toString().isEmpty()) {
         reply.send(HTTPResponse::error(QStringLiteral("bad request"), 400));
         co_return;
@@ -368,9 +371,9 @@ QCoro::Task<> LibraryApi::askItem(QString id, QByteArray body, HTTPReply reply)
         reply.send(HTTPResponse::json({{QStringLiteral("answer"), answer.value()}}));
 }
 
-QCoro::Task<> LibraryApi::askLibrary(QByteArray body, HTTPReply reply)
+QCoro::Task<> LibraryApi::askLibrary(QJsonObject fields, HTTPReply reply)
 {
-    const QJsonValue question = bodyObject(body).value(QLatin1String("question"));
+    const QJsonValue question = fields.value(QLatin1String("question"));
     const QString trimmed = trimmedSpaces(question.toString());
     if (!question.isString() || trimmed.isEmpty()) {
         reply.send(HTTPResponse::error(QStringLiteral("Ask a question."), 400));

@@ -71,14 +71,18 @@ private:
     HTTPResponse copyVideo(const QString& id);
     HTTPResponse removeVideo(const QString& id);
     HTTPResponse storage() const;
+    // Its body goes to the handler, and is let go once the handler took it.
     QCoro::Task<> tabMessage(QStringList segments, QByteArray body, HTTPReply reply);
     HTTPResponse extensionCall(const QStringList& segments, const QByteArray& body);
     HTTPResponse reveal(const QString& id);
     void poll(const HTTPReply& reply);
 
+    // The routes that answer later take what they need of the body, never
+    // the body: a large one is let go when the request is dispatched, before
+    // the server gives its memory back.
     QCoro::Task<> summarize(QString id, HTTPReply reply);
-    QCoro::Task<> askItem(QString id, QByteArray body, HTTPReply reply);
-    QCoro::Task<> askLibrary(QByteArray body, HTTPReply reply);
+    QCoro::Task<> askItem(QString id, QJsonObject fields, HTTPReply reply);
+    QCoro::Task<> askLibrary(QJsonObject fields, HTTPReply reply);
     QCoro::Task<> importVideo(HTTPReply reply);
 
     LibraryItems items() const;
