@@ -9,9 +9,12 @@
 #include "store/Preferences.h"
 
 #include <QCursor>
+#include <QQuickItem>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cmath>
 
 namespace vimsel {
 
@@ -130,9 +133,16 @@ void HelperRail::place()
                 true);
             if (!m_cardPanel->error().isEmpty())
                 diagnosticLog(QStringLiteral("Helpers: the task card did not load: ") + m_cardPanel->error());
+            if (QQuickItem* view = m_cardPanel->card()) {
+                const auto fit = [this, view] { m_model->fitCard(int(std::ceil(view->implicitHeight()))); };
+                connect(view, &QQuickItem::implicitHeightChanged, this, fit);
+                fit();
+            }
         }
-        // The free strip by the screen edge stays outside the window.
-        m_cardPanel->setGeometry(frame->adjusted(0, 0, -HelperRailModel::slack, 0));
+        // The free strip by the screen edge stays outside the window; the
+        // frame is read again, as the card's first measure may have moved it.
+        if (const std::optional<QRect> fitted = m_model->frame())
+            m_cardPanel->setGeometry(fitted->adjusted(0, 0, -HelperRailModel::slack, 0));
         const bool opening = !m_cardPanel->isVisible();
         m_cardPanel->show();
         if (opening) {

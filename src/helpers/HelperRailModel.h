@@ -84,6 +84,10 @@ public:
 
     // Shows, hides, sizes and places the panel.
     Q_INVOKABLE void refresh();
+    // The card's content needs `height` pixels: the card's panel is never
+    // shorter (a refusal under the task row, a long role), nor taller than
+    // the screen's usable height.
+    void fitCard(int height);
     // The pointer is over the panel's content or left it.
     Q_INVOKABLE void hover(bool inside);
     // Opens a helper's card; an empty id closes it.
@@ -110,6 +114,9 @@ private:
     std::optional<QUuid> m_selected;
     std::optional<QRect> m_frame;
     Mode m_placedMode = Mode::hidden;
+    int m_cardContent = 0;
+    bool m_refreshing = false;
+    bool m_refitting = false;
     std::unique_ptr<platform::Clock::Timer> m_collapse;
 };
 

@@ -1457,7 +1457,7 @@ void TestComposition::eachSlot_data()
             const JobsFromTalk::Services& talk_jobs = fromTalk->services();
             hook("hook talk.jobs.canUseAgent", talk_jobs.canUseAgent);
             hook("hook talk.jobs.agentFound", talk_jobs.agentFound);
-            hook("hook talk.jobs.runningJobs", talk_jobs.runningJobs);
+            hook("hook talk.jobs.load", talk_jobs.load);
             hook("hook talk.jobs.startJob", talk_jobs.startJob);
             hook("hook talk.jobs.showLaunchChip", talk_jobs.showLaunchChip);
             hook("hook talk.jobs.showBubble", talk_jobs.showBubble);

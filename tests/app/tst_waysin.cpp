@@ -192,6 +192,7 @@ private Q_SLOTS:
     void cleanup();
     void aJobAskedInTalkStartsAndIsTalkedAboutOnceDone();
     void aTaskTypedOnAHelperCardStartsItsRun();
+    void aTaskRefusedOnAHelperCardIsKeptAndExplained();
     void aDaySuggestionsDoItStartsItsJob();
     void aReplyLineReachesItsEffect_data();
     void aReplyLineReachesItsEffect();
@@ -209,6 +210,9 @@ private:
     void askByTyping(const QString& question);
     BackgroundJobs& jobs() const { return *dynamic_cast<BackgroundJobs*>(m_services->jobs.manager); }
     bool jobListed(const QString& title) const;
+    // Pins Scout alone, launches, and opens Scout's card from the rail with
+    // the pointer and a click; its task field has the focus.
+    QQuickItem* openScoutsCard();
     // Opens the tray's menu with a click on its icon and picks the row
     // whose title starts with `title`.
     void pickFromTheTrayMenu(const QString& title);
@@ -389,28 +393,36 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
                               qPrintable(m_delegate->assistant().state().text), 30000);
 }
 
+QQuickItem* TestWaysIn::openScoutsCard()
+{
+    HelperStore& store = *m_services->helpers.store;
+    const Helper scout = store.helpers().first();
+    if (scout.name != u"Scout")
+        return nullptr;
+    for (const Helper& helper : store.helpers())
+        store.update(helper.id, [&scout](Helper& h) { h.pinned = h.id == scout.id; });
+    launch();
+    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
+    if (!rail || !QTest::qWaitFor([rail] { return rail->railWindow() && rail->railWindow()->isExposed(); }, 20000))
+        return nullptr;
+    const QRect tab = rail->railWindow()->geometry();
+    pointerAt(QPoint(tab.right() - 3, tab.center().y()));
+    clickShown(QStringLiteral("row-Scout"));
+    if (!QTest::qWaitFor([rail] { return rail->cardWindow() && rail->cardWindow()->isActive(); }, 10000))
+        return nullptr;
+    QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
+    return field && QTest::qWaitFor([field] { return field->hasActiveFocus(); }, 5000) ? field : nullptr;
+}
+
 // Scout on the rail: its row opens the card, the task typed in its field
 // and Return start Scout's run in its own folder, announced with its name.
 void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
 {
+    const Notices notices;
+    QQuickItem* field = openScoutsCard();
+    QVERIFY(field);
     HelperStore& store = *m_services->helpers.store;
     const Helper scout = store.helpers().first();
-    QCOMPARE(scout.name, QStringLiteral("Scout"));
-    for (const Helper& helper : store.helpers())
-        QVERIFY(store.update(helper.id, [&scout](Helper& h) { h.pinned = h.id == scout.id; }));
-    launch();
-    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
-    QVERIFY(rail);
-    const Notices notices;
-
-    QTRY_VERIFY_WITH_TIMEOUT(rail->railWindow() && rail->railWindow()->isExposed(), 20000);
-    const QRect tab = rail->railWindow()->geometry();
-    pointerAt(QPoint(tab.right() - 3, tab.center().y()));
-    clickShown(QStringLiteral("row-Scout"));
-    QTRY_VERIFY_WITH_TIMEOUT(rail->cardWindow() && rail->cardWindow()->isActive(), 10000);
-    QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
-    QVERIFY(field);
-    QTRY_VERIFY(field->hasActiveFocus());
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("find my notes")});
     QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("find my notes"), 10000);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -426,6 +438,42 @@ void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
                                   QStringLiteral("\u2068Scout\u2069 is on it: \u2068find my notes\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
     QCOMPARE(field->property("text").toString(), QString());
+}
+
+// Three jobs at work, one running and two waiting for its place: a task
+// typed on Scout's card and sent with Return starts nothing, stays in the
+// field, and the card says why with the jobs counted as they are, inside
+// the card on the screen.
+void TestWaysIn::aTaskRefusedOnAHelperCardIsKeptAndExplained()
+{
+    for (const char* title : {"One", "Two", "Three"})
+        QVERIFY(jobs().startJob(QString::fromLatin1(title), QStringLiteral("Wait."), std::nullopt, std::nullopt));
+    QCOMPARE(jobs().jobLoad().running, 1);
+    QCOMPARE(jobs().jobLoad().waiting, 2);
+    QQuickItem* field = openScoutsCard();
+    QVERIFY(field);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("find my notes")});
+    QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("find my notes"), 10000);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
+    QQuickItem* card = static_cast<NotchCardPanel*>(rail->cardWindow())->card();
+    QQuickItem* refusal = findItem(card, QStringLiteral("refusal"));
+    QVERIFY(refusal);
+    QTRY_VERIFY_WITH_TIMEOUT(refusal->isVisible(), 10000);
+    QCOMPARE(refusal->property("text").toString(),
+             QStringLiteral("One job is running and two are waiting. I'll be able to take this one when one of them "
+                            "finishes."));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("find my notes"));
+    QCOMPARE(jobs().jobs().size(), 3);
+    QVERIFY(!jobListed(QStringLiteral("find my notes")));
+    // The card grew to hold the line: all of it stands in the card's window.
+    const auto inside = [&] {
+        const QRectF shown = refusal->mapRectToScene(QRectF(0, 0, refusal->width(), refusal->height()));
+        return QRectF(QPointF(0, 0), rail->cardWindow()->size()).contains(shown)
+            && card->height() >= card->implicitHeight();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(inside(), 10000);
 }
 
 // The day's offer under the notch: its "Do it" starts the suggestion as a

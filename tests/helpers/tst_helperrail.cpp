@@ -66,6 +66,8 @@ struct Rail {
     QList<HelperRailModel::Screen> screens{{QRect(0, 0, 1920, 1080), QRect(0, 40, 1920, 1040)}};
     QList<std::tuple<QString, QString, QUuid>> started;
     QList<QUuid> opened;
+    // What the background-job entry answers instead of starting.
+    QString refusal;
     int closes = 0;
     platform::IcuLocaleDateFormat dates{QStringLiteral("en_GB")};
     std::unique_ptr<HelperCardModel> card;
@@ -75,8 +77,10 @@ struct Rail {
     {
         HelperCardModel::Hooks hooks;
         hooks.startJob = [this](const QString& title, const QString& brief, const Helper& helper) {
+            if (!refusal.isEmpty())
+                return JobStartOutcome::refused(refusal);
             started.append({title, brief, helper.id});
-            return true;
+            return JobStartOutcome::ofStart();
         };
         hooks.openJobPage = [this](const QUuid& id) { opened.append(id); };
         hooks.dates = &dates;
@@ -119,6 +123,7 @@ private Q_SLOTS:
     void card();
     void startRule_data();
     void startRule();
+    void aRefusedTaskIsKept();
     void whenLabels_data();
     void whenLabels();
     void views();
@@ -374,6 +379,29 @@ void TstHelperRail::startRule()
     QCOMPARE(title, QString(40, u'x'));
     QCOMPARE(brief, QString(100, u'x'));
     QCOMPARE(helper, rail.first().id);
+    QCOMPARE(rail.card->refusal(), QString());
+}
+
+// A task the entry refuses is kept in the field, and the card says why
+// until the task is edited or another starts.
+void TstHelperRail::aRefusedTaskIsKept()
+{
+    Rail rail;
+    rail.card->show(rail.first(), {}, 0);
+    rail.refusal = QStringLiteral("One job is running and two are waiting.");
+    QVERIFY(!rail.card->start(QStringLiteral("find my notes")));
+    QVERIFY(rail.started.isEmpty());
+    QCOMPARE(rail.card->refusal(), rail.refusal);
+    // The rail showing the same helper again (its jobs changed) keeps it.
+    rail.card->show(rail.first(), {}, 0);
+    QCOMPARE(rail.card->refusal(), rail.refusal);
+    rail.card->taskEdited();
+    QCOMPARE(rail.card->refusal(), QString());
+    QVERIFY(!rail.card->start(QStringLiteral("find my notes")));
+    rail.refusal.clear();
+    QVERIFY(rail.card->start(QStringLiteral("find my notes")));
+    QCOMPARE(rail.card->refusal(), QString());
+    QCOMPARE(rail.started.size(), 1);
 }
 
 void TstHelperRail::whenLabels_data()

@@ -94,6 +94,12 @@ QList<Rule> rules()
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
          matching(R"((->|\.)\s*setBoundingRegion\s*\(|(->|\.)\s*setInputRegion\s*\([^;]*\bwinId\s*\(\))"),
          {QStringLiteral("src/kit/overlay/OverlayPresenter.cpp")}},
+        // A hook filled at the root answers what its call did: a "true"
+        // after a call whose answer it drops tells a card that a refused
+        // job started (and the card clears the user's task).
+        {QStringLiteral("success answered regardless"), QStringLiteral("the call's own answer"), cpp,
+         matching(R"(\);[ \t]*\n[ \t]*return true;[ \t]*\n[ \t]*\};)"), {}, QRegularExpression(QString()),
+         QStringLiteral("src/app/compose/")},
         // QRectF names its corners y-down: where frames are y-up, a corner
         // by that name is the one across (a panel put above the screen).
         {QStringLiteral("y-up corner"), QStringLiteral("ScreenSpace"), cpp,
@@ -215,6 +221,16 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Trash.cpp", "m_trash.moveToTrash(file);\nm_trash->trashFile(video);\ntrash . restoreFile(a, b);\n"}}
         << QStringList{"src/a/Trash.cpp:1: trash call outside ConfinedPath", "src/a/Trash.cpp:2: trash call outside ConfinedPath",
                        "src/a/Trash.cpp:3: trash call outside ConfinedPath"};
+    QTest::newRow("success answered regardless")
+        << Tree{{"src/app/compose/Fine.cpp", "card.startJob = [a](const QString& t) {\n    if (!a)\n        return false;\n"
+                                             "    return a->start(t);\n};\nauto moving = run([plan] {\n    move(*plan);\n"
+                                             "    return true;\n});\n"},
+                {"src/app/compose/Start.cpp", "card.startJob = [a](const QString& t) {\n    a->start(t);\n    return true;\n};\n"
+                                              "jobs.openPath = [this](const QString& p) {\n    m_opener->openFile(p, n);\n"
+                                              "    return true;\n    };\n"},
+                {"src/a/Elsewhere.cpp", "f = [] {\n    g();\n    return true;\n};\n"}}
+        << QStringList{"src/app/compose/Start.cpp:2: success answered regardless outside the call's own answer",
+                       "src/app/compose/Start.cpp:6: success answered regardless outside the call's own answer"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
