@@ -63,6 +63,7 @@ public:
     // how many facts it remembers.
     void show(const Helper& helper, const QList<Job>& recent, int remembers);
     const Helper& helper() const { return m_helper; }
+    const Hooks& hooks() const { return m_hooks; }
 
     QString name() const { return m_helper.name; }
     QString symbol() const { return m_helper.symbol; }

@@ -1667,6 +1667,15 @@ void TestComposition::eachSlot_data()
     slot("connectors.skillResearch", s.connectors.skillResearch);
     slot("helpers.store", s.helpers.store);
     slot("helpers.helperDock", s.helpers.helperDock);
+    // The rail's task card: what its field, rows and footer reach.
+    if (auto* rail = dynamic_cast<HelperRail*>(s.helpers.helperDock)) {
+        const HelperCardModel::Hooks& card = rail->card().hooks();
+        hook("hook helpers.card.startJob", card.startJob);
+        hook("hook helpers.card.openJobPage", card.openJobPage);
+        hook("hook helpers.card.openFolder", card.openFolder);
+        hook("hook helpers.card.openSettings", card.openSettings);
+        hook("hook helpers.card.close", card.close);
+    }
     made("meetings.makeRecorder", dynamic_cast<LiveMeetingRecorder*>(&delegate->meetings()));
     MeetingVideoRecorder* filming = &delegate->video();
     made("meetings.makeVideoRecorder",

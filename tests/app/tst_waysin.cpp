@@ -6,6 +6,7 @@
 
 #include "AccountPeer.h"
 #include "AgentStandIn.h"
+#include "FileManagerStandIn.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
 #include "OpenerStandIn.h"
@@ -28,6 +29,8 @@
 #include "app/ShellComposition.h"
 #include "app/TrayStatusItem.h"
 #include "app/compose/ScreenComposition.h"
+#include "jobpage/JobPageWindow.h"
+#include "kit/surface/SettingsNavigation.h"
 #include "boards/BoardPanels.h"
 #include "dictation/api/DictationController.h"
 #include "helpers/HelperRail.h"
@@ -193,6 +196,7 @@ private Q_SLOTS:
     void aJobAskedInTalkStartsAndIsTalkedAboutOnceDone();
     void aTaskTypedOnAHelperCardStartsItsRun();
     void aTaskRefusedOnAHelperCardIsKeptAndExplained();
+    void theHelperCardsRowsAndFooterReachTheirEffects();
     void aDaySuggestionsDoItStartsItsJob();
     void aReplyLineReachesItsEffect_data();
     void aReplyLineReachesItsEffect();
@@ -476,8 +480,88 @@ void TestWaysIn::aTaskRefusedOnAHelperCardIsKeptAndExplained()
     QTRY_VERIFY_WITH_TIMEOUT(inside(), 10000);
 }
 
-// The day's offer under the notch: its "Do it" starts the suggestion as a
-// background job, and the row says it started.
+// Scout's card once Scout has a finished run: the run's Recent row opens
+// its job page and closes the card, "Open folder" shows Scout's folder in
+// the file manager, "Edit in Settings" opens Settings on the Helpers page
+// and closes the card, Escape closes it, and the rail's own "Edit helpers
+// in Settings" opens that page too. Each by the user's click or key.
+void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
+{
+    FileManagerStandIn files;
+    QVERIFY(files.registerOnBus());
+    QQuickItem* field = openScoutsCard();
+    QVERIFY(field);
+    HelperStore& store = *m_services->helpers.store;
+    const Helper scout = store.helpers().first();
+    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
+    const auto cardOpen = [rail] { return rail->cardWindow() && rail->cardWindow()->isVisible(); };
+    const auto openCard = [&] {
+        if (cardOpen())
+            return true;
+        const QRect tab = rail->railWindow()->geometry();
+        pointerAt(QPoint(tab.right() - 3, tab.center().y()));
+        clickShown(QStringLiteral("row-Scout"));
+        return QTest::qWaitFor([&] { return cardOpen() && rail->cardWindow()->isActive(); }, 10000);
+    };
+
+    // A finished run of Scout's, started from the card.
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("find my notes")});
+    QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("find my notes"), 10000);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+    QVERIFY(m_agent->release());
+    const auto finished = [this] {
+        for (const Job& job : jobs().jobs())
+            if (job.title == u"find my notes" && job.status == Job::Status::done)
+                return job.id;
+        return QUuid();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!finished().isNull(), 60000);
+
+    // Its Recent row: the run's page, the card closed.
+    QVERIFY(openCard());
+    clickShown(QStringLiteral("run-find my notes"));
+    auto* page = dynamic_cast<JobPageWindow*>(m_services->jobs.page);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->panel() && page->panel()->isExposed()
+                                 && page->model().jobID() == std::optional<QUuid>(finished()),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOpen(), 10000);
+    page->close();
+
+    // "Open folder": Scout's folder in the file manager; the card stays.
+    QVERIFY(openCard());
+    clickShown(QStringLiteral("openFolder"));
+    QTRY_COMPARE_WITH_TIMEOUT(files.shownFolders, QStringList{QUrl::fromLocalFile(store.folder(scout)).toString()}, 20000);
+    QVERIFY(cardOpen());
+
+    // "Edit in Settings": the Helpers page, the card closed.
+    SettingsNavigation& navigation = m_delegate->navigation();
+    navigation.setTab(SettingsNavigation::Tab::home);
+    clickShown(QStringLiteral("editInSettings"));
+    const auto settingsOnHelpers = [&navigation] {
+        return navigation.tab() == SettingsNavigation::Tab::helpers && shownItem(QStringLiteral("todaysIdeas"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settingsOnHelpers(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOpen(), 10000);
+
+    // Escape closes the card.
+    QVERIFY(openCard());
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOpen(), 10000);
+
+    // The rail's list: its "Edit helpers in Settings".
+    navigation.setTab(SettingsNavigation::Tab::home);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("todaysIdeas")), 10000);
+    const QRect tab = rail->railWindow()->geometry();
+    pointerAt(QPoint(tab.right() - 3, tab.center().y()));
+    clickShown(QStringLiteral("editInSettings"));
+    QTRY_VERIFY_WITH_TIMEOUT(settingsOnHelpers(), 20000);
+}
+
+// "Find ideas now" on the Helpers page of Settings, opened from the tray's
+// menu: the day's offer under the notch, whose "Do it" starts the
+// suggestion as a background job, and the row says it started.
 void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
 {
     m_peer->setHandler([](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
@@ -492,7 +576,9 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
     auto* suggestions = dynamic_cast<DaySuggestionsService*>(m_services->results.daySuggestions);
     QVERIFY(suggestions);
     QTRY_VERIFY_WITH_TIMEOUT(!suggestions->isSweeping(), 20000);
-    suggestions->sweep(true);
+    pickFromTheTrayMenu(QStringLiteral("Settings"));
+    clickShown(QStringLiteral("row-helpers"));
+    clickShown(QStringLiteral("findNow"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("doIt")), 30000);
     const LogTail log;
     clickShown(QStringLiteral("doIt"));
@@ -628,8 +714,9 @@ void TestWaysIn::aRoutineRunsAtItsTime()
     QCOMPARE(Store::shared().settings().routines.first().lastResult, QStringLiteral("Two meetings today."));
 }
 
-// A job page's event: "Add to Calendar" writes the event's calendar file
-// in the job's folder and hands it to the desktop's opener.
+// A finished job's page opened from its chip under the notch, where the
+// pointer rests: the page's event, "Add to Calendar", writes the event's
+// calendar file in the job's folder and hands it to the desktop's opener.
 void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
 {
     Job dentist;
@@ -649,7 +736,9 @@ void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
     compose();
     launch();
     QTRY_VERIFY_WITH_TIMEOUT(jobListed(QStringLiteral("Book the dentist")), 20000);
-    m_services->jobs.page->open(dentist.id);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pointerAt(QPoint(screen.center().x(), screen.top() + 2));
+    clickShown(QStringLiteral("earlier:Book the dentist"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("eventAdd")), 30000);
     clickShown(QStringLiteral("eventAdd"));
 
