@@ -2,6 +2,7 @@
 
 #include "helpers/api/HelperStore.h"
 #include "jobs/BackgroundJobs.h"
+#include "kit/WindowPlace.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "platform/OverlayShaping.h"
 #include "platform/PointerWatch.h"
@@ -160,6 +161,8 @@ void HelperRail::place()
             m_needs.engine, railView, QVariantMap{{QStringLiteral("rail"), QVariant::fromValue<QObject*>(m_model.get())}});
         if (!m_railPanel->error().isEmpty())
             diagnosticLog(QStringLiteral("Helpers: the rail did not load: ") + m_railPanel->error());
+        // Windows opening beside it leave the screen edge to it.
+        WindowPlace::keepClear(*m_railPanel);
     }
     m_railPanel->setGeometry(*frame);
     if (!m_railPanel->isVisible())

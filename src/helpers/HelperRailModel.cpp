@@ -122,6 +122,18 @@ std::optional<HelperRailModel::Screen> HelperRailModel::pointerScreen() const
     return screens.first();
 }
 
+std::optional<QRect> HelperRailModel::restingFrame() const
+{
+    const QList<Helper> pinned = m_in.store->pinnedHelpers();
+    const std::optional<Screen> screen = pointerScreen();
+    if (!m_in.enabled() || pinned.isEmpty() || !screen)
+        return std::nullopt;
+    const QSize size = panelSize(int(pinned.size()), false, std::nullopt, 0);
+    const QRect& visible = screen->visible;
+    return QRect(QPoint(visible.x() + visible.width() - size.width(), visible.y() + visible.height() / 2 - size.height() / 2),
+                 size);
+}
+
 void HelperRailModel::refresh()
 {
     m_refreshing = true;

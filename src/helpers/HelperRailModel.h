@@ -71,6 +71,9 @@ public:
     QString tabLabel() const;
     // Where the panel goes, y-down pixels; none while hidden.
     std::optional<QRect> frame() const { return m_frame; }
+    // Where the tab rests on the pointer's screen, whatever the panel now
+    // shows; none while the rail is off or has no pins.
+    std::optional<QRect> restingFrame() const;
 
     // The panel's size for n helpers, by state; the card's height follows
     // the helper's runs (`runs`) and its role's length.
