@@ -3,11 +3,13 @@
 #include "helpers/HelperRailModel.h"
 #include "platform/dates/IcuLocaleDateFormat.h"
 
+#include "CardInside.h"
 #include "FakeClock.h"
 #include "FakeFileTrash.h"
 #include "QuickItems.h"
 #include "TempDataFolder.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,6 +21,7 @@
 Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
+#include <cmath>
 #include <memory>
 
 using namespace vimsel;
@@ -127,6 +130,8 @@ private Q_SLOTS:
     void whenLabels_data();
     void whenLabels();
     void views();
+    void theCardDrawsInsideItself_data();
+    void theCardDrawsInsideItself();
 };
 
 void TstHelperRail::initTestCase()
@@ -479,6 +484,76 @@ void TstHelperRail::views()
     QVERIFY(!test::findItem(cardView.get(), QStringLiteral("recent"))->isVisible());
     // The card's content fits the height the rail gives it.
     QVERIFY(cardView->implicitHeight() <= cardWindow.height());
+}
+
+void TstHelperRail::theCardDrawsInsideItself_data()
+{
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<int>("remembers");
+    QTest::addColumn<QString>("refusal");
+    const QString shortRole = QStringLiteral("Finds things.");
+    // As long as its two lines hold.
+    const QString longRole = QStringLiteral("Finds and compares things on the web, with prices and sources.");
+    QTest::newRow("new") << 0 << shortRole << 0 << QString();
+    QTest::newRow("remembers one thing") << 0 << shortRole << 1 << QString();
+    QTest::newRow("remembers 200 things") << 4 << shortRole << 200 << QString();
+    QTest::newRow("a long role, two runs") << 2 << longRole << 12 << QString();
+    QTest::newRow("working, four runs") << 4 << longRole << 3 << QString();
+    QTest::newRow("a task refused") << 1 << shortRole << 1
+                                    << QStringLiteral("One job is running and two are waiting. I'll be able to take "
+                                                      "this one when one of them finishes.");
+}
+
+// The card in the panel the rail gives it, at every size it takes: every
+// row, the footer and a refusal stand inside the card, nothing cut.
+void TstHelperRail::theCardDrawsInsideItself()
+{
+    QFETCH(int, runs);
+    QFETCH(QString, role);
+    QFETCH(int, remembers);
+    QFETCH(QString, refusal);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qml")));
+    Rail rail;
+    const Helper helper = rail.first();
+    QVERIFY(rail.store.update(helper.id, [&role](Helper& h) { h.role = role; }));
+    QList<Job> list;
+    for (int i = 0; i < runs; ++i)
+        list << run(QStringLiteral("Compare desk prices %1").arg(i + 1), i == 0 && runs == 4 ? Job::Status::working
+                                                                                              : Job::Status::done, 4, 2);
+    rail.jobs[helper.id] = list;
+    QFile memory(rail.store.folder(helper) + QStringLiteral("/MEMORY.md"));
+    QVERIFY(memory.open(QIODevice::WriteOnly));
+    for (int i = 0; i < remembers; ++i)
+        memory.write(QStringLiteral("- 2026-12-0%1: a fact\n").arg(i % 9 + 1).toUtf8());
+    memory.close();
+    rail.model->select(helper.id.toString());
+    rail.refusal = refusal;
+    if (!refusal.isEmpty())
+        QVERIFY(!rail.card->start(QStringLiteral("find my notes")));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Helpers/qml/HelperCardView.qml")));
+    std::unique_ptr<QQuickItem> view(
+        qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"card", QVariant::fromValue(rail.card.get())}})));
+    QVERIFY2(view, qPrintable(component.errorString()));
+    QQuickWindow window;
+    view->setParentItem(window.contentItem());
+    // As the rail sizes its panel: to the card's content, beside the strip.
+    const auto place = [&] {
+        rail.model->fitCard(int(std::ceil(view->implicitHeight())));
+        window.resize(rail.model->frame()->size() - QSize(HelperRailModel::slack, 0));
+        view->setSize(window.size());
+    };
+    QObject::connect(view.get(), &QQuickItem::implicitHeightChanged, &window, place);
+    place();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(rail.card->remembersText().isEmpty(), remembers == 0);
+    QTRY_VERIFY2(test::CardInside::problems(view.get()).isEmpty(),
+                 qPrintable(test::CardInside::problems(view.get()).join(u'\n')));
+    QVERIFY(view->implicitHeight() <= window.height());
 }
 
 QTEST_MAIN(TstHelperRail)
