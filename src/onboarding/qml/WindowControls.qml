@@ -1,17 +1,43 @@
 import QtQuick
 import Vimsel.Onboarding
 
-// Three window buttons, for pictures of a window.
+// The window buttons of this desktop's title bars, for pictures of a
+// window: minimise, maximise and close at the right end, drawn as lines.
 Row {
-    spacing: 8
-    Repeater {
-        model: [Qt.rgba(1, 0.37, 0.34, 1), Qt.rgba(1, 0.74, 0.18, 1), Qt.rgba(0.16, 0.78, 0.25, 1)]
-        Rectangle {
-            required property color modelData
-            width: 12
-            height: 12
-            radius: 6
-            color: modelData
+    id: controls
+    property color ink: "#3F3F49"
+    spacing: 14
+    Accessible.ignored: true
+
+    Item {
+        objectName: "minimise"
+        width: 10
+        height: 10
+        Rectangle { y: 8; width: 10; height: 1.5; color: controls.ink }
+    }
+    Rectangle {
+        objectName: "maximise"
+        width: 10
+        height: 10
+        color: "transparent"
+        border.width: 1.5
+        border.color: controls.ink
+    }
+    Item {
+        objectName: "close"
+        width: 10
+        height: 10
+        Repeater {
+            model: [45, -45]
+            Rectangle {
+                required property real modelData
+                anchors.centerIn: parent
+                width: 13
+                height: 1.5
+                rotation: modelData
+                antialiasing: true
+                color: controls.ink
+            }
         }
     }
 }
