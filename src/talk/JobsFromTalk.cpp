@@ -69,8 +69,8 @@ JobStartOutcome JobsFromTalk::startBackgroundJob(const QString& title, const QSt
     // An answer on show stays.
     if (s.state().kind != Kind::answer)
         s.setState(State::of(Kind::answer, QStringLiteral("Working on \u201c") + OutsideText::isolated(title)
-                                               + QStringLiteral("\u201d in the background. Rest on the notch to "
-                                                                "watch it.")));
+                                               + QStringLiteral("\u201d in the background. Rest the pointer at the "
+                                                                "top of the screen to watch it.")));
     return JobStartOutcome::ofStart();
 }
 

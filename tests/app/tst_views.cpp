@@ -170,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("Start hands-free dictation\tDouble-tap Right Ctrl")));
         QVERIFY(texts.contains(QStringLiteral("Style\tCasual")));
 
-        QAction* paste = actions[texts.indexOf(QStringLiteral("Paste last result"))];
+        // The paste chord in the key names of the rest of the app.
+        QAction* paste = actions[texts.indexOf(QStringLiteral("Paste last result\tCtrl+Super+V"))];
         QVERIFY(!paste->isEnabled());
         QAction* quit = actions.last();
         QCOMPARE(quit->text(), QStringLiteral("Quit Vimsel"));
@@ -439,7 +440,7 @@ private Q_SLOTS:
         QQuickWindow* settings = windows.window(WindowHost::Window::settings);
         QVERIFY(settings);
         if (frame.isNull()) {
-            QCOMPARE(settings->size(), QSize(820, 640));
+            QCOMPARE(settings->size(), QSize(820, 640).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
             return;
         }
         QCOMPARE(settings->size(), frame.size());
@@ -532,7 +533,8 @@ private Q_SLOTS:
         QQuickItem* sidebar = test::findItem(settings->contentItem(), QStringLiteral("sidebar"));
         QQuickItem* page = test::findItem(settings->contentItem(), QStringLiteral("page"));
         QCOMPARE(sidebar->width(), 200.0);
-        QCOMPARE(page->width(), 620.0);
+        // The rest of the window, 820 wide where the screen holds it.
+        QCOMPARE(page->width(), settings->width() - 200.0);
         settings->resize(780, 480);
         QTRY_COMPARE(page->width(), 580.0);
         QVERIFY(page->width() >= 560);

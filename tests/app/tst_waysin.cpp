@@ -380,8 +380,8 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
     QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Kettle prices")}, 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Started: \u2068Kettle prices\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
-    QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201c\u2068Kettle prices\u2069\u201d in the background. Rest on the "
-                                                  "notch to watch it.")),
+    QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201c\u2068Kettle prices\u2069\u201d in the background. Rest the "
+                                                  "pointer at the top of the screen to watch it.")),
              qPrintable(states.texts.join(u'\n')));
 
     QVERIFY(m_agent->release());

@@ -155,8 +155,8 @@ private Q_SLOTS:
         QCOMPARE(bench.chips, startedOne ? QStringList{QStringLiteral("Desks")} : QStringList());
         QCOMPARE(bench.bubbles, startedOne ? QStringList{QStringLiteral("Started: \u2068Desks\u2069")} : QStringList());
         QCOMPARE(bench.state, startedOne ? State::of(Kind::answer, QStringLiteral("Working on \u201c\u2068Desks\u2069\u201d in the "
-                                                                                  "background. Rest on the notch to "
-                                                                                  "watch it."))
+                                                                                  "background. Rest the pointer at "
+                                                                                  "the top of the screen to watch it."))
                                          : State::idle());
     }
 
@@ -172,7 +172,8 @@ private Q_SLOTS:
                                        JobsFromTalk::Screen{QByteArrayLiteral("JPEG"), QStringLiteral("screen")});
         QCOMPARE(bench.bubbles, QStringList{QStringLiteral("\u2068Scout\u2069 is on it: \u2068Desks \uFFFD\u2069")});
         QCOMPARE(bench.state, State::of(Kind::answer, QStringLiteral("Working on \u201c\u2068Desks \uFFFD\u2069\u201d in the "
-                                                                     "background. Rest on the notch to watch it.")));
+                                                                     "background. Rest the pointer at the top of the screen to "
+                                                                     "watch it.")));
     }
 
     void aHelpersJobKeepsAnAnswerOnShow()

@@ -38,7 +38,9 @@ QVariantList HomeModel::rows() const
         const QString title = twoColumn ? row.rowTitle->title : row.title;
         list.append(QVariantMap{{QStringLiteral("title"), title},
                                 {QStringLiteral("label"), row.checked ? QStringLiteral("\u2713 ") + title : title},
-                                {QStringLiteral("detail"), twoColumn ? row.rowTitle->detail : row.subtitle},
+                                {QStringLiteral("detail"), twoColumn              ? row.rowTitle->detail
+                                                           : !row.keyText.isEmpty() ? row.keyText
+                                                                                    : row.subtitle},
                                 {QStringLiteral("enabled"), row.enabled && row.action != MenuAction::none},
                                 {QStringLiteral("checked"), row.checked},
                                 {QStringLiteral("section"), m_sections[i]}});
