@@ -354,7 +354,7 @@ QCoro::Task<ConnectorTools::Posted> ConnectorTools::post(QJsonObject message, QU
 
 QCoro::Task<ConnectorTools::Listed> ConnectorTools::readOnlyNames(Connector connector)
 {
-    Listed listed{connector.id, {}, false};
+    Listed listed{connector.id, {}, false, false};
     try {
         for (const Tool& tool : co_await tools(connector)) {
             if (tool.readOnly)
@@ -365,6 +365,7 @@ QCoro::Task<ConnectorTools::Listed> ConnectorTools::readOnlyNames(Connector conn
         listed.keyringSilent = true;
     } catch (...) {
         listed.names.clear();
+        listed.failed = true;
     }
     listed.names.sort();
     co_return listed;
@@ -384,6 +385,8 @@ QCoro::Task<ConnectorTools::ToolNames> ConnectorTools::readOnlyToolNames(QList<C
         out.names.insert(listed.id, listed.names);
         if (listed.keyringSilent)
             out.keyringSilent.append(listed.id);
+        if (listed.failed)
+            out.unlisted.append(listed.id);
     }
     co_return out;
 }

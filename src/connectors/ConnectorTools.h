@@ -97,6 +97,8 @@ public:
         QHash<QUuid, QStringList> names;
         // Those whose sign-in the keyring did not tell in time.
         QList<QUuid> keyringSilent;
+        // Those whose listing failed or did not answer in time.
+        QList<QUuid> unlisted;
     };
 
     // One tools/list answer; throws invalidResponse.
@@ -180,6 +182,7 @@ private:
         QUuid id;
         QStringList names;
         bool keyringSilent = false;
+        bool failed = false;
     };
 
     QCoro::Task<Listed> readOnlyNames(Connector connector);

@@ -6,6 +6,7 @@
 #include "connectors/api/MCPAuth.h"
 #include "kit/Latch.h"
 #include "kit/OffMainThread.h"
+#include "store/DiagnosticLog.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,7 +118,8 @@ std::optional<QDateTime> MCPAuthTokenManager::expiryAfter(const QDateTime& now, 
 }
 
 QCoro::Task<MCPAuthTokenManager::TokenResponse>
-MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters, std::stop_token stop)
+MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters, std::stop_token stop,
+                                  double seconds)
 {
     if (!MCPAuth::isHTTPSURL(endpoint))
         throw MCPAuth::Failure::server(QStringLiteral("OAuth token endpoints must use HTTPS."));
@@ -146,7 +148,7 @@ MCPAuthTokenManager::requestToken(QUrl endpoint, QList<QPair<QString, QString>> 
     BoundedReply::Limits limits;
     limits.maxBytes = answerBytes;
     limits.clock = m_services.clock;
-    limits.deadline = m_services.clock->now() + exchangeSeconds;
+    limits.deadline = m_services.clock->now() + seconds;
     limits.stop = stop;
     const BoundedReply::Answer answer = co_await BoundedReply::read(reply, limits);
 
@@ -218,14 +220,21 @@ QCoro::Task<std::optional<QString>> MCPAuthTokenManager::accessToken(QString key
 
 QCoro::Task<std::optional<QString>> MCPAuthTokenManager::tokenFrom(QString key, Stored found, std::stop_token stop)
 {
+    const Answer answer = co_await answerFrom(std::move(key), std::move(found), std::move(stop));
+    co_return answer.token;
+}
+
+QCoro::Task<MCPAuthTokenManager::Answer> MCPAuthTokenManager::answerFrom(QString key, Stored found,
+                                                                          std::stop_token stop)
+{
     const std::optional<OAuthRecord>& record = found.record;
     if (!record)
-        co_return std::nullopt;
+        co_return Answer{};
     const std::optional<QString>& stored = found.token;
     if (!record->expiresAt || m_services.now().secsTo(*record->expiresAt) > refreshMarginSeconds)
-        co_return stored;
+        co_return Answer{stored, std::nullopt};
     if (!record->refreshToken || record->refreshToken->isEmpty())
-        co_return std::nullopt;
+        co_return Answer{};
 
     std::shared_ptr<Flight> flight = m_flights.value(key);
     if (!flight) {
@@ -236,7 +245,7 @@ QCoro::Task<std::optional<QString>> MCPAuthTokenManager::tokenFrom(QString key, 
     }
     // Copies: returning the shared member itself would move it away.
     if (flight->done->isOpen())
-        co_return std::optional<QString>(flight->token);
+        co_return Answer{flight->token, flight->failure};
     // This caller's own wait: the refresh's end, or its stop.
     const auto mine = std::make_shared<Latch>();
     QObject::connect(flight->done.get(), &Latch::opened, mine.get(), [mine] { mine->open(); });
@@ -247,8 +256,14 @@ QCoro::Task<std::optional<QString>> MCPAuthTokenManager::tokenFrom(QString key, 
     });
     co_await mine->wait();
     if (!flight->done->isOpen())
-        co_return std::nullopt;
-    co_return std::optional<QString>(flight->token);
+        co_return Answer{};
+    co_return Answer{flight->token, flight->failure};
+}
+
+std::optional<QString> MCPAuthTokenManager::refreshFailure(const QString& key) const
+{
+    const auto found = m_refreshFailures.constFind(key);
+    return found == m_refreshFailures.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
 QCoro::Task<MCPAuthTokenManager::Tokens> MCPAuthTokenManager::tokens(QList<Connector> connectors)
@@ -265,16 +280,19 @@ QCoro::Task<MCPAuthTokenManager::Tokens> MCPAuthTokenManager::tokens(QList<Conne
     }
     const QList<Stored>& found = *read;
     QList<QUuid> ids;
-    std::vector<QCoro::Task<std::optional<QString>>> asked;
+    std::vector<QCoro::Task<Answer>> asked;
     for (qsizetype i = 0; i < found.size(); ++i) {
         if (!found.at(i).record)
             continue;
         ids.append(connectors.at(i).id);
-        asked.push_back(tokenFrom(keys.at(i), found.at(i), {}));
+        asked.push_back(answerFrom(keys.at(i), found.at(i), {}));
     }
     for (std::size_t i = 0; i < asked.size(); ++i) {
-        if (const std::optional<QString> token = co_await std::move(asked[i]))
-            out.tokens.insert(ids.at(qsizetype(i)), *token);
+        const Answer answer = co_await std::move(asked[i]);
+        if (answer.token)
+            out.tokens.insert(ids.at(qsizetype(i)), *answer.token);
+        else if (answer.refreshFailure)
+            out.refreshFailed.insert(ids.at(qsizetype(i)), *answer.refreshFailure);
     }
     co_return out;
 }
@@ -293,15 +311,25 @@ QCoro::Task<> MCPAuthTokenManager::refresh(QString key, OAuthRecord record, std:
     const QDateTime asked = m_services.now();
     try {
         if (!endpoint.isValid())
-            throw MCPAuth::Failure::server(QString());
-        const TokenResponse response = co_await requestToken(endpoint, parameters);
+            throw MCPAuth::Failure::server(QStringLiteral("The sign-in's token endpoint is not a valid address."));
+        const TokenResponse response = co_await requestToken(endpoint, parameters, {}, refreshSeconds);
         if (response.refreshToken)
             record.refreshToken = response.refreshToken;
         record.expiresAt = expiryAfter(asked, response.expiresIn);
+        // A sign-in made meanwhile stands: it is no failure.
         if (storage.storeTokens(response.accessToken, record, key, generation))
             flight->token = response.accessToken;
-    } catch (...) {
-        flight->token = std::nullopt;
+    } catch (const MCPAuth::Failure& failure) {
+        flight->failure = failure.description();
+    } catch (const std::exception& failure) {
+        flight->failure = QString::fromUtf8(failure.what());
+    }
+    if (flight->failure) {
+        // The server's own words stay out of the log.
+        diagnosticLog(QStringLiteral("connectors: a sign-in refresh failed"));
+        m_refreshFailures.insert(key, *flight->failure);
+    } else {
+        m_refreshFailures.remove(key);
     }
     m_flights.remove(key);
     flight->done->open();

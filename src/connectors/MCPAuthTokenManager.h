@@ -30,13 +30,17 @@ class Latch;
 
 // Bearer tokens of connectors that signed in with OAuth: the stored token
 // while it has more than two minutes left, else one refresh at the token
-// endpoint, shared by every caller that asks meanwhile. Main thread.
+// endpoint, shared by every caller that asks meanwhile and bounded by
+// refreshSeconds. The last refresh of each connector that failed is kept
+// with its text until one succeeds. Main thread.
 class MCPAuthTokenManager {
 public:
     static constexpr double refreshMarginSeconds = 120;
     // Silence at a time, and the whole request.
     static constexpr int requestMs = 20000;
     static constexpr double exchangeSeconds = 30;
+    // The whole of one refresh.
+    static constexpr double refreshSeconds = 4;
     // The largest token answer read.
     static constexpr qint64 answerBytes = 256 * 1024;
     // How long a caller waits for the keyring's answer.
@@ -53,6 +57,9 @@ public:
         QHash<QUuid, QString> tokens;
         // The connectors asked for whose items the keyring did not answer.
         QList<QUuid> unread;
+        // The connectors whose refresh failed or went past its bound, with
+        // the failure's text.
+        QHash<QUuid, QString> refreshFailed;
     };
 
     struct TokenResponse {
@@ -89,11 +96,14 @@ public:
     QCoro::Task<Tokens> tokens(QList<Connector> connectors);
 
     // One form-encoded token request, its answer read up to answerBytes
-    // within exchangeSeconds; throws MCPAuth failures, transportFailure()
-    // texts for a connection that failed or timed out, and cancelled for a
-    // stop.
+    // within `seconds`; throws MCPAuth failures, transportFailure() texts
+    // for a connection that failed or timed out, and cancelled for a stop.
     QCoro::Task<TokenResponse> requestToken(QUrl endpoint, QList<QPair<QString, QString>> parameters,
-                                            std::stop_token stop = {});
+                                            std::stop_token stop = {}, double seconds = exchangeSeconds);
+
+    // The text of the connector's last refresh when it failed; none once
+    // one succeeded.
+    std::optional<QString> refreshFailure(const QString& key) const;
 
     // What the user reads when the token request got no answer.
     static QString transportFailure(QNetworkReply::NetworkError error);
@@ -114,6 +124,12 @@ private:
     struct Flight {
         std::shared_ptr<Latch> done;
         std::optional<QString> token;
+        // Why the refresh gave no token.
+        std::optional<QString> failure;
+    };
+    struct Answer {
+        std::optional<QString> token;
+        std::optional<QString> refreshFailure;
     };
 
     // None when the keyring did not answer in time.
@@ -121,10 +137,12 @@ private:
     // In the keys' order; none when the keyring did not answer in time.
     QCoro::Task<std::optional<QList<Stored>>> storedAll(QStringList keys);
     QCoro::Task<std::optional<QString>> tokenFrom(QString key, Stored found, std::stop_token stop);
+    QCoro::Task<Answer> answerFrom(QString key, Stored found, std::stop_token stop);
     QCoro::Task<> refresh(QString key, OAuthRecord record, std::shared_ptr<Flight> flight);
 
     Services m_services;
     QHash<QString, std::shared_ptr<Flight>> m_flights;
+    QHash<QString, QString> m_refreshFailures;
 };
 
 } // namespace vimsel

@@ -15,6 +15,8 @@ namespace vimsel {
 namespace {
 
 const QString protocolVersion = QStringLiteral("2025-06-18");
+// No sign-in is involved: the command itself kept quiet.
+const QString silentCommand = QStringLiteral("The command did not answer in time.");
 
 } // namespace
 
@@ -28,7 +30,7 @@ QCoro::Task<int> MCPStdioProbe::toolCount(Connector connector, QMap<QString, QSt
             co_await listTools(std::get<ConnectorCatalog::LocalServer>(std::move(checked)), testSeconds);
         co_return int(tools.size());
     } catch (const TimeoutError&) {
-        throw MCPAuth::Failure::timedOut();
+        throw MCPAuth::Failure::server(silentCommand);
     }
 }
 
@@ -54,7 +56,6 @@ MCPStdioProbe::~MCPStdioProbe()
 {
     if (m_process) {
         QObject::disconnect(m_process, nullptr, nullptr, nullptr);
-        QObject::disconnect(&m_process->process(), &QProcess::errorOccurred, m_process, nullptr);
         m_process->killTree();
         m_process->deleteLater();
     }
@@ -78,7 +79,7 @@ QCoro::Task<QList<ConnectorTools::Tool>> MCPStdioProbe::runTools()
 
 void MCPStdioProbe::cancel()
 {
-    finish(std::make_exception_ptr(MCPAuth::Failure::timedOut()));
+    finish(std::make_exception_ptr(MCPAuth::Failure::server(silentCommand)));
 }
 
 void MCPStdioProbe::launch()
@@ -89,19 +90,17 @@ void MCPStdioProbe::launch()
     for (auto it = m_server.environment.cbegin(); it != m_server.environment.cend(); ++it)
         environment.insert(it.key(), it.value());
     m_process = new AgentProcess;
-    m_process->keepDescendants();
     QObject::connect(m_process, &AgentProcess::output, m_process, [this](const QByteArray& chunk) { receive(chunk); });
     QObject::connect(m_process, &AgentProcess::ended, m_process, [this](int status) {
         fail(status != 0 ? QStringLiteral("The command exited during the MCP test.")
                          : QStringLiteral("The command stopped before returning its tools."));
     });
-    QObject::connect(&m_process->process(), &QProcess::errorOccurred, m_process, [this](QProcess::ProcessError error) {
-        if (error == QProcess::WriteError)
-            QTimer::singleShot(inputClosedGraceMs, m_process,
-                               [this] { fail(QStringLiteral("The command's input closed during the MCP test.")); });
+    QObject::connect(m_process, &AgentProcess::inputClosed, m_process, [this] {
+        QTimer::singleShot(inputClosedGraceMs, m_process,
+                           [this] { fail(QStringLiteral("The command's input closed during the MCP test.")); });
     });
     if (!m_process->start(m_server.command, m_server.arguments, environment, QString()))
-        throw MCPAuth::Failure::server(m_process->process().errorString());
+        throw MCPAuth::Failure::server(m_process->errorString());
     send(1, QStringLiteral("initialize"),
          {{"protocolVersion", protocolVersion},
           {"capabilities", QJsonObject()},

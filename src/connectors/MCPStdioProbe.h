@@ -20,8 +20,8 @@ class AgentProcess;
 class Latch;
 
 // One short run of a local MCP server: start the command, initialize, ask
-// for the first page of tools, and end the command's whole process group
-// as soon as the tools or any failure arrive. Its failures are MCPAuth
+// for the first page of tools, and end everything the command started as
+// soon as the tools or any failure arrive. Its failures are MCPAuth
 // failures. One probe serves one run. Main thread.
 class MCPStdioProbe {
 public:
@@ -36,7 +36,8 @@ public:
 
     // The number of tools the command lists, started with the environment's
     // values over the scrubbed agent environment. The check's failure, the
-    // run's, or timedOut after testSeconds, as MCPAuth failures.
+    // run's, or that the command did not answer in time after testSeconds,
+    // as MCPAuth failures.
     static QCoro::Task<int> toolCount(Connector connector, QMap<QString, QString> environment);
     // One run bounded by `seconds`: TimeoutError when they pass first.
     static QCoro::Task<QList<ConnectorTools::Tool>> listTools(ConnectorCatalog::LocalServer server, double seconds);
@@ -48,7 +49,7 @@ public:
 
     // The tools; has no bound of its own: a caller that wants one cancels.
     QCoro::Task<QList<ConnectorTools::Tool>> runTools();
-    // Ends the run with the time-out failure.
+    // Ends the run: the command did not answer in time.
     void cancel();
 
 private:

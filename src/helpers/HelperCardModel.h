@@ -65,11 +65,11 @@ public:
     const Helper& helper() const { return m_helper; }
     const Hooks& hooks() const { return m_hooks; }
 
-    QString name() const { return m_helper.name; }
+    QString name() const;
     QString symbol() const { return m_helper.symbol; }
     QString subtitle() const;
     QString placeholder() const;
-    QString fieldTitle() const { return QStringLiteral("Task for ") + m_helper.name; }
+    QString fieldTitle() const;
     bool working() const { return m_working.has_value(); }
     int avatarSize() const { return working() ? 26 : 36; }
     int done() const;

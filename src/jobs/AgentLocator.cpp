@@ -6,11 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSysInfo>
 
-#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,7 +189,6 @@ bool AgentLocator::acceptsVersionOutput(const QByteArray& output)
 
 bool AgentLocator::askVersion(const QString& path) const
 {
-    QProcess process;
     QProcessEnvironment bare;
     const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"HOME", "LANG", "TMPDIR"}) {
@@ -201,21 +199,9 @@ bool AgentLocator::askVersion(const QString& path) const
     // The program keeps state in its home even for this: ours, never ~/.codex.
     QDir().mkpath(m_agentHome);
     bare.insert(QStringLiteral("CODEX_HOME"), m_agentHome);
-    process.setProcessEnvironment(bare);
-    process.setWorkingDirectory(m_agentHome);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    platform::ChildProcess::prepare(process);
-    process.start(path, {QStringLiteral("--version")});
-    if (!process.waitForStarted(versionTimeoutMs))
-        return false;
-    if (!process.waitForFinished(versionTimeoutMs)) {
-        ::kill(-pid_t(process.processId()), SIGKILL);
-        process.waitForFinished(versionTimeoutMs);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
-           && acceptsVersionOutput(process.readAllStandardOutput().left(4096));
+    const platform::ChildProcess::Result run =
+        platform::ChildProcess::run({path, {QStringLiteral("--version")}, bare, m_agentHome}, versionTimeoutMs, 65536);
+    return run.exitCode == 0 && acceptsVersionOutput(run.output.left(4096));
 }
 
 void AgentLocator::noteRefusal(const QString& candidate, const QString& refusal)

@@ -87,7 +87,7 @@ QCoro::Task<> AgentRunner::run(QPointer<BackgroundJobs> manager, Launch launch)
         if (!self)
             co_return;
     }
-    const QStringList leftOut = leaveOutUnread(connectors, tokens, tools);
+    const JobUpdates::LeftOut leftOut = leaveOutUnread(connectors, tokens, tools);
     QString model;
     if (m_hooks.agentModel)
         model = co_await m_hooks.agentModel();
@@ -101,24 +101,39 @@ QCoro::Task<> AgentRunner::run(QPointer<BackgroundJobs> manager, Launch launch)
     manager->launchFailed(launch.job.id);
 }
 
-QStringList AgentRunner::leaveOutUnread(const QList<Connector>& connectors, const ConnectorTokens& tokens,
-                                        ConnectorToolNames& tools)
+JobUpdates::LeftOut AgentRunner::leaveOutUnread(const QList<Connector>& connectors, const ConnectorTokens& tokens,
+                                                ConnectorToolNames& tools)
 {
-    QStringList names;
+    JobUpdates::LeftOut out;
     for (const Connector& connector : connectors) {
-        // Without the keyring's word on its sign-in, a server that takes no
-        // other token cannot be reached.
-        const bool tokenUnread = tokens.keyringSilent.contains(connector.id) && !connector.command
-                                 && !connector.resolvedToken();
-        if (!connector.enabled || !(tokenUnread || tools.keyringSilent.contains(connector.id)))
+        if (!connector.enabled)
             continue;
-        tools.names.remove(connector.id);
-        names.append(connector.name);
+        // Without the keyring's word on its sign-in, or without a fresh
+        // token, a server that takes no other token cannot be reached.
+        const bool tokenless = !connector.command && !connector.resolvedToken();
+        const bool tokenUnread = tokenless && tokens.keyringSilent.contains(connector.id);
+        const bool refreshFailed = tokenless && tokens.refreshFailed.contains(connector.id);
+        if (tokenUnread || tools.keyringSilent.contains(connector.id)) {
+            tools.names.remove(connector.id);
+            out.keyringSilent.append(connector.name);
+        } else if (refreshFailed) {
+            tools.names.remove(connector.id);
+            out.signInFailed.append(connector.name);
+        } else if (tools.unlisted.contains(connector.id)) {
+            tools.names.remove(connector.id);
+            out.unlisted.append(connector.name);
+        }
     }
-    if (!names.isEmpty())
+    if (!out.keyringSilent.isEmpty())
         diagnosticLog(QStringLiteral("job run: the keyring did not answer in time; left out %1 connector(s)")
-                          .arg(names.size()));
-    return names;
+                          .arg(out.keyringSilent.size()));
+    if (!out.signInFailed.isEmpty())
+        diagnosticLog(QStringLiteral("job run: a sign-in could not be refreshed; left out %1 connector(s)")
+                          .arg(out.signInFailed.size()));
+    if (!out.unlisted.isEmpty())
+        diagnosticLog(
+            QStringLiteral("job run: tools could not be listed; left out %1 connector(s)").arg(out.unlisted.size()));
+    return out;
 }
 
 AgentRunner::Invocation AgentRunner::invocation(const QString& dataDirectory, const Job& job, const QString& folder,
@@ -196,6 +211,7 @@ AgentProcess* AgentRunner::startProcess(BackgroundJobs& manager, const Launch& l
     const int generation = m_generations.value(id, 0) + 1;
     m_generations.insert(id, generation);
     auto* process = new AgentProcess;
+    process->setStopGraceMs(manager.stopGraceMs());
     connect(process, &AgentProcess::output, this,
             [this, id, generation](const QByteArray& chunk) { receiveOutput(chunk, id, generation); });
     connect(process, &AgentProcess::ended, this,

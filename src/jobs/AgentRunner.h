@@ -3,6 +3,7 @@
 #include "jobs/AgentEventStream.h"
 #include "jobs/ConnectorServers.h"
 #include "jobs/JobRunner.h"
+#include "jobs/JobUpdates.h"
 
 #include <QHash>
 #include <QObject>
@@ -29,14 +30,19 @@ class AgentRunner : public QObject, public JobRunner {
 
 public:
     // A connector whose sign-in the keyring did not tell in time is in
-    // `keyringSilent`: the run goes without it, and the job says so.
+    // `keyringSilent`, one whose sign-in could not be refreshed in time in
+    // `refreshFailed` (with the failure's text): the run goes without it,
+    // and the job says so.
     struct ConnectorTokens {
         QHash<QUuid, QString> tokens;
         QList<QUuid> keyringSilent;
+        QHash<QUuid, QString> refreshFailed;
     };
     struct ConnectorToolNames {
         QHash<QUuid, QStringList> names;
         QList<QUuid> keyringSilent;
+        // Those whose tools could not be listed.
+        QList<QUuid> unlisted;
     };
 
     // What the launch needs of the account and the connectors.
@@ -80,10 +86,12 @@ public:
                                  const QStringList& connectorArguments, const QProcessEnvironment& connectorVariables,
                                  const QProcessEnvironment& baseEnvironment);
 
-    // Takes the connectors whose sign-in the keyring did not tell out of
-    // `tools` (a connector without tools is not offered) and names them.
-    static QStringList leaveOutUnread(const QList<Connector>& connectors, const ConnectorTokens& tokens,
-                                      ConnectorToolNames& tools);
+    // Takes the connectors whose sign-in the keyring did not tell, or whose
+    // sign-in could not be refreshed, out of `tools` (a connector without
+    // tools is not offered) and names each by why, with those whose tools
+    // could not be listed.
+    static JobUpdates::LeftOut leaveOutUnread(const QList<Connector>& connectors, const ConnectorTokens& tokens,
+                                              ConnectorToolNames& tools);
 
     // A chunk of a run's output; chunks of an outdated run are dropped.
     void receiveOutput(const QByteArray& bytes, const QUuid& job, int generation);

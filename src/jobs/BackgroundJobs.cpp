@@ -22,6 +22,7 @@
 #include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -457,7 +458,7 @@ void BackgroundJobs::stopJob(const QUuid& id)
             j.summary = stoppedSummary;
             j.question.reset();
         });
-        m_groups.end(process->group());
+        process->stop();
     }
 }
 
@@ -769,11 +770,10 @@ bool BackgroundJobs::takePendingLaunch(const QUuid& id)
     return m_pendingLaunches.remove(id);
 }
 
-void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process, const QStringList& leftOut)
+void BackgroundJobs::registerProcess(const QUuid& id, AgentProcess* process, const JobUpdates::LeftOut& leftOut)
 {
     process->setParent(this);
     m_processes.insert(id, process);
-    m_groups.follow(process->group());
     edit(id, [&leftOut](Job& job) { JobUpdates::markGettingStarted(job, leftOut); });
     startChecklistTimer();
 }
@@ -796,11 +796,9 @@ void BackgroundJobs::runEnded(const QUuid& id, int status)
         return;
     const QPointer<AgentProcess> process = m_processes.take(id);
     m_checklists.remove(id);
-    // What the run left behind in its group is ended too.
-    if (process) {
-        m_groups.end(process->group());
+    // What the run left behind ended with it.
+    if (process)
         process->deleteLater();
-    }
 
     // The last look at the agent's files.
     if (const Job* job = find(id))
@@ -897,7 +895,15 @@ void BackgroundJobs::endAllRuns(int graceMs)
         if (process)
             process->blockSignals(true);
     }
-    m_groups.endAll(graceMs);
+    for (const QPointer<AgentProcess>& process : std::as_const(m_processes)) {
+        if (process)
+            process->stop();
+    }
+    const QDeadlineTimer deadline(graceMs);
+    for (const QPointer<AgentProcess>& process : std::as_const(m_processes)) {
+        if (process && !process->waitForFinished(int(deadline.remainingTime())))
+            process->killTree();
+    }
 }
 
 void BackgroundJobs::save(bool immediately)

@@ -5,6 +5,7 @@
 #include "jobs/Job.h"
 #include "jobs/JobProgress.h"
 #include "jobs/JobRunner.h"
+#include "jobs/JobUpdates.h"
 #include "jobs/RunGroups.h"
 #include "jobs/api/JobLoad.h"
 #include "jobs/api/JobManager.h"
@@ -170,7 +171,7 @@ public:
     bool takePendingLaunch(const QUuid& id);
     // `leftOut` names the connectors the run goes without (the keyring did
     // not answer in time).
-    void registerProcess(const QUuid& id, AgentProcess* process, const QStringList& leftOut = {});
+    void registerProcess(const QUuid& id, AgentProcess* process, const JobUpdates::LeftOut& leftOut = {});
     void launchFailed(const QUuid& id);
     // The run's process ended with `status` (an exit code or a signal
     // number); its output was handed over before. A second end of the same
@@ -183,12 +184,14 @@ public:
     bool isWaiting(const QUuid& id) const;
     std::optional<QString> pendingAnswer(const QUuid& id) const;
 
-    // The grace between SIGTERM and SIGKILL when a job is stopped or what
-    // its run left behind is ended.
-    void setStopGrace(int ms) { m_groups.setGraceMs(ms); }
+    // The grace between SIGTERM and SIGKILL when a job is stopped, or its
+    // run's tree is ended because Vimsel went; for runs started after.
+    static constexpr int defaultStopGraceMs = 5000;
+    void setStopGrace(int ms) { m_stopGraceMs = ms; }
+    int stopGraceMs() const { return m_stopGraceMs; }
     // Writes jobs.json now and waits for it.
     void flush();
-    // At quit: every run's group gets SIGTERM, and SIGKILL once `graceMs`
+    // At quit: every run's tree gets SIGTERM, and SIGKILL once `graceMs`
     // passed.
     static constexpr int quitGraceMs = 1000;
     void endAllRuns(int graceMs = quitGraceMs);
@@ -234,7 +237,7 @@ private:
     QTimer m_saveTimer;
     std::unique_ptr<SerialQueue> m_writer;
     bool m_prunedSessions = false;
-    RunGroups m_groups;
+    int m_stopGraceMs = defaultStopGraceMs;
     // What the checklist follow-up last read of each running job.
     QHash<QUuid, Checklist::Read> m_checklists;
 };

@@ -31,7 +31,8 @@ void setSearching(Job& job, const QString& query)
 
 void setUsingTool(Job& job, const QString& label, const QString& tool)
 {
-    job.note = QStringLiteral("Using ") + label + QStringLiteral(": ") + tool;
+    job.note =
+        QStringLiteral("Using ") + OutsideText::isolated(label) + QStringLiteral(": ") + OutsideText::isolated(tool);
 }
 
 void setToolFailed(Job& job, const QString& label, const QString& tool)
@@ -61,17 +62,30 @@ void markStartFailed(Job& job)
     job.summary = QStringLiteral("The job process could not be started.");
 }
 
-void markGettingStarted(Job& job, const QStringList& leftOut)
+void markGettingStarted(Job& job, const LeftOut& leftOut)
 {
     if (leftOut.isEmpty()) {
         job.note = QStringLiteral("Getting started…");
         return;
     }
-    QStringList names;
-    for (const QString& name : leftOut)
-        names.append(OutsideText::isolated(name));
-    job.note = QStringLiteral("Getting started without %1: the keyring didn't answer in time.")
-                   .arg(QLocale(QLocale::English).createSeparatedList(names));
+    const auto listed = [](const QStringList& names) {
+        QStringList isolated;
+        for (const QString& name : names)
+            isolated.append(OutsideText::isolated(name));
+        return QLocale(QLocale::English).createSeparatedList(isolated);
+    };
+    QStringList clauses;
+    if (!leftOut.keyringSilent.isEmpty())
+        clauses.append(QStringLiteral("without %1: the keyring didn't answer in time").arg(listed(leftOut.keyringSilent)));
+    if (!leftOut.signInFailed.isEmpty())
+        clauses.append(QStringLiteral("without %1: %2 sign-in did not answer")
+                           .arg(listed(leftOut.signInFailed),
+                                leftOut.signInFailed.size() == 1 ? QStringLiteral("its") : QStringLiteral("their")));
+    if (!leftOut.unlisted.isEmpty())
+        clauses.append(QStringLiteral("without %1: %2 tools could not be listed")
+                           .arg(listed(leftOut.unlisted),
+                                leftOut.unlisted.size() == 1 ? QStringLiteral("its") : QStringLiteral("their")));
+    job.note = QStringLiteral("Getting started ") + clauses.join(QStringLiteral("; ")) + u'.';
 }
 
 } // namespace vimsel::JobUpdates

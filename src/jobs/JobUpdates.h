@@ -24,8 +24,19 @@ void setToolFailed(Job& job, const QString& label, const QString& tool);
 void markTurnCompleted(Job& job);
 void markTurnFailed(Job& job, const QString& summary);
 void markStartFailed(Job& job);
-// "Getting started…", or with the connectors the run goes without because
-// the keyring did not answer in time.
-void markGettingStarted(Job& job, const QStringList& leftOut = {});
+// The connectors a run goes without, by why.
+struct LeftOut {
+    // The keyring did not tell their sign-in in time.
+    QStringList keyringSilent;
+    // Their sign-in's refresh failed or did not answer in time.
+    QStringList signInFailed;
+    // Their tools could not be listed.
+    QStringList unlisted;
+
+    bool isEmpty() const { return keyringSilent.isEmpty() && signInFailed.isEmpty() && unlisted.isEmpty(); }
+};
+
+// "Getting started…", or with the connectors the run goes without and why.
+void markGettingStarted(Job& job, const LeftOut& leftOut = {});
 
 } // namespace vimsel::JobUpdates

@@ -1,6 +1,7 @@
 #include "meetingsui/MeetingSettingsModel.h"
 
 #include "cloud/CloudService.h"
+#include "kit/OutsideText.h"
 #include "meetings/api/MeetingTitles.h"
 #include "meetingsui/MeetingSearch.h"
 #include "panels/PlayfulCharacters.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QStorageInfo>
 
@@ -62,6 +64,7 @@ QVariantList MeetingSettingsModel::retentionChoices()
 
 MeetingSettingsModel::MeetingSettingsModel(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_space(storageSummary(m_services.store, m_services.preferences))
+    , m_calendarNote(calendarNote(m_services.unavailableCalendars ? m_services.unavailableCalendars() : QStringList()))
     , m_folderRow(m_services.makeFolderRow ? m_services.makeFolderRow() : nullptr)
 {
     connect(&m_services.store, &Store::settingsChanged, this, &MeetingSettingsModel::valuesChanged);
@@ -179,7 +182,24 @@ bool MeetingSettingsModel::libraryAvailable() const
 void MeetingSettingsModel::refreshStorageSummary()
 {
     m_space = storageSummary(m_services.store, m_services.preferences);
+    m_calendarNote =
+        calendarNote(m_services.unavailableCalendars ? m_services.unavailableCalendars() : QStringList());
     Q_EMIT storageSummaryChanged();
+}
+
+QString MeetingSettingsModel::calendarNote(const QStringList& unavailable)
+{
+    if (unavailable.isEmpty())
+        return {};
+    QStringList names;
+    for (const QString& name : unavailable)
+        names.append(OutsideText::isolated(name));
+    const QString listed = QLocale(QLocale::English).createSeparatedList(names);
+    if (names.size() == 1)
+        return QStringLiteral("The calendar %1 is unavailable: it did not answer in time. Vimsel asks it again later.")
+            .arg(listed);
+    return QStringLiteral("The calendars %1 are unavailable: they did not answer in time. Vimsel asks them again later.")
+        .arg(listed);
 }
 
 void MeetingSettingsModel::chooseVault()

@@ -32,6 +32,7 @@ class MeetingSettingsModel : public QObject {
     Q_PROPERTY(QString defaultVaultPath READ defaultVaultPath CONSTANT)
     Q_PROPERTY(QString lastNote READ lastNote NOTIFY valuesChanged)
     Q_PROPERTY(QString storageSummary READ storageSummary NOTIFY storageSummaryChanged)
+    Q_PROPERTY(QString calendarNote READ calendarNote NOTIFY storageSummaryChanged)
     Q_PROPERTY(bool libraryAvailable READ libraryAvailable CONSTANT)
     Q_PROPERTY(QUrl folderRowView READ folderRowView CONSTANT)
     Q_PROPERTY(QObject* folderRow READ folderRow CONSTANT)
@@ -54,6 +55,8 @@ public:
         // view, and its model made for this page.
         QUrl folderRowView = {};
         std::function<std::unique_ptr<QObject>()> makeFolderRow = {};
+        // The names of the calendars that did not answer when opened.
+        std::function<QStringList()> unavailableCalendars = {};
     };
 
     // "Never", "14 days", … in picker order.
@@ -73,7 +76,11 @@ public:
     // "Videos use 2.4 GB · 118.3 GB free on this computer", read when the
     // page is made and each time it is shown anew.
     QString storageSummary() const { return m_space; }
+    // Which calendars are unavailable, read with the summary; empty while
+    // every calendar answers.
+    QString calendarNote() const { return m_calendarNote; }
     void refreshStorageSummary();
+    static QString calendarNote(const QStringList& unavailable);
     bool libraryAvailable() const;
     QUrl folderRowView() const { return m_services.folderRowView; }
     QObject* folderRow() const { return m_folderRow.get(); }
@@ -97,6 +104,7 @@ private:
 
     Services m_services;
     QString m_space;
+    QString m_calendarNote;
     std::unique_ptr<QObject> m_folderRow;
 };
 

@@ -1,6 +1,7 @@
 #include "panels/DraftCard.h"
 
 #include "kit/KeyNames.h"
+#include "kit/OutsideText.h"
 
 #include <QPointer>
 
@@ -117,7 +118,7 @@ std::optional<QString> DraftCard::appName() const
     const QString rest = m_title.mid(titlePrefix.size()).trimmed();
     if (rest.isEmpty() || rest == QLatin1String("reply"))
         return std::nullopt;
-    return rest;
+    return OutsideText::isolated(rest);
 }
 
 QString DraftCard::status() const

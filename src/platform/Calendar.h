@@ -67,6 +67,10 @@ public:
     // most 100 each. Read off the caller's thread, which is resumed within
     // `readLimitMs`: a calendar that has not answered by then is left out.
     virtual QCoro::Task<QList<Event>> events(QDateTime from, QDateTime to) = 0;
+    // The names of the enabled calendars that did not answer when they were
+    // opened: reads leave them out, and a later read asks them again. Any
+    // thread.
+    virtual QStringList unavailable() { return {}; }
     // Saves the event in the default calendar, refused when there is none or
     // it is read-only. Off the caller's thread; `done` runs on it.
     virtual void addToDefault(NewEvent event, std::function<void(Result)> done) = 0;

@@ -1,11 +1,16 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/ProcessTree.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QObject>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -43,6 +48,15 @@ void leadOwnGroup()
         ::setpgid(0, 0);
 }
 
+// The exit code, or the signal number of a process killed by a signal
+// (never 0).
+int statusOf(int exitCode, QProcess::ExitStatus status)
+{
+    if (status == QProcess::CrashExit)
+        return exitCode > 0 ? exitCode : SIGKILL;
+    return exitCode;
+}
+
 } // namespace
 
 QString ChildProcess::reaperPath()
@@ -52,15 +66,17 @@ QString ChildProcess::reaperPath()
     return QFileInfo(beside).isExecutable() ? beside : QStringLiteral(VIMSEL_BUILT_REAPER);
 }
 
-void ChildProcess::prepare(QProcess& process, Death death, Descendants descendants)
+void ChildProcess::prepare(QProcess& process, Descendants descendants, int graceMs)
 {
     const pid_t parent = ::getpid();
-    int deathSignal = death == Death::withParent ? SIGKILL : SIGTERM;
+    // Heard by the reaper, which then ends the program's whole tree.
+    const int deathSignal = descendants == Descendants::kept ? SIGTERM : SIGKILL;
     if (descendants == Descendants::kept) {
-        process.setArguments(QStringList{process.program()} + process.arguments());
+        QStringList arguments{process.program()};
+        if (graceMs > 0)
+            arguments.prepend(QStringLiteral("--grace-ms=%1").arg(graceMs));
+        process.setArguments(arguments + process.arguments());
         process.setProgram(reaperPath());
-        // Heard by the reaper, which then ends the program's whole tree.
-        deathSignal = SIGTERM;
     }
     process.setChildProcessModifier([parent, deathSignal] {
         leadOwnGroup();
@@ -70,6 +86,211 @@ void ChildProcess::prepare(QProcess& process, Death death, Descendants descendan
             ::_exit(127);
         closeFromThreeOnExec();
     });
+}
+
+void ChildProcess::handOverInChild(void*)
+{
+    leadOwnGroup();
+    closeFromThreeOnExec();
+}
+
+ChildProcess::ChildProcess(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (!m_process)
+        return;
+    m_process->disconnect(this);
+    if (isRunning()) {
+        kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+bool ChildProcess::start(const Program& program, Channels channels)
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        if (isRunning())
+            kill();
+        m_process->waitForFinished(1000);
+        m_process.reset();
+    }
+    // The reaper starts whatever it is given: a program that cannot run
+    // would only show as its exit.
+    m_startError.clear();
+    if (m_descendants == Descendants::kept && !canRun(program)) {
+        m_startError = QStringLiteral("The program could not be found or is not executable.");
+        return false;
+    }
+    m_process = std::make_unique<QProcess>();
+    QProcess& process = *m_process;
+    process.setProgram(program.path);
+    process.setArguments(program.arguments);
+    if (program.environment)
+        process.setProcessEnvironment(*program.environment);
+    if (!program.workingFolder.isEmpty())
+        process.setWorkingDirectory(program.workingFolder);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (channels == Channels::none)
+        process.setStandardOutputFile(QProcess::nullDevice());
+    if (channels != Channels::inputAndOutput)
+        process.setStandardInputFile(QProcess::nullDevice());
+    process.setReadChannel(QProcess::StandardOutput);
+    connect(&process, &QProcess::readyReadStandardOutput, this, &ChildProcess::readyRead);
+    connect(&process, &QProcess::finished, this,
+            [this](int code, QProcess::ExitStatus status) {
+                Q_EMIT finished(statusOf(code, status), status == QProcess::CrashExit);
+            });
+    connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::WriteError)
+            Q_EMIT inputClosed();
+    });
+    prepare(process, m_descendants, m_graceMs);
+    process.start(channels == Channels::inputAndOutput ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    if (!process.waitForStarted())
+        return false;
+    m_pid = process.processId();
+    return true;
+}
+
+QString ChildProcess::errorString() const
+{
+    if (!m_startError.isEmpty() || !m_process)
+        return m_startError;
+    return m_process->errorString();
+}
+
+bool ChildProcess::canRun(const Program& program)
+{
+    if (program.path.contains(u'/')) {
+        const QFileInfo file(QDir(program.workingFolder).absoluteFilePath(program.path));
+        return file.isFile() && file.isExecutable();
+    }
+    const QProcessEnvironment environment = program.environment.value_or(QProcessEnvironment::systemEnvironment());
+    const QString path = environment.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    return !QStandardPaths::findExecutable(program.path, path.split(u':', Qt::SkipEmptyParts)).isEmpty();
+}
+
+bool ChildProcess::isRunning() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
+
+qint64 ChildProcess::processId() const
+{
+    return isRunning() ? m_pid : 0;
+}
+
+qint64 ChildProcess::bytesAvailable() const
+{
+    return m_process ? m_process->bytesAvailable() : 0;
+}
+
+QByteArray ChildProcess::read(qint64 maximum)
+{
+    return m_process ? m_process->read(maximum) : QByteArray();
+}
+
+bool ChildProcess::canReadLine() const
+{
+    return m_process && m_process->canReadLine();
+}
+
+QByteArray ChildProcess::readLine()
+{
+    return m_process ? m_process->readLine() : QByteArray();
+}
+
+bool ChildProcess::waitForReadyRead(int ms)
+{
+    return m_process && m_process->waitForReadyRead(ms);
+}
+
+bool ChildProcess::write(const QByteArray& bytes)
+{
+    // Qt writes to the pipe with SIGPIPE held off; a closed pipe is a
+    // write error that closes the channel.
+    if (!isRunning() || !m_process->isWritable())
+        return false;
+    return m_process->write(bytes) == bytes.size();
+}
+
+bool ChildProcess::waitForBytesWritten(int ms)
+{
+    return m_process && m_process->waitForBytesWritten(ms);
+}
+
+void ChildProcess::closeInput()
+{
+    if (m_process)
+        m_process->closeWriteChannel();
+}
+
+void ChildProcess::stop()
+{
+    if (!isRunning())
+        return;
+    ::kill(-pid_t(m_pid), SIGTERM);
+    // The reaper keeps the grace time itself, also once Vimsel is gone.
+    if (m_descendants == Descendants::none)
+        QTimer::singleShot(m_graceMs, this, [this] { kill(); });
+}
+
+void ChildProcess::kill()
+{
+    // Only while the child is not reaped: its id is still its own.
+    if (!isRunning())
+        return;
+    if (m_descendants == Descendants::kept)
+        ProcessTree::kill(m_pid);
+    else
+        ::kill(-pid_t(m_pid), SIGKILL);
+}
+
+bool ChildProcess::waitForFinished(int ms)
+{
+    return !m_process || m_process->waitForFinished(ms);
+}
+
+ChildProcess::Result ChildProcess::run(const Program& program, int timeLimitMs, qint64 outputCap,
+                                       std::stop_token stop)
+{
+    Result result;
+    ChildProcess child;
+    if (stop.stop_requested() || !child.start(program, Channels::output))
+        return result;
+    const QDeadlineTimer deadline(timeLimitMs);
+    const auto take = [&] {
+        result.output.append(child.read(outputCap + 1 - result.output.size()));
+        if (result.output.size() <= outputCap)
+            return true;
+        result.output.truncate(outputCap);
+        result.cut = true;
+        return false;
+    };
+    while (child.isRunning()) {
+        if (deadline.hasExpired() || stop.stop_requested()) {
+            child.kill();
+            child.waitForFinished(1000);
+            result.output.clear();
+            return result;
+        }
+        child.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+        if (!take()) {
+            child.kill();
+            child.waitForFinished(1000);
+            return result;
+        }
+    }
+    if (!take())
+        return result;
+    if (child.m_process->exitStatus() == QProcess::NormalExit)
+        result.exitCode = child.m_process->exitCode();
+    return result;
 }
 
 bool ChildProcess::startOwned(const QString& program, const QStringList& arguments,

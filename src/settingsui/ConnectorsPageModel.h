@@ -86,6 +86,9 @@ public:
         // The shell's opener; only https addresses reach it.
         std::function<bool(const QUrl&)> openUrl;
         QList<ConnectorCatalog::App> catalog = ConnectorCatalog::apps();
+        // Why a connector's sign-in last failed to refresh, by its
+        // keychain key; none while it is fine.
+        std::function<std::optional<QString>(const QString& key)> signInProblem;
     };
 
     explicit ConnectorsPageModel(Inputs inputs, QObject* parent = nullptr);

@@ -40,32 +40,30 @@ void SketchRunnerChannel::start()
 
 void SketchRunnerChannel::launch()
 {
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &SketchRunnerChannel::readOutput);
-    connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    connect(&m_process, &platform::ChildProcess::readyRead, this, &SketchRunnerChannel::readOutput);
+    connect(&m_process, &platform::ChildProcess::finished, this, [this](int status, bool bySignal) {
         if (!m_alive)
             return;
         // The program's own memory outgrew the budget: a fresh runner
         // would only grow it again.
-        if (status == QProcess::NormalExit && code == SketchWire::outOfMemoryExit)
+        if (!bySignal && status == SketchWire::outOfMemoryExit)
             lose(QStringLiteral("ran out of memory"), false);
         else
             lose(QStringLiteral("ended"));
     });
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && m_alive)
-            lose(QStringLiteral("could not start"));
-    });
-    m_process.setProgram(m_runnerPath);
-    m_process.setProcessEnvironment(QProcessEnvironment());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    // The parent-death signal follows this thread: the runner ends with it.
-    platform::ChildProcess::prepare(m_process);
     m_alive = true;
     m_ready = false;
     m_reader = SketchWire::FrameReader();
     m_heard.start();
     m_watch.start();
-    m_process.start();
+    // Its sandbox lets it make no process. The parent-death signal follows
+    // this thread: the runner ends with it.
+    m_process.setDescendants(platform::ChildProcess::Descendants::none);
+    if (!m_process.start({m_runnerPath, {}, QProcessEnvironment(), QString()},
+                         platform::ChildProcess::Channels::inputAndOutput)) {
+        lose(QStringLiteral("could not start"));
+        return;
+    }
     if (m_alive)
         m_processId = m_process.processId();
 }
@@ -137,7 +135,7 @@ void SketchRunnerChannel::stopProcess()
     m_alive = false;
     m_watch.stop();
     m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
+    if (m_process.isRunning()) {
         m_process.kill();
         m_process.waitForFinished(1000);
     }
@@ -173,7 +171,7 @@ void SketchRunnerChannel::pauseAnimation()
 
 void SketchRunnerChannel::readOutput()
 {
-    m_reader.append(m_process.readAllStandardOutput());
+    m_reader.append(m_process.read(m_process.bytesAvailable()));
     while (m_alive) {
         const std::optional<QJsonObject> message = m_reader.next();
         if (!message)

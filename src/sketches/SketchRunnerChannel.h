@@ -4,10 +4,11 @@
 #include "sketches/api/SketchRuntime.h"
 #include "sketches/model/SketchWire.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
-#include <QProcess>
 #include <QTimer>
 
 #include <atomic>
@@ -75,7 +76,7 @@ private:
     QString m_runnerPath;
     SketchRuntime::Events m_onEvent;
     SketchRuntimeState& m_state;
-    QProcess m_process{this};
+    platform::ChildProcess m_process{this};
     SketchWire::FrameReader m_reader;
     QString m_pending;
     std::deque<Outstanding> m_outstanding;

@@ -61,7 +61,9 @@ JobStartOutcome JobsFromTalk::startBackgroundJob(const QString& title, const QSt
     if (!s.startJob || !s.startJob(title, brief, helper, screen))
         return refuse(notMadeSentence());
     if (s.showLaunchChip)
-        s.showLaunchChip(helper ? helper->name + QStringLiteral(": ") + title : title);
+        s.showLaunchChip(helper
+                             ? OutsideText::isolated(helper->name) + QStringLiteral(": ") + OutsideText::isolated(title)
+                             : OutsideText::isolated(title));
     if (s.showBubble)
         s.showBubble(helper ? OutsideText::isolated(helper->name) + QStringLiteral(" is on it: ")
                                   + OutsideText::isolated(title)

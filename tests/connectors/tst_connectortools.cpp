@@ -73,6 +73,7 @@ private Q_SLOTS:
     void failuresAreKeptForAMinute();
     void aSilentKeyringIsNotKept();
     void readOnlyNamesAskTheFirstSixteen();
+    void aFailedListingIsNamed();
     void serverEverythingOverTls();
 
 private:
@@ -378,6 +379,25 @@ void TestConnectorTools::readOnlyNamesAskTheFirstSixteen()
     QVERIFY(!names.contains(connectors.at(2).id));
     QVERIFY(!names.contains(connectors.at(16).id));
     QCOMPARE(names.value(connectors.first().id), (QStringList{"get_a", "list_b"}));
+}
+
+// A server whose listing fails is named apart from one without tools.
+void TestConnectorTools::aFailedListingIsNamed()
+{
+    serve({page({tool("get_a")})});
+    test::HttpsPeer broken;
+    broken.setHandler([](const test::AccountPeer::Request&) { return std::optional<Reply>(Reply::raw(500, {})); });
+    ConnectorTools tools(services());
+    Connector listed;
+    listed.url = mcp().toString();
+    listed.accountToken = QString();
+    Connector failing;
+    failing.url = broken.baseUrl() + QStringLiteral("/mcp");
+    failing.accountToken = QString();
+    const ConnectorTools::ToolNames names = test::awaitTask(tools.readOnlyToolNames({listed, failing}));
+    QCOMPARE(names.unlisted, QList<QUuid>{failing.id});
+    QCOMPARE(names.names.value(listed.id), QStringList{"get_a"});
+    QCOMPARE(names.names.value(failing.id), QStringList());
 }
 
 // The reference server over streamable HTTP, behind node's https with the

@@ -10,6 +10,7 @@
 #include "connectors/api/MCPAuth.h"
 #include "store/MCPAuthStorage.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTest>
 #include <QUrlQuery>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void aStoppedCallerEndsOnlyItsOwnWait();
     void aRemovalDuringARefreshWins();
     void aRedirectElsewhereCarriesNoBody();
+    void aFailedRefreshIsBoundedAndKeepsItsText_data();
+    void aFailedRefreshIsBoundedAndKeepsItsText();
 
 private:
     std::unique_ptr<test::HttpsPeer> m_peer;
@@ -271,6 +274,40 @@ void TestMCPAuth::handOut()
     QCOMPARE(record->refreshToken, std::optional<QString>(QStringLiteral("r1")));
     QVERIFY(record->expiresAt && record->expiresAt->date().year() < 2040);
     QCOMPARE(m_storage->storedAccessToken(key), std::optional<QString>(QStringLiteral("new-token")));
+}
+
+void TestMCPAuth::aFailedRefreshIsBoundedAndKeepsItsText_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("text");
+    // It takes the connection and never answers.
+    QTest::newRow("silent") << true << "The authorization server did not answer the token request in time.";
+    QTest::newRow("refused") << false << "The refresh token has expired.";
+}
+
+void TestMCPAuth::aFailedRefreshIsBoundedAndKeepsItsText()
+{
+    QFETCH(bool, silent);
+    QFETCH(QString, text);
+    if (silent)
+        m_peer->on("POST", "/token", Reply::json(200, QJsonObject{{"access_token", "late"}}).withDelay(600000));
+    else
+        m_peer->on("POST", "/token",
+                   Reply::json(400, QJsonObject{{"error", "invalid_grant"}, {"error_description", text}}));
+    storeSignIn(-10);
+    const auto tokens = manager();
+    Connector connector;
+    connector.id = QUuid(QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001"));
+    connector.url = QStringLiteral("https://mcp.example.com/");
+    QCOMPARE(connector.keychainKey(), key);
+    QElapsedTimer took;
+    took.start();
+    const MCPAuthTokenManager::Tokens answer = test::awaitTask(tokens->tokens({connector}));
+    // The refresh's own bound, well before the exchange's.
+    QVERIFY(took.elapsed() < qint64(MCPAuthTokenManager::exchangeSeconds * 1000));
+    QVERIFY(answer.tokens.isEmpty());
+    QCOMPARE(answer.refreshFailed.value(connector.id), text);
+    QCOMPARE(tokens->refreshFailure(key), std::optional<QString>(text));
 }
 
 void TestMCPAuth::twoCallersShareOneRefresh()

@@ -282,8 +282,9 @@ void TestMCPStdioProbe::aSilentCommandEndsAtTheLimit()
 {
     // The initialize answer is a string, so the probe waits for the limit.
     const Outcome outcome = run(python(QStringLiteral("ask(); reply(1, 'ready'); time.sleep(30)\n")), 0.5);
-    QVERIFY(outcome.failure == QStringLiteral("limit") || outcome.failure == QStringLiteral("Sign-in timed out."));
-    QCOMPARE(MCPAuth::Failure::timedOut().description(), QStringLiteral("Sign-in timed out."));
+    // No sign-in is involved: the command is what did not answer.
+    QVERIFY(outcome.failure == QStringLiteral("limit")
+            || outcome.failure == QStringLiteral("The command did not answer in time."));
 }
 
 void TestMCPStdioProbe::serverEverythingListsItsReadOnlyTools()

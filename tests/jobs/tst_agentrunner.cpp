@@ -172,6 +172,7 @@ private Q_SLOTS:
     void parallelJobs();
     void stopWhileWaitingForTokens();
     void aSilentKeyringLeavesItsConnectorsOut();
+    void aFailedSignInLeavesItsConnectorOut();
     void noToken();
     void programThatCannotStart();
     void exitStatus_data();
@@ -324,12 +325,49 @@ void TstAgentRunner::aSilentKeyringLeavesItsConnectorsOut()
     f.connectors = {linear, docs, notes};
     f.tokenAnswer.keyringSilent = {linear.id, docs.id, notes.id};
     f.toolAnswer = AgentRunner::ConnectorToolNames{
-        {{linear.id, {"list_issues"}}, {docs.id, {"search"}}, {notes.id, {}}}, {notes.id}};
+        {{linear.id, {"list_issues"}}, {docs.id, {"search"}}, {notes.id, {}}}, {notes.id}, {}};
     BackgroundJobs& jobs = f.make();
     const auto job = jobs.startJob(QStringLiteral("Plan"), QString(), std::nullopt, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
     QVERIFY(f.notes.contains(QStringLiteral("Getting started without \u2068Linear\u2069 and \u2068Notes\u2069: "
                                             "the keyring didn't answer in time.")));
+    const QString argv = f.arguments(*job).join(u' ');
+    QVERIFY(argv.contains(QStringLiteral("mcp_servers.docs.url=")));
+    QVERIFY(!argv.contains(QStringLiteral("mcp_servers.linear")));
+    QVERIFY(!argv.contains(QStringLiteral("mcp_servers.notes")));
+}
+
+// A sign-in whose refresh failed or did not answer in time, and a server
+// whose tools could not be listed: those connectors stay out too, and the
+// note names each beside those the keyring kept.
+void TstAgentRunner::aFailedSignInLeavesItsConnectorOut()
+{
+    RunnerFixture f(eventLine(R"({"type":"turn.completed"})"));
+    Connector linear;
+    linear.name = QStringLiteral("Linear");
+    linear.url = QStringLiteral("https://mcp.linear.example/mcp");
+    Connector notes;
+    notes.name = QStringLiteral("Notes");
+    notes.url = QStringLiteral("https://notes.example.com/mcp");
+    Connector docs;
+    docs.name = QStringLiteral("Docs");
+    docs.url = QStringLiteral("https://docs.example.com/mcp");
+    Connector files;
+    files.name = QStringLiteral("Files");
+    files.command = QStringLiteral("/bin/true");
+    f.connectors = {linear, notes, docs, files};
+    f.tokenAnswer.refreshFailed = {
+        {linear.id, QStringLiteral("The authorization server did not answer the token request in time.")}};
+    f.tokenAnswer.keyringSilent = {notes.id};
+    f.tokenAnswer.tokens = {{docs.id, QStringLiteral("fresh")}};
+    f.toolAnswer = AgentRunner::ConnectorToolNames{
+        {{linear.id, {"list_issues"}}, {notes.id, {"read"}}, {docs.id, {"search"}}, {files.id, {}}}, {}, {files.id}};
+    BackgroundJobs& jobs = f.make();
+    const auto job = jobs.startJob(QStringLiteral("Plan"), QString(), std::nullopt, std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
+    QVERIFY(f.notes.contains(QStringLiteral("Getting started without \u2068Notes\u2069: the keyring didn't answer in "
+                                            "time; without \u2068Linear\u2069: its sign-in did not answer; without "
+                                            "\u2068Files\u2069: its tools could not be listed.")));
     const QString argv = f.arguments(*job).join(u' ');
     QVERIFY(argv.contains(QStringLiteral("mcp_servers.docs.url=")));
     QVERIFY(!argv.contains(QStringLiteral("mcp_servers.linear")));
@@ -440,11 +478,12 @@ void TstAgentRunner::quitEndsEveryGroup()
     BackgroundJobs& jobs = f.make();
     const auto a = jobs.startJob(QStringLiteral("A"), QString(), std::nullopt, std::nullopt);
     const auto b = jobs.startJob(QStringLiteral("B"), QString(), std::nullopt, std::nullopt);
-    QList<qint64> groups;
-    for (const Job& job : {*a, *b}) {
+    for (const Job& job : {*a, *b})
         QTRY_VERIFY_WITH_TIMEOUT(!f.record(job, "pid").isEmpty(), 20000);
-        groups.append(f.record(job, "pid").toLongLong());
-    }
+    QList<qint64> groups;
+    for (const AgentProcess* process : jobs.findChildren<AgentProcess*>())
+        groups.append(process->group());
+    QCOMPARE(groups.size(), 2);
     QVERIFY(groupAlive(groups.first()) && groupAlive(groups.last()));
     f.jobs.reset();
     for (const qint64 group : std::as_const(groups))
@@ -468,19 +507,17 @@ void TstAgentRunner::onlyStandardDescriptorsReachTheAgent()
 
 void TstAgentRunner::whatTheRunLeavesIsEnded()
 {
-    // The child ignores SIGTERM: it goes with the SIGKILL after the grace.
+    // The child ignores SIGTERM: it ends with the agent all the same,
+    // before the job is told the run ended.
     RunnerFixture f({}, leavesAChild + "sys.exit(0)\n");
     BackgroundJobs& jobs = f.make();
-    jobs.setStopGrace(RunGroups::defaultGraceMs);
+    jobs.setStopGrace(BackgroundJobs::defaultStopGraceMs);
     const auto job = jobs.startJob(QStringLiteral("Leaves"), QString(), std::nullopt, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(f.current(*job).finished.has_value(), 20000);
     QCOMPARE(f.current(*job).status, Job::Status::done);
     const qint64 child = f.record(*job, "child.pid").toLongLong();
     QVERIFY(child > 0);
-    QElapsedTimer since;
-    since.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!alive(child), 6000);
-    QVERIFY(since.elapsed() >= RunGroups::defaultGraceMs - 1000);
+    QVERIFY(!alive(child));
 }
 
 void TstAgentRunner::nothingOutlivesAKilledHost()

@@ -1,8 +1,10 @@
 // The pinned agent program itself (installed by scripts/install-deps), run
 // by the real runner with our exact arguments plus --strict-config against
 // the account peer on the loopback device of a network namespace of its
-// own: a fresh run, a resumed run, and the sentences of the agent service's
-// refusals.
+// own: a fresh run, a resumed run, the sentences of the agent service's
+// refusals, and a local connector whose wrapper leaves a grandchild in a
+// session of its own: nothing of it is left once the job ended, nor once
+// the process that ran the job went on SIGTERM or SIGKILL.
 
 #include "jobs/AgentRunner.h"
 #include "jobs/BackgroundJobs.h"
@@ -11,13 +13,19 @@
 #include "Prerequisite.h"
 #include "PrivateNetwork.h"
 #include "TempDataFolder.h"
+#include "WrappedMcpServer.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <csignal>
+#include <cstdio>
 
 using namespace vimsel;
 using vimsel::test::AccountPeer;
@@ -26,7 +34,7 @@ namespace {
 
 QString g_noNetwork;
 
-const QString agentProgram = QStringLiteral(VIMSEL_TEST_AGENT);
+const QString agentProgram = vimsel::test::projectFile(QStringLiteral("tests/jobs/agent/node_modules/.bin/codex"));
 
 // The Responses stream of one turn whose final message is `text`.
 QByteArray streamOf(const QString& text)
@@ -55,6 +63,8 @@ struct RealAgent {
     QList<AccountPeer::Reply> replies;
     std::unique_ptr<AgentRunner> runner;
     std::unique_ptr<BackgroundJobs> jobs;
+    std::optional<Connector> wrapped;
+    test::WrappedMcpServer server{data.path()};
 
     RealAgent()
     {
@@ -81,6 +91,15 @@ struct RealAgent {
         hooks.storedToken = [] { return std::optional<QString>(QStringLiteral("tok-real")); };
         hooks.apiBase = [this] { return peer.baseUrl(); };
         hooks.agentModel = []() -> QCoro::Task<QString> { co_return QStringLiteral("model-1"); };
+        hooks.connectorTools = [](QList<Connector> connectors) -> QCoro::Task<AgentRunner::ConnectorToolNames> {
+            AgentRunner::ConnectorToolNames names;
+            for (const Connector& connector : connectors)
+                names.names.insert(connector.id, {QStringLiteral("search_notes")});
+            co_return names;
+        };
+        hooks.catalogue.validate = [](const Connector& connector) {
+            return std::optional<ConnectorServers::LocalCommand>({*connector.command, connector.arguments, {}});
+        };
         QProcessEnvironment own;
         own.insert(QStringLiteral("HOME"), home);
         own.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
@@ -89,6 +108,7 @@ struct RealAgent {
         BackgroundJobs::Hooks jobHooks;
         jobHooks.canUseAgent = [] { return true; };
         jobHooks.findAgent = [this] { return std::optional<QString>(wrapper); };
+        jobHooks.connectors = [this] { return wrapped ? QList<Connector>{*wrapped} : QList<Connector>(); };
         jobs = std::make_unique<BackgroundJobs>(data.path(), *runner, jobHooks);
         return *jobs;
     }
@@ -98,6 +118,15 @@ struct RealAgent {
         // The run's end, not only the turn's.
         [&] { QTRY_VERIFY_WITH_TIMEOUT(jobs->job(id)->finished && !jobs->isRunning(id), 90000); }();
         return *jobs->job(id);
+    }
+
+    // The wrapped local connector, for jobs made after.
+    void addWrappedConnector()
+    {
+        Connector connector;
+        connector.name = QStringLiteral("Wrapped");
+        connector.command = server.wrapper();
+        wrapped = connector;
     }
 
     QList<AccountPeer::Request> turns() const { return peer.requestsTo("POST", QStringLiteral("/agent/v1/responses")); }
@@ -147,6 +176,47 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(f.home + QStringLiteral("/.codex")));
     }
 
+    void aConnectorsTreeEndsWithTheJob()
+    {
+        RealAgent f;
+        QVERIFY(f.server.isReady());
+        f.addWrappedConnector();
+        f.replies = {AccountPeer::Reply::raw(200, streamOf(QStringLiteral("Done.\nOUTCOME: {\"outcome\": \"ok\"}")),
+                                             "text/event-stream")};
+        BackgroundJobs& jobs = f.make();
+        const auto job = jobs.startJob(QStringLiteral("Wrapped"), QStringLiteral("say hello"), std::nullopt, std::nullopt);
+        QVERIFY(job);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.server.grandchildren().isEmpty(), 90000);
+        const qint64 grandchild = f.server.grandchildren().first();
+        QVERIFY(!test::WrappedMcpServer::isGone(grandchild));
+        QCOMPARE(f.waitForEnd(job->id).status, Job::Status::done);
+        // The agent's reaper reaps its tree before the run is said to end.
+        QVERIFY(test::WrappedMcpServer::isGone(grandchild));
+    }
+
+    void aConnectorsTreeEndsWithItsHost_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+
+    void aConnectorsTreeEndsWithItsHost()
+    {
+        QFETCH(int, signal);
+        QProcess host;
+        host.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--host")});
+        QVERIFY(host.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine(), 90000);
+        const QString folder = QString::fromUtf8(host.readLine()).trimmed();
+        QTRY_VERIFY_WITH_TIMEOUT(!test::WrappedMcpServer::grandchildrenIn(folder).isEmpty(), 90000);
+        const qint64 grandchild = test::WrappedMcpServer::grandchildrenIn(folder).first();
+        QVERIFY(!test::WrappedMcpServer::isGone(grandchild));
+        QVERIFY(::kill(pid_t(host.processId()), signal) == 0);
+        QVERIFY(host.waitForFinished(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(test::WrappedMcpServer::isGone(grandchild), 20000);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<int>("status");
@@ -181,6 +251,18 @@ int main(int argc, char** argv)
     if (!test::enterPrivateNetwork(&g_noNetwork) && g_noNetwork.isEmpty())
         g_noNetwork = QStringLiteral("no private network");
     QCoreApplication app(argc, argv);
+    // A job with the wrapped connector whose turn never ends, until a
+    // signal ends this process; prints where the grandchild's id goes.
+    if (argc == 2 && qstrcmp(argv[1], "--host") == 0) {
+        RealAgent f;
+        f.addWrappedConnector();
+        f.replies = {AccountPeer::Reply::raw(200, streamOf(QStringLiteral("Late."))).withDelay(600000)};
+        if (!f.make().startJob(QStringLiteral("Held"), QStringLiteral("say hello"), std::nullopt, std::nullopt))
+            return 1;
+        std::printf("%s\n", QFile::encodeName(f.data.path()).constData());
+        std::fflush(stdout);
+        return app.exec();
+    }
     TstRealAgent test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -97,6 +97,24 @@ private Q_SLOTS:
         QCOMPARE(m_asked, 1);
     }
 
+    void anUnavailableCalendarIsNamed()
+    {
+        m_unavailable = {QStringLiteral("Work\u202E")};
+        MeetingSettingsModel& model = open();
+        QCOMPARE(model.calendarNote(),
+                 QStringLiteral("The calendar \u2068Work\u2069 is unavailable: it did not answer in time. Vimsel "
+                                "asks it again later."));
+        // Read again each time the page is shown.
+        m_unavailable << QStringLiteral("Home");
+        model.refreshStorageSummary();
+        QCOMPARE(model.calendarNote(), QStringLiteral("The calendars \u2068Work\u2069 and \u2068Home\u2069 are "
+                                                      "unavailable: they did not answer in time. Vimsel asks them "
+                                                      "again later."));
+        m_unavailable.clear();
+        model.refreshStorageSummary();
+        QCOMPARE(model.calendarNote(), QString());
+    }
+
     void vaultAndAccount()
     {
         MeetingSettingsModel& model = open();
@@ -158,7 +176,7 @@ private:
                 co_await wait;
                 co_return m_granted;
             },
-            [] { return true; }, [] {}, [] { return false; }});
+            [] { return true; }, [] {}, [] { return false; }, {}, {}, [this] { return m_unavailable; }});
         return *m_model;
     }
 
@@ -170,6 +188,7 @@ private:
     std::unique_ptr<MeetingSettingsModel> m_model;
     bool m_granted = false;
     int m_asked = 0;
+    QStringList m_unavailable;
     int m_accountShown = 0;
 };
 

@@ -1,9 +1,14 @@
-// A child whose descendants are kept runs under the reaper: the program
-// still gets only descriptors 0-2, a group and session apart from ours and
-// a parent-death signal, and the reaper is found beside the program in a
-// release folder as in the build tree.
+// Every child runs under the reaper: the program still gets only
+// descriptors 0-2, a group and session apart from ours and a parent-death
+// signal; its whole tree, a grandchild in a session of its own included,
+// ends when the program exits, when the child is stopped or killed and when
+// Vimsel ends, however it ends; and the reaper is found beside the program
+// in a release folder as in the build tree.
 
 #include "platform/ChildProcess.h"
+
+#include "TestPaths.h"
+
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,16 +50,26 @@ bool isGone(qint64 pid)
     return !fields.isEmpty() && fields.first() == "Z";
 }
 
-// Starts `script` under sh with its descendants kept, its input and
-// output on the null device.
-void startKept(QProcess& process, const QString& script)
+ChildProcess::Program shell(const QString& script)
 {
-    process.setProgram(QStringLiteral("/bin/sh"));
-    process.setArguments({QStringLiteral("-c"), script});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    ChildProcess::prepare(process, ChildProcess::Death::withParent, ChildProcess::Descendants::kept);
-    process.start();
+    return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, std::nullopt, QString()};
+}
+
+// A grandchild that leaves the program's group and session, as an MCP
+// command's wrapper does, writes its id to `pidFile`; `terms` says whether
+// it lets SIGTERM end it.
+QString setsidGrandchild(const QString& pidFile, bool terms = true)
+{
+    return QStringLiteral("( setsid sh -c '%1echo $$ > %2; exec sleep 7703' & ); ")
+        .arg(terms ? QString() : QStringLiteral("trap \"\" TERM; "), pidFile);
+}
+
+// The id the grandchild wrote.
+qint64 grandchildOf(const QString& pidFile)
+{
+    qint64 pid = 0;
+    [&] { QTRY_VERIFY_WITH_TIMEOUT((pid = readAll(pidFile).toLongLong()) > 0, 20000); }();
+    return pid;
 }
 
 } // namespace
@@ -64,6 +79,12 @@ class TestChildProcess : public QObject {
 
 private Q_SLOTS:
     void aKeptProgramKeepsTheChildRules();
+    void theWholeTreeEnds_data();
+    void theWholeTreeEnds();
+    void aStopGivesTheTreeItsGrace();
+    void theWholeTreeEndsWithVimsel_data();
+    void theWholeTreeEndsWithVimsel();
+    void aShortRunEndsAtItsLimits();
     void theReaperIsFoundBesideTheProgram_data();
     void theReaperIsFoundBesideTheProgram();
 };
@@ -74,9 +95,8 @@ void TestChildProcess::aKeptProgramKeepsTheChildRules()
     // library would leave one.
     int leaked[2] = {-1, -1};
     QVERIFY(::pipe(leaked) == 0);
-    QProcess process;
-    startKept(process, QStringLiteral("exec sleep 600"));
-    const bool started = process.waitForStarted();
+    ChildProcess process;
+    const bool started = process.start(shell(QStringLiteral("exec sleep 600")), ChildProcess::Channels::none);
     ::close(leaked[0]);
     ::close(leaked[1]);
     QVERIFY(started);
@@ -110,6 +130,105 @@ void TestChildProcess::aKeptProgramKeepsTheChildRules()
     QTRY_VERIFY_WITH_TIMEOUT(isGone(program), 20000);
 }
 
+void TestChildProcess::theWholeTreeEnds_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("how");
+    // Once the grandchild is up.
+    QTest::newRow("the program exits") << QStringLiteral("while [ ! -s %1 ]; do sleep 0.05; done; exit 0")
+                                       << QStringLiteral("exits");
+    QTest::newRow("the child is stopped") << QStringLiteral("exec sleep 600") << QStringLiteral("stop");
+    QTest::newRow("the child is killed") << QStringLiteral("exec sleep 600") << QStringLiteral("kill");
+    QTest::newRow("the child object goes") << QStringLiteral("exec sleep 600") << QStringLiteral("delete");
+}
+
+void TestChildProcess::theWholeTreeEnds()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("grandchild"));
+    auto process = std::make_unique<ChildProcess>();
+    QVERIFY(process->start(shell(setsidGrandchild(pidFile) + then.arg(pidFile)), ChildProcess::Channels::none));
+    const qint64 grandchild = grandchildOf(pidFile);
+    QVERIFY(grandchild > 0);
+    if (how == u"stop")
+        process->stop();
+    else if (how == u"kill")
+        process->kill();
+    else if (how == u"delete")
+        process.reset();
+    if (process)
+        QVERIFY(process->waitForFinished(20000));
+    // The reaper reaps what it ends before it exits itself; a kill ends
+    // the reaper with the rest, and the system reaps them.
+    if (how == u"exits" || how == u"stop")
+        QVERIFY(isGone(grandchild));
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(isGone(grandchild), 20000);
+}
+
+void TestChildProcess::aStopGivesTheTreeItsGrace()
+{
+    // One that holds out against SIGTERM goes at the end of the grace.
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("grandchild"));
+    ChildProcess process;
+    process.setStopGraceMs(300);
+    QVERIFY(process.start(shell(setsidGrandchild(pidFile, false) + QStringLiteral("exec sleep 600")),
+                          ChildProcess::Channels::none));
+    const qint64 grandchild = grandchildOf(pidFile);
+    process.stop();
+    QVERIFY(process.waitForFinished(20000));
+    QVERIFY(isGone(grandchild));
+}
+
+void TestChildProcess::theWholeTreeEndsWithVimsel_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGKILL") << int(SIGKILL);
+}
+
+void TestChildProcess::theWholeTreeEndsWithVimsel()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("grandchild"));
+    QProcess host;
+    host.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--host"), setsidGrandchild(pidFile) + QStringLiteral("exec sleep 600")});
+    QVERIFY(host.waitForStarted());
+    const qint64 grandchild = grandchildOf(pidFile);
+    QVERIFY(grandchild > 0 && !isGone(grandchild));
+    QVERIFY(::kill(pid_t(host.processId()), signal) == 0);
+    QVERIFY(host.waitForFinished(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(grandchild), 20000);
+}
+
+void TestChildProcess::aShortRunEndsAtItsLimits()
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("grandchild"));
+    const ChildProcess::Result done = ChildProcess::run(shell(QStringLiteral("echo done")), 20000, 100);
+    QCOMPARE(done.exitCode, std::optional<int>(0));
+    QCOMPARE(done.output, QByteArray("done\n"));
+    QVERIFY(!done.cut);
+    // Past its cap: the cap's worth, the program ended there.
+    const ChildProcess::Result flood = ChildProcess::run(shell(QStringLiteral("yes")), 20000, 1000);
+    QVERIFY(flood.cut && !flood.exitCode);
+    QCOMPARE(flood.output.size(), 1000);
+    // Past its time, with all it started.
+    const ChildProcess::Result slow =
+        ChildProcess::run(shell(setsidGrandchild(pidFile) + QStringLiteral("exec sleep 600")), 2000, 100);
+    QVERIFY(!slow.exitCode);
+    // Killed with the reaper: the system reaps them.
+    const qint64 grandchild = grandchildOf(pidFile);
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(grandchild), 20000);
+    const ChildProcess::Result failed = ChildProcess::run(shell(QStringLiteral("exit 3")), 20000, 100);
+    QCOMPARE(failed.exitCode, std::optional<int>(3));
+}
+
 void TestChildProcess::theReaperIsFoundBesideTheProgram_data()
 {
     QTest::addColumn<bool>("release");
@@ -125,7 +244,7 @@ void TestChildProcess::theReaperIsFoundBesideTheProgram()
     QFETCH(bool, release);
     QTemporaryDir root;
     QString program = QCoreApplication::applicationFilePath();
-    QString reaper = QFileInfo(QStringLiteral(VIMSEL_TEST_REAPER)).canonicalFilePath();
+    QString reaper = QFileInfo(vimsel::test::builtFile("VIMSEL_TEST_REAPER")).canonicalFilePath();
     QVERIFY(QFileInfo(reaper).isExecutable());
     const QString marker = root.filePath(QStringLiteral("reaped"));
     if (release) {
@@ -139,7 +258,7 @@ void TestChildProcess::theReaperIsFoundBesideTheProgram()
         QFile script(reaper);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\necho ran > '" + QFile::encodeName(marker) + "'\nexec '"
-                     + QFile::encodeName(QStringLiteral(VIMSEL_TEST_REAPER)) + "' \"$@\"\n");
+                     + QFile::encodeName(vimsel::test::builtFile("VIMSEL_TEST_REAPER")) + "' \"$@\"\n");
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
@@ -159,13 +278,20 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], "--run-kept") == 0) {
         std::printf("%s\n", QFile::encodeName(QFileInfo(ChildProcess::reaperPath()).canonicalFilePath()).constData());
         std::fflush(stdout);
-        QProcess process;
-        process.setProgram(QStringLiteral("/bin/sh"));
-        process.setArguments({QStringLiteral("-c"), QString::fromLocal8Bit(argv[2])});
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        ChildProcess::prepare(process, ChildProcess::Death::withParent, ChildProcess::Descendants::kept);
-        process.start();
-        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+        ChildProcess process;
+        if (!process.start(shell(QString::fromLocal8Bit(argv[2])), ChildProcess::Channels::output)
+            || !process.waitForFinished(20000))
+            return 1;
+        std::fputs(process.read(4096).constData(), stdout);
+        return 0;
+    }
+    // Vimsel with one child, until a signal ends it.
+    if (argc == 3 && qstrcmp(argv[1], "--host") == 0) {
+        ChildProcess process;
+        process.setStopGraceMs(300);
+        if (!process.start(shell(QString::fromLocal8Bit(argv[2])), ChildProcess::Channels::none))
+            return 1;
+        return app.exec();
     }
     TestChildProcess test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -170,6 +170,14 @@ private Q_SLOTS:
         QTest::newRow("fifty rules of two billion seconds each since 1970")
             << vevent("f", "DTSTART:19700101T000000Z\r\n" + QByteArray("RRULE:FREQ=SECONDLY;COUNT=2000000000\r\n").repeated(50))
             << 0ll << 120ll << everySecond("f", 0, 100, 0);
+        // libical refuses a count of 2^31 or more and leaves the rule's
+        // text in an X-LIC-ERROR: the count is read from that text.
+        QTest::newRow("every second since 1970, 2^31 times: still running")
+            << vevent("h", "DTSTART:19700101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=2147483648\r\n") << 0ll << 120ll
+            << everySecond("h", 0, 100, 0);
+        QTest::newRow("every second since 1970, a count past any size: clamped, still running")
+            << vevent("z", "DTSTART:19700101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=99999999999999999999999\r\n")
+            << 0ll << 120ll << everySecond("z", 0, 100, 0);
         QTest::newRow("every second, counted out in the window")
             << vevent("o", "DTSTART:20260309T040000Z\r\nRRULE:FREQ=SECONDLY;COUNT=108005\r\n") << 0ll << 120ll
             << everySecond("o", 0, 5, 0);

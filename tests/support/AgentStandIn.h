@@ -11,8 +11,10 @@ namespace vimsel::test {
 
 // The agent program the jobs find where a user's install puts it,
 // ~/.local/bin/codex (run it in a private home): it answers the version
-// check; a run records its arguments in arguments.json beside it, prints
-// its start and checklist, waits for `release` beside it, then writes
+// check; a run records its arguments in arguments.json beside it, starts
+// each local MCP server its `-c mcp_servers.<key>.command=` settings name
+// and waits for its answer to initialize, as the agent does, prints its
+// start and checklist, waits for `release` beside it, then writes
 // output/prices.txt and finishes with an outcome.
 class AgentStandIn {
 public:
@@ -66,6 +68,23 @@ private:
         "here = os.path.dirname(os.path.abspath(sys.argv[0]))\n"
         "json.dump(sys.argv[1:], open(os.path.join(here, \"arguments.part\"), \"w\"))\n"
         "os.replace(os.path.join(here, \"arguments.part\"), os.path.join(here, \"arguments.json\"))\n"
+        R"PY(import re, subprocess
+servers = {}
+for flag, setting in zip(sys.argv[1:], sys.argv[2:]):
+    found = re.match(r"mcp_servers\.([^.]+)\.(command|args)=(.*)\Z", setting) if flag == "-c" else None
+    if found:
+        servers.setdefault(found.group(1), {})[found.group(2)] = json.loads(found.group(3))
+running = []
+for server in servers.values():
+    if "command" not in server:
+        continue
+    child = subprocess.Popen([server["command"]] + server.get("args", []), stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    child.stdin.write(b'{"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {"protocolVersion": '
+                      b'"2025-06-18", "capabilities": {}, "clientInfo": {"name": "agent", "version": "1"}}}\n')
+    child.stdin.flush()
+    child.stdout.readline()
+    running.append(child)
+)PY"
         "def say(event):\n"
         "    sys.stdout.write(json.dumps(event) + \"\\n\")\n"
         "    sys.stdout.flush()\n"

@@ -30,6 +30,7 @@ public:
         if (script.isEmpty() || !manager.takePendingLaunch(launch.job.id))
             return;
         auto* process = new AgentProcess;
+        process->setStopGraceMs(manager.stopGraceMs());
         if (!process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script},
                             QProcessEnvironment::systemEnvironment(), manager.folder(launch.job))) {
             delete process;

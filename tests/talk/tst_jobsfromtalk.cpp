@@ -152,7 +152,7 @@ private Q_SLOTS:
                                                                        std::nullopt);
         QCOMPARE(outcome, startedOne ? JobStartOutcome::ofStart() : JobStartOutcome::refused(refusal));
         QCOMPARE(bench.said, startedOne ? QStringList() : QStringList{refusal});
-        QCOMPARE(bench.chips, startedOne ? QStringList{QStringLiteral("Desks")} : QStringList());
+        QCOMPARE(bench.chips, startedOne ? QStringList{QStringLiteral("\u2068Desks\u2069")} : QStringList());
         QCOMPARE(bench.bubbles, startedOne ? QStringList{QStringLiteral("Started: \u2068Desks\u2069")} : QStringList());
         QCOMPARE(bench.state, startedOne ? State::of(Kind::answer, QStringLiteral("Working on \u201c\u2068Desks\u2069\u201d in the "
                                                                                   "background. Rest the pointer at "
@@ -185,7 +185,7 @@ private Q_SLOTS:
         bench.jobs->startBackgroundJob(QStringLiteral("Desks"), QStringLiteral("b"), scout,
                                        JobsFromTalk::Screen{QByteArrayLiteral("JPEG"), QStringLiteral("screen")});
         QCOMPARE(bench.started, QStringList{QStringLiteral("Desks|b|Scout|screen")});
-        QCOMPARE(bench.chips, QStringList{QStringLiteral("Scout: Desks")});
+        QCOMPARE(bench.chips, QStringList{QStringLiteral("\u2068Scout\u2069: \u2068Desks\u2069")});
         QCOMPARE(bench.bubbles, QStringList{QStringLiteral("\u2068Scout\u2069 is on it: \u2068Desks\u2069")});
         QCOMPARE(bench.state, State::of(Kind::answer, QStringLiteral("Here you go.")));
     }

@@ -3,9 +3,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/RegularFile.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -81,46 +79,16 @@ std::optional<QByteArray> RichText::runTool(const QString& program, const QStrin
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return std::nullopt;
-    QProcess process;
-    process.setProgram(limiter);
-    process.setArguments(QStringList{QStringLiteral("--as=%1").arg(toolMemoryBytes),
-                                     QStringLiteral("--cpu=%1").arg(toolProcessorSeconds), QStringLiteral("--"),
-                                     executable}
-                         + arguments);
-    process.setWorkingDirectory(scratch.path());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    platform::ChildProcess::prepare(process);
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(toolTimeLimitMs))
+    const platform::ChildProcess::Result run = platform::ChildProcess::run(
+        {limiter,
+         QStringList{QStringLiteral("--as=%1").arg(toolMemoryBytes),
+                     QStringLiteral("--cpu=%1").arg(toolProcessorSeconds), QStringLiteral("--"), executable}
+             + arguments,
+         std::nullopt, scratch.path()},
+        toolTimeLimitMs, cap, stop);
+    if (!run.cut && run.exitCode != 0)
         return std::nullopt;
-    const QDeadlineTimer deadline(toolTimeLimitMs);
-    QByteArray output;
-    bool exceeded = false;
-    while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired() || stop.stop_requested()) {
-            process.kill();
-            process.waitForFinished(500);
-            return std::nullopt;
-        }
-        process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 100))));
-        output.append(process.read(cap + 1 - output.size()));
-        if (output.size() > cap) {
-            exceeded = true;
-            process.kill();
-            process.waitForFinished(500);
-            break;
-        }
-    }
-    if (!exceeded) {
-        output.append(process.read(cap + 1 - output.size()));
-        if (output.size() > cap)
-            exceeded = true;
-        else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            return std::nullopt;
-    }
-    output.truncate(cap);
-    return output;
+    return run.output;
 }
 
 std::optional<QString> RichText::text(const QString& path, int limit, std::stop_token stop)

@@ -32,13 +32,13 @@ constexpr qint64 logoBytes = 2'000'000;
 QCoro::Task<AgentRunner::ConnectorTokens> runTokens(MCPAuthTokenManager* manager, QList<Connector> connectors)
 {
     const MCPAuthTokenManager::Tokens read = co_await manager->tokens(std::move(connectors));
-    co_return AgentRunner::ConnectorTokens{read.tokens, read.unread};
+    co_return AgentRunner::ConnectorTokens{read.tokens, read.unread, read.refreshFailed};
 }
 
 QCoro::Task<AgentRunner::ConnectorToolNames> runToolNames(ConnectorTools* tools, QList<Connector> connectors)
 {
     const ConnectorTools::ToolNames listed = co_await tools->readOnlyToolNames(std::move(connectors));
-    co_return AgentRunner::ConnectorToolNames{listed.names, listed.keyringSilent};
+    co_return AgentRunner::ConnectorToolNames{listed.names, listed.keyringSilent, listed.unlisted};
 }
 
 } // namespace
@@ -90,6 +90,11 @@ ConnectorsComposition::~ConnectorsComposition() = default;
 ConnectedApps& ConnectorsComposition::apps()
 {
     return *m_apps;
+}
+
+std::optional<QString> ConnectorsComposition::signInProblem(const QString& key) const
+{
+    return m_tokens->refreshFailure(key);
 }
 
 MCPAuth::SignIn& ConnectorsComposition::signIn()

@@ -58,6 +58,8 @@ public:
     ConnectedApps& apps();
     // The browser sign-in the Connectors page starts.
     MCPAuth::SignIn& signIn();
+    // Why the connector's sign-in last failed to refresh; none while fine.
+    std::optional<QString> signInProblem(const QString& key) const;
     // Talk's stream, the agent loop and the routines await it before sending.
     QCoro::Task<> refreshSignIns(QList<Connector> connectors);
 

@@ -130,7 +130,8 @@ std::unique_ptr<QObject> MeetingsUiComposition::makeTab() const
         openLibrary,
         [libraryURL] { return libraryURL().has_value(); },
         QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/RecordingsFolderRow.qml")),
-        makeFolderRow};
+        makeFolderRow,
+        [&calendar] { return calendar.unavailable(); }};
     if (!m_writer)
         m_writer = std::make_unique<MeetingNotesWriter>(app->store(), m_needs.ai, s.recordings.notesExport);
     MeetingPageModel::Services page{app->store(),

@@ -13,7 +13,10 @@
 
 namespace vimsel {
 
+class AppDelegate;
 class AssistantPreview;
+class OnboardingComposition;
+class WindowsComposition;
 class AgentReachModel;
 class AppUpdater;
 class BrowserBridge;
@@ -94,10 +97,19 @@ public:
             std::function<void()> replayTour;
             std::function<void()> redoInterview;
         } setup = {};
+        // Why a connector's sign-in last failed to refresh, by its
+        // keychain key; none while it is fine.
+        std::function<std::optional<QString>(const QString& key)> signInProblem = {};
     };
 
     explicit SettingsComposition(const Needs& needs);
     ~SettingsComposition();
+
+    // The Setup page's services, reaching the windows, the delegate and the
+    // onboarding, made after the settings area, once the page is shown.
+    static Needs::Setup setupReaching(std::function<WindowsComposition*()> windows,
+                                      std::function<AppDelegate*()> delegate,
+                                      std::function<OnboardingComposition*()> onboarding);
 
     SetupAccess& setupAccess();
     AssistantPreview& preview() { return *m_preview; }
@@ -118,6 +130,7 @@ private:
     ConnectedApps& m_apps;
     CloudService& m_cloud;
     std::function<bool(const QUrl&)> m_openUrl;
+    std::function<std::optional<QString>(const QString&)> m_signInProblem;
     std::function<std::unique_ptr<QObject>()> m_libraryPage;
     std::unique_ptr<SystemSetupAccess> m_access;
     platform::LocaleDateFormat& m_dates;

@@ -59,6 +59,16 @@ Flickable {
                 label: "Name meetings from my calendar"
                 detail: "Uses the event's title and attendees from your desktop calendar."
             }
+            Text {
+                objectName: "calendarNote"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: page.model.calendarNote
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: WindowPalette.yellowInkDark
+                font.pixelSize: 12
+            }
             Toggle {
                 key: "autoRecordFromExtension"
                 label: "Start Google Meet notes without asking"

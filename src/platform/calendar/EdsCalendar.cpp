@@ -4,6 +4,7 @@
 #include "platform/calendar/IcalOccurrences.h"
 
 #include <QAbstractEventDispatcher>
+#include <QMap>
 #include <QCoroFuture>
 #include <QFuture>
 #include <QMetaObject>
@@ -15,6 +16,8 @@
 #include <libecal/libecal.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +30,8 @@ namespace {
 
 // A local calendar is there at once; a remote one may not be.
 constexpr guint32 connectSeconds = 5;
+// How long a calendar that did not answer rests before it is asked again.
+constexpr std::chrono::seconds askAgainAfter{60};
 
 struct Unref {
     void operator()(gpointer object) const
@@ -144,6 +149,7 @@ Calendar::Attendee attendeeOf(ICalProperty* property, const QString& ownAddress)
 // One enabled calendar, connected once and kept.
 struct EdsCalendar::Source {
     Held<ECalClient> client;
+    QString uid;
     QString name;
     std::optional<QString> color;
     // The calendar's own address: the user's entry among the attendees.
@@ -160,11 +166,20 @@ struct EdsCalendar::Source {
     bool fetched = false;
 };
 
-// The connected calendars, filled by the connecting worker.
+// The connected calendars, filled by the connecting workers, and the
+// enabled ones that did not answer in time, by uid.
 struct EdsCalendar::Sources {
     std::mutex lock;
+    std::condition_variable changed;
     std::vector<std::shared_ptr<Source>> list;
+    QMap<QString, QString> silent;
+    // The uids whose connection a worker still waits for.
+    QSet<QString> pending;
     bool connecting = false;
+    // When a calendar that did not answer may be asked again.
+    std::chrono::steady_clock::time_point askAgainAt{};
+    // The silent calendars the log heard of.
+    QSet<QString> reported;
 };
 
 namespace {
@@ -307,42 +322,92 @@ private:
 
 } // namespace
 
+namespace {
+
+// Connects one calendar; the connection ignores cancellation and may never
+// return when the service hangs opening it.
+std::shared_ptr<EdsCalendar::Source> connectOne(ESource* source)
+{
+    GError* error = nullptr;
+    Held<ECalClient> client(E_CAL_CLIENT(
+        e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, connectSeconds, nullptr, &error)));
+    if (!client) {
+        takeMessage(error);
+        return nullptr;
+    }
+    auto made = std::make_shared<EdsCalendar::Source>();
+    made->uid = QString::fromUtf8(e_source_get_uid(source));
+    made->name = QString::fromUtf8(e_source_get_display_name(source));
+    auto* selectable = static_cast<ESourceSelectable*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
+    made->color = present(e_source_selectable_get_color(selectable));
+    gchar* address = nullptr;
+    if (e_client_get_backend_property_sync(E_CLIENT(client.get()), E_CAL_BACKEND_PROPERTY_CAL_EMAIL_ADDRESS, &address,
+                                           nullptr, &error))
+        made->ownAddress = withoutMailto(QString::fromUtf8(address ? address : ""));
+    else
+        takeMessage(error);
+    g_free(address);
+    made->client = std::move(client);
+    return made;
+}
+
+} // namespace
+
 void EdsCalendar::connectEnabled(const std::shared_ptr<Sources>& sources)
 {
-    std::vector<std::shared_ptr<Source>> connected;
     GError* error = nullptr;
     const Held<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &error));
+    QMap<QString, QString> asked;
     if (registry) {
+        QSet<QString> kept;
+        {
+            const std::lock_guard guard(sources->lock);
+            for (const std::shared_ptr<Source>& source : sources->list)
+                kept.insert(source->uid);
+            kept.unite(sources->pending);
+        }
         GList* enabled = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR);
         for (GList* item = enabled; item; item = item->next) {
             ESource* source = E_SOURCE(item->data);
-            Held<ECalClient> client(E_CAL_CLIENT(
-                e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, connectSeconds, nullptr, &error)));
-            if (!client) {
-                takeMessage(error);
+            const QString uid = QString::fromUtf8(e_source_get_uid(source));
+            if (kept.contains(uid))
                 continue;
+            asked.insert(uid, QString::fromUtf8(e_source_get_display_name(source)));
+            {
+                const std::lock_guard guard(sources->lock);
+                sources->pending.insert(uid);
             }
-            auto kept = std::make_shared<Source>();
-            kept->name = QString::fromUtf8(e_source_get_display_name(source));
-            auto* selectable = static_cast<ESourceSelectable*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
-            kept->color = present(e_source_selectable_get_color(selectable));
-            gchar* address = nullptr;
-            if (e_client_get_backend_property_sync(E_CLIENT(client.get()), E_CAL_BACKEND_PROPERTY_CAL_EMAIL_ADDRESS,
-                                                   &address, nullptr, &error))
-                kept->ownAddress = withoutMailto(QString::fromUtf8(address ? address : ""));
-            else
-                takeMessage(error);
-            g_free(address);
-            kept->client = std::move(client);
-            connected.push_back(std::move(kept));
+            // A thread of its own, abandoned when the service never answers:
+            // one calendar that hangs holds only this one.
+            std::thread([sources, uid, source = Held<ESource>(E_SOURCE(g_object_ref(source)))] {
+                std::shared_ptr<Source> made = connectOne(source.get());
+                const std::lock_guard guard(sources->lock);
+                sources->pending.remove(uid);
+                if (made) {
+                    sources->silent.remove(uid);
+                    sources->list.push_back(std::move(made));
+                }
+                sources->changed.notify_all();
+            }).detach();
         }
         g_list_free_full(enabled, g_object_unref);
     } else {
         takeMessage(error);
     }
-    const std::lock_guard guard(sources->lock);
-    sources->list = std::move(connected);
+    std::unique_lock guard(sources->lock);
+    const auto answered = [&] {
+        return std::none_of(asked.keyBegin(), asked.keyEnd(),
+                            [&](const QString& uid) { return sources->pending.contains(uid); });
+    };
+    sources->changed.wait_for(guard, std::chrono::seconds(connectSeconds + 1), answered);
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+        const bool connected = std::any_of(sources->list.cbegin(), sources->list.cend(),
+                                           [&](const std::shared_ptr<Source>& source) { return source->uid == it.key(); });
+        if (!connected)
+            sources->silent.insert(it.key(), it.value());
+    }
     sources->connecting = false;
+    sources->askAgainAt = std::chrono::steady_clock::now() + askAgainAfter;
 }
 
 EdsCalendar::EdsCalendar(std::function<void(QString)> log, ExpansionLimits limits)
@@ -358,7 +423,12 @@ void EdsCalendar::connectLater()
 {
     {
         const std::lock_guard guard(m_sources->lock);
-        if (m_sources->connecting || !m_sources->list.empty())
+        const bool complete = !m_sources->list.empty() && m_sources->silent.isEmpty();
+        // A registry with no calendar yet is asked again at once; a
+        // calendar that did not answer, once it has rested.
+        const bool resting =
+            !m_sources->silent.isEmpty() && std::chrono::steady_clock::now() < m_sources->askAgainAt;
+        if (m_sources->connecting || complete || resting)
             return;
         m_sources->connecting = true;
     }
@@ -381,14 +451,39 @@ void EdsCalendar::connectLater()
 std::vector<std::shared_ptr<EdsCalendar::Source>> EdsCalendar::connected()
 {
     std::vector<std::shared_ptr<Source>> list;
+    QStringList heardOf;
+    bool anySilent = false;
     {
         const std::lock_guard guard(m_sources->lock);
         list = m_sources->list;
+        const QMap<QString, QString>& silent = m_sources->silent;
+        anySilent = !silent.isEmpty();
+        for (auto it = silent.cbegin(); it != silent.cend(); ++it) {
+            if (!m_sources->reported.contains(it.key())) {
+                m_sources->reported.insert(it.key());
+                heardOf.append(it.value());
+            }
+        }
+        // One that answers again is reported again when it goes quiet.
+        for (auto it = m_sources->reported.begin(); it != m_sources->reported.end();)
+            it = silent.contains(*it) ? std::next(it) : m_sources->reported.erase(it);
     }
-    // A registry with no calendar yet (the service started later) is asked again.
-    if (list.empty())
+    for (const QString& name : std::as_const(heardOf)) {
+        if (m_log)
+            m_log(QStringLiteral("calendar: \"%1\" did not answer in time when opened; asked again later")
+                      .arg(LogText::escaped(name)));
+    }
+    // A registry with no calendar yet (the service started later), or a
+    // calendar that did not answer, is asked again.
+    if (list.empty() || anySilent)
         connectLater();
     return list;
+}
+
+QStringList EdsCalendar::unavailable()
+{
+    const std::lock_guard guard(m_sources->lock);
+    return m_sources->silent.values();
 }
 
 namespace {

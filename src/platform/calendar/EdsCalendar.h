@@ -20,8 +20,11 @@ namespace vimsel::platform {
 // library ignores cancellation, so a calendar that has not answered
 // within the read limit is left out (`log` hears of it once) and its
 // thread is abandoned, and while that thread still waits the calendar is
-// left out of later reads too. Events are added to the registry's default
-// calendar on a thread of its own.
+// left out of later reads too. A calendar that does not answer its
+// connection within 5 s is named to `log` once and by unavailable(), and
+// asked again, off the caller's thread, by a read a minute or more later.
+// Events are added to the registry's default calendar on a thread of its
+// own.
 class EdsCalendar final : public Calendar {
 public:
     struct Source;
@@ -33,6 +36,7 @@ public:
     void addToDefault(NewEvent event, std::function<void(Result)> done) override;
     bool canRead() override;
     QCoro::Task<QList<Event>> events(QDateTime from, QDateTime to) override;
+    QStringList unavailable() override;
 
     // The titles of the default calendar's events that start between `from`
     // and `to`; blocks.

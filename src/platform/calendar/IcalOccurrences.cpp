@@ -192,7 +192,6 @@ std::optional<RecurrenceRule> ruleOf(ICalRecurrence* recurrence)
         return std::nullopt;
     }
     rule.interval = std::max(1, int(i_cal_recurrence_get_interval(recurrence)));
-    rule.count = std::max(0, i_cal_recurrence_get_count(recurrence));
     if (const int start = i_cal_recurrence_get_week_start(recurrence);
         start >= I_CAL_SUNDAY_WEEKDAY && start <= I_CAL_SATURDAY_WEEKDAY)
         rule.weekStart = weekdayOf(start);
@@ -225,6 +224,74 @@ std::optional<RecurrenceRule> ruleOf(ICalRecurrence* recurrence)
     return rule;
 }
 
+// The largest count read: far past any window, and safe to count with.
+constexpr long long countCap = 1'000'000'000'000'000LL;
+
+// What libical writes in place of a rule it refused.
+constexpr char refusedRule[] = "in RRULE property. Removing entire property:";
+
+// The texts of the component's rules as the calendar wrote them: each
+// RRULE's, and each one libical refused (a count of 2^31 or more) from the
+// X-LIC-ERROR it left in the rule's place.
+std::vector<QByteArray> ruleTexts(ICalComponent* component)
+{
+    std::vector<QByteArray> texts;
+    for (Held<ICalProperty> rule(i_cal_component_get_first_property(component, I_CAL_RRULE_PROPERTY)); rule;
+         rule.reset(i_cal_component_get_next_property(component, I_CAL_RRULE_PROPERTY))) {
+        gchar* text = i_cal_property_get_value_as_string(rule.get());
+        texts.emplace_back(text ? text : "");
+        g_free(text);
+    }
+    for (Held<ICalProperty> error(i_cal_component_get_first_property(component, I_CAL_XLICERROR_PROPERTY)); error;
+         error.reset(i_cal_component_get_next_property(component, I_CAL_XLICERROR_PROPERTY))) {
+        const QByteArray message(i_cal_property_get_xlicerror(error.get()));
+        const qsizetype at = message.indexOf(refusedRule);
+        if (at < 0)
+            continue;
+        QByteArray text = message.mid(at + qsizetype(sizeof refusedRule - 1)).trimmed();
+        text.replace("\\;", ";").replace("\\,", ",");
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+struct WrittenRule {
+    RecurrenceRule parts;
+    Held<ICalRecurrence> recurrence;
+};
+
+// The rule of `text`, its count read from the text itself: libical keeps
+// an int, so it wraps or refuses a larger one. Any size reads, clamped to
+// countCap; none for a rule that does not read.
+std::optional<WrittenRule> ruleFromText(const QByteArray& text)
+{
+    std::optional<long long> count;
+    QList<QByteArray> parts = text.split(';');
+    for (QByteArray& part : parts) {
+        const qsizetype equals = part.indexOf('=');
+        if (equals < 0 || part.left(equals).trimmed().toUpper() != "COUNT")
+            continue;
+        const QByteArray digits = part.mid(equals + 1).trimmed();
+        if (digits.isEmpty() || count)
+            return std::nullopt;
+        long long value = 0;
+        for (const char digit : digits) {
+            if (digit < '0' || digit > '9')
+                return std::nullopt;
+            value = std::min(countCap, value * 10 + (digit - '0'));
+        }
+        count = value;
+        // What libical reads of it is put right below.
+        part = "COUNT=1";
+    }
+    Held<ICalRecurrence> recurrence(i_cal_recurrence_new_from_string(parts.join(';').constData()));
+    std::optional<RecurrenceRule> rule = recurrence ? ruleOf(recurrence.get()) : std::nullopt;
+    if (!rule)
+        return std::nullopt;
+    rule->count = count.value_or(0);
+    return WrittenRule{std::move(*rule), std::move(recurrence)};
+}
+
 // The starts of a recurring event's occurrences in the window, at most
 // `limits.perEvent`, earliest first; false when `budget` ran out first.
 bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, const Exclusions& excluded,
@@ -245,20 +312,19 @@ bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, c
     const bool date = i_cal_time_is_date(start);
     // No occurrence starts before the first, however long the event.
     const auto [from, to] = clock.wallBetween(std::max(window.from - length, firstMoment), window.to);
-    for (Held<ICalProperty> rule(i_cal_component_get_first_property(component, I_CAL_RRULE_PROPERTY)); rule;
-         rule.reset(i_cal_component_get_next_property(component, I_CAL_RRULE_PROPERTY))) {
-        const Held<ICalRecurrence> recurrence(i_cal_property_get_rrule(rule.get()));
-        const std::optional<RecurrenceRule> parts = recurrence ? ruleOf(recurrence.get()) : std::nullopt;
-        if (!parts)
+    for (const QByteArray& text : ruleTexts(component)) {
+        const std::optional<WrittenRule> written = ruleFromText(text);
+        if (!written)
             continue;
+        const RecurrenceRule& parts = written->parts;
         qint64 until = std::numeric_limits<qint64>::max();
         qint64 end = to;
-        if (const Held<ICalTime> last(i_cal_recurrence_get_until(recurrence.get())); usable(last.get())) {
+        if (const Held<ICalTime> last(i_cal_recurrence_get_until(written->recurrence.get())); usable(last.get())) {
             until = i_cal_time_is_utc(last.get()) ? clocks.momentOf(last.get()) : clock.momentAt(WallClock::wallOf(last.get()));
             end = std::min(end, clock.wallBetween(until, until + 1).second);
         }
         int found = 0;
-        const bool inTime = RuleExpansion::expand(*parts, first, from, end, budget, [&](qint64 wall) {
+        const bool inTime = RuleExpansion::expand(parts, first, from, end, budget, [&](qint64 wall) {
             // A date's rule gives dates only.
             if (date && wall % daySeconds != 0)
                 return true;
@@ -295,8 +361,7 @@ bool recurringStarts(ICalComponent* component, ICalTime* start, qint64 length, c
 
 bool recurs(ICalComponent* component)
 {
-    return i_cal_component_count_properties(component, I_CAL_RRULE_PROPERTY) > 0
-        || i_cal_component_count_properties(component, I_CAL_RDATE_PROPERTY) > 0;
+    return !ruleTexts(component).empty() || i_cal_component_count_properties(component, I_CAL_RDATE_PROPERTY) > 0;
 }
 
 QString uidOf(ICalComponent* component)

@@ -6,7 +6,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QProcess>
 #include <QTimer>
 
 namespace vimsel::platform {
@@ -142,9 +141,7 @@ void LinuxFocusStatus::onPropertiesChanged(const QString& interface, const QVari
 
 void LinuxFocusStatus::probeGSettings()
 {
-    auto* process = new QProcess(this);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    ChildProcess::prepare(*process);
+    auto* process = new ChildProcess(this);
     auto done = std::make_shared<bool>(false);
     auto finish = [this, process, done](std::optional<bool> showBanners) {
         if (*done)
@@ -158,32 +155,24 @@ void LinuxFocusStatus::probeGSettings()
         startGSettingsMonitor();
         finishProbe(Source::GSettings, !*showBanners);
     };
-    connect(process, &QProcess::finished, this, [process, finish](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0)
+    connect(process, &ChildProcess::finished, this, [process, finish](int status) {
+        if (status != 0)
             finish(std::nullopt);
         else
-            finish(parseBoolean(process->readAllStandardOutput()));
-    });
-    connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finish(std::nullopt);
-        else if (error == QProcess::Timedout)
-            return;
-        else
-            process->kill();
+            finish(parseBoolean(process->read(4096)));
     });
     QTimer::singleShot(processTimeoutMs, process, [process] { process->kill(); });
-    process->start(m_gsettings, {QStringLiteral("get"), bannersSchema, bannersKey});
+    if (!process->start({m_gsettings, {QStringLiteral("get"), bannersSchema, bannersKey}, std::nullopt, QString()},
+                        ChildProcess::Channels::output))
+        finish(std::nullopt);
 }
 
 void LinuxFocusStatus::startGSettingsMonitor()
 {
     if (m_monitor)
         return;
-    auto* monitor = new QProcess(this);
-    monitor->setProcessChannelMode(QProcess::SeparateChannels);
-    ChildProcess::prepare(*monitor);
-    connect(monitor, &QProcess::readyReadStandardOutput, this, [this, monitor] {
+    auto* monitor = new ChildProcess(this);
+    connect(monitor, &ChildProcess::readyRead, this, [this, monitor] {
         // Lines read "show-banners: false".
         while (monitor->canReadLine()) {
             const QByteArray line = monitor->readLine();
@@ -194,13 +183,11 @@ void LinuxFocusStatus::startGSettingsMonitor()
                 m_focused = !*showBanners;
         }
     });
-    connect(monitor, &QProcess::finished, monitor, &QObject::deleteLater);
-    connect(monitor, &QProcess::errorOccurred, monitor, [monitor](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            monitor->deleteLater();
-    });
+    connect(monitor, &ChildProcess::finished, monitor, &QObject::deleteLater);
     m_monitor = monitor;
-    monitor->start(m_gsettings, {QStringLiteral("monitor"), bannersSchema, bannersKey});
+    if (!monitor->start({m_gsettings, {QStringLiteral("monitor"), bannersSchema, bannersKey}, std::nullopt, QString()},
+                        ChildProcess::Channels::output))
+        monitor->deleteLater();
 }
 
 void LinuxFocusStatus::finishProbe(Source source, std::optional<bool> focused)

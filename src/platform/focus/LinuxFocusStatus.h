@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ChildProcess.h"
 #include "platform/FocusStatus.h"
 
 #include <QDBusConnection>
@@ -9,7 +10,6 @@
 
 #include <vector>
 
-class QProcess;
 
 namespace vimsel::platform {
 
@@ -53,7 +53,7 @@ private:
     bool m_probing = false;
     bool m_reading = false;
     bool m_watchingSignals = false;
-    QPointer<QProcess> m_monitor;
+    QPointer<ChildProcess> m_monitor;
     std::vector<std::function<void(Authorization)>> m_waiting;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/launcher/GioAppLauncher.h"
 
+#include "platform/ChildProcess.h"
+
 #include <gio/gdesktopappinfo.h>
 
 namespace vimsel::platform {
@@ -19,15 +21,25 @@ bool start(GDesktopAppInfo* info)
 {
     if (!info)
         return false;
-    GError* error = nullptr;
-    const bool started = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);
-    if (error)
-        g_error_free(error);
+    const bool started = GioAppLauncher::handOver(G_APP_INFO(info));
     g_object_unref(info);
     return started;
 }
 
 } // namespace
+
+bool GioAppLauncher::handOver(GAppInfo* app)
+{
+    if (!G_IS_DESKTOP_APP_INFO(app))
+        return false;
+    GError* error = nullptr;
+    const bool started = g_desktop_app_info_launch_uris_as_manager(
+        G_DESKTOP_APP_INFO(app), nullptr, nullptr, G_SPAWN_SEARCH_PATH, ChildProcess::handOverInChild, nullptr,
+        nullptr, nullptr, &error);
+    if (error)
+        g_error_free(error);
+    return started;
+}
 
 bool GioAppLauncher::isInstalled(const QString& appID)
 {

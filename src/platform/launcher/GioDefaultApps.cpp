@@ -1,5 +1,7 @@
 #include "platform/launcher/GioDefaultApps.h"
 
+#include "platform/launcher/GioAppLauncher.h"
+
 #include <gio/gio.h>
 
 namespace vimsel::platform {
@@ -9,10 +11,7 @@ bool GioDefaultApps::launchDefaultFor(const QString& mimeType)
     GAppInfo* app = g_app_info_get_default_for_type(mimeType.toUtf8().constData(), FALSE);
     if (!app)
         return false;
-    GError* error = nullptr;
-    const bool started = g_app_info_launch(app, nullptr, nullptr, &error);
-    if (error)
-        g_error_free(error);
+    const bool started = GioAppLauncher::handOver(app);
     g_object_unref(app);
     return started;
 }

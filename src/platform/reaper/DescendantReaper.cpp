@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace vimsel::platform {
@@ -62,13 +63,13 @@ pid_t parentOf(int proc, const char* name)
     return at > first ? parent : -1;
 }
 
-// Sends SIGKILL to every child of `self`; -1 without /proc.
-int killChildren(pid_t self)
+// Sends `signal` to every child of `self`; -1 without /proc.
+int signalChildren(pid_t self, int signal)
 {
     const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (proc < 0)
         return -1;
-    int killed = 0;
+    int signalled = 0;
     alignas(dirent64) char entries[16384];
     for (ssize_t size; (size = ::getdents64(proc, entries, sizeof entries)) > 0;) {
         for (ssize_t at = 0; at < size;) {
@@ -80,12 +81,12 @@ int killChildren(pid_t self)
                 number = *c >= '0' && *c <= '9';
                 pid = pid * 10 + (*c - '0');
             }
-            if (number && parentOf(proc, entry->d_name) == self && ::kill(pid, SIGKILL) == 0)
-                ++killed;
+            if (number && parentOf(proc, entry->d_name) == self && ::kill(pid, signal) == 0)
+                ++signalled;
         }
     }
     ::close(proc);
-    return killed;
+    return signalled;
 }
 
 // Kills the children until none is left: the orphans of each one killed
@@ -93,7 +94,7 @@ int killChildren(pid_t self)
 void endTree(pid_t self, pid_t program, Ending& ending, bool& programReaped)
 {
     for (;;) {
-        if (killChildren(self) < 0)
+        if (signalChildren(self, SIGKILL) < 0)
             ::kill(-self, SIGKILL);
         int status = 0;
         pid_t reaped = ::waitpid(-1, &status, 0);
@@ -138,9 +139,49 @@ void closeAll()
         ::close(int(fd));
 }
 
+// Reaps every child that has ended; true when none is left.
+bool reapEnded(pid_t program, Ending& ending, bool& programReaped)
+{
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(-1, &status, WNOHANG)) > 0) {
+        if (reaped == program && !programReaped) {
+            ending = endingOf(status);
+            programReaped = true;
+        }
+    }
+    return reaped < 0 && errno == ECHILD;
+}
+
+// A stop signal came: SIGTERM to the group and every child, also to the
+// orphans adopted meanwhile, until nothing is left or `graceMs` passed.
+void endGently(pid_t self, pid_t program, const sigset_t& waited, int graceMs, Ending& ending,
+               bool& programReaped)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long deadline = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + graceMs;
+    ::kill(-self, SIGTERM);
+    for (;;) {
+        signalChildren(self, SIGTERM);
+        if (reapEnded(program, ending, programReaped))
+            return;
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long left = deadline - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+        if (left <= 0)
+            return;
+        // Woken by a child's end, else a look now and then for adopted
+        // orphans that have not had theirs yet.
+        const long long nap = left < 100 ? left : 100;
+        const timespec wait{time_t(nap / 1000), long(nap % 1000) * 1000000};
+        ::sigtimedwait(&waited, nullptr, &wait);
+    }
+}
+
 // Waits for the program, reaping the orphans that end before it, until it
-// ends or a stop signal comes; then ends what is left.
-[[noreturn]] void keep(pid_t self, pid_t program, const sigset_t& waited)
+// ends or a stop signal comes; then ends what is left, after `graceMs` of
+// SIGTERM for a stop.
+[[noreturn]] void keep(pid_t self, pid_t program, const sigset_t& waited, int graceMs)
 {
     Ending ending;
     bool programReaped = false;
@@ -159,13 +200,15 @@ void closeAll()
             stopSignal = signal;
         }
     }
+    if (stopSignal != 0 && graceMs > 0)
+        endGently(self, program, waited, graceMs, ending, programReaped);
     endTree(self, program, ending, programReaped);
     exitAs(stopSignal != 0 ? Ending{true, stopSignal} : ending);
 }
 
 } // namespace
 
-int DescendantReaper::run(char* const* command)
+int DescendantReaper::run(char* const* command, int graceMs)
 {
     if (!command || !command[0])
         return 127;
@@ -191,7 +234,7 @@ int DescendantReaper::run(char* const* command)
         // Vimsel reads the program's output and its start report until
         // every copy of their descriptors closes: the reaper holds none.
         closeAll();
-        keep(self, program, waited);
+        keep(self, program, waited, graceMs);
     }
     // The program keeps what it would have had: an ignored signal stays
     // ignored across the exec.

@@ -14,9 +14,10 @@ namespace vimsel::platform {
 namespace DescendantReaper {
 
 // Runs `command` (the program, found on PATH, then its arguments; null at
-// the end) and exits as described. Returns only when the program could not
-// be started, with 127; a program that cannot be run exits with 127 too.
-int run(char* const* command);
+// the end) and exits as described, with `graceMs` of SIGTERM before the
+// SIGKILL of a stop. Returns only when the program could not be started,
+// with 127; a program that cannot be run exits with 127 too.
+int run(char* const* command, int graceMs = 0);
 
 } // namespace DescendantReaper
 

@@ -66,6 +66,15 @@ SettingsGroup {
                         font.family: "monospace"
                         font.pixelSize: 12
                     }
+                    Text {
+                        Layout.fillWidth: true
+                        visible: row.modelData.problem.length > 0
+                        text: row.modelData.problem
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: WindowPalette.yellowInkDark
+                        font.pixelSize: 12
+                    }
                 }
                 StrokeSymbol {
                     visible: row.modelData.credentials
@@ -80,7 +89,7 @@ SettingsGroup {
                 }
                 SettingsIconButton {
                     symbol: "trash"
-                    help: "Disconnect " + row.modelData.name
+                    help: row.modelData.disconnectHelp
                     onClicked: view.model.removeConnector(row.modelData.id)
                 }
             }
