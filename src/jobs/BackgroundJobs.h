@@ -6,7 +6,6 @@
 #include "jobs/JobProgress.h"
 #include "jobs/JobRunner.h"
 #include "jobs/JobUpdates.h"
-#include "jobs/RunGroups.h"
 #include "jobs/api/JobLoad.h"
 #include "jobs/api/JobManager.h"
 

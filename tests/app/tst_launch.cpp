@@ -330,7 +330,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("share/Trash/files/old.mp4"))), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(stored().contains("\"videoRemoved\":true"), 20000);
