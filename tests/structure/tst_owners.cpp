@@ -181,6 +181,13 @@ QList<Rule> rules()
         // which ends a host that has not set it aside.
         {QStringLiteral("sendfile"), QStringLiteral("HTTPConnection"), cpp, matching(R"(\bsendfile\s*\()"),
          {QStringLiteral("src/server/HTTPConnection.cpp")}},
+        // A window centred by hand on a screen's area stands over the
+        // windows shown, the drawn notch and the helpers' rail, and a
+        // frame taller than the area hangs past its edge: WindowPlace puts
+        // it wholly on the screen and apart from them.
+        {QStringLiteral("window placed by hand"), QStringLiteral("WindowPlace"), cpp,
+         matching(R"(\bsetPosition\s*\([^;]*\bcenter\s*\(\s*\))"), {QStringLiteral("src/kit/WindowPlace.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"), cpp,
@@ -386,6 +393,15 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Elsewhere.cpp", "f = [] {\n    g();\n    return true;\n};\n"}}
         << QStringList{"src/app/compose/Start.cpp:2: success answered regardless outside the call's own answer",
                        "src/app/compose/Start.cpp:6: success answered regardless outside the call's own answer"};
+    QTest::newRow("windows placed by hand")
+        << Tree{{"src/a/Window.cpp", "const QRect area = screen->availableGeometry();\n"
+                                     "m_window->setPosition(area.center() - QPoint(w / 2, h / 2));\n"
+                                     "window.setPosition(area.center().x() - 10, area.top());\n"},
+                {"src/a/Fine.cpp", "WindowPlace::put(*m_window, centre, centre - QPoint(w / 2, h / 2));\n"
+                                   "m_window->setPosition(anchor);\nconst QPoint c = area.center();\n"},
+                {"tests/a/tst_a.cpp", "window.setPosition(area.center());\n"}}
+        << QStringList{"src/a/Window.cpp:2: window placed by hand outside WindowPlace",
+                       "src/a/Window.cpp:3: window placed by hand outside WindowPlace"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
