@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QAccessible>
 #include <QTest>
 #include <QWidgetAction>
 
@@ -699,6 +700,14 @@ private Q_SLOTS:
             } else {
                 QCOMPARE(data.value(QStringLiteral("label")), data.value(QStringLiteral("title")));
             }
+            // A screen reader reads the row's title, then its detail.
+            const QString title = data.value(QStringLiteral("title")).toString();
+            const QString detail = data.value(QStringLiteral("detail")).toString();
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), detail.isEmpty() ? title : title + QStringLiteral(", ") + detail);
+            if (title == u"Paste last result")
+                QCOMPARE(detail, QStringLiteral("Ctrl+Super+V"));
         }
         QVERIFY(checked >= 1);
     }

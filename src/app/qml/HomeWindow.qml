@@ -96,10 +96,8 @@ Window {
                 objectName: "row"
                 width: ListView.view.width
                 enabled: modelData.enabled
-                // What a screen reader says: the row's title and its detail.
                 text: modelData.title
-                Accessible.name: modelData.detail.length > 0 ? modelData.title + ", " + modelData.detail
-                                                             : modelData.title
+                Accessible.name: modelData.spoken
                 Accessible.checkable: modelData.checked
                 Accessible.checked: modelData.checked
                 contentItem: RowLayout {
