@@ -7,6 +7,7 @@
 #include "helpers/api/HelperStore.h"
 #include "kit/Graphemes.h"
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 
@@ -236,8 +237,11 @@ void HelperRailModel::select(const std::optional<QUuid>& id)
 
 void HelperRailModel::editInSettings()
 {
-    if (m_in.showSettings)
-        m_in.showSettings();
+    if (!m_in.showSettings) {
+        diagnosticLog(QStringLiteral("helpers: the rail has no settings hook; nothing happens"));
+        return;
+    }
+    m_in.showSettings();
 }
 
 void HelperRailModel::screenTick()

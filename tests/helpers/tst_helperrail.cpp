@@ -6,6 +6,7 @@
 #include "CardInside.h"
 #include "FakeClock.h"
 #include "FakeFileTrash.h"
+#include "LogTail.h"
 #include "QuickItems.h"
 #include "TempDataFolder.h"
 
@@ -14,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -127,15 +129,20 @@ private Q_SLOTS:
     void startRule_data();
     void startRule();
     void aRefusedTaskIsKept();
+    void anEmptyHookIsNamedInTheLog();
     void whenLabels_data();
     void whenLabels();
     void views();
     void theCardDrawsInsideItself_data();
     void theCardDrawsInsideItself();
+
+private:
+    QTemporaryDir m_logFolder;
 };
 
 void TstHelperRail::initTestCase()
 {
+    QVERIFY(test::LogTail::pinFolder(m_logFolder.path()));
     qputenv("TZ", "Europe/London");
     qputenv("LANG", "en_GB.UTF-8");
 }
@@ -418,6 +425,38 @@ void TstHelperRail::aRefusedTaskIsKept()
     QVERIFY(rail.card->start(QStringLiteral("find my notes")));
     QCOMPARE(rail.card->refusal(), QString());
     QCOMPARE(rail.started.size(), 1);
+}
+
+// A card or rail built without one of its hooks does nothing on that step,
+// and says which hook in the log.
+void TstHelperRail::anEmptyHookIsNamedInTheLog()
+{
+    Rail rail;
+    HelperCardModel card{HelperCardModel::Hooks{}};
+    HelperRailModel::Inputs in;
+    in.store = &rail.store;
+    in.helperJobs = [](const QUuid&) { return QList<Job>(); };
+    in.enabled = [] { return true; };
+    in.pointer = [] { return QPointF(); };
+    in.screens = [&rail] { return rail.screens; };
+    in.clock = &rail.clock;
+    HelperRailModel model(in, card);
+    card.show(rail.first(), {}, 0);
+    test::LogTail log;
+
+    QVERIFY(!card.start(QStringLiteral("find my notes")));
+    card.openRun(QUuid::createUuid().toString());
+    card.openFolder();
+    card.openSettings();
+    model.editInSettings();
+    DiagnosticLog::shared().flush();
+    const QStringList lines = log.lines();
+    for (const char* hook : {"start", "job page", "folder", "settings", "close"}) {
+        const QString line = QStringLiteral("helpers: the task card has no %1 hook; nothing happens").arg(QLatin1String(hook));
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(u'\n')));
+    }
+    QVERIFY2(lines.contains(QStringLiteral("helpers: the rail has no settings hook; nothing happens")),
+             qPrintable(lines.join(u'\n')));
 }
 
 void TstHelperRail::whenLabels_data()
