@@ -14,10 +14,7 @@ HelperCardModel::HelperCardModel(Hooks hooks, QObject* parent) : QObject(parent)
 
 template <typename F> bool HelperCardModel::filled(const F& hook, const char* name) const
 {
-    if (hook)
-        return true;
-    diagnosticLog(QStringLiteral("helpers: the task card has no %1 hook; nothing happens").arg(QLatin1String(name)));
-    return false;
+    return hookFilled(bool(hook), "helpers: the task card", name);
 }
 
 void HelperCardModel::show(const Helper& helper, const QList<Job>& recent, int remembers)

@@ -237,11 +237,8 @@ void HelperRailModel::select(const std::optional<QUuid>& id)
 
 void HelperRailModel::editInSettings()
 {
-    if (!m_in.showSettings) {
-        diagnosticLog(QStringLiteral("helpers: the rail has no settings hook; nothing happens"));
-        return;
-    }
-    m_in.showSettings();
+    if (hookFilled(bool(m_in.showSettings), "helpers: the rail", "settings"))
+        m_in.showSettings();
 }
 
 void HelperRailModel::screenTick()
