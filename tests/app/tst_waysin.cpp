@@ -521,7 +521,7 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
 
     // Its Recent row: the run's page, the card closed.
     QVERIFY(openCard());
-    clickShown(QStringLiteral("run-find my notes"));
+    clickShown(QStringLiteral("run-") + finished().toString(QUuid::WithoutBraces));
     auto* page = dynamic_cast<JobPageWindow*>(m_services->jobs.page);
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(page->panel() && page->panel()->isExposed()

@@ -180,7 +180,7 @@ Rectangle {
                 delegate: Item {
                     id: run
                     required property var modelData
-                    objectName: "run-" + modelData.title
+                    objectName: "run-" + modelData.id
                     Layout.fillWidth: true
                     implicitHeight: runRow.implicitHeight + 12
                     Accessible.role: Accessible.Button
