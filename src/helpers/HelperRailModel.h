@@ -63,6 +63,8 @@ public:
     HelperRailModel(Inputs inputs, HelperCardModel& card, QObject* parent = nullptr);
     ~HelperRailModel() override;
 
+    const Inputs& inputs() const { return m_in; }
+
     bool expanded() const { return m_expanded; }
     std::optional<QUuid> selected() const { return m_selected; }
     Mode mode() const;

@@ -1672,6 +1672,7 @@ void TestComposition::eachSlot_data()
         hook("hook helpers.card.openFolder", card.openFolder);
         hook("hook helpers.card.openSettings", card.openSettings);
         hook("hook helpers.card.close", card.close);
+        hook("hook helpers.rail.showSettings", rail->model().inputs().showSettings);
     }
     made("meetings.makeRecorder", dynamic_cast<LiveMeetingRecorder*>(&delegate->meetings()));
     MeetingVideoRecorder* filming = &delegate->video();
