@@ -254,18 +254,16 @@ void AppDelegate::scheduleLaterWork()
         weak->services().updates.whatsNew->showIfUpdated();
         weak->assistant().offerInterruptedQuestion();
     });
-    later(6000, [weak] {
-        if (weak)
+    // Never over the welcome of a user who has not finished it.
+    const auto brief = [weak] {
+        if (weak && weak->settings().hasCompletedOnboarding && !weak->windows().isVisible(WindowHost::Window::welcome))
             weak->services().notch.homePanel->showMorningBrief();
-    });
+    };
+    later(6000, brief);
     if (s.shell.watchWake) {
-        s.shell.watchWake([weak] {
-            if (!weak)
-                return;
-            weak->later(2000, [weak] {
-                if (weak)
-                    weak->services().notch.homePanel->showMorningBrief();
-            });
+        s.shell.watchWake([weak, brief] {
+            if (weak)
+                weak->later(2000, brief);
         });
     }
 }

@@ -1,6 +1,7 @@
 #include "app/StatusMenuModel.h"
 
 #include "kit/Graphemes.h"
+#include "kit/KeyNames.h"
 #include "store/JsonCoding.h"
 
 #include <QLocale>
@@ -211,7 +212,8 @@ QList<MenuRow> StatusMenuModel::build(const MenuInputs& in)
     handsFreeRow.rowTitle = twoColumn(handsFree);
     rows.append(handsFreeRow);
     MenuRow paste = item(QStringLiteral("Paste last result"), MenuAction::pasteLast);
-    paste.keyEquivalent = QStringLiteral("Ctrl+Meta+V");
+    // The paste chord is the key watch's, not the menu's: named, not taken.
+    paste.keyText = chordText(modifierFlag::control | modifierFlag::command, QStringLiteral("V"));
     paste.enabled = in.lastResult.has_value();
     rows.append(paste);
     rows.append(MenuRow::separator());

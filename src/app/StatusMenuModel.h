@@ -58,7 +58,8 @@ struct MenuRow {
     bool enabled = true;
     bool checked = false;
     QString represented;               // the choice a quick-settings entry carries
-    QString keyEquivalent;             // portable key text, e.g. "Ctrl+Q"
+    QString keyEquivalent;             // portable key text of the menu's shortcut, e.g. "Ctrl+Q"
+    QString keyText;                   // a chord that works elsewhere, in Linux key names
     bool isSubmenu = false;            // the quick-settings rows, even when empty
     QList<MenuRow> submenu;
     QList<MenuStatusLine::Part> statusParts;

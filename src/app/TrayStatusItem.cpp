@@ -194,6 +194,8 @@ void TrayStatusItem::fill(QMenu& menu, const QList<MenuRow>& rows)
         QString text = row.title;
         if (row.rowTitle && !row.rowTitle->detail.isEmpty())
             text = row.rowTitle->title + QLatin1Char('\t') + row.rowTitle->detail;
+        else if (!row.keyText.isEmpty())
+            text += QLatin1Char('\t') + row.keyText;
         if (row.isSubmenu) {
             QMenu* sub = menu.addMenu(text);
             fill(*sub, row.submenu);

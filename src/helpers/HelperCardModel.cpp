@@ -6,13 +6,21 @@
 #include "kit/OutsideText.h"
 #include "kit/TextTrim.h"
 #include "platform/LocaleDateFormat.h"
+#include "store/DiagnosticLog.h"
 
 namespace vimsel {
 
 HelperCardModel::HelperCardModel(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks)) {}
 
+template <typename F> bool HelperCardModel::filled(const F& hook, const char* name) const
+{
+    return hookFilled(bool(hook), "helpers: the task card", name);
+}
+
 void HelperCardModel::show(const Helper& helper, const QList<Job>& recent, int remembers)
 {
+    if (helper.id != m_helper.id)
+        m_refusal.clear();
     m_helper = helper;
     m_recent = recent.mid(0, recentLimit);
     m_working.reset();
@@ -99,35 +107,46 @@ bool HelperCardModel::start(const QString& task)
     const QString text = task.trimmed();
     if (Graphemes::count(text) <= 2)
         return false;
-    if (m_hooks.startJob)
-        m_hooks.startJob(Graphemes::left(text, titleLimit), text, m_helper);
-    return true;
+    const JobStartOutcome outcome = filled(m_hooks.startJob, "start")
+                                        ? m_hooks.startJob(Graphemes::left(text, titleLimit), text, m_helper)
+                                        : JobStartOutcome::notReady();
+    m_refusal = outcome.started ? QString() : outcome.refusal;
+    Q_EMIT changed();
+    return outcome.started;
+}
+
+void HelperCardModel::taskEdited()
+{
+    if (m_refusal.isEmpty())
+        return;
+    m_refusal.clear();
+    Q_EMIT changed();
 }
 
 void HelperCardModel::openRun(const QString& id)
 {
     const QUuid job(id);
-    if (!job.isNull() && m_hooks.openJobPage)
+    if (!job.isNull() && filled(m_hooks.openJobPage, "job page"))
         m_hooks.openJobPage(job);
     close();
 }
 
 void HelperCardModel::openFolder()
 {
-    if (m_hooks.openFolder)
+    if (filled(m_hooks.openFolder, "folder"))
         m_hooks.openFolder(m_helper);
 }
 
 void HelperCardModel::openSettings()
 {
-    if (m_hooks.openSettings)
+    if (filled(m_hooks.openSettings, "settings"))
         m_hooks.openSettings();
     close();
 }
 
 void HelperCardModel::close()
 {
-    if (m_hooks.close)
+    if (filled(m_hooks.close, "close"))
         m_hooks.close();
 }
 

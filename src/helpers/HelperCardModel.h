@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/Job.h"
+#include "jobs/api/JobStartOutcome.h"
 #include "store/Helper.h"
 
 #include <QDateTime>
@@ -19,7 +20,9 @@ class LocaleDateFormat;
 
 // The rail's task card for one helper: its header, the task field's rule,
 // its newest runs and the footer. Starting a task hands it to the
-// assistant's background-job entry; the card stays open.
+// assistant's background-job entry; the card stays open, and a task that
+// entry refused stays in the field with the reason under it. A hook left
+// empty is named in the log when the user reaches for it.
 class HelperCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,15 +38,16 @@ class HelperCardModel : public QObject {
     Q_PROPERTY(int total READ total NOTIFY changed)
     Q_PROPERTY(QVariantList recent READ recent NOTIFY changed)
     Q_PROPERTY(QString remembersText READ remembersText NOTIFY changed)
+    Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
 
 public:
     static constexpr qsizetype titleLimit = 40;
     static constexpr int recentLimit = 4;
 
     struct Hooks {
-        // title, brief, helper: the assistant's background-job entry; false
-        // when there is no assistant.
-        std::function<bool(const QString&, const QString&, const Helper&)> startJob;
+        // title, brief, helper: the assistant's background-job entry, which
+        // answers what it did.
+        std::function<JobStartOutcome(const QString&, const QString&, const Helper&)> startJob;
         std::function<void(const QUuid&)> openJobPage;
         std::function<void(const Helper&)> openFolder;
         std::function<void()> openSettings;
@@ -59,6 +63,7 @@ public:
     // how many facts it remembers.
     void show(const Helper& helper, const QList<Job>& recent, int remembers);
     const Helper& helper() const { return m_helper; }
+    const Hooks& hooks() const { return m_hooks; }
 
     QString name() const;
     QString symbol() const { return m_helper.symbol; }
@@ -71,11 +76,16 @@ public:
     int total() const;
     QVariantList recent() const;
     QString remembersText() const;
+    // Why the last task did not start; empty once it did or was edited.
+    QString refusal() const { return m_refusal; }
 
     // More than 2 characters once spaces and tabs are trimmed.
     Q_INVOKABLE static bool canStart(const QString& task);
-    // Starts the task; true when the field is to be cleared.
+    // Starts the task; true when it started and the field is to be
+    // cleared, false when the field keeps it.
     Q_INVOKABLE bool start(const QString& task);
+    // The field's text changed: an earlier refusal no longer speaks of it.
+    Q_INVOKABLE void taskEdited();
     Q_INVOKABLE void openRun(const QString& id);
     Q_INVOKABLE void openFolder();
     Q_INVOKABLE void openSettings();
@@ -90,11 +100,15 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Whether `hook` is filled; an empty one is named in the log.
+    template <typename F> bool filled(const F& hook, const char* name) const;
+
     Hooks m_hooks;
     Helper m_helper;
     QList<Job> m_recent;
     std::optional<Job> m_working;
     int m_remembers = 0;
+    QString m_refusal;
 };
 
 } // namespace vimsel

@@ -5,6 +5,7 @@
 #include "kit/Graphemes.h"
 #include "kit/OutsideText.h"
 #include "platform/LocaleDateFormat.h"
+#include "store/DiagnosticLog.h"
 
 namespace vimsel {
 
@@ -202,25 +203,25 @@ bool HelperEditorModel::save()
 
 void HelperEditorModel::cancel()
 {
-    if (m_in.cancel)
+    if (hookFilled(bool(m_in.cancel), "helpers: the editor", "cancel"))
         m_in.cancel();
 }
 
 void HelperEditorModel::confirmDelete()
 {
-    if (m_in.remove)
+    if (hookFilled(bool(m_in.remove), "helpers: the editor", "remove"))
         m_in.remove();
 }
 
 void HelperEditorModel::openFolder()
 {
-    if (m_in.openFolder)
+    if (hookFilled(bool(m_in.openFolder), "helpers: the editor", "folder"))
         m_in.openFolder(m_helper);
 }
 
 void HelperEditorModel::openMemoryFile()
 {
-    if (m_in.openMemoryFile)
+    if (hookFilled(bool(m_in.openMemoryFile), "helpers: the editor", "memory file"))
         m_in.openMemoryFile(m_helper);
 }
 

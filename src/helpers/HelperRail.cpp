@@ -2,6 +2,7 @@
 
 #include "helpers/api/HelperStore.h"
 #include "jobs/BackgroundJobs.h"
+#include "kit/WindowPlace.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "platform/OverlayShaping.h"
 #include "platform/PointerWatch.h"
@@ -9,9 +10,12 @@
 #include "store/Preferences.h"
 
 #include <QCursor>
+#include <QQuickItem>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cmath>
 
 namespace vimsel {
 
@@ -130,9 +134,16 @@ void HelperRail::place()
                 true);
             if (!m_cardPanel->error().isEmpty())
                 diagnosticLog(QStringLiteral("Helpers: the task card did not load: ") + m_cardPanel->error());
+            if (QQuickItem* view = m_cardPanel->card()) {
+                const auto fit = [this, view] { m_model->fitCard(int(std::ceil(view->implicitHeight()))); };
+                connect(view, &QQuickItem::implicitHeightChanged, this, fit);
+                fit();
+            }
         }
-        // The free strip by the screen edge stays outside the window.
-        m_cardPanel->setGeometry(frame->adjusted(0, 0, -HelperRailModel::slack, 0));
+        // The free strip by the screen edge stays outside the window; the
+        // frame is read again, as the card's first measure may have moved it.
+        if (const std::optional<QRect> fitted = m_model->frame())
+            m_cardPanel->setGeometry(fitted->adjusted(0, 0, -HelperRailModel::slack, 0));
         const bool opening = !m_cardPanel->isVisible();
         m_cardPanel->show();
         if (opening) {
@@ -150,6 +161,8 @@ void HelperRail::place()
             m_needs.engine, railView, QVariantMap{{QStringLiteral("rail"), QVariant::fromValue<QObject*>(m_model.get())}});
         if (!m_railPanel->error().isEmpty())
             diagnosticLog(QStringLiteral("Helpers: the rail did not load: ") + m_railPanel->error());
+        // Windows opening beside it leave the screen edge to it.
+        WindowPlace::keepClear(*m_railPanel);
     }
     m_railPanel->setGeometry(*frame);
     if (!m_railPanel->isVisible())

@@ -50,6 +50,7 @@ public:
 
     void start() override;
     void refresh() override;
+    std::optional<QRect> restingFrame() const override { return m_model->restingFrame(); }
 
     HelperRailModel& model() { return *m_model; }
     HelperCardModel& card() { return *m_card; }

@@ -7,6 +7,7 @@
 #include "helpers/api/HelperStore.h"
 #include "kit/Graphemes.h"
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 
@@ -124,26 +125,57 @@ std::optional<HelperRailModel::Screen> HelperRailModel::pointerScreen() const
     return screens.first();
 }
 
-void HelperRailModel::refresh()
+std::optional<QRect> HelperRailModel::restingFrame() const
 {
     const QList<Helper> pinned = m_in.store->pinnedHelpers();
     const std::optional<Screen> screen = pointerScreen();
-    if (!m_in.enabled() || pinned.isEmpty() || !screen) {
-        m_selected.reset();
-        m_frame.reset();
-    } else {
-        const std::optional<Helper> chosen = m_selected ? helper(*m_selected) : std::nullopt;
-        const qsizetype runs = chosen && m_in.helperJobs ? m_in.helperJobs(chosen->id).size() : 0;
-        const QSize size = panelSize(int(pinned.size()), m_expanded, chosen, runs);
-        const QRect& visible = screen->visible;
-        // Flush with the usable area's right edge, centred on its height.
-        const int x = visible.x() + visible.width() - size.width();
-        const int y = visible.y() + visible.height() / 2 - size.height() / 2;
-        m_frame = QRect(QPoint(x, y), size);
-    }
-    updateCard();
+    if (!m_in.enabled() || pinned.isEmpty() || !screen)
+        return std::nullopt;
+    const QSize size = panelSize(int(pinned.size()), false, std::nullopt, 0);
+    const QRect& visible = screen->visible;
+    return QRect(QPoint(visible.x() + visible.width() - size.width(), visible.y() + visible.height() / 2 - size.height() / 2),
+                 size);
+}
+
+void HelperRailModel::refresh()
+{
+    m_refreshing = true;
+    do {
+        m_refitting = false;
+        const QList<Helper> pinned = m_in.store->pinnedHelpers();
+        const std::optional<Screen> screen = pointerScreen();
+        if (!m_in.enabled() || pinned.isEmpty() || !screen) {
+            m_selected.reset();
+            m_frame.reset();
+        } else {
+            const std::optional<Helper> chosen = m_selected ? helper(*m_selected) : std::nullopt;
+            const qsizetype runs = chosen && m_in.helperJobs ? m_in.helperJobs(chosen->id).size() : 0;
+            QSize size = panelSize(int(pinned.size()), m_expanded, chosen, runs);
+            const QRect& visible = screen->visible;
+            if (chosen)
+                size.setHeight(std::min(std::max(size.height(), m_cardContent), visible.height()));
+            // Flush with the usable area's right edge, centred on its height.
+            const int x = visible.x() + visible.width() - size.width();
+            const int y = visible.y() + visible.height() / 2 - size.height() / 2;
+            m_frame = QRect(QPoint(x, y), size);
+        }
+        // The card shown anew may measure its content again.
+        updateCard();
+    } while (m_refitting);
+    m_refreshing = false;
     Q_EMIT changed();
     Q_EMIT placed();
+}
+
+void HelperRailModel::fitCard(int height)
+{
+    if (height == m_cardContent)
+        return;
+    m_cardContent = height;
+    if (m_refreshing)
+        m_refitting = true;
+    else if (mode() == Mode::card)
+        refresh();
 }
 
 void HelperRailModel::hover(bool inside)
@@ -205,7 +237,7 @@ void HelperRailModel::select(const std::optional<QUuid>& id)
 
 void HelperRailModel::editInSettings()
 {
-    if (m_in.showSettings)
+    if (hookFilled(bool(m_in.showSettings), "helpers: the rail", "settings"))
         m_in.showSettings();
 }
 

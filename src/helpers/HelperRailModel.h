@@ -63,6 +63,8 @@ public:
     HelperRailModel(Inputs inputs, HelperCardModel& card, QObject* parent = nullptr);
     ~HelperRailModel() override;
 
+    const Inputs& inputs() const { return m_in; }
+
     bool expanded() const { return m_expanded; }
     std::optional<QUuid> selected() const { return m_selected; }
     Mode mode() const;
@@ -71,6 +73,9 @@ public:
     QString tabLabel() const;
     // Where the panel goes, y-down pixels; none while hidden.
     std::optional<QRect> frame() const { return m_frame; }
+    // Where the tab rests on the pointer's screen, whatever the panel now
+    // shows; none while the rail is off or has no pins.
+    std::optional<QRect> restingFrame() const;
 
     // The panel's size for n helpers, by state; the card's height follows
     // the helper's runs (`runs`) and its role's length.
@@ -84,6 +89,10 @@ public:
 
     // Shows, hides, sizes and places the panel.
     Q_INVOKABLE void refresh();
+    // The card's content needs `height` pixels: the card's panel is never
+    // shorter (a refusal under the task row, a long role), nor taller than
+    // the screen's usable height.
+    void fitCard(int height);
     // The pointer is over the panel's content or left it.
     Q_INVOKABLE void hover(bool inside);
     // Opens a helper's card; an empty id closes it.
@@ -110,6 +119,9 @@ private:
     std::optional<QUuid> m_selected;
     std::optional<QRect> m_frame;
     Mode m_placedMode = Mode::hidden;
+    int m_cardContent = 0;
+    bool m_refreshing = false;
+    bool m_refitting = false;
     std::unique_ptr<platform::Clock::Timer> m_collapse;
 };
 

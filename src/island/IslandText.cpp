@@ -169,7 +169,8 @@ TalkNote IslandText::note(const QString& message, bool showSpeaking)
         note.word = QStringLiteral("Memory");
     } else if (message.startsWith(QStringLiteral("Working on \u201C"))) {
         QString text = message;
-        text.replace(QStringLiteral("Hover the notch to watch it."), QStringLiteral("Rest on the notch to watch it."));
+        text.replace(QStringLiteral("Hover the notch to watch it."),
+                     QStringLiteral("Rest the pointer at the top of the screen to watch it."));
         note = {TalkNote::Kind::started, QStringLiteral("Started"), std::nullopt, {}, text};
     } else if (lower.contains(QLatin1String("didn't catch")) || lower.contains(QLatin1String("couldn't hear"))) {
         note.kind = TalkNote::Kind::trouble;

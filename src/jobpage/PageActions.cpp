@@ -6,6 +6,7 @@
 #include "jobpage/PageModel.h"
 #include "jobpage/api/JobThumbnails.h"
 #include "kit/Graphemes.h"
+#include "store/DiagnosticLog.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -27,7 +28,7 @@ std::optional<QString> PageActions::outputFile(const QString& name) const
 
 bool PageActions::continueJob(const QString& message)
 {
-    if (!m_page.job() || !m_hooks.continueJob)
+    if (!m_page.job() || !hookFilled(bool(m_hooks.continueJob), "job page", "follow-up"))
         return false;
     if (!m_hooks.continueJob(m_page.job()->id, Graphemes::left(message, messageLimit)))
         return false;
@@ -86,7 +87,7 @@ void PageActions::remotePicture(const QUrl& url, std::function<void(const std::o
 
 void PageActions::openFile(const QString& path)
 {
-    if (path.isEmpty() || !m_hooks.openFile)
+    if (path.isEmpty() || !hookFilled(bool(m_hooks.openFile), "job page", "open file"))
         return;
     const QFileInfo file(path);
     m_hooks.openFile(file.path(), file.fileName());
@@ -100,14 +101,14 @@ void PageActions::preview(const QString& path)
 
 void PageActions::copy(const QString& text)
 {
-    if (m_hooks.copyText)
+    if (hookFilled(bool(m_hooks.copyText), "job page", "copy"))
         m_hooks.copyText(text);
 }
 
 void PageActions::openMailDraft(const QString& to, const QString& subject, const QString& body)
 {
     const QUrl link = mailtoLink(to, subject, body);
-    if (link.isValid() && m_hooks.openMail)
+    if (link.isValid() && hookFilled(bool(m_hooks.openMail), "job page", "mail"))
         m_hooks.openMail(link);
 }
 

@@ -9,6 +9,7 @@
 #include "jobs/PlainJobSummary.h"
 #include "kit/Graphemes.h"
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -226,19 +227,19 @@ int PageModel::readMinutes() const
 
 void PageModel::openFolder()
 {
-    if (m_job && m_hooks.openFolder)
+    if (m_job && hookFilled(bool(m_hooks.openFolder), "job page", "folder"))
         m_hooks.openFolder(*m_job);
 }
 
 void PageModel::close()
 {
-    if (m_hooks.close)
+    if (hookFilled(bool(m_hooks.close), "job page", "close"))
         m_hooks.close();
 }
 
 void PageModel::runAgain()
 {
-    if (m_job && m_hooks.runAgain)
+    if (m_job && hookFilled(bool(m_hooks.runAgain), "job page", "run again"))
         m_hooks.runAgain(*m_job);
 }
 
@@ -247,7 +248,7 @@ void PageModel::takeFailureAction()
     if (!m_job || !m_derived.failure)
         return;
     if (m_derived.failure->action == JobFailure::Action::signIn) {
-        if (m_hooks.takeFailureAction)
+        if (hookFilled(bool(m_hooks.takeFailureAction), "job page", "failure action"))
             m_hooks.takeFailureAction(*m_job);
         return;
     }
@@ -264,7 +265,7 @@ QString PageModel::mastheadKicker() const
 
 void PageModel::openLink(const QString& link)
 {
-    if (const std::optional<QUrl> url = PageValues::safeLink(link); url && m_hooks.openUrl)
+    if (const std::optional<QUrl> url = PageValues::safeLink(link); url && hookFilled(bool(m_hooks.openUrl), "job page", "link"))
         m_hooks.openUrl(*url);
 }
 

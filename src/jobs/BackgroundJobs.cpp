@@ -544,6 +544,20 @@ bool BackgroundJobs::openOutput(const Job& job)
     return m_hooks.openPath(*output);
 }
 
+JobLoad BackgroundJobs::jobLoad() const
+{
+    JobLoad load;
+    for (const Job& job : m_jobs) {
+        if (job.status != Job::Status::working)
+            continue;
+        if (m_processes.contains(job.id) || m_pendingLaunches.contains(job.id))
+            ++load.running;
+        else
+            ++load.waiting;
+    }
+    return load;
+}
+
 QList<Job> BackgroundJobs::workingJobs() const
 {
     QList<Job> out;

@@ -6,6 +6,7 @@
 #include "jobs/JobProgress.h"
 #include "jobs/JobRunner.h"
 #include "jobs/JobUpdates.h"
+#include "jobs/api/JobLoad.h"
 #include "jobs/api/JobManager.h"
 
 #include "platform/Clock.h"
@@ -138,6 +139,9 @@ public:
     std::optional<QUrl> outputFileURL(const Job& job, const QString& name) const;
 
     QList<Job> workingJobs() const;
+    // The working jobs: those with a run of the agent (or its launch) and
+    // those waiting for a place or for the user's answer.
+    JobLoad jobLoad() const;
     QList<Job> finishedJobs(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
     QList<Job> helperJobs(const QUuid& helperID) const;
 

@@ -49,6 +49,13 @@ QString modifierText(quint64 modifiers)
     return modifierNames(modifiers).join(u'+');
 }
 
+QString chordText(quint64 modifiers, const QString& key)
+{
+    QStringList parts = modifierNames(modifiers);
+    parts << key;
+    return parts.join(u'+');
+}
+
 QString modifierKeyName(qint64 code)
 {
     switch (code) {

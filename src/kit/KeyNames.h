@@ -34,6 +34,12 @@ constexpr qint64 rightControl = 0x3E;
 constexpr qint64 function = 0x3F;
 } // namespace modifierKey
 
+// Key codes of other keys the app names.
+namespace namedKey {
+constexpr qint64 returnKey = 36;
+constexpr qint64 v = 9;
+} // namespace namedKey
+
 // Keys read in the names a Linux keyboard carries: "Ctrl", "Alt", "Shift",
 // "Super", with their side where it counts ("Right Ctrl"); one-line texts
 // join them with "+" ("Ctrl+Alt+K"). Stored codes and bits keep their values.
@@ -43,6 +49,9 @@ constexpr qint64 function = 0x3F;
 QStringList modifierNames(quint64 modifiers);
 // Those names joined with "+" ("Ctrl+Alt"), empty for none.
 QString modifierText(quint64 modifiers);
+// A chord on one line: the modifiers' names, then `key`, joined with "+"
+// ("Ctrl+Super+V", "Ctrl+Return").
+QString chordText(quint64 modifiers, const QString& key);
 // The name of a modifier bit ("Ctrl" for control, …).
 QString modifierName(quint64 flag);
 

@@ -1,5 +1,6 @@
 #include "notch/NotchMarks.h"
 
+#include "kit/WindowPlace.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchMarkState.h"
@@ -31,6 +32,8 @@ NotchMarks::NotchMarks(Dependencies dependencies, QObject* parent)
                 QVariantMap{{QStringLiteral("motion"), QVariant::fromValue<QObject*>(&state)},
                             {QStringLiteral("notchHeight"), notchHeight}});
             panel->presenter().setClicks(OverlayPresenter::Clicks::none);
+            // Windows opening leave the drawn notch uncovered.
+            WindowPlace::keepClear(*panel);
             return panel;
         };
     }

@@ -53,7 +53,7 @@ public:
     };
 
     static inline const QString notchLine =
-        QStringLiteral("I live up here, in the notch. When I'm listening, thinking or working on something, "
+        QStringLiteral("I live up here, at the top of your screen. When I'm listening, thinking or working on something, "
                        "you'll see it right here.");
 
     FinishStep(WelcomeFlow& flow, Services services, QObject* parent = nullptr);

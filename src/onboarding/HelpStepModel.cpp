@@ -2,6 +2,8 @@
 
 #include "onboarding/AssistantProbes.h"
 #include "onboarding/WelcomeFlow.h"
+#include "store/Preferences.h"
+#include "store/Store.h"
 #include "talk/api/AssistantController.h"
 
 namespace vimsel {
@@ -11,6 +13,8 @@ HelpStepModel::HelpStepModel(QObject* parent)
 {
     m_tick.setInterval(tickMs);
     connect(&m_tick, &QTimer::timeout, this, &HelpStepModel::tick);
+    // The pill says where answers are read, as the settings have it.
+    connect(&Store::shared(), &Store::settingsChanged, this, &HelpStepModel::changed);
 }
 
 void HelpStepModel::setFlow(WelcomeFlow* flow)
@@ -67,8 +71,24 @@ bool HelpStepModel::done() const
 
 QString HelpStepModel::pill() const
 {
-    return done() ? QStringLiteral("Your answer is up there, under the notch.")
-                  : QStringLiteral("Answers show up at the top of your screen, under the notch.");
+    return pillText(done(), Store::shared().settings(),
+                    Preferences::shared().boolValue(QStringLiteral("captionsAtBottom")));
+}
+
+QString HelpStepModel::pillText(bool done, const Settings& settings, bool captionsAtBottom)
+{
+    // A spoken answer is written only in its captions.
+    const bool spokenOnly = settings.speakAnswers && !settings.showCaptions;
+    if (spokenOnly)
+        return done ? QStringLiteral("You heard your answer. Turn on captions in Settings \u203A Assistant to read "
+                                     "answers too.")
+                    : QStringLiteral("You'll hear the answer. Captions are off, so it isn't written on screen.");
+    const bool below = settings.speakAnswers && captionsAtBottom;
+    if (done)
+        return below ? QStringLiteral("Your answer is down there, at the bottom of your screen.")
+                     : QStringLiteral("Your answer is up there, at the top of your screen.");
+    return below ? QStringLiteral("Answers show up at the bottom of your screen.")
+                 : QStringLiteral("Answers show up at the top of your screen.");
 }
 
 QString HelpStepModel::status() const

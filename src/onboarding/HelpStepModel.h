@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onboarding/WelcomeFlow.h"
+#include "store/Settings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,6 +32,10 @@ public:
     static constexpr int tickMs = 500;
 
     explicit HelpStepModel(QObject* parent = nullptr);
+
+    // Where the answer is to be read: at the top of the screen, in captions
+    // at the bottom, or nowhere when it is only spoken.
+    static QString pillText(bool done, const Settings& settings, bool captionsAtBottom);
 
     WelcomeFlow* flow() const { return m_flow; }
     void setFlow(WelcomeFlow* flow);

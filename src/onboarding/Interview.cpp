@@ -285,6 +285,22 @@ void Interview::halt()
         setPhase(Phase::listening);
 }
 
+void Interview::restore(const QList<Exchange>& exchanges, const std::optional<StarterPlan>& plan)
+{
+    if (m_started || exchanges.isEmpty())
+        return;
+    m_started = true;
+    m_exchanges = exchanges;
+    m_answers = exchanges.size();
+    for (const Exchange& exchange : exchanges) {
+        appendBubble(exchange.question, Graphemes::count(exchange.question), false);
+        appendBubble(exchange.answer, Graphemes::count(exchange.answer), true);
+    }
+    m_plan = plan;
+    setPhase(Phase::done);
+    Q_EMIT planChanged();
+}
+
 void Interview::listen()
 {
     setPhase(Phase::listening);

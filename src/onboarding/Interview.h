@@ -84,6 +84,9 @@ public:
     // The page was left: what runs stops, and nothing it finishes later
     // takes the heard words or moves the phase.
     void halt();
+    // The answers and plan of a welcome closed before it was finished: an
+    // interview with answers is over, its questions and answers shown.
+    void restore(const QList<Exchange>& exchanges, const std::optional<StarterPlan>& plan);
 
     QString contextForAssistant() const;
 

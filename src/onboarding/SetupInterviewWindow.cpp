@@ -1,5 +1,6 @@
 #include "onboarding/SetupInterviewWindow.h"
 
+#include "kit/WindowPlace.h"
 #include "store/DiagnosticLog.h"
 
 #include <QGuiApplication>
@@ -54,8 +55,8 @@ void SetupInterviewWindow::open()
         return;
     QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect area = screen->availableGeometry();
-        m_window->setPosition(area.center() - QPoint(width / 2, height / 2));
+        const QPoint centre = screen->availableGeometry().center();
+        WindowPlace::put(*m_window, centre, centre - QPoint(width / 2, height / 2));
     }
     m_window->show();
     m_window->raise();

@@ -74,8 +74,8 @@ QList<SpokenNotchTour::Step> SpokenNotchTour::steps(const QRect& frame, const QR
             : OutsideText::isolated(helperName) + QStringLiteral(" waits on this edge with your other helpers.");
     return {
         {notch,
-         QStringLiteral("Hi, I'm Vimsel. I live up here, in the notch. When I'm listening, thinking or working on "
-                        "something, you'll see it right here."),
+         QStringLiteral("Hi, I'm Vimsel. I live up here, at the top of your screen. When I'm listening, thinking or "
+                        "working on something, you'll see it right here."),
          true},
         {middle,
          QStringLiteral("Hold ") + talk +
@@ -88,7 +88,7 @@ QList<SpokenNotchTour::Step> SpokenNotchTour::steps(const QRect& frame, const QR
          false},
         {edge, helpers + QStringLiteral(" Hand one a job and it works in the background while you carry on."), false},
         {notch,
-         QStringLiteral("Drop a file on the notch to ask about it, and hover the notch any time to see what I'm up "
+         QStringLiteral("Drop a file up here to ask about it, and rest the pointer here any time to see what I'm up "
                         "to."),
          true},
         {middle,

@@ -60,6 +60,18 @@ std::optional<StarterPlan> StarterPlan::read(const std::optional<QJsonObject>& o
     return plan;
 }
 
+QJsonObject StarterPlan::toJson() const
+{
+    QJsonObject object{{QStringLiteral("skills"), QJsonArray::fromStringList(skills)},
+                       {QStringLiteral("tasks"), QJsonArray::fromStringList(tasks)}};
+    if (helper)
+        object.insert(QStringLiteral("helper"), QJsonObject{{QStringLiteral("name"), helper->name},
+                                                            {QStringLiteral("role"), helper->role},
+                                                            {QStringLiteral("symbol"), helper->symbol},
+                                                            {QStringLiteral("instructions"), helper->instructions}});
+    return object;
+}
+
 QSet<QString> StarterPlan::defaultChoices() const
 {
     QSet<QString> chosen;

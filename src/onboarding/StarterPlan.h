@@ -28,6 +28,8 @@ struct StarterPlan {
 
     // From the AI's reply object; none when it holds no helper, skill or task.
     static std::optional<StarterPlan> read(const std::optional<QJsonObject>& object);
+    // The object read() takes back to this plan.
+    QJsonObject toJson() const;
 
     // What the user ticks: "helper", and "skill:" + the skill's text.
     static inline const QString helperKey = QStringLiteral("helper");

@@ -1,12 +1,14 @@
 #include "onboarding/WelcomeFlow.h"
 
 #include "cloud/CloudService.h"
+#include "kit/ParseJSONObject.h"
 #include "onboarding/WelcomeProgress.h"
 #include "onboarding/WindowGlide.h"
 #include "store/Preferences.h"
 #include "voice/TourMusicPlayer.h"
 
 #include <QJSEngine>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
@@ -78,6 +80,14 @@ WelcomeFlow::WelcomeFlow(Services services, QObject* parent)
     }
     if (m_services.music)
         connect(m_services.music, &TourMusicPlayer::mutedChanged, this, &WelcomeFlow::musicChanged);
+    // An interview that ended counts, whichever page is on; its answers and
+    // plan are kept as they come.
+    connect(m_interview, &Interview::phaseChanged, this, [this] {
+        if (m_interview->phase() == Interview::Phase::done)
+            markCompleted(WelcomeStep::interview);
+        save();
+    });
+    connect(m_interview, &Interview::planChanged, this, &WelcomeFlow::save);
 }
 
 WelcomeFlow::~WelcomeFlow() = default;
@@ -115,6 +125,18 @@ void WelcomeFlow::restoreProgress()
             completed.insert(*done);
     }
     // Restoring writes nothing: the keys are next written at a change.
+    QList<Interview::Exchange> exchanges;
+    for (const QVariant& entry : preferences->value(QString::fromLatin1(interviewAnswersKey)).toList()) {
+        const QVariantMap pair = entry.toMap();
+        const QString question = pair.value(QStringLiteral("question")).toString();
+        const QString answer = pair.value(QStringLiteral("answer")).toString();
+        if (!answer.isEmpty())
+            exchanges.append({question, answer});
+    }
+    const QString planText = preferences->value(QString::fromLatin1(starterPlanKey)).toString();
+    const bool persisting = std::exchange(m_persists, false);
+    m_interview->restore(exchanges, StarterPlan::read(parseJSONObject(planText)));
+    m_persists = persisting;
     m_completed = completed;
     m_step = *step;
     m_resumedOn = step;
@@ -140,8 +162,27 @@ void WelcomeFlow::save()
     QVariantList values;
     for (int value : std::as_const(done))
         values.append(value);
+    QVariantList answers;
+    for (const Interview::Exchange& exchange : m_interview->exchanges())
+        answers.append(QVariantMap{{QStringLiteral("question"), exchange.question},
+                                   {QStringLiteral("answer"), exchange.answer}});
+    const std::optional<StarterPlan>& plan = m_interview->plan();
     m_services.preferences->setValues(
-        {{QString::fromLatin1(closedOnStepKey), int(m_step)}, {QString::fromLatin1(doneStepsKey), values}});
+        {{QString::fromLatin1(closedOnStepKey), int(m_step)},
+         {QString::fromLatin1(doneStepsKey), values},
+         {QString::fromLatin1(interviewAnswersKey), answers},
+         {QString::fromLatin1(starterPlanKey),
+          plan ? QString::fromUtf8(QJsonDocument(plan->toJson()).toJson(QJsonDocument::Compact)) : QString()}});
+}
+
+QSet<WelcomeStep> WelcomeFlow::doneSteps() const
+{
+    QSet<WelcomeStep> done = m_completed;
+    if (canContinue())
+        done.insert(WelcomeStep::welcome);
+    if (!m_interview->exchanges().isEmpty())
+        done.insert(WelcomeStep::interview);
+    return done;
 }
 
 void WelcomeFlow::markCompleted(WelcomeStep step)
@@ -234,6 +275,8 @@ void WelcomeFlow::finish()
     if (m_services.preferences) {
         m_services.preferences->remove(QString::fromLatin1(closedOnStepKey));
         m_services.preferences->remove(QString::fromLatin1(doneStepsKey));
+        m_services.preferences->remove(QString::fromLatin1(interviewAnswersKey));
+        m_services.preferences->remove(QString::fromLatin1(starterPlanKey));
     }
     leave(m_step);
     if (m_services.music) {
@@ -294,8 +337,9 @@ QUrl WelcomeFlow::page() const
 QVariantList WelcomeFlow::progressMarks() const
 {
     QVariantList marks;
+    const QSet<WelcomeStep> done = doneSteps();
     for (WelcomeStep step : allWelcomeSteps()) {
-        const WelcomeProgress::Mark mark = WelcomeProgress::mark(step, m_step, m_completed);
+        const WelcomeProgress::Mark mark = WelcomeProgress::mark(step, m_step, done);
         static const char* const kinds[] = {"current", "done", "passed", "ahead"};
         marks.append(QVariantMap{
             {QStringLiteral("kind"), QString::fromLatin1(kinds[int(mark)])},
@@ -308,7 +352,7 @@ QVariantList WelcomeFlow::progressMarks() const
 
 QString WelcomeFlow::progressLabel() const
 {
-    return WelcomeProgress::label(m_step, m_completed);
+    return WelcomeProgress::label(m_step, doneSteps());
 }
 
 QString WelcomeFlow::resumeText() const

@@ -58,6 +58,10 @@ class WelcomeFlow : public QObject, public OnboardingFlow {
 public:
     static constexpr const char* closedOnStepKey = "welcome.closedOnStep";
     static constexpr const char* doneStepsKey = "welcome.doneSteps";
+    // The interview's questions and answers, and the plan made of them, so
+    // that a welcome opened again has what it said it saved.
+    static constexpr const char* interviewAnswersKey = "welcome.interviewAnswers";
+    static constexpr const char* starterPlanKey = "welcome.starterPlan";
 
     struct Services {
         Preferences* preferences = nullptr;
@@ -97,6 +101,9 @@ public:
     const Services& services() const { return m_services; }
     WelcomeStep step() const { return m_step; }
     const QSet<WelcomeStep>& completed() const { return m_completed; }
+    // The steps the progress row draws done: the completed ones, the
+    // account once signed in, and the interview once answered.
+    QSet<WelcomeStep> doneSteps() const;
     std::optional<WelcomeStep> resumedOn() const { return m_resumedOn; }
     bool persists() const { return m_persists; }
     // A practice page slid the window down to keep the top of the screen free.

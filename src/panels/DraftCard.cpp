@@ -1,5 +1,6 @@
 #include "panels/DraftCard.h"
 
+#include "kit/KeyNames.h"
 #include "kit/OutsideText.h"
 
 #include <QPointer>
@@ -137,11 +138,16 @@ QString DraftCard::insertTitle() const
     return name ? QStringLiteral("Insert in ") + *name : QStringLiteral("Insert");
 }
 
+QString DraftCard::insertKeys()
+{
+    return chordText(modifierFlag::control, keyName(namedKey::returnKey));
+}
+
 QString DraftCard::hint() const
 {
-    // Ctrl+Return stands for the Command-Return of the original card.
     const std::optional<QString> name = appName();
-    return QStringLiteral("Edit freely. Ctrl+↩ puts it in ") + (name ? *name + QStringLiteral("'s") : QStringLiteral("the"))
+    return QStringLiteral("Edit freely. ") + insertKeys() + QStringLiteral(" puts it in ")
+        + (name ? *name + QStringLiteral("'s") : QStringLiteral("the"))
         + QStringLiteral(" reply box. Nothing is sent until you send it.");
 }
 

@@ -24,6 +24,7 @@ class DraftCard : public QObject {
     Q_PROPERTY(QString insertTitle READ insertTitle NOTIFY changed)
     Q_PROPERTY(bool canInsert READ canInsert NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
+    Q_PROPERTY(QString insertKeys READ insertKeys CONSTANT)
     Q_PROPERTY(QStringList toneTitles READ toneTitles CONSTANT)
 public:
     enum class Tone { shorter, friendlier, formal, redo };
@@ -71,6 +72,8 @@ public:
     QString status() const;
     QString insertTitle() const;
     bool canInsert() const { return !m_busy && !m_text.isEmpty(); }
+    // The keys that insert, as a Linux keyboard names them: "Ctrl+Return".
+    static QString insertKeys();
     QString hint() const;
     QStringList toneTitles() const;
 

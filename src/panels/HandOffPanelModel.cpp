@@ -1,6 +1,7 @@
 #include "panels/HandOffPanelModel.h"
 
 #include "dictation/KeyCaps.h"
+#include "kit/KeyNames.h"
 #include "kit/OutsideText.h"
 
 #include <QColor>
@@ -69,6 +70,11 @@ QString HandOffPanelModel::buttonTitle() const
     if (!m_target)
         return QStringLiteral("Hand off");
     return (m_sends ? QStringLiteral("Send to ") : QStringLiteral("Paste in ")) + OutsideText::isolated(m_target->name);
+}
+
+QString HandOffPanelModel::sendKeys()
+{
+    return chordText(modifierFlag::control, keyName(namedKey::returnKey));
 }
 
 QString HandOffPanelModel::hint() const

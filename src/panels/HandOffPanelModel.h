@@ -26,6 +26,7 @@ class HandOffPanelModel : public QObject {
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QStringList triggerCaps READ triggerCaps NOTIFY changed)
+    Q_PROPERTY(QString sendKeys READ sendKeys CONSTANT)
 public:
     static constexpr int panelWidth = 496;
     static constexpr int panelHeight = 406;
@@ -55,6 +56,8 @@ public:
 
     QString buttonTitle() const;
     QString hint() const;
+    // The keys that send, as a Linux keyboard names them: "Ctrl+Return".
+    static QString sendKeys();
     QStringList triggerCaps() const { return m_caps; }
 
     // The caps of the key that works the dictation trigger here.

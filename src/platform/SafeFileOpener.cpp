@@ -33,17 +33,17 @@ bool runsCode(const QMimeType& type)
 
 } // namespace
 
-void SafeFileOpener::openOutputs(const QString& folder, const QStringList& outputs)
+bool SafeFileOpener::openOutputs(const QString& folder, const QStringList& outputs)
 {
     if (outputs.size() == 1 && isContainedFile(folder, outputs.first()) &&
         isSafeToOpen(QDir(folder).filePath(outputs.first()))) {
         m_launcher.openWithDefault(QDir(folder).filePath(outputs.first()));
-        return;
+        return true;
     }
-    showFolder(folder);
+    return showFolder(folder);
 }
 
-void SafeFileOpener::openFile(const QString& folder, const QString& name)
+bool SafeFileOpener::openFile(const QString& folder, const QString& name)
 {
     if (isContainedFile(folder, name)) {
         const QString path = QDir(folder).filePath(name);
@@ -51,14 +51,17 @@ void SafeFileOpener::openFile(const QString& folder, const QString& name)
             m_launcher.openWithDefault(path);
         else
             m_launcher.showInFolder(folder, path);
-        return;
+        return true;
     }
-    showFolder(folder);
+    return showFolder(folder);
 }
 
-void SafeFileOpener::showFolder(const QString& folder)
+bool SafeFileOpener::showFolder(const QString& folder)
 {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
     m_launcher.showInFolder(folder, QString());
+    return true;
 }
 
 bool SafeFileOpener::isContainedFile(const QString& folder, const QString& name)

@@ -16,13 +16,16 @@ class SafeFileOpener {
 public:
     explicit SafeFileOpener(FileLauncher& launcher) : m_launcher(launcher) {}
 
+    // Each answers whether it handed the desktop something to show: false
+    // when the folder is not there.
+
     // Opens the single output when `outputs` names exactly one file that
     // passes the checks, otherwise shows `folder`.
-    void openOutputs(const QString& folder, const QStringList& outputs);
+    bool openOutputs(const QString& folder, const QStringList& outputs);
     // Opens `name` in `folder` when it passes the checks, else shows the
     // folder with the item selected where it exists.
-    void openFile(const QString& folder, const QString& name);
-    void showFolder(const QString& folder);
+    bool openFile(const QString& folder, const QString& name);
+    bool showFolder(const QString& folder);
 
     // A plain file name inside `folder` that is a regular file (not a link)
     // whose real path stays inside the folder.

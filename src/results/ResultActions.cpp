@@ -4,6 +4,7 @@
 #include "jobs/BackgroundJobs.h"
 #include "results/JobFailureClassifier.h"
 #include "results/ResultDeckService.h"
+#include "store/DiagnosticLog.h"
 
 namespace vimsel {
 
@@ -15,7 +16,7 @@ ResultActions::ResultActions(ResultDeckService& deck, Hooks hooks)
 
 void ResultActions::showSettings(SettingsNavigation::Tab tab) const
 {
-    if (m_hooks.showSettings)
+    if (hookFilled(bool(m_hooks.showSettings), "results: a card", "settings"))
         m_hooks.showSettings(tab);
 }
 

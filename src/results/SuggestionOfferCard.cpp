@@ -100,10 +100,10 @@ void SuggestionOfferCard::accept(const QString& text)
         return;
     }
     const bool canRun = suggestions && suggestions->canRunJobs();
-    const int running = m_services.runningJobs ? m_services.runningJobs() : 0;
-    m_problems.insert(id, !canRun ? cantRun
-                          : running >= runningLimit ? QStringLiteral("three jobs are already running.")
-                                                    : QStringLiteral("try again in a moment."));
+    const JobLoad load = m_services.load ? m_services.load() : JobLoad();
+    m_problems.insert(id, !canRun       ? cantRun
+                          : load.full() ? load.refusalClause()
+                                        : QStringLiteral("try again in a moment."));
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/api/JobLoad.h"
 #include "kit/surface/NotchLife.h"
 #include "kit/surface/NotchPresenter.h"
 #include "platform/Clock.h"
@@ -45,7 +46,6 @@ public:
     static constexpr double lifeSeconds = 45;
     static constexpr double leaveSeconds = 2;
     static constexpr qsizetype most = 3;
-    static constexpr int runningLimit = 3;
 
     struct Services {
         NotchPresenter* notch = nullptr;
@@ -58,8 +58,8 @@ public:
         std::function<bool()> stayQuiet;
         // The companion cursor's bubble.
         std::function<void(const QString&)> showBubble;
-        // How many background jobs are running.
-        std::function<int()> runningJobs;
+        // The background jobs running and waiting.
+        std::function<JobLoad()> load;
         // A moment's time without its date, in the locale's short style.
         std::function<QString(const QDateTime&)> timeText;
     };

@@ -21,14 +21,18 @@ QList<AgentReachModel::Row> AgentReachModel::rows() const
 {
     SetupAccess* access = m_services.access;
     const bool speech = access && access->speechModel();
+    using Reach = SetupAccess::FolderReach;
+    const Reach folders = access ? access->folders() : Reach::refused;
+    const Reach pictures = access ? access->pictures() : Reach::refused;
     return {
         {QStringLiteral("files"), QStringLiteral("Desktop, Documents and Downloads"),
-         QStringLiteral("Read files you mention and save results there"), access && access->folders(), false},
+         QStringLiteral("Read files you mention and save results there"), folders == Reach::listable, false,
+         folders == Reach::missing},
         {QStringLiteral("calendar"), QStringLiteral("Calendars"),
          QStringLiteral("Meeting countdowns, the morning brief, adding events"),
          access && access->calendars(), false},
         {QStringLiteral("photos"), QStringLiteral("Pictures"), QStringLiteral("Use pictures you name in a task"),
-         access && access->pictures(), false},
+         pictures == Reach::listable, false, pictures == Reach::missing},
         {QStringLiteral("screen"), QStringLiteral("Screen and System Audio Recording"),
          QStringLiteral("See your screen when you ask; meeting audio"), access && access->screenAndAudio(), false},
         {QStringLiteral("accessibility"), QStringLiteral("Accessibility"),
@@ -50,12 +54,15 @@ QString AgentReachModel::signature(const QList<Row>& rows)
     for (const Row& row : rows) {
         text += !row.granted ? QStringLiteral("-") : (*row.granted ? QStringLiteral("true") : QStringLiteral("false"));
         text += row.unasked ? QStringLiteral("true") : QStringLiteral("false");
+        text += row.missing ? QStringLiteral("missing") : QString();
     }
     return text;
 }
 
 QString AgentReachModel::badge(const Row& row)
 {
+    if (row.missing)
+        return QStringLiteral("No such folder yet");
     if (!row.granted)
         return QStringLiteral("Asked per app");
     if (*row.granted)
@@ -65,6 +72,8 @@ QString AgentReachModel::badge(const Row& row)
 
 QString AgentReachModel::tone(const Row& row)
 {
+    if (row.missing)
+        return QStringLiteral("grey");
     if (!row.granted)
         return QStringLiteral("sky");
     if (*row.granted)

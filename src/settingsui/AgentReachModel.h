@@ -34,6 +34,8 @@ public:
         QString detail;
         std::optional<bool> granted;
         bool unasked = false;
+        // A folder the row names is not there: nothing to allow yet.
+        bool missing = false;
         bool operator==(const Row&) const = default;
     };
 
@@ -58,7 +60,11 @@ public:
     static QString signature(const QList<Row>& rows);
     static QString badge(const Row& row);
     static QString tone(const Row& row);
-    static QString button(const Row& row) { return row.granted == true ? QStringLiteral("Change") : QStringLiteral("Allow"); }
+    static QString button(const Row& row)
+    {
+        return row.missing ? QStringLiteral("Show home") : row.granted == true ? QStringLiteral("Change")
+                                                                               : QStringLiteral("Allow");
+    }
     const QSet<QString>& grantedNow() const { return m_grantedNow; }
     int redraws() const { return m_refresh; }
 

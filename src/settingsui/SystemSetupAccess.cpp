@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace vimsel {
@@ -50,15 +51,20 @@ bool SystemSetupAccess::keysAndTyping()
     return m_sources.input && m_sources.input->canListen() && m_sources.input->canPost();
 }
 
-bool SystemSetupAccess::listable(const QStringList& folders)
+SetupAccess::FolderReach SystemSetupAccess::reach(const QStringList& folders)
 {
+    FolderReach found = FolderReach::listable;
     for (const QString& path : folders) {
         DIR* listing = path.isEmpty() ? nullptr : ::opendir(QFile::encodeName(path).constData());
-        if (!listing)
-            return false;
-        ::closedir(listing);
+        if (listing) {
+            ::closedir(listing);
+            continue;
+        }
+        if (!path.isEmpty() && errno != ENOENT && errno != ENOTDIR)
+            return FolderReach::refused;
+        found = FolderReach::missing;
     }
-    return true;
+    return found;
 }
 
 void SystemSetupAccess::refresh(std::function<void()> changed)
@@ -79,9 +85,9 @@ QCoro::Task<> SystemSetupAccess::read()
         Reading found;
         found.microphone = sources.microphone && sources.microphone();
         found.bus = sources.tree && sources.tree->isEnabled();
-        found.folders = listable({folder("XDG_DESKTOP_DIR", "Desktop"), folder("XDG_DOCUMENTS_DIR", "Documents"),
+        found.folders = reach({folder("XDG_DESKTOP_DIR", "Desktop"), folder("XDG_DOCUMENTS_DIR", "Documents"),
                                   folder("XDG_DOWNLOAD_DIR", "Downloads")});
-        found.pictures = listable({folder("XDG_PICTURES_DIR", "Pictures")});
+        found.pictures = reach({folder("XDG_PICTURES_DIR", "Pictures")});
         found.calendars = sources.calendar && sources.calendar->canRead();
         found.screenAndAudio = sources.x11 && sources.x11() && sources.devices && outputMonitored(*sources.devices);
         if (sources.keychain) {

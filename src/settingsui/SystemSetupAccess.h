@@ -46,8 +46,8 @@ public:
     struct Reading {
         bool microphone = false;
         bool bus = false;
-        bool folders = false;
-        bool pictures = false;
+        FolderReach folders = FolderReach::missing;
+        FolderReach pictures = FolderReach::missing;
         bool calendars = false;
         bool screenAndAudio = false;
         std::optional<bool> keyringUnlocked;
@@ -61,8 +61,8 @@ public:
     bool microphone() override { return m_reading.microphone; }
     bool keysAndTyping() override;
     bool accessibilityBus() override { return m_reading.bus; }
-    bool folders() override { return m_reading.folders; }
-    bool pictures() override { return m_reading.pictures; }
+    FolderReach folders() override { return m_reading.folders; }
+    FolderReach pictures() override { return m_reading.pictures; }
     bool calendars() override { return m_reading.calendars; }
     bool screenAndAudio() override { return m_reading.screenAndAudio; }
     std::optional<bool> keyringUnlocked() override { return m_reading.keyringUnlocked; }
@@ -71,8 +71,9 @@ public:
     void unlockKeyring(std::function<void(bool)> done) override;
     void refresh(std::function<void()> changed) override;
 
-    // Each folder exists and this process may list it.
-    static bool listable(const QStringList& folders);
+    // Each folder exists and this process may list it; else whether one is
+    // refused, or only missing.
+    static FolderReach reach(const QStringList& folders);
 
 private:
     QCoro::Task<> read();

@@ -84,4 +84,12 @@ void diagnosticLog(const QString& message)
     DiagnosticLog::shared().write(message);
 }
 
+bool hookFilled(bool filled, const char* owner, const char* hook)
+{
+    if (!filled)
+        diagnosticLog(QLatin1String(owner) + QStringLiteral(" has no ") + QLatin1String(hook)
+                      + QStringLiteral(" hook; nothing happens"));
+    return filled;
+}
+
 } // namespace vimsel

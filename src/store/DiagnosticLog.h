@@ -43,4 +43,9 @@ private:
 // The one logging call of the system: "<time> <message>\n" in diagnostics.log.
 void diagnosticLog(const QString& message);
 
+// Whether a hook a card or panel was built with is filled: when not, logs
+// that `owner` has no `hook` hook, so that a step the user took and that
+// does nothing is named. Answers `filled`.
+bool hookFilled(bool filled, const char* owner, const char* hook);
+
 } // namespace vimsel

@@ -42,28 +42,24 @@ QString JobsFromTalk::eventQuestion(const QString& title)
         + QStringLiteral("\" just finished.");
 }
 
-void JobsFromTalk::startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
-                                      const std::optional<Screen>& screen)
+JobStartOutcome JobsFromTalk::startBackgroundJob(const QString& title, const QString& brief,
+                                                 const std::optional<Helper>& helper,
+                                                 const std::optional<Screen>& screen)
 {
     const Services& s = m_services;
-    const auto say = [&s](const QString& line) {
+    const auto refuse = [&s](const QString& line) {
         if (s.say)
             s.say(line);
+        return JobStartOutcome::refused(line);
     };
-    if (!call(s.canUseAgent, false)) {
-        say(signedOutSentence());
-        return;
-    }
-    if (!call(s.agentFound, false)) {
-        say(AgentInstall::missingSentence());
-        return;
-    }
-    if (call(s.runningJobs, 0) >= runningLimit) {
-        say(QStringLiteral("Three jobs are already running. I'll be able to take this one when one of them finishes."));
-        return;
-    }
+    if (!call(s.canUseAgent, false))
+        return refuse(signedOutSentence());
+    if (!call(s.agentFound, false))
+        return refuse(AgentInstall::missingSentence());
+    if (const JobLoad load = call(s.load, JobLoad()); load.full())
+        return refuse(load.refusal());
     if (!s.startJob || !s.startJob(title, brief, helper, screen))
-        return;
+        return refuse(notMadeSentence());
     if (s.showLaunchChip)
         s.showLaunchChip(helper
                              ? OutsideText::isolated(helper->name) + QStringLiteral(": ") + OutsideText::isolated(title)
@@ -75,8 +71,9 @@ void JobsFromTalk::startBackgroundJob(const QString& title, const QString& brief
     // An answer on show stays.
     if (s.state().kind != Kind::answer)
         s.setState(State::of(Kind::answer, QStringLiteral("Working on \u201c") + OutsideText::isolated(title)
-                                               + QStringLiteral("\u201d in the background. Rest on the notch to "
-                                                                "watch it.")));
+                                               + QStringLiteral("\u201d in the background. Rest the pointer at the "
+                                                                "top of the screen to watch it.")));
+    return JobStartOutcome::ofStart();
 }
 
 bool JobsFromTalk::assistantFree() const

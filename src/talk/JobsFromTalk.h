@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/api/JobLoad.h"
+#include "jobs/api/JobStartOutcome.h"
 #include "store/Helper.h"
 #include "talk/api/AssistantController.h"
 #include "talk/JobAnnouncements.h"
@@ -31,7 +33,7 @@ public:
         // Starting.
         std::function<bool()> canUseAgent;
         std::function<bool()> agentFound;
-        std::function<int()> runningJobs;
+        std::function<JobLoad()> load;
         // False when the job manager refused the job.
         std::function<bool(QString title, QString brief, std::optional<Helper> helper, std::optional<Screen> screen)>
             startJob;
@@ -61,13 +63,13 @@ public:
         std::function<void(double seconds, std::function<void()>)> after;
     };
 
-    static constexpr int runningLimit = 3;
     static constexpr qint64 eventPageBytes = 4000;
 
     explicit JobsFromTalk(Services services, QObject* parent = nullptr);
 
-    void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
-                            const std::optional<Screen>& screen);
+    // Started, or refused with what the user was told (also spoken).
+    JobStartOutcome startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                                       const std::optional<Screen>& screen);
     // True when Talk takes over telling the user (now or later).
     bool talkAboutFinishedJob(const JobTalk::Job& job);
     // The end of every turn: queued jobs are tried again.
@@ -81,6 +83,11 @@ public:
     {
         return QStringLiteral("Background jobs need you signed in to your Vimsel account. Sign in from the Vimsel "
                               "menu, then ask again.");
+    }
+    // What the user hears when the job manager could not make the job.
+    static QString notMadeSentence()
+    {
+        return QStringLiteral("I couldn't make a folder for this job, so it didn't start. Try again in a moment.");
     }
 
 private:

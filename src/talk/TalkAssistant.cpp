@@ -579,10 +579,15 @@ void TalkAssistant::showMessage(const QString& text, SoundCues::Cue cue)
     scheduleDismiss(false, 5);
 }
 
-void TalkAssistant::startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
-                                       const QByteArray& picture, const std::optional<QString>& text)
+JobStartOutcome TalkAssistant::startBackgroundJob(const QString& title, const QString& brief,
+                                                  const std::optional<Helper>& helper, const QByteArray& picture,
+                                                  const std::optional<QString>& text)
 {
-    call(m_services.turns.startBackgroundJob, title, brief, helper, picture, text);
+    if (!m_services.turns.startBackgroundJob) {
+        diagnosticLog(QStringLiteral("assistant: no background-job entry; the job did not start"));
+        return JobStartOutcome::notReady();
+    }
+    return m_services.turns.startBackgroundJob(title, brief, helper, picture, text);
 }
 
 bool TalkAssistant::talkAboutFinishedJob(const JobSnapshot& job)

@@ -109,8 +109,8 @@ public:
     struct Turns {
         std::function<void(QString question)> performTurn;
         std::function<void(QString words)> writeFromTalk;
-        std::function<void(QString title, QString brief, std::optional<Helper> helper, QByteArray picture,
-                           std::optional<QString> text)>
+        std::function<JobStartOutcome(QString title, QString brief, std::optional<Helper> helper, QByteArray picture,
+                                      std::optional<QString> text)>
             startBackgroundJob;
         // What the last turn saw; none without a kept screenshot.
         std::function<std::optional<PromptExtras::ScreenMaterial>()> screenMaterial;
@@ -202,8 +202,8 @@ public:
     void finishAgent(int run, const QString& line);
     void agentFailed(int run, const QString& message);
     void showJobProgress(const QString& line) override;
-    void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
-                            const QByteArray& picture, const std::optional<QString>& text) override;
+    JobStartOutcome startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
+                                       const QByteArray& picture, const std::optional<QString>& text) override;
     bool talkAboutFinishedJob(const JobSnapshot& job) override;
     void offerInterruptedQuestion() override
     {

@@ -1,5 +1,6 @@
 #include "updates/UpdateWindowController.h"
 
+#include "kit/WindowPlace.h"
 #include "store/DiagnosticLog.h"
 
 #include <QGuiApplication>
@@ -81,8 +82,8 @@ void UpdateWindowController::show(bool activate)
     if (!m_window->isVisible()) {
         QScreen* screen = QGuiApplication::primaryScreen();
         if (screen) {
-            const QRect area = screen->availableGeometry();
-            m_window->setPosition(area.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
+            const QPoint centre = screen->availableGeometry().center();
+            WindowPlace::put(*m_window, centre, centre - QPoint(m_window->width() / 2, m_window->height() / 2));
         }
     }
     m_window->setProperty("_q_showWithoutActivating", !activate);

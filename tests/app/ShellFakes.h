@@ -269,6 +269,7 @@ public:
     FakeStartable(CallLog& log, QString name) : LoggingFake(log, std::move(name)) {}
     void start() override { note(QStringLiteral("start")); }
     void refresh() override { note(QStringLiteral("refresh")); }
+    std::optional<QRect> restingFrame() const override { return std::nullopt; }
 };
 
 class FakeServices : public WhatsNewCard,

@@ -190,6 +190,11 @@ private Q_SLOTS:
         QCOMPARE(rig->input.prompts, 0);
         // The welcome is the last step; the drawn notch waits for it.
         QCOMPARE(rig->log.mid(rig->log.size() - 2), QStringList({"windows.showWelcome", "after 0"}));
+        // The morning brief never opens over the welcome of a new user.
+        rig->log.clear();
+        rig->runDelayed(0);
+        rig->runDelayed(6000);
+        QVERIFY2(!rig->log.contains("homePanel.showMorningBrief"), qPrintable(rig->log.join(u'\n')));
 
         // "vimsel.showOnboarding" shows the welcome again.
         rig->log.clear();

@@ -1454,7 +1454,7 @@ void TestComposition::eachSlot_data()
             const JobsFromTalk::Services& talk_jobs = fromTalk->services();
             hook("hook talk.jobs.canUseAgent", talk_jobs.canUseAgent);
             hook("hook talk.jobs.agentFound", talk_jobs.agentFound);
-            hook("hook talk.jobs.runningJobs", talk_jobs.runningJobs);
+            hook("hook talk.jobs.load", talk_jobs.load);
             hook("hook talk.jobs.startJob", talk_jobs.startJob);
             hook("hook talk.jobs.showLaunchChip", talk_jobs.showLaunchChip);
             hook("hook talk.jobs.showBubble", talk_jobs.showBubble);
@@ -1664,6 +1664,16 @@ void TestComposition::eachSlot_data()
     slot("connectors.skillResearch", s.connectors.skillResearch);
     slot("helpers.store", s.helpers.store);
     slot("helpers.helperDock", s.helpers.helperDock);
+    // The rail's task card: what its field, rows and footer reach.
+    if (auto* rail = dynamic_cast<HelperRail*>(s.helpers.helperDock)) {
+        const HelperCardModel::Hooks& card = rail->card().hooks();
+        hook("hook helpers.card.startJob", card.startJob);
+        hook("hook helpers.card.openJobPage", card.openJobPage);
+        hook("hook helpers.card.openFolder", card.openFolder);
+        hook("hook helpers.card.openSettings", card.openSettings);
+        hook("hook helpers.card.close", card.close);
+        hook("hook helpers.rail.showSettings", rail->model().inputs().showSettings);
+    }
     made("meetings.makeRecorder", dynamic_cast<LiveMeetingRecorder*>(&delegate->meetings()));
     MeetingVideoRecorder* filming = &delegate->video();
     made("meetings.makeVideoRecorder",

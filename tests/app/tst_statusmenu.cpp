@@ -158,6 +158,9 @@ private Q_SLOTS:
         QCOMPARE(handsFree.rowTitle->detail, QStringLiteral("Double-tap Right Ctrl"));
         QCOMPARE(handsFree.action, MenuAction::toggleDictation);
         QVERIFY(!rowTitled(rows, "Paste last result").enabled);
+        // The paste chord is named as everywhere else: Ctrl, then Super.
+        QCOMPARE(rowTitled(rows, "Paste last result").keyText, QStringLiteral("Ctrl+Super+V"));
+        QCOMPARE(rowTitled(rows, "Paste last result").keyEquivalent, QString());
         QCOMPARE(rowTitled(rows, "Quit Vimsel").subtitle, QString());
         // Every two-column row shares one tab location.
         const double tab = rowTitled(rows, "Style").rowTitle->tab;

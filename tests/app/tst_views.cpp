@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QAccessible>
 #include <QTest>
 #include <QWidgetAction>
 
@@ -171,7 +172,8 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("Start hands-free dictation\tDouble-tap Right Ctrl")));
         QVERIFY(texts.contains(QStringLiteral("Style\tCasual")));
 
-        QAction* paste = actions[texts.indexOf(QStringLiteral("Paste last result"))];
+        // The paste chord in the key names of the rest of the app.
+        QAction* paste = actions[texts.indexOf(QStringLiteral("Paste last result\tCtrl+Super+V"))];
         QVERIFY(!paste->isEnabled());
         QAction* quit = actions.last();
         QCOMPARE(quit->text(), QStringLiteral("Quit Vimsel"));
@@ -440,7 +442,7 @@ private Q_SLOTS:
         QQuickWindow* settings = windows.window(WindowHost::Window::settings);
         QVERIFY(settings);
         if (frame.isNull()) {
-            QCOMPARE(settings->size(), QSize(820, 640));
+            QCOMPARE(settings->size(), QSize(820, 640).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
             return;
         }
         QCOMPARE(settings->size(), frame.size());
@@ -533,7 +535,8 @@ private Q_SLOTS:
         QQuickItem* sidebar = test::findItem(settings->contentItem(), QStringLiteral("sidebar"));
         QQuickItem* page = test::findItem(settings->contentItem(), QStringLiteral("page"));
         QCOMPARE(sidebar->width(), 200.0);
-        QCOMPARE(page->width(), 620.0);
+        // The rest of the window, 820 wide where the screen holds it.
+        QCOMPARE(page->width(), settings->width() - 200.0);
         settings->resize(780, 480);
         QTRY_COMPARE(page->width(), 580.0);
         QVERIFY(page->width() >= 560);
@@ -697,6 +700,14 @@ private Q_SLOTS:
             } else {
                 QCOMPARE(data.value(QStringLiteral("label")), data.value(QStringLiteral("title")));
             }
+            // A screen reader reads the row's title, then its detail.
+            const QString title = data.value(QStringLiteral("title")).toString();
+            const QString detail = data.value(QStringLiteral("detail")).toString();
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), detail.isEmpty() ? title : title + QStringLiteral(", ") + detail);
+            if (title == u"Paste last result")
+                QCOMPARE(detail, QStringLiteral("Ctrl+Super+V"));
         }
         QVERIFY(checked >= 1);
     }

@@ -6,6 +6,7 @@
 
 #include "AccountPeer.h"
 #include "AgentStandIn.h"
+#include "FileManagerStandIn.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
 #include "OpenerStandIn.h"
@@ -29,6 +30,8 @@
 #include "app/ShellComposition.h"
 #include "app/TrayStatusItem.h"
 #include "app/compose/ScreenComposition.h"
+#include "jobpage/JobPageWindow.h"
+#include "kit/surface/SettingsNavigation.h"
 #include "boards/BoardPanels.h"
 #include "dictation/api/DictationController.h"
 #include "helpers/HelperRail.h"
@@ -193,6 +196,8 @@ private Q_SLOTS:
     void cleanup();
     void aJobAskedInTalkStartsAndIsTalkedAboutOnceDone();
     void aTaskTypedOnAHelperCardStartsItsRun();
+    void aTaskRefusedOnAHelperCardIsKeptAndExplained();
+    void theHelperCardsRowsAndFooterReachTheirEffects();
     void aDaySuggestionsDoItStartsItsJob();
     void aReplyLineReachesItsEffect_data();
     void aReplyLineReachesItsEffect();
@@ -210,6 +215,9 @@ private:
     void askByTyping(const QString& question);
     BackgroundJobs& jobs() const { return *dynamic_cast<BackgroundJobs*>(m_services->jobs.manager); }
     bool jobListed(const QString& title) const;
+    // Pins Scout alone, launches, and opens Scout's card from the rail with
+    // the pointer and a click; its task field has the focus.
+    QQuickItem* openScoutsCard();
     // Opens the tray's menu with a click on its icon and picks the row
     // whose title starts with `title`.
     void pickFromTheTrayMenu(const QString& title);
@@ -373,8 +381,8 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
     QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("\u2068Kettle prices\u2069")}, 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Started: \u2068Kettle prices\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
-    QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201c\u2068Kettle prices\u2069\u201d in the background. Rest on the "
-                                                  "notch to watch it.")),
+    QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201c\u2068Kettle prices\u2069\u201d in the background. Rest the "
+                                                  "pointer at the top of the screen to watch it.")),
              qPrintable(states.texts.join(u'\n')));
 
     QVERIFY(m_agent->release());
@@ -390,28 +398,36 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
                               qPrintable(m_delegate->assistant().state().text), 30000);
 }
 
+QQuickItem* TestWaysIn::openScoutsCard()
+{
+    HelperStore& store = *m_services->helpers.store;
+    const Helper scout = store.helpers().first();
+    if (scout.name != u"Scout")
+        return nullptr;
+    for (const Helper& helper : store.helpers())
+        store.update(helper.id, [&scout](Helper& h) { h.pinned = h.id == scout.id; });
+    launch();
+    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
+    if (!rail || !QTest::qWaitFor([rail] { return rail->railWindow() && rail->railWindow()->isExposed(); }, 20000))
+        return nullptr;
+    const QRect tab = rail->railWindow()->geometry();
+    pointerAt(QPoint(tab.right() - 3, tab.center().y()));
+    clickShown(QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
+    if (!QTest::qWaitFor([rail] { return rail->cardWindow() && rail->cardWindow()->isActive(); }, 10000))
+        return nullptr;
+    QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
+    return field && QTest::qWaitFor([field] { return field->hasActiveFocus(); }, 5000) ? field : nullptr;
+}
+
 // Scout on the rail: its row opens the card, the task typed in its field
 // and Return start Scout's run in its own folder, announced with its name.
 void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
 {
+    const Notices notices;
+    QQuickItem* field = openScoutsCard();
+    QVERIFY(field);
     HelperStore& store = *m_services->helpers.store;
     const Helper scout = store.helpers().first();
-    QCOMPARE(scout.name, QStringLiteral("Scout"));
-    for (const Helper& helper : store.helpers())
-        QVERIFY(store.update(helper.id, [&scout](Helper& h) { h.pinned = h.id == scout.id; }));
-    launch();
-    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
-    QVERIFY(rail);
-    const Notices notices;
-
-    QTRY_VERIFY_WITH_TIMEOUT(rail->railWindow() && rail->railWindow()->isExposed(), 20000);
-    const QRect tab = rail->railWindow()->geometry();
-    pointerAt(QPoint(tab.right() - 3, tab.center().y()));
-    clickShown(QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
-    QTRY_VERIFY_WITH_TIMEOUT(rail->cardWindow() && rail->cardWindow()->isActive(), 10000);
-    QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
-    QVERIFY(field);
-    QTRY_VERIFY(field->hasActiveFocus());
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("find my notes")});
     QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("find my notes"), 10000);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -429,8 +445,124 @@ void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
     QCOMPARE(field->property("text").toString(), QString());
 }
 
-// The day's offer under the notch: its "Do it" starts the suggestion as a
-// background job, and the row says it started.
+// Three jobs at work, one running and two waiting for its place: a task
+// typed on Scout's card and sent with Return starts nothing, stays in the
+// field, and the card says why with the jobs counted as they are, inside
+// the card on the screen.
+void TestWaysIn::aTaskRefusedOnAHelperCardIsKeptAndExplained()
+{
+    for (const char* title : {"One", "Two", "Three"})
+        QVERIFY(jobs().startJob(QString::fromLatin1(title), QStringLiteral("Wait."), std::nullopt, std::nullopt));
+    QCOMPARE(jobs().jobLoad().running, 1);
+    QCOMPARE(jobs().jobLoad().waiting, 2);
+    QQuickItem* field = openScoutsCard();
+    QVERIFY(field);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("find my notes")});
+    QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("find my notes"), 10000);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
+    QQuickItem* card = static_cast<NotchCardPanel*>(rail->cardWindow())->card();
+    QQuickItem* refusal = findItem(card, QStringLiteral("refusal"));
+    QVERIFY(refusal);
+    QTRY_VERIFY_WITH_TIMEOUT(refusal->isVisible(), 10000);
+    QCOMPARE(refusal->property("text").toString(),
+             QStringLiteral("One job is running and two are waiting. I'll be able to take this one when one of them "
+                            "finishes."));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("find my notes"));
+    QCOMPARE(jobs().jobs().size(), 3);
+    QVERIFY(!jobListed(QStringLiteral("find my notes")));
+    // The card grew to hold the line: all of it stands in the card's window.
+    const auto inside = [&] {
+        const QRectF shown = refusal->mapRectToScene(QRectF(0, 0, refusal->width(), refusal->height()));
+        return QRectF(QPointF(0, 0), rail->cardWindow()->size()).contains(shown)
+            && card->height() >= card->implicitHeight();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(inside(), 10000);
+}
+
+// Scout's card once Scout has a finished run: the run's Recent row opens
+// its job page and closes the card, "Open folder" shows Scout's folder in
+// the file manager, "Edit in Settings" opens Settings on the Helpers page
+// and closes the card, Escape closes it, and the rail's own "Edit helpers
+// in Settings" opens that page too. Each by the user's click or key.
+void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
+{
+    FileManagerStandIn files;
+    QVERIFY(files.registerOnBus());
+    QQuickItem* field = openScoutsCard();
+    QVERIFY(field);
+    HelperStore& store = *m_services->helpers.store;
+    const Helper scout = store.helpers().first();
+    auto* rail = dynamic_cast<HelperRail*>(m_services->helpers.helperDock);
+    const auto cardOpen = [rail] { return rail->cardWindow() && rail->cardWindow()->isVisible(); };
+    const auto openCard = [&] {
+        if (cardOpen())
+            return true;
+        const QRect tab = rail->railWindow()->geometry();
+        pointerAt(QPoint(tab.right() - 3, tab.center().y()));
+        clickShown(QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
+        return QTest::qWaitFor([&] { return cardOpen() && rail->cardWindow()->isActive(); }, 10000);
+    };
+
+    // A finished run of Scout's, started from the card.
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("find my notes")});
+    QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("find my notes"), 10000);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+    QVERIFY(m_agent->release());
+    const auto finished = [this] {
+        for (const Job& job : jobs().jobs())
+            if (job.title == u"find my notes" && job.status == Job::Status::done)
+                return job.id;
+        return QUuid();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!finished().isNull(), 60000);
+
+    // Its Recent row: the run's page, the card closed.
+    QVERIFY(openCard());
+    clickShown(QStringLiteral("run-") + finished().toString(QUuid::WithoutBraces));
+    auto* page = dynamic_cast<JobPageWindow*>(m_services->jobs.page);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->panel() && page->panel()->isExposed()
+                                 && page->model().jobID() == std::optional<QUuid>(finished()),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOpen(), 10000);
+    page->close();
+
+    // "Open folder": Scout's folder in the file manager; the card stays.
+    QVERIFY(openCard());
+    clickShown(QStringLiteral("openFolder"));
+    QTRY_COMPARE_WITH_TIMEOUT(files.shownFolders, QStringList{QUrl::fromLocalFile(store.folder(scout)).toString()}, 20000);
+    QVERIFY(cardOpen());
+
+    // "Edit in Settings": the Helpers page, the card closed.
+    SettingsNavigation& navigation = m_delegate->navigation();
+    navigation.setTab(SettingsNavigation::Tab::home);
+    clickShown(QStringLiteral("editInSettings"));
+    const auto settingsOnHelpers = [&navigation] {
+        return navigation.tab() == SettingsNavigation::Tab::helpers && shownItem(QStringLiteral("todaysIdeas"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settingsOnHelpers(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOpen(), 10000);
+
+    // Escape closes the card.
+    QVERIFY(openCard());
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY_WITH_TIMEOUT(!cardOpen(), 10000);
+
+    // The rail's list: its "Edit helpers in Settings".
+    navigation.setTab(SettingsNavigation::Tab::home);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("todaysIdeas")), 10000);
+    const QRect tab = rail->railWindow()->geometry();
+    pointerAt(QPoint(tab.right() - 3, tab.center().y()));
+    clickShown(QStringLiteral("editInSettings"));
+    QTRY_VERIFY_WITH_TIMEOUT(settingsOnHelpers(), 20000);
+}
+
+// "Find ideas now" on the Helpers page of Settings, opened from the tray's
+// menu: the day's offer under the notch, whose "Do it" starts the
+// suggestion as a background job, and the row says it started.
 void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
 {
     m_peer->setHandler([](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
@@ -445,7 +577,9 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
     auto* suggestions = dynamic_cast<DaySuggestionsService*>(m_services->results.daySuggestions);
     QVERIFY(suggestions);
     QTRY_VERIFY_WITH_TIMEOUT(!suggestions->isSweeping(), 20000);
-    suggestions->sweep(true);
+    pickFromTheTrayMenu(QStringLiteral("Settings"));
+    clickShown(QStringLiteral("row-helpers"));
+    clickShown(QStringLiteral("findNow"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("doIt")), 30000);
     const LogTail log;
     clickShown(QStringLiteral("doIt"));
@@ -581,8 +715,9 @@ void TestWaysIn::aRoutineRunsAtItsTime()
     QCOMPARE(Store::shared().settings().routines.first().lastResult, QStringLiteral("Two meetings today."));
 }
 
-// A job page's event: "Add to Calendar" writes the event's calendar file
-// in the job's folder and hands it to the desktop's opener.
+// A finished job's page opened from its chip under the notch, where the
+// pointer rests: the page's event, "Add to Calendar", writes the event's
+// calendar file in the job's folder and hands it to the desktop's opener.
 void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
 {
     Job dentist;
@@ -602,7 +737,9 @@ void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
     compose();
     launch();
     QTRY_VERIFY_WITH_TIMEOUT(jobListed(QStringLiteral("Book the dentist")), 20000);
-    m_services->jobs.page->open(dentist.id);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pointerAt(QPoint(screen.center().x(), screen.top() + 2));
+    clickShown(QStringLiteral("earlier:Book the dentist"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("eventAdd")), 30000);
     clickShown(QStringLiteral("eventAdd"));
 

@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQmlEngine>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,6 +229,17 @@ void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome()
     // lowering.
     QTRY_COMPARE_WITH_TIMEOUT(titles(), QStringList({home, welcome}), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(shell.managed().last().id), 20000);
+    // Each wholly on the screen, and neither over the other.
+    const QList<test::LaunchedShell::Window> shown = shell.managed();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QString where = QStringLiteral("home %1,%2 %3×%4, welcome %5,%6 %7×%8")
+                              .arg(shown[0].geometry.x()).arg(shown[0].geometry.y())
+                              .arg(shown[0].geometry.width()).arg(shown[0].geometry.height())
+                              .arg(shown[1].geometry.x()).arg(shown[1].geometry.y())
+                              .arg(shown[1].geometry.width()).arg(shown[1].geometry.height());
+    QVERIFY2(screen.contains(shown[0].geometry), qPrintable(where));
+    QVERIFY2(screen.contains(shown[1].geometry), qPrintable(where));
+    QVERIFY2(!shown[0].geometry.intersects(shown[1].geometry), qPrintable(where));
 }
 
 void TestX11HomeWindow::caretBlinksWithoutRedrawingTheWindow_data()

@@ -1,3 +1,5 @@
+#include "CardInside.h"
+
 #include "cards/EventCardBody.h"
 #include "cards/ResultCardModel.h"
 #include "cards/StockChart.h"
@@ -287,6 +289,41 @@ private Q_SLOTS:
         const QDateTime start(QDate(2026, 12, 18), QTime(15, 0));
         QCOMPARE(EventCardBody::timeText(start, std::nullopt, dates), time);
         QCOMPARE(EventCardBody::summary("lunch with sam", start, QString("1 Main Street, Springfield"), dates), summary);
+    }
+
+    // Each stage of the event card on the screen: its rows, symbols from
+    // the app's icon set, buttons and texts inside the card, nothing cut
+    // that fits; a long place and title keep to their lines.
+    void eventCardDrawsInsideItself_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("asking, a place") << int(ResultCardEventStage::Stage::asking) << QString("1 Main Street");
+        QTest::newRow("asking, no place") << int(ResultCardEventStage::Stage::asking) << QString();
+        QTest::newRow("adding") << int(ResultCardEventStage::Stage::adding) << QString("1 Main Street");
+        QTest::newRow("added") << int(ResultCardEventStage::Stage::added) << QString("1 Main Street");
+        QTest::newRow("failed") << int(ResultCardEventStage::Stage::failed) << QString("1 Main Street");
+    }
+    void eventCardDrawsInsideItself()
+    {
+        QFETCH(int, stage);
+        QFETCH(QString, place);
+        const QDateTime start(QDate(2026, 12, 18), QTime(15, 0));
+        const ResultCardContent event =
+            ResultCardContent::calendarEvent("lunch with sam", start, start.addSecs(3600), place);
+        m_card->setEventStage({ResultCardEventStage::Stage(stage), QString("Calendar access isn't allowed.")});
+        m_card->presentPanel(event);
+        auto* panel = static_cast<NotchCardPanel*>(m_card->panel());
+        QVERIFY(panel);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel, 30000));
+        // Sized to the card as the stack sizes it, once the stage laid out.
+        const auto problems = [panel, this] {
+            panel->resize(panel->fittingSize().toSize());
+            return test::CardInside::problems(shown("eventCard"));
+        };
+        QTRY_VERIFY2(problems().isEmpty(), qPrintable(problems().join(u'\n')));
+        panel->hide();
     }
 
     void eventStages()

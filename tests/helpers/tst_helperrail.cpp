@@ -3,15 +3,19 @@
 #include "helpers/HelperRailModel.h"
 #include "platform/dates/IcuLocaleDateFormat.h"
 
+#include "CardInside.h"
 #include "FakeClock.h"
 #include "FakeFileTrash.h"
+#include "LogTail.h"
 #include "QuickItems.h"
 #include "TempDataFolder.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -19,6 +23,7 @@
 Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
+#include <cmath>
 #include <memory>
 
 using namespace vimsel;
@@ -66,6 +71,8 @@ struct Rail {
     QList<HelperRailModel::Screen> screens{{QRect(0, 0, 1920, 1080), QRect(0, 40, 1920, 1040)}};
     QList<std::tuple<QString, QString, QUuid>> started;
     QList<QUuid> opened;
+    // What the background-job entry answers instead of starting.
+    QString refusal;
     int closes = 0;
     platform::IcuLocaleDateFormat dates{QStringLiteral("en_GB")};
     std::unique_ptr<HelperCardModel> card;
@@ -75,8 +82,10 @@ struct Rail {
     {
         HelperCardModel::Hooks hooks;
         hooks.startJob = [this](const QString& title, const QString& brief, const Helper& helper) {
+            if (!refusal.isEmpty())
+                return JobStartOutcome::refused(refusal);
             started.append({title, brief, helper.id});
-            return true;
+            return JobStartOutcome::ofStart();
         };
         hooks.openJobPage = [this](const QUuid& id) { opened.append(id); };
         hooks.dates = &dates;
@@ -119,13 +128,21 @@ private Q_SLOTS:
     void card();
     void startRule_data();
     void startRule();
+    void aRefusedTaskIsKept();
+    void anEmptyHookIsNamedInTheLog();
     void whenLabels_data();
     void whenLabels();
     void views();
+    void theCardDrawsInsideItself_data();
+    void theCardDrawsInsideItself();
+
+private:
+    QTemporaryDir m_logFolder;
 };
 
 void TstHelperRail::initTestCase()
 {
+    QVERIFY(test::LogTail::pinFolder(m_logFolder.path()));
     qputenv("TZ", "Europe/London");
     qputenv("LANG", "en_GB.UTF-8");
 }
@@ -385,6 +402,61 @@ void TstHelperRail::startRule()
     QCOMPARE(title, QString(40, u'x'));
     QCOMPARE(brief, QString(100, u'x'));
     QCOMPARE(helper, rail.first().id);
+    QCOMPARE(rail.card->refusal(), QString());
+}
+
+// A task the entry refuses is kept in the field, and the card says why
+// until the task is edited or another starts.
+void TstHelperRail::aRefusedTaskIsKept()
+{
+    Rail rail;
+    rail.card->show(rail.first(), {}, 0);
+    rail.refusal = QStringLiteral("One job is running and two are waiting.");
+    QVERIFY(!rail.card->start(QStringLiteral("find my notes")));
+    QVERIFY(rail.started.isEmpty());
+    QCOMPARE(rail.card->refusal(), rail.refusal);
+    // The rail showing the same helper again (its jobs changed) keeps it.
+    rail.card->show(rail.first(), {}, 0);
+    QCOMPARE(rail.card->refusal(), rail.refusal);
+    rail.card->taskEdited();
+    QCOMPARE(rail.card->refusal(), QString());
+    QVERIFY(!rail.card->start(QStringLiteral("find my notes")));
+    rail.refusal.clear();
+    QVERIFY(rail.card->start(QStringLiteral("find my notes")));
+    QCOMPARE(rail.card->refusal(), QString());
+    QCOMPARE(rail.started.size(), 1);
+}
+
+// A card or rail built without one of its hooks does nothing on that step,
+// and says which hook in the log.
+void TstHelperRail::anEmptyHookIsNamedInTheLog()
+{
+    Rail rail;
+    HelperCardModel card{HelperCardModel::Hooks{}};
+    HelperRailModel::Inputs in;
+    in.store = &rail.store;
+    in.helperJobs = [](const QUuid&) { return QList<Job>(); };
+    in.enabled = [] { return true; };
+    in.pointer = [] { return QPointF(); };
+    in.screens = [&rail] { return rail.screens; };
+    in.clock = &rail.clock;
+    HelperRailModel model(in, card);
+    card.show(rail.first(), {}, 0);
+    test::LogTail log;
+
+    QVERIFY(!card.start(QStringLiteral("find my notes")));
+    card.openRun(QUuid::createUuid().toString());
+    card.openFolder();
+    card.openSettings();
+    model.editInSettings();
+    DiagnosticLog::shared().flush();
+    const QStringList lines = log.lines();
+    for (const char* hook : {"start", "job page", "folder", "settings", "close"}) {
+        const QString line = QStringLiteral("helpers: the task card has no %1 hook; nothing happens").arg(QLatin1String(hook));
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(u'\n')));
+    }
+    QVERIFY2(lines.contains(QStringLiteral("helpers: the rail has no settings hook; nothing happens")),
+             qPrintable(lines.join(u'\n')));
 }
 
 void TstHelperRail::whenLabels_data()
@@ -462,6 +534,76 @@ void TstHelperRail::views()
     QVERIFY(!test::findItem(cardView.get(), QStringLiteral("recent"))->isVisible());
     // The card's content fits the height the rail gives it.
     QVERIFY(cardView->implicitHeight() <= cardWindow.height());
+}
+
+void TstHelperRail::theCardDrawsInsideItself_data()
+{
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<int>("remembers");
+    QTest::addColumn<QString>("refusal");
+    const QString shortRole = QStringLiteral("Finds things.");
+    // As long as its two lines hold.
+    const QString longRole = QStringLiteral("Finds and compares things on the web, with prices and sources.");
+    QTest::newRow("new") << 0 << shortRole << 0 << QString();
+    QTest::newRow("remembers one thing") << 0 << shortRole << 1 << QString();
+    QTest::newRow("remembers 200 things") << 4 << shortRole << 200 << QString();
+    QTest::newRow("a long role, two runs") << 2 << longRole << 12 << QString();
+    QTest::newRow("working, four runs") << 4 << longRole << 3 << QString();
+    QTest::newRow("a task refused") << 1 << shortRole << 1
+                                    << QStringLiteral("One job is running and two are waiting. I'll be able to take "
+                                                      "this one when one of them finishes.");
+}
+
+// The card in the panel the rail gives it, at every size it takes: every
+// row, the footer and a refusal stand inside the card, nothing cut.
+void TstHelperRail::theCardDrawsInsideItself()
+{
+    QFETCH(int, runs);
+    QFETCH(QString, role);
+    QFETCH(int, remembers);
+    QFETCH(QString, refusal);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("qml")));
+    Rail rail;
+    const Helper helper = rail.first();
+    QVERIFY(rail.store.update(helper.id, [&role](Helper& h) { h.role = role; }));
+    QList<Job> list;
+    for (int i = 0; i < runs; ++i)
+        list << run(QStringLiteral("Compare desk prices %1").arg(i + 1), i == 0 && runs == 4 ? Job::Status::working
+                                                                                              : Job::Status::done, 4, 2);
+    rail.jobs[helper.id] = list;
+    QFile memory(rail.store.folder(helper) + QStringLiteral("/MEMORY.md"));
+    QVERIFY(memory.open(QIODevice::WriteOnly));
+    for (int i = 0; i < remembers; ++i)
+        memory.write(QStringLiteral("- 2026-12-0%1: a fact\n").arg(i % 9 + 1).toUtf8());
+    memory.close();
+    rail.model->select(helper.id.toString());
+    rail.refusal = refusal;
+    if (!refusal.isEmpty())
+        QVERIFY(!rail.card->start(QStringLiteral("find my notes")));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Helpers/qml/HelperCardView.qml")));
+    std::unique_ptr<QQuickItem> view(
+        qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"card", QVariant::fromValue(rail.card.get())}})));
+    QVERIFY2(view, qPrintable(component.errorString()));
+    QQuickWindow window;
+    view->setParentItem(window.contentItem());
+    // As the rail sizes its panel: to the card's content, beside the strip.
+    const auto place = [&] {
+        rail.model->fitCard(int(std::ceil(view->implicitHeight())));
+        window.resize(rail.model->frame()->size() - QSize(HelperRailModel::slack, 0));
+        view->setSize(window.size());
+    };
+    QObject::connect(view.get(), &QQuickItem::implicitHeightChanged, &window, place);
+    place();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(rail.card->remembersText().isEmpty(), remembers == 0);
+    QTRY_VERIFY2(test::CardInside::problems(view.get()).isEmpty(),
+                 qPrintable(test::CardInside::problems(view.get()).join(u'\n')));
+    QVERIFY(view->implicitHeight() <= window.height());
 }
 
 QTEST_MAIN(TstHelperRail)

@@ -99,7 +99,7 @@ void RailX11Test::run(bool composited)
     QStringList tasks;
     hooks.startJob = [&](const QString&, const QString& brief, const Helper&) {
         tasks.append(brief);
-        return true;
+        return JobStartOutcome::ofStart();
     };
     HelperRail rail({engine, store, jobs.make(), preferences, &pointer, &shaping, hooks});
     rail.start();

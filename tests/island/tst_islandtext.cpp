@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTest::newRow("memory") << "Got it. I'll remember that." << true << K::memory << "Memory" << none << QStringList()
                                 << "Got it. I'll remember that.";
         QTest::newRow("started") << "Working on “the report”. Hover the notch to watch it." << true << K::started << "Started"
-                                 << none << QStringList() << "Working on “the report”. Rest on the notch to watch it.";
+                                 << none << QStringList() << "Working on “the report”. Rest the pointer at the top of the screen to watch it.";
         QTest::newRow("didn't catch") << "Sorry, I DIDN'T CATCH that" << true << K::trouble << none << "Didn't catch it"
                                       << QStringList() << "Sorry, I DIDN'T CATCH that";
         QTest::newRow("screen") << "Vimsel needs Screen Recording to see." << true << K::trouble << none << "Can't see it"

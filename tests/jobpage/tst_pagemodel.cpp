@@ -32,6 +32,7 @@ private Q_SLOTS:
     void runAgainWithoutNewRunCloses();
     void linksPassTheSafeRule();
     void deliverable();
+    void anEmptyHookIsNamedInTheLog();
 
 private:
     QTemporaryDir m_logFolder;
@@ -279,6 +280,33 @@ void TestPageModel::deliverable()
     job = f.finish(job, Job::Status::done, std::nullopt, {"plan.pdf", "notes.txt"});
     f.page->load();
     QCOMPARE(f.page->model().deliverable(), std::optional<QString>(QStringLiteral("plan.pdf")));
+}
+
+// A page built without its hooks does nothing on the user's steps and
+// names each missing hook in the log.
+void TestPageModel::anEmptyHookIsNamedInTheLog()
+{
+    PageModel model(PageModel::Hooks{});
+    Job job;
+    job.id = QUuid::createUuid();
+    job.title = QStringLiteral("Trip");
+    job.status = Job::Status::done;
+    model.show(job, QStringLiteral("# Trip\n"));
+    LogTail log;
+    model.openFolder();
+    model.runAgain();
+    model.openLink(QStringLiteral("https://example.org/"));
+    model.close();
+    model.actions()->openFile(QStringLiteral("/tmp/trip.md"));
+    model.actions()->copy(QStringLiteral("words"));
+    model.actions()->openMailDraft(QStringLiteral("a@example.org"), QStringLiteral("Trip"), QStringLiteral("Hello"));
+    QVERIFY(!model.actions()->continueJob(QStringLiteral("and the hotels?")));
+    DiagnosticLog::shared().flush();
+    const QStringList lines = log.lines();
+    for (const char* hook : {"folder", "run again", "link", "close", "open file", "copy", "mail", "follow-up"}) {
+        const QString line = QStringLiteral("job page has no %1 hook; nothing happens").arg(QLatin1String(hook));
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(u'\n')));
+    }
 }
 
 QTEST_MAIN(TestPageModel)

@@ -229,6 +229,11 @@ void TstJobManager::fullSlotsQueueAndStop()
     QCOMPARE(second->note, QStringLiteral("Waiting for a running job to finish…"));
     QVERIFY(jobs.isWaiting(second->id) && jobs.isWaiting(third->id));
     QCOMPARE(f.runner.launches.size(), 1);
+    // Three working, told apart: one launching, two waiting for its place.
+    QCOMPARE(jobs.runningJobs().size(), 3);
+    QCOMPARE(jobs.jobLoad().running, 1);
+    QCOMPARE(jobs.jobLoad().waiting, 2);
+    QVERIFY(jobs.jobLoad().full());
 
     jobs.stopJob(third->id);
     QCOMPARE(jobs.job(third->id)->status, Job::Status::stopped);
@@ -244,6 +249,8 @@ void TstJobManager::fullSlotsQueueAndStop()
     QCOMPARE(f.runner.launches.last().job.id, second->id);
     QCOMPARE(jobs.job(second->id)->note, QStringLiteral("Checking connectors…"));
     QVERIFY(!jobs.takePendingLaunch(first->id));
+    QCOMPARE(jobs.jobLoad().running, 1);
+    QCOMPARE(jobs.jobLoad().waiting, 0);
 }
 
 void TstJobManager::stopEndsTheWholeGroup_data()

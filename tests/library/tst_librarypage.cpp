@@ -215,6 +215,15 @@ void TestLibraryPage::emptyAndNoMatchTexts()
     QCOMPARE(line[1].toMap().value("key").toString(), QStringLiteral("Ctrl"));
     QCOMPARE(line[2].toMap().value("key").toString(), QStringLiteral("Alt"));
     QCOMPARE(line[3].toMap().value("word").toString(), QStringLiteral("and say \u201Cdraw how our signup works\u201D."));
+    const QString kept = QStringLiteral("Boards and 3D sketches Talk draws are kept here, so you can show them again, "
+                                        "present them or export them.");
+    QCOMPARE(page.model->emptyText(), kept);
+    // Past conversations, none drawn: Recent says where they are.
+    page.memory.record(QStringLiteral("What is on today?"), QStringLiteral("Two meetings."), std::nullopt,
+                       std::nullopt, std::nullopt);
+    page.open();
+    QCOMPARE(page.model->emptyTitle(), QStringLiteral("Nothing drawn yet."));
+    QCOMPARE(page.model->emptyText(), kept + QStringLiteral(" Your past conversations are under Conversations."));
     page.model->setSection(LibraryPageModel::starred);
     QCOMPARE(page.model->emptyTitle(), QStringLiteral("Nothing starred yet."));
     QCOMPARE(page.model->emptyText(), QStringLiteral("Star a drawing to keep it for good, or say \u201Csave it\u201D "

@@ -1,8 +1,10 @@
 // The home panel's window drawn headless: its content loads, the copies
 // that measure it agree with what shows, and its texts come from the model.
 
+#include "CardInside.h"
 #include "FakeCloud.h"
 #include "HomeFixture.h"
+#include "QuickItems.h"
 
 #include "notch/HomePanelWindow.h"
 #include "notch/QuickSettingsModel.h"
@@ -97,6 +99,8 @@ private Q_SLOTS:
     void wideHomeMeasuresTallerWithJobs();
     void quickSettingsWriteAtOnce();
     void accountBlockFollowsTheAccount();
+    void quickSettingsDrawInsideTheirCard_data();
+    void quickSettingsDrawInsideTheirCard();
 
 private:
     QQmlEngine m_engine;
@@ -228,6 +232,49 @@ void HomeViewTest::accountBlockFollowsTheAccount()
     QCOMPARE(m_fixture->storage.preferences.value(QStringLiteral("captionsAtBottom")), QVariant(false));
     quick.setSoundLevel(QStringLiteral("off"));
     QCOMPARE(m_fixture->store->settings().soundLevel, SoundLevel::off);
+    m_panel->sources().cloud = nullptr;
+}
+
+void HomeViewTest::quickSettingsDrawInsideTheirCard_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::newRow("signed out") << QStringLiteral("signedOut");
+    QTest::newRow("loading the account") << QStringLiteral("checking");
+    QTest::newRow("signed in") << QStringLiteral("account");
+}
+
+// The Quick settings page in each account state: everything inside the
+// panel, the switches in one column at the rows' right end.
+void HomeViewTest::quickSettingsDrawInsideTheirCard()
+{
+    QFETCH(QString, account);
+    test::FakeCloud cloud;
+    m_panel->sources().cloud = &cloud;
+    if (account != u"signedOut")
+        cloud.token = QStringLiteral("tok");
+    if (account == u"account") {
+        CloudAccount signedIn;
+        signedIn.email = QStringLiteral("ada.lovelace@analytical-engines.example.com");
+        cloud.setAccount(signedIn);
+    }
+    m_panel->showPage(Page::Settings);
+    m_fixture->clock.advance(0);
+    QTRY_VERIFY(m_window->isExposed());
+    QQuickItem* page = test::findItem(m_window->content(), QStringLiteral("quickSettings"));
+    QVERIFY(page);
+    // Once the panel has opened all the way and the page faded in.
+    for (int step = 0; step < 200 && m_panel->morph().reveal() < 0.999; ++step)
+        m_fixture->clock.advance(0.05);
+    QVERIFY(m_panel->morph().reveal() > 0.999);
+    QTRY_VERIFY2(test::CardInside::problems(m_window->content()).isEmpty(),
+                 qPrintable(test::CardInside::problems(m_window->content()).join(u'\n')));
+    const auto rightEdge = [page](const char* key) {
+        QQuickItem* toggle = test::findItem(page, QStringLiteral("toggle-") + QLatin1String(key));
+        return toggle ? toggle->mapToItem(page, QPointF(toggle->width(), 0)).x() : -1.0;
+    };
+    QVERIFY(rightEdge("speak") > 0);
+    QCOMPARE(rightEdge("speak"), rightEdge("captions"));
+    QCOMPARE(rightEdge("quiet"), rightEdge("captions"));
     m_panel->sources().cloud = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "onboarding/InterviewPageModel.h"
 #include "onboarding/TalkWatch.h"
 #include "onboarding/WelcomeFlow.h"
+#include "store/Store.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -358,7 +359,40 @@ private Q_SLOTS:
         QVERIFY(!model.held());
         QVERIFY(!model.done());
         QVERIFY(model.screen());
-        QCOMPARE(model.pill(), QStringLiteral("Answers show up at the top of your screen, under the notch."));
+        QCOMPARE(model.pill(), HelpStepModel::pillText(false, Store::shared().settings(), false));
+    }
+
+    // The pill says where the answer is read, true to the settings: with
+    // captions off (the first launch's settings) it is only heard.
+    void helpStepPill_data()
+    {
+        QTest::addColumn<bool>("speak");
+        QTest::addColumn<bool>("captions");
+        QTest::addColumn<bool>("atBottom");
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("spoken, no captions")
+            << true << false << false << "You'll hear the answer. Captions are off, so it isn't written on screen."
+            << "You heard your answer. Turn on captions in Settings \u203A Assistant to read answers too.";
+        QTest::newRow("spoken with captions") << true << true << false << "Answers show up at the top of your screen."
+                                              << "Your answer is up there, at the top of your screen.";
+        QTest::newRow("spoken with captions at the bottom")
+            << true << true << true << "Answers show up at the bottom of your screen."
+            << "Your answer is down there, at the bottom of your screen.";
+        QTest::newRow("written only") << false << false << true << "Answers show up at the top of your screen."
+                                      << "Your answer is up there, at the top of your screen.";
+    }
+    void helpStepPill()
+    {
+        QFETCH(bool, speak);
+        QFETCH(bool, captions);
+        QFETCH(bool, atBottom);
+        Settings settings;
+        settings.speakAnswers = speak;
+        settings.showCaptions = captions;
+        QTEST(HelpStepModel::pillText(false, settings, atBottom), "waiting");
+        QTEST(HelpStepModel::pillText(true, settings, atBottom), "done");
+        QVERIFY(!Settings().showCaptions && Settings().speakAnswers);
     }
 };
 

@@ -133,6 +133,37 @@ private Q_SLOTS:
         QCOMPARE(file(), before);
     }
 
+    // An interview closed with the welcome keeps its answers and its plan:
+    // opened again, it is over and shown, its step done, and finishing the
+    // welcome forgets them.
+    void theInterviewSurvivesARestart()
+    {
+        const QList<Interview::Exchange> answers{{QStringLiteral("What do you do?"), QStringLiteral("I write \u2068books\u2069")},
+                                                 {QStringLiteral("What takes long?"), QStringLiteral("Research")}};
+        StarterPlan plan;
+        plan.helper = StarterPlan::NewHelper{QStringLiteral("Scout"), QStringLiteral("Finds sources"),
+                                             QStringLiteral("magnifyingglass"), QStringLiteral("Cite them.")};
+        plan.skills = {QStringLiteral("Summarise a chapter")};
+        plan.tasks = {QStringLiteral("Find three reviews")};
+        {
+            Preferences preferences(prefsPath());
+            auto flow = open(preferences);
+            flow->go(WelcomeStep::interview);
+            flow->interview()->restore(answers, plan);
+        }
+        Preferences again(prefsPath());
+        auto flow = open(again);
+        QCOMPARE(flow->step(), WelcomeStep::interview);
+        QCOMPARE(flow->interview()->phase(), Interview::Phase::done);
+        QCOMPARE(flow->interview()->exchanges().size(), 2);
+        QCOMPARE(flow->interview()->exchanges()[0].answer, answers[0].answer);
+        QCOMPARE(flow->interview()->plan(), std::optional<StarterPlan>(plan));
+        QVERIFY(flow->doneSteps().contains(WelcomeStep::interview));
+        flow->finish();
+        QVERIFY(!again.contains(QString::fromLatin1(WelcomeFlow::interviewAnswersKey)));
+        QVERIFY(!again.contains(QString::fromLatin1(WelcomeFlow::starterPlanKey)));
+    }
+
     // What one run saves, a new process on the same file restores.
     void progressSurvivesARestart()
     {
@@ -152,8 +183,9 @@ private Q_SLOTS:
         QVERIFY(flow->showsResume());
         QCOMPARE(flow->resumeText(),
                  QStringLiteral("You closed the welcome on step 4. Pick up here, or skip the rest."));
+        // Signed in, the account step is done, not skipped.
         QCOMPARE(flow->progressLabel(),
-                 QStringLiteral("Step 4 of 8, Point. Done: The interview. Skipped: Account, Talk."));
+                 QStringLiteral("Step 4 of 8, Point. Done: Account, The interview. Skipped: Talk."));
         flow->goBack();
         QVERIFY(!flow->showsResume());
         QCOMPARE(again.value(stepKey).toInt(), 2);

@@ -88,11 +88,12 @@ private Q_SLOTS:
         welcome->markCompleted(WelcomeStep::interview);
         welcome->go(WelcomeStep::circle);
         const QList<QQuickItem*> marks = test::itemsNamed(view, QStringLiteral("mark_passed"));
-        QCOMPARE(marks.size(), 2);
-        QCOMPARE(test::itemsNamed(view, QStringLiteral("mark_done")).size(), 1);
+        // The signed-in account and the interview are done; Talk was passed.
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(test::itemsNamed(view, QStringLiteral("mark_done")).size(), 2);
         QCOMPARE(test::itemsNamed(view, QStringLiteral("mark_ahead")).size(), 4);
         QCOMPARE(findItem(view, QStringLiteral("progress"))->property("label").toString(),
-                 QStringLiteral("Step 4 of 8, Point. Done: The interview. Skipped: Account, Talk."));
+                 QStringLiteral("Step 4 of 8, Point. Done: Account, The interview. Skipped: Talk."));
         QCOMPARE(text(view, "hint"), QStringLiteral("Try it once, or continue without it."));
         QVERIFY(!next->property("primary").toBool());
 

@@ -1,4 +1,7 @@
+#include "CardInside.h"
 #include "FakeClock.h"
+#include "QuickItems.h"
+#include "kit/SignalWait.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "panels/CaptionBar.h"
 #include "panels/DraftCard.h"
@@ -8,6 +11,7 @@
 #include "panels/StickyCardItem.h"
 #include "TempDataFolder.h"
 
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
@@ -47,7 +51,11 @@ private Q_SLOTS:
     void stickyCard();
     void captionBar();
     void draftCard();
+    void draftCardDrawsInsideItself_data();
+    void draftCardDrawsInsideItself();
     void handOffCard();
+    void handOffCardDrawsInsideItself_data();
+    void handOffCardDrawsInsideItself();
     void regionPicker();
 
 private:
@@ -103,6 +111,48 @@ void TestPanelViews::draftCard()
     QVERIFY(shown.contains(card.hint()));
 }
 
+// Every state the draft card shows: its rows, buttons and hint stand
+// inside the card, in the kit's own buttons, with the keys named.
+void TestPanelViews::draftCardDrawsInsideItself_data()
+{
+    QTest::addColumn<QVariant>("app");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("a reply") << QVariant() << QStringLiteral("Hi Ann") << false;
+    QTest::newRow("for Mail") << QVariant(QStringLiteral("Mail")) << QStringLiteral("Hi Ann") << false;
+    QTest::newRow("a long name") << QVariant(QStringLiteral("Thunderbird Mail")) << QStringLiteral("Hi Ann") << false;
+    QTest::newRow("a long draft") << QVariant(QStringLiteral("Mail"))
+                                  << QStringLiteral("Dear Ann,\n\n").repeated(30) << false;
+    QTest::newRow("rewriting") << QVariant(QStringLiteral("Mail")) << QStringLiteral("Hi Ann") << true;
+}
+
+void TestPanelViews::draftCardDrawsInsideItself()
+{
+    QFETCH(QVariant, app);
+    QFETCH(QString, text);
+    QFETCH(bool, busy);
+    DraftCard card({});
+    QObject never;
+    card.show(text, app.isValid() ? std::optional<QString>(app.toString()) : std::nullopt, QRect(), {},
+              [&never](DraftCard::Tone, QString) -> QCoro::Task<std::optional<QString>> {
+                  co_await waitForSignal(&never, &QObject::destroyed);
+                  co_return std::nullopt;
+              });
+    if (busy)
+        card.retoneAt(2);
+    QCOMPARE(card.busy(), busy);
+    NotchCardPanel panel(m_engine, view("DraftCardView"), {{"draft", QVariant::fromValue(&card)}}, true);
+    QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
+    panel.resize(panel.fittingSize().toSize());
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, 30000));
+    QQuickItem* drawn = test::findItem(panel.card(), QStringLiteral("card"));
+    QVERIFY(drawn);
+    QTRY_VERIFY2(test::CardInside::problems(drawn).isEmpty(),
+                 qPrintable(test::CardInside::problems(drawn).join(u'\n')));
+    QVERIFY(texts(panel.card()).contains(QStringLiteral("Ctrl+Return")));
+}
+
 void TestPanelViews::handOffCard()
 {
     HandOffPanelModel model;
@@ -114,6 +164,44 @@ void TestPanelViews::handOffCard()
     const QStringList shown = texts(panel.card());
     QVERIFY(shown.contains(model.hint()));
     QVERIFY(shown.contains("ChatGPT"));
+}
+
+// The hand-off card with no target, with one, several and a picture, with
+// "Send right away" either way: everything inside the card, in the kit's
+// look, named for screen readers.
+void TestPanelViews::handOffCardDrawsInsideItself_data()
+{
+    QTest::addColumn<int>("targets");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("sends");
+    QTest::newRow("nothing installed") << 0 << false << false;
+    QTest::newRow("one, no picture") << 1 << false << false;
+    QTest::newRow("every target, a picture") << int(HandOffTarget::catalog().size()) << true << false;
+    QTest::newRow("sent at once") << 2 << true << true;
+}
+
+void TestPanelViews::handOffCardDrawsInsideItself()
+{
+    QFETCH(int, targets);
+    QFETCH(bool, picture);
+    QFETCH(bool, sends);
+    HandOffPanelModel model;
+    QImage shot(400, 300, QImage::Format_RGB32);
+    shot.fill(Qt::darkCyan);
+    model.reset(picture ? shot : QImage(), HandOffTarget::catalog().mid(0, targets));
+    model.setTriggerKey(TriggerKey::fn);
+    model.setSends(sends);
+    QObject service;
+    NotchCardPanel panel(m_engine, view("HandOffCardView"),
+                         {{"model", QVariant::fromValue(&model)}, {"service", QVariant::fromValue(&service)}}, true);
+    QVERIFY2(panel.error().isEmpty(), qPrintable(panel.error()));
+    panel.resize(HandOffPanelModel::panelWidth, HandOffPanelModel::panelHeight);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, 30000));
+    QQuickItem* drawn = test::findItem(panel.card(), QStringLiteral("card"));
+    QVERIFY(drawn);
+    QTRY_VERIFY2(test::CardInside::problems(drawn).isEmpty(),
+                 qPrintable(test::CardInside::problems(drawn).join(u'\n')));
 }
 
 void TestPanelViews::regionPicker()

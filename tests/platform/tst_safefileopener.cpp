@@ -86,7 +86,7 @@ void SafeFileOpenerTest::onlySafeFilesOpen()
     QFETCH(bool, opens);
     test::FakeFileLauncher launcher;
     platform::SafeFileOpener opener(launcher);
-    opener.openOutputs(m_output, {name});
+    QVERIFY(opener.openOutputs(m_output, {name}));
     if (opens) {
         QCOMPARE(launcher.opened, QStringList{QDir(m_output).filePath(name)});
         QVERIFY(launcher.shown.isEmpty());
@@ -108,6 +108,13 @@ void SafeFileOpenerTest::severalOutputsShowTheFolder()
     opener.openFile(m_output, QStringLiteral("run.sh"));
     QVERIFY(launcher.opened.isEmpty());
     QCOMPARE(launcher.shown.last(), m_output + " > " + QDir(m_output).filePath(QStringLiteral("run.sh")));
+    // A folder that is gone shows nothing, and says so.
+    const QString gone = QDir(m_output).filePath(QStringLiteral("gone"));
+    const qsizetype shown = launcher.shown.size();
+    QVERIFY(!opener.showFolder(gone));
+    QVERIFY(!opener.openFile(gone, QStringLiteral("report.pdf")));
+    QVERIFY(!opener.openOutputs(gone, {}));
+    QCOMPARE(launcher.shown.size(), shown);
 }
 
 void SafeFileOpenerTest::linksAreNotRegularFiles()

@@ -90,7 +90,7 @@ private:
     bool m_quiet = false;
     bool m_agent = true;
     bool m_starts = true;
-    int m_running = 0;
+    JobLoad m_load;
     QStringList m_bubbles;
     QStringList m_jobs;
     std::unique_ptr<DaySuggestionsService> m_suggestions;
@@ -110,7 +110,7 @@ void TestSuggestionOffer::init()
     m_quiet = false;
     m_agent = true;
     m_starts = true;
-    m_running = 0;
+    m_load = {};
     m_bubbles.clear();
     m_jobs.clear();
 }
@@ -143,7 +143,7 @@ SuggestionOfferCard& TestSuggestionOffer::offer()
         services.now = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 41), Qt::LocalTime); };
         services.stayQuiet = [this] { return m_quiet; };
         services.showBubble = [this](const QString& text) { m_bubbles << text; };
-        services.runningJobs = [this] { return m_running; };
+        services.load = [this] { return m_load; };
         services.timeText = [](const QDateTime& moment) { return moment.time().toString(QStringLiteral("h:mm AP")); };
         m_offer = std::make_unique<SuggestionOfferCard>(services);
     }
@@ -236,10 +236,14 @@ void TestSuggestionOffer::aRowThatCannotStart_data()
 {
     QTest::addColumn<bool>("agent");
     QTest::addColumn<int>("running");
+    QTest::addColumn<int>("waiting");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("three running") << true << 3 << "Couldn't start: three jobs are already running.";
-    QTest::newRow("busy a moment") << true << 1 << "Couldn't start: try again in a moment.";
-    QTest::newRow("no agent") << false << 0
+    QTest::newRow("three running") << true << 3 << 0 << "Couldn't start: three jobs are already running.";
+    // Two of the three only wait for a place.
+    QTest::newRow("one running, two waiting") << true << 1 << 2
+                                              << "Couldn't start: one job is running and two are waiting.";
+    QTest::newRow("busy a moment") << true << 1 << 0 << "Couldn't start: try again in a moment.";
+    QTest::newRow("no agent") << false << 0 << 0
                               << "Couldn't start: jobs can't run until you sign in and the agent is installed.";
 }
 
@@ -247,9 +251,10 @@ void TestSuggestionOffer::aRowThatCannotStart()
 {
     QFETCH(bool, agent);
     QFETCH(int, running);
+    QFETCH(int, waiting);
     QFETCH(QString, problem);
     m_agent = agent;
-    m_running = running;
+    m_load = {running, waiting};
     m_starts = false;
     const QList<DaySuggestion> list = ideas(2);
     offer().show(list);
@@ -320,7 +325,7 @@ void TestSuggestionOffer::theCard()
     if (state == QLatin1String("mixed")) {
         offer().accept(id(list.at(0)));
         m_starts = false;
-        m_running = 3;
+        m_load = {3, 0};
         offer().accept(id(list.at(1)));
     }
     QQmlEngine engine;

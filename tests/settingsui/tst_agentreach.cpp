@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <csignal>
@@ -114,6 +115,14 @@ private Q_SLOTS:
         QCOMPARE(row(model, QStringLiteral("speech")).detail, QStringLiteral("Turn what you say into text on this computer"));
         QCOMPARE(model.property("rows").toList().first().toMap().value("detail").toString(),
                  QStringLiteral("Read files you mention and save results there."));
+        // Folders that are not there are not said to be refused.
+        m_fake.foldersOn = false;
+        QCOMPARE(AgentReachModel::badge(row(model, QStringLiteral("files"))), QStringLiteral("Not allowed"));
+        m_fake.foldersMissing = true;
+        const AgentReachModel::Row missing = row(model, QStringLiteral("files"));
+        QCOMPARE(AgentReachModel::badge(missing), QStringLiteral("No such folder yet"));
+        QCOMPARE(AgentReachModel::tone(missing), QStringLiteral("grey"));
+        QCOMPARE(AgentReachModel::button(missing), QStringLiteral("Show home"));
     }
 
     // The first poll always redraws; an unchanged system never does.
@@ -201,20 +210,27 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(test::AccessibilityBus::isEnabled(), QStringLiteral("(<true>,)"), 10000);
     }
 
-    // The folders row needs all three folders listable.
+    // The folders row needs all three folders listable; one that is not
+    // there is missing, one that is there and cannot be listed refused.
     void folders()
     {
+        using Reach = SetupAccess::FolderReach;
         const QStringList three{UserFolders::folder(QStringLiteral("XDG_DESKTOP_DIR"), QStringLiteral("Desktop")),
                                 UserFolders::folder(QStringLiteral("XDG_DOCUMENTS_DIR"), QStringLiteral("Documents")),
                                 UserFolders::folder(QStringLiteral("XDG_DOWNLOAD_DIR"), QStringLiteral("Downloads"))};
         for (const QString& path : three)
             QVERIFY(QDir().mkpath(path));
-        QVERIFY(SystemSetupAccess::listable(three));
-        QVERIFY(!SystemSetupAccess::listable({QDir::home().filePath(QStringLiteral("no such folder"))}));
+        QCOMPARE(SystemSetupAccess::reach(three), Reach::listable);
+        const QString gone = QDir::home().filePath(QStringLiteral("no such folder"));
+        QCOMPARE(SystemSetupAccess::reach({gone}), Reach::missing);
+        QCOMPARE(SystemSetupAccess::reach(three + QStringList{gone}), Reach::missing);
+        QTemporaryFile plain;
+        QVERIFY(plain.open());
+        QCOMPARE(SystemSetupAccess::reach({plain.fileName() + QStringLiteral("/inside")}), Reach::missing);
         if (::geteuid() == 0)
             return; // root lists any folder whatever its mode
         QFile::setPermissions(three.last(), {});
-        QVERIFY(!SystemSetupAccess::listable(three));
+        QCOMPARE(SystemSetupAccess::reach(QStringList{gone} + three), Reach::refused);
         QFile::setPermissions(three.last(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };

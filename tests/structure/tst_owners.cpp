@@ -192,6 +192,12 @@ QList<Rule> rules()
           QStringLiteral("src/kit/qml/LineField.qml"), QStringLiteral("src/kit/qml/SelectableText.qml"),
           QStringLiteral("src/kit/qml/LongTextView.qml")},
          QRegularExpression(QString()), QStringLiteral("src/")},
+        // A hook filled at the root answers what its call did: a "true"
+        // after a call whose answer it drops tells a card that a refused
+        // job started (and the card clears the user's task).
+        {QStringLiteral("success answered regardless"), QStringLiteral("the call's own answer"), cpp,
+         matching(R"(\);[ \t]*\n[ \t]*return true;[ \t]*\n[ \t]*\};)"), {}, QRegularExpression(QString()),
+         QStringLiteral("src/app/compose/")},
         // QRectF names its corners y-down: where frames are y-up, a corner
         // by that name is the one across (a panel put above the screen).
         {QStringLiteral("y-up corner"), QStringLiteral("ScreenSpace"), cpp,
@@ -202,6 +208,13 @@ QList<Rule> rules()
         // which ends a host that has not set it aside.
         {QStringLiteral("sendfile"), QStringLiteral("HTTPConnection"), cpp, matching(R"(\bsendfile\s*\()"),
          {QStringLiteral("src/server/HTTPConnection.cpp")}},
+        // A window centred by hand on a screen's area stands over the
+        // windows shown, the drawn notch and the helpers' rail, and a
+        // frame taller than the area hangs past its edge: WindowPlace puts
+        // it wholly on the screen and apart from them.
+        {QStringLiteral("window placed by hand"), QStringLiteral("WindowPlace"), cpp,
+         matching(R"(\bsetPosition\s*\([^;]*\bcenter\s*\(\s*\))"), {QStringLiteral("src/kit/WindowPlace.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"), cpp,
@@ -406,6 +419,25 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/b/tst_a11y.cpp", "launcher.start(QStringLiteral(\"/usr/libexec/at-spi-bus-launcher\"), {});\n"}}
         << QStringList{"tests/a/tst_bus.cpp:2: bus start outside the bus fixtures",
                        "tests/b/tst_a11y.cpp:1: bus start outside the bus fixtures"};
+    QTest::newRow("success answered regardless")
+        << Tree{{"src/app/compose/Fine.cpp", "card.startJob = [a](const QString& t) {\n    if (!a)\n        return false;\n"
+                                             "    return a->start(t);\n};\nauto moving = run([plan] {\n    move(*plan);\n"
+                                             "    return true;\n});\n"},
+                {"src/app/compose/Start.cpp", "card.startJob = [a](const QString& t) {\n    a->start(t);\n    return true;\n};\n"
+                                              "jobs.openPath = [this](const QString& p) {\n    m_opener->openFile(p, n);\n"
+                                              "    return true;\n    };\n"},
+                {"src/a/Elsewhere.cpp", "f = [] {\n    g();\n    return true;\n};\n"}}
+        << QStringList{"src/app/compose/Start.cpp:2: success answered regardless outside the call's own answer",
+                       "src/app/compose/Start.cpp:6: success answered regardless outside the call's own answer"};
+    QTest::newRow("windows placed by hand")
+        << Tree{{"src/a/Window.cpp", "const QRect area = screen->availableGeometry();\n"
+                                     "m_window->setPosition(area.center() - QPoint(w / 2, h / 2));\n"
+                                     "window.setPosition(area.center().x() - 10, area.top());\n"},
+                {"src/a/Fine.cpp", "WindowPlace::put(*m_window, centre, centre - QPoint(w / 2, h / 2));\n"
+                                   "m_window->setPosition(anchor);\nconst QPoint c = area.center();\n"},
+                {"tests/a/tst_a.cpp", "window.setPosition(area.center());\n"}}
+        << QStringList{"src/a/Window.cpp:2: window placed by hand outside WindowPlace",
+                       "src/a/Window.cpp:3: window placed by hand outside WindowPlace"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

@@ -12,6 +12,8 @@ public:
     bool busOn = false;
     bool foldersOn = false;
     bool picturesOn = false;
+    // Not there, rather than refused, while not on.
+    bool foldersMissing = false;
     bool calendarsOn = false;
     bool screenOn = false;
     std::optional<bool> keyringOn;
@@ -24,8 +26,11 @@ public:
     bool microphone() override { return microphoneOn; }
     bool keysAndTyping() override { return keysOn; }
     bool accessibilityBus() override { return busOn; }
-    bool folders() override { return foldersOn; }
-    bool pictures() override { return picturesOn; }
+    FolderReach folders() override
+    {
+        return foldersOn ? FolderReach::listable : foldersMissing ? FolderReach::missing : FolderReach::refused;
+    }
+    FolderReach pictures() override { return picturesOn ? FolderReach::listable : FolderReach::refused; }
     bool calendars() override { return calendarsOn; }
     bool screenAndAudio() override { return screenOn; }
     std::optional<bool> keyringUnlocked() override { return keyringOn; }

@@ -90,6 +90,7 @@ struct World {
         s.turns.startBackgroundJob = [this](QString title, QString brief, std::optional<Helper>, QByteArray,
                                             std::optional<QString>) {
             jobs << title + QLatin1Char('|') + brief;
+            return JobStartOutcome::ofStart();
         };
         s.turns.addProfileNote = [this](const QString& note) { notes << note; };
         s.turns.prewarmOffline = [this] { ++prewarms; };

@@ -15,7 +15,7 @@ struct Bench {
     test::FakeClock clock;
     bool signedIn = true;
     bool agentFound = true;
-    int running = 0;
+    JobLoad load;
     bool managerTakes = true;
     bool guideLive = false;
     bool speakAnswers = true;
@@ -38,7 +38,7 @@ struct Bench {
         s.canUseAgent = [this] { return signedIn; };
         s.canUseAI = [this] { return signedIn; };
         s.agentFound = [this] { return agentFound; };
-        s.runningJobs = [this] { return running; };
+        s.load = [this] { return load; };
         s.startJob = [this](QString title, QString brief, std::optional<Helper> helper,
                             std::optional<JobsFromTalk::Screen> screen) {
             started << title + u'|' + brief + u'|' + (helper ? helper->name : QString()) + u'|'
@@ -105,44 +105,58 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<bool>("agentFound");
         QTest::addColumn<int>("running");
+        QTest::addColumn<int>("waiting");
         QTest::addColumn<bool>("managerTakes");
-        QTest::addColumn<bool>("startedOne");
         QTest::addColumn<QString>("refusal");
         const QString signedOut = JobsFromTalk::signedOutSentence();
-        QTest::newRow("third while two run") << true << true << 2 << true << true << QString();
-        QTest::newRow("fourth while three run") << true << true << 3 << true << false << busySentence;
-        QTest::newRow("signed out") << false << true << 0 << true << false << signedOut;
-        QTest::newRow("signed out, no agent program") << false << false << 0 << true << false << signedOut;
+        QTest::newRow("third while two run") << true << true << 2 << 0 << true << QString();
+        QTest::newRow("fourth while three run") << true << true << 3 << 0 << true << busySentence;
+        // Two of the three only wait for a place: said as they are.
+        QTest::newRow("fourth while one runs and two wait")
+            << true << true << 1 << 2 << true
+            << QStringLiteral("One job is running and two are waiting. I'll be able to take this one when one of "
+                              "them finishes.");
+        QTest::newRow("fourth while three wait for their answers")
+            << true << true << 0 << 3 << true
+            << QStringLiteral("Three jobs are already waiting. I'll be able to take this one when one of them "
+                              "finishes.");
+        QTest::newRow("signed out") << false << true << 0 << 0 << true << signedOut;
+        QTest::newRow("signed out, no agent program") << false << false << 0 << 0 << true << signedOut;
         // Names the program and how to install it.
-        QTest::newRow("no agent program") << true << false << 0 << true << false
+        QTest::newRow("no agent program") << true << false << 0 << 0 << true
                                           << QStringLiteral("Background jobs need the Codex agent program, and it "
                                                             "isn't installed. Install it with \u201cnpm install -g "
                                                             "--prefix ~/.local @openai/codex@0.169.0\u201d, then ask "
                                                             "again.");
-        QTest::newRow("the manager refuses, silently") << true << true << 0 << false << false << QString();
+        QTest::newRow("the manager refuses") << true << true << 0 << 0 << false << JobsFromTalk::notMadeSentence();
     }
 
+    // What the entry did is its answer: started, or refused with the
+    // sentence it said.
     void startingAJob()
     {
         QFETCH(bool, signedIn);
         QFETCH(bool, agentFound);
         QFETCH(int, running);
+        QFETCH(int, waiting);
         QFETCH(bool, managerTakes);
-        QFETCH(bool, startedOne);
         QFETCH(QString, refusal);
         Bench bench;
         bench.signedIn = signedIn;
         bench.agentFound = agentFound;
-        bench.running = running;
+        bench.load = {running, waiting};
         bench.managerTakes = managerTakes;
-        bench.jobs->startBackgroundJob(QStringLiteral("Desks"), QStringLiteral("compare desks"), std::nullopt,
-                                       std::nullopt);
-        QCOMPARE(bench.said, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        const bool startedOne = refusal.isEmpty();
+        const JobStartOutcome outcome = bench.jobs->startBackgroundJob(QStringLiteral("Desks"),
+                                                                       QStringLiteral("compare desks"), std::nullopt,
+                                                                       std::nullopt);
+        QCOMPARE(outcome, startedOne ? JobStartOutcome::ofStart() : JobStartOutcome::refused(refusal));
+        QCOMPARE(bench.said, startedOne ? QStringList() : QStringList{refusal});
         QCOMPARE(bench.chips, startedOne ? QStringList{QStringLiteral("\u2068Desks\u2069")} : QStringList());
         QCOMPARE(bench.bubbles, startedOne ? QStringList{QStringLiteral("Started: \u2068Desks\u2069")} : QStringList());
         QCOMPARE(bench.state, startedOne ? State::of(Kind::answer, QStringLiteral("Working on \u201c\u2068Desks\u2069\u201d in the "
-                                                                                  "background. Rest on the notch to "
-                                                                                  "watch it."))
+                                                                                  "background. Rest the pointer at "
+                                                                                  "the top of the screen to watch it."))
                                          : State::idle());
     }
 
@@ -158,7 +172,8 @@ private Q_SLOTS:
                                        JobsFromTalk::Screen{QByteArrayLiteral("JPEG"), QStringLiteral("screen")});
         QCOMPARE(bench.bubbles, QStringList{QStringLiteral("\u2068Scout\u2069 is on it: \u2068Desks \uFFFD\u2069")});
         QCOMPARE(bench.state, State::of(Kind::answer, QStringLiteral("Working on \u201c\u2068Desks \uFFFD\u2069\u201d in the "
-                                                                     "background. Rest on the notch to watch it.")));
+                                                                     "background. Rest the pointer at the top of the screen to "
+                                                                     "watch it.")));
     }
 
     void aHelpersJobKeepsAnAnswerOnShow()

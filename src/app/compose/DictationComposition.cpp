@@ -85,8 +85,7 @@ std::unique_ptr<DictationController> DictationComposition::makeController(Store&
             return false;
         QInputMethodEvent commit;
         commit.setCommitString(text);
-        QCoreApplication::sendEvent(focus, &commit);
-        return true;
+        return QCoreApplication::sendEvent(focus, &commit);
     };
     s.copyToClipboard = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())

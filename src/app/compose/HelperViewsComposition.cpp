@@ -36,9 +36,8 @@ HelperViewsComposition::HelperViewsComposition(const Needs& needs) : m_needs(nee
     card.startJob = [assistant = needs.assistant](const QString& title, const QString& brief, const Helper& helper) {
         AssistantController* controller = assistant();
         if (!controller)
-            return false;
-        controller->startBackgroundJob(title, brief, helper, {}, std::nullopt);
-        return true;
+            return JobStartOutcome::notReady();
+        return controller->startBackgroundJob(title, brief, helper, {}, std::nullopt);
     };
     card.openJobPage = needs.openJobPage;
     HelperStore* store = &needs.store;

@@ -59,10 +59,8 @@ JobsComposition::JobsComposition(const Needs& needs)
     jobs.openPath = [this](const QString& path) {
         const QFileInfo target(path);
         if (target.fileName() == QLatin1String("output"))
-            m_opener->showFolder(path);
-        else
-            m_opener->openFile(target.path(), target.fileName());
-        return true;
+            return m_opener->showFolder(path);
+        return m_opener->openFile(target.path(), target.fileName());
     };
     jobs.userNotes = [memory] {
         return Store::shared().settings().memoryEnabled ? memory->readProfile() : QString();

@@ -135,7 +135,7 @@ SuggestionsComposition::SuggestionsComposition(const Needs& needs)
     offer.stayQuiet = [] { return shouldStayQuiet(); };
     CompanionCursor* companion = &needs.companion;
     offer.showBubble = [companion](const QString& text) { companion->showBubble(text, false); };
-    offer.runningJobs = [jobs] { return int(jobs->runningJobs().size()); };
+    offer.load = [jobs] { return jobs->jobLoad(); };
     offer.timeText = day.formats.time;
     m_offer = std::make_unique<SuggestionOfferCard>(offer);
 }

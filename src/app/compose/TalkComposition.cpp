@@ -330,11 +330,11 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
                                       std::optional<QString> text) {
         JobsFromTalk* starting = jobs();
         if (!starting)
-            return;
+            return JobStartOutcome::notReady();
         std::optional<JobsFromTalk::Screen> screen;
         if (!picture.isEmpty() || text)
             screen = JobsFromTalk::Screen{picture, text.value_or(QString())};
-        starting->startBackgroundJob(title, brief, helper, screen);
+        return starting->startBackgroundJob(title, brief, helper, screen);
     };
     turns.talkAboutFinishedJob = [this, jobs](const JobSnapshot& job) {
         JobsFromTalk* talkingOver = jobs();

@@ -412,7 +412,7 @@ JobsFromTalk* TalkComposition::makeJobsFromTalk(TalkAssistant& assistant, QPoint
     JobsFromTalk::Services s;
     s.canUseAgent = [this] { return m_needs.cloud.cloud().canUseAgent(); };
     s.agentFound = [this] { return m_needs.jobs.jobs().agentFound(); };
-    s.runningJobs = [this] { return int(m_needs.jobs.jobs().runningJobs().size()); };
+    s.load = [this] { return m_needs.jobs.jobs().jobLoad(); };
     s.startJob = [this](QString title, QString brief, std::optional<Helper> helper,
                         std::optional<JobsFromTalk::Screen> screen) {
         std::optional<BackgroundJobs::Screen> shot;

@@ -10,6 +10,7 @@
 #include "kit/FocusMonitor.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "notch/CardStack.h"
+#include "notch/api/NotchGeometry.h"
 #include "platform/DesktopAppearance.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -18,6 +19,8 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 namespace vimsel {
@@ -119,9 +122,32 @@ std::unique_ptr<WindowHost> WindowsComposition::makeWindows(SettingsNavigation& 
     in.makeOnboardingFlow = m_needs.makeOnboardingFlow;
     in.requestFocusAuthorization = [] { requestFocusAuthorization(); };
     in.pointer = [] { return QCursor::pos(); };
+    HomeWindowPanel* home = &m_needs.home;
+    // The home window standing in for a missing tray comes after the first
+    // window: that one leaves it its place.
+    in.keptClear = [this, home] {
+        QList<QRect> kept = keptClear();
+        if (home->model().trayMissing())
+            kept << home->plannedFrame();
+        return kept;
+    };
     in.quit = m_needs.requestQuit;
     in.setRegular = [this](bool regular) { setRegular(regular); };
     return std::make_unique<ShellWindows>(in);
+}
+
+QList<QRect> WindowsComposition::keptClear() const
+{
+    QList<QRect> kept;
+    if (Store::shared().settings().virtualNotch) {
+        for (const QScreen* screen : QGuiApplication::screens())
+            kept << notchRect(*screen).toAlignedRect();
+    }
+    if (m_delegate && m_delegate->services().helpers.helperDock) {
+        if (const std::optional<QRect> rail = m_delegate->services().helpers.helperDock->restingFrame())
+            kept << *rail;
+    }
+    return kept;
 }
 
 void WindowsComposition::setRegular(bool regular)
@@ -148,6 +174,8 @@ void WindowsComposition::provide(AppServices& s)
 void WindowsComposition::attach(AppDelegate& delegate)
 {
     QPointer<AppDelegate> weak(&delegate);
+    m_delegate = weak;
+    m_needs.home.setKeptClear([this] { return keptClear(); });
 
     m_needs.home.model().buildMenu = [weak]() -> QList<MenuRow> {
         if (!weak)

@@ -4,7 +4,9 @@
 #include "settingsui/api/SettingsPages.h"
 
 #include <QPalette>
+#include <QList>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -81,8 +83,13 @@ private:
     std::unique_ptr<StatusItem> makeStatusItem();
     void showTrayStandIn(bool behind);
     std::unique_ptr<WindowHost> makeWindows(SettingsNavigation& navigation);
+    // What windows opening keep apart from, beside the windows shown: the
+    // drawn notch of each screen and the helpers' rail, which come after
+    // the first window.
+    QList<QRect> keptClear() const;
 
     Needs m_needs;
+    QPointer<AppDelegate> m_delegate;
     std::unique_ptr<CrashReports> m_crashReports;
     QPointer<TrayStatusItem> m_tray;
 };

@@ -11,8 +11,7 @@ Window {
     id: window
     required property HomeModel model
     title: "Vimsel"
-    width: 420
-    height: 640
+    // Its opening size is the panel's (HomeWindowPanel::openingSize).
     minimumWidth: 360
     minimumHeight: 360
     color: BrandColors.paper
@@ -97,6 +96,10 @@ Window {
                 objectName: "row"
                 width: ListView.view.width
                 enabled: modelData.enabled
+                text: modelData.title
+                Accessible.name: modelData.spoken
+                Accessible.checkable: modelData.checked
+                Accessible.checked: modelData.checked
                 contentItem: RowLayout {
                     Text {
                         Layout.fillWidth: true

@@ -1,5 +1,6 @@
 #include "app/views/HomeModel.h"
 
+#include <QStringList>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -36,9 +37,13 @@ QVariantList HomeModel::rows() const
         const MenuRow& row = m_entries[i];
         const bool twoColumn = row.rowTitle && !row.rowTitle->detail.isEmpty();
         const QString title = twoColumn ? row.rowTitle->title : row.title;
+        const QString detail = twoColumn ? row.rowTitle->detail : !row.keyText.isEmpty() ? row.keyText : row.subtitle;
+        // What a screen reader says: the title, then the detail.
+        const QString spoken = detail.isEmpty() ? title : QStringList{title, detail}.join(QStringLiteral(", "));
         list.append(QVariantMap{{QStringLiteral("title"), title},
                                 {QStringLiteral("label"), row.checked ? QStringLiteral("\u2713 ") + title : title},
-                                {QStringLiteral("detail"), twoColumn ? row.rowTitle->detail : row.subtitle},
+                                {QStringLiteral("detail"), detail},
+                                {QStringLiteral("spoken"), spoken},
                                 {QStringLiteral("enabled"), row.enabled && row.action != MenuAction::none},
                                 {QStringLiteral("checked"), row.checked},
                                 {QStringLiteral("section"), m_sections[i]}});

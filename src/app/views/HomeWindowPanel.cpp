@@ -1,9 +1,13 @@
 #include "app/views/HomeWindowPanel.h"
 
+#include "kit/WindowPlace.h"
 #include "store/DiagnosticLog.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScreen>
 
 #include <utility>
 
@@ -36,6 +40,7 @@ void HomeWindowPanel::build()
         delete made;
         return;
     }
+    m_window->resize(openingSize);
     WindowKeys::install(*m_window, m_keys);
     QObject::connect(m_window, &QWindow::windowStateChanged, m_window, [this](Qt::WindowState state) {
         m_model.setShown(m_window->isVisible() && state != Qt::WindowMinimized);
@@ -49,6 +54,35 @@ void HomeWindowPanel::build()
                                          "opening Vimsel again brings it back"));
         retire();
     });
+}
+
+QRect HomeWindowPanel::plannedFrame() const
+{
+    if (m_window && m_window->isVisible())
+        return m_window->frameGeometry();
+    const QPoint pointer = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = m_window ? WindowPlace::frameOf(*m_window) : WindowPlace::assumedFrame;
+    const QSize size = m_window ? m_window->size() : openingSize;
+    const QPoint topRight(area.right() - WindowPlace::gap - frame.right() - size.width() + 1,
+                          area.top() + WindowPlace::gap + frame.top());
+    const QSize minimum = m_window ? m_window->minimumSize() : QSize();
+    const QList<QRect> shown = WindowPlace::shownFrames(m_window) + (m_keptClear ? m_keptClear() : QList<QRect>());
+    return WindowPlace::place(QRect(topRight, size), area, shown, frame, minimum).marginsAdded(frame);
+}
+
+void HomeWindowPanel::place()
+{
+    if (!m_window || m_window->isVisible())
+        return;
+    const QRect frame = plannedFrame();
+    if (!frame.isEmpty())
+        m_window->setGeometry(frame.marginsRemoved(WindowPlace::frameOf(*m_window)));
 }
 
 void HomeWindowPanel::retire()
@@ -68,6 +102,7 @@ void HomeWindowPanel::show(bool, HomePanel::Page)
     if (!m_window)
         return;
     m_model.refresh();
+    place();
     // A window shown for the first time is put in front and focused by the
     // window manager as it maps. Asked for before then (at launch, before
     // the event loop runs), the raise and the activation would go out with
@@ -89,6 +124,7 @@ void HomeWindowPanel::showBehind()
         return;
     m_model.refresh();
     m_shownBefore = true;
+    place();
     // Read by Qt's X11 backend as the window maps: a user time of 0 asks
     // the window manager not to focus it. Some put it on top all the same.
     m_window->setProperty("_q_showWithoutActivating", true);
@@ -110,6 +146,7 @@ void HomeWindowPanel::toggle()
 void HomeWindowPanel::showInTaskbar()
 {
     build();
+    place();
     if (m_window && !m_window->isVisible())
         m_window->showMinimized();
 }

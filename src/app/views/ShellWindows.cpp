@@ -2,6 +2,7 @@
 
 #include "app/views/WindowKeys.h"
 #include "app/views/WindowLook.h"
+#include "kit/WindowPlace.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "settingsui/SettingsShellModel.h"
 #include "store/DiagnosticLog.h"
@@ -162,21 +163,33 @@ void ShellWindows::restoreSettingsFrame()
     for (int i = 0; ok && i < 4; ++i)
         values[i] = parts[i].toInt(&ok);
     if (ok) {
-        // Kept on a screen and within it, never below the minimum size: a
-        // frame from another screen setup, or written by hand, still shows.
+        // Kept on a screen and within it, its title bar included, never
+        // below the minimum size: a frame from another screen setup, or
+        // written by hand, still shows where the user left it.
         const QRect frame(QPoint(values[0], values[1]), QSize(values[2], values[3]));
         QScreen* screen = screenAt(frame.center());
-        const QRect area = screen ? screen->availableGeometry() : frame;
-        const QSize size = frame.size().boundedTo(area.size()).expandedTo(m_settings->minimumSize());
-        const QPoint at(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())),
-                        std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
-        m_settings->setGeometry(QRect(at, size));
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            m_settings->setGeometry(WindowPlace::place(frame, screen->availableGeometry(), {},
+                                                       WindowPlace::frameOf(*m_settings), m_settings->minimumSize()));
+            return;
+        }
+    }
+    putCentred(*m_settings);
+}
+
+void ShellWindows::putCentred(QWindow& window)
+{
+    const QPoint pointer = m_in.pointer ? m_in.pointer() : QPoint();
+    QScreen* screen = screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
         return;
-    }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        m_settings->setPosition(area.center() - QPoint(m_settings->width() / 2, m_settings->height() / 2));
-    }
+    const QRect area = screen->availableGeometry();
+    const QPoint centred(area.center().x() - window.width() / 2, area.center().y() - window.height() / 2);
+    WindowPlace::put(window, area.center(), centred, m_in.keptClear ? m_in.keptClear() : QList<QRect>());
 }
 
 void ShellWindows::saveSettingsFrame()
@@ -223,12 +236,8 @@ void ShellWindows::showWelcome()
     connect(m_welcome, SIGNAL(finished()), this, SLOT(finishWelcome()));
     m_flow->setWindow(m_welcome);
     m_flow->clearMovedForStep();
-    QScreen* screen = screenAt(m_in.pointer ? m_in.pointer() : QPoint());
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        m_welcome->setPosition(area.center().x() - m_welcome->width() / 2,
-                               area.center().y() - m_welcome->height() / 2);
-    }
+    putCentred(*m_welcome);
+    QScreen* screen = m_welcome->screen();
     if (m_in.setRegular)
         m_in.setRegular(true);
     front(m_welcome);
@@ -264,10 +273,7 @@ void ShellWindows::showFileTranscription()
         if (!m_file)
             return;
         watchClose(m_file, Window::fileTranscription);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            m_file->setPosition(area.center() - QPoint(m_file->width() / 2, m_file->height() / 2));
-        }
+        putCentred(*m_file);
     }
     if (m_in.setRegular)
         m_in.setRegular(true);

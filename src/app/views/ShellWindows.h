@@ -51,6 +51,9 @@ public:
         std::function<std::unique_ptr<OnboardingFlow>()> makeOnboardingFlow;
         std::function<void()> requestFocusAuthorization;
         std::function<QPoint()> pointer;
+        // Frames a window opening keeps apart from beside the windows shown:
+        // the home window standing in for a missing tray, about to show.
+        std::function<QList<QRect>()> keptClear;
         // Regular: the application shows in the taskbar; accessory: tray only.
         std::function<void(bool regular)> setRegular;
         // Ctrl+Q in any of the windows.
@@ -83,6 +86,8 @@ private:
     // Destroys a closed window, and after it what only it reads.
     void retire(Window which);
     void saveSettingsFrame();
+    // Centred on the screen under the pointer, by WindowPlace.
+    void putCentred(QWindow& window);
     void restoreSettingsFrame();
 
     Inputs m_in;

@@ -33,11 +33,12 @@ NotchCard {
         spacing: 6
         RowLayout {
             spacing: 8
-            Text {
+            StrokeSymbol {
                 Layout.preferredWidth: 16
-                text: "\u25a6"
+                Layout.preferredHeight: 12
+                name: "calendar"
                 color: eventCard.rowSymbol
-                font.pixelSize: 12
+                pointSize: 12
                 Accessible.ignored: true
             }
             Text {
@@ -53,11 +54,12 @@ NotchCard {
         RowLayout {
             visible: (eventCard.event.location || "").length > 0
             spacing: 8
-            Text {
+            StrokeSymbol {
                 Layout.preferredWidth: 16
-                text: "\u2316"
+                Layout.preferredHeight: 12
+                name: "mappin"
                 color: eventCard.rowSymbol
-                font.pixelSize: 12
+                pointSize: 12
                 Accessible.ignored: true
             }
             Text {

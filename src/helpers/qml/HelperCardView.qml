@@ -137,7 +137,10 @@ Rectangle {
                     placeholder: view.card.placeholder
                     placeholderColor: view.secondary
                     accessibleName: view.card.fieldTitle
-                    onEdited: text => field.text = text
+                    onEdited: text => {
+                        field.text = text
+                        view.card.taskEdited()
+                    }
                     onAccepted: view.start()
                 }
             }
@@ -149,6 +152,19 @@ Rectangle {
                 enabled: view.card.canStart(field.text)
                 onClicked: view.start()
             }
+        }
+
+        Text {
+            objectName: "refusal"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            text: view.card.refusal
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: view.footerText
+            font.pixelSize: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         ColumnLayout {
@@ -169,6 +185,7 @@ Rectangle {
                 delegate: Item {
                     id: run
                     required property var modelData
+                    objectName: "run-" + modelData.id
                     Layout.fillWidth: true
                     implicitHeight: runRow.implicitHeight + 12
                     Accessible.role: Accessible.Button
@@ -251,41 +268,65 @@ Rectangle {
                 height: 1
                 color: view.edge
             }
-            RowLayout {
+            // The count stands at the row's end when the three fit on one
+            // line, else under the buttons at the right.
+            GridLayout {
                 id: footer
+                readonly property bool oneLine: openFolder.implicitWidth + editInSettings.implicitWidth
+                                                + (remembers.visible ? remembers.implicitWidth + 4 : 0)
+                                                + 2 * columnSpacing <= width
                 y: 10
                 width: parent.width
-                spacing: 12
+                columns: 4
+                columnSpacing: 12
+                rowSpacing: 4
                 Text {
+                    id: openFolder
                     objectName: "openFolder"
+                    Layout.row: 0
+                    Layout.column: 0
                     text: "Open folder"
                     textFormat: Text.PlainText
                     color: view.footerText
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     MouseArea {
                         anchors.fill: parent
                         onClicked: view.card.openFolder()
                     }
                 }
                 Text {
+                    id: editInSettings
                     objectName: "editInSettings"
+                    Layout.row: 0
+                    Layout.column: 1
                     text: "Edit in Settings"
                     textFormat: Text.PlainText
                     color: view.footerText
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     MouseArea {
                         anchors.fill: parent
                         onClicked: view.card.openSettings()
                     }
                 }
                 Item {
+                    Layout.row: 0
+                    Layout.column: 2
                     Layout.fillWidth: true
                     Layout.minimumWidth: 4
                 }
                 Text {
+                    id: remembers
                     objectName: "remembers"
+                    Layout.row: footer.oneLine ? 0 : 1
+                    Layout.column: footer.oneLine ? 3 : 0
+                    Layout.columnSpan: footer.oneLine ? 1 : 4
+                    Layout.alignment: Qt.AlignRight
                     visible: text.length > 0
                     text: view.card.remembersText
                     textFormat: Text.PlainText

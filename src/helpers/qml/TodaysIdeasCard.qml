@@ -27,7 +27,7 @@ SettingsGroup {
         visible: card.ideas.looking
         leading: SettingsRowText {
             label: "Looking\u2026"
-            detail: "Reading your calendar, meetings and jobs. A card shows under the notch if it finds something."
+            detail: "Reading your calendar, meetings and jobs. A card shows at the top of your screen if it finds something."
         }
     }
     Text {

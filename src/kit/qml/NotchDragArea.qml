@@ -7,6 +7,8 @@ MouseArea {
     id: area
     signal started()
     property point grab
+    Accessible.role: Accessible.Grip
+    Accessible.name: "Move the card"
 
     onPressed: function(mouse) {
         area.started()

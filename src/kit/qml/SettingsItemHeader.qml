@@ -31,7 +31,8 @@ RowLayout {
     RowLayout {
         spacing: 6
         Text {
-            text: "On"
+            objectName: "onCaption"
+            text: header.on ? "On" : "Off"
             textFormat: Text.PlainText
             color: WindowPalette.muted
             font.pixelSize: 11

@@ -208,8 +208,12 @@ QString LibraryPageModel::emptyText() const
     if (m_section == starred)
         return QStringLiteral("Star a drawing to keep it for good, or say ") + open + QStringLiteral("save it") + close
             + QStringLiteral(" while a 3D sketch is on screen.");
-    return QStringLiteral("Boards and 3D sketches Talk draws are kept here, so you can show them again, present "
-                          "them or export them.");
+    const QString kept = QStringLiteral("Boards and 3D sketches Talk draws are kept here, so you can show them "
+                                        "again, present them or export them.");
+    // Recent holds drawings only: the talks themselves are a section away.
+    if (m_conversationCount > 0)
+        return kept + QStringLiteral(" Your past conversations are under Conversations.");
+    return kept;
 }
 
 QVariantList LibraryPageModel::tryItLine() const

@@ -259,7 +259,7 @@ Flickable {
             Toggle {
                 key: "recordingReminder"
                 label: "Remind me to tell people"
-                detail: "A reminder under the notch when notes start."
+                detail: "A reminder at the top of the screen when notes start."
             }
             Toggle {
                 key: "copyRecordingNotice"

@@ -19,6 +19,7 @@ ColumnLayout {
             model: section.view.earlier
             HoverChip {
                 required property var modelData
+                objectName: "earlier:" + modelData.text
                 text: modelData.text
                 dot: modelData.dot === "mint" ? NotchKit.mint : NotchKit.peach
                 help: modelData.help

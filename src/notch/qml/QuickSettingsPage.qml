@@ -6,6 +6,7 @@ import Vimsel.Notch
 // The settings page: the account, four settings and the way to all of them.
 ColumnLayout {
     id: page
+    objectName: "quickSettings"
     required property QuickSettingsModel model
     required property real pageWidth
     spacing: 14
@@ -55,13 +56,21 @@ ColumnLayout {
                 color: page.model.account === "account" ? NotchKit.peach : NotchKit.cardFill
                 Text {
                     anchors.centerIn: parent
-                    visible: page.model.account !== "checking"
-                    text: page.model.account === "account" ? page.model.initials : "\u263a"
+                    visible: page.model.account === "account"
+                    text: page.model.initials
                     textFormat: Text.PlainText
-                    color: page.model.account === "account" ? Qt.rgba(154 / 255, 63 / 255, 18 / 255, 1)
-                                                            : NotchKit.mutedText
-                    font.pixelSize: page.model.account === "account" ? 12 : 14
+                    color: Qt.rgba(154 / 255, 63 / 255, 18 / 255, 1)
+                    font.pixelSize: 12
                     font.bold: true
+                }
+                StrokeSymbol {
+                    anchors.centerIn: parent
+                    visible: page.model.account === "signedOut"
+                    name: "person"
+                    color: NotchKit.mutedText
+                    width: 14
+                    height: 14
+                    pointSize: 14
                 }
                 StrokeSymbol {
                     anchors.centerIn: parent
@@ -123,9 +132,12 @@ ColumnLayout {
                     { key: "quiet", title: "Quiet on calls", line: "On a call it only speaks when you ask. The rest is captions." },
                     { key: "sounds", title: "Sounds", line: "Essential plays only what you might miss." }
                 ]
+                // Each row the page's width, so that every switch ends at
+                // the same right edge.
                 ColumnLayout {
                     required property var modelData
                     required property int index
+                    Layout.fillWidth: true
                     spacing: 0
                     Rectangle {
                         visible: index > 0
@@ -135,7 +147,7 @@ ColumnLayout {
                     }
                     RowLayout {
                         spacing: 16
-                        Layout.preferredWidth: page.pageWidth - 28
+                        Layout.fillWidth: true
                         Layout.leftMargin: 14
                         Layout.rightMargin: 14
                         Layout.topMargin: 10
@@ -144,22 +156,26 @@ ColumnLayout {
                         ColumnLayout {
                             spacing: 2
                             Layout.fillWidth: true
+                            // It grows: the row's spare width goes here, not
+                            // beside the switch.
                             Text {
+                                Layout.fillWidth: true
                                 text: modelData.title
                                 color: NotchKit.white
                                 font.pixelSize: 13
                                 font.weight: Font.Medium
                             }
                             Text {
+                                Layout.fillWidth: true
                                 text: modelData.line
                                 color: NotchKit.mutedText
                                 font.pixelSize: 12
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                Layout.maximumWidth: page.pageWidth - 28 - 16 - 170
                             }
                         }
                         NotchToggle {
+                            objectName: "toggle-" + modelData.key
                             visible: modelData.key !== "sounds"
                             Accessible.name: modelData.title
                             checked: modelData.key === "speak" ? page.model.speakAnswers

@@ -19,7 +19,7 @@ Item {
         visible: page.model && !page.model.revealed
         StepHead {
             anchors.horizontalCenter: parent.horizontalCenter
-            eyebrow: "The notch"
+            eyebrow: "Up top"
             title: "There's one more thing."
             line: "Look up at the top of your screen."
             lineWidth: 480
@@ -44,7 +44,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "The O has gone to the notch. It comes back in a moment."
+            text: "The O has gone to the top of your screen. It comes back in a moment."
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: WelcomeLook.secondaryText
@@ -64,7 +64,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             eyebrow: "All set"
             title: "You're all set."
-            line: "Hover the notch any time to see what I'm up to. Hold the keys anywhere and talk to me."
+            line: "Rest the pointer at the top of your screen any time to see what I'm up to. Hold the keys anywhere and talk to me."
             lineWidth: 500
         }
         Item { width: 1; height: 10 }

@@ -2,8 +2,8 @@ import QtQuick
 import Vimsel.Onboarding
 
 // A small picture of an application window that a practice step stages
-// its exercise in: the title bar with lights, title and tag, a hairline,
-// then the step's content.
+// its exercise in: the title bar with its title, tag and this desktop's
+// window buttons, a hairline, then the step's content.
 Item {
     id: practice
     property string title
@@ -34,27 +34,27 @@ Item {
                     height: 12
                     color: parent.color
                 }
-                Row {
+                Text {
                     anchors.left: parent.left
                     anchors.leftMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 10
-                    WindowLights {
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: practice.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        font.weight: Font.DemiBold
-                        color: WelcomeLook.dark ? "#C9C9D4" : "#3F3F49"
-                    }
+                    text: practice.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: WelcomeLook.dark ? "#C9C9D4" : "#3F3F49"
+                }
+                WindowControls {
+                    id: windowControls
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    ink: WelcomeLook.dark ? "#C9C9D4" : "#3F3F49"
                 }
                 Rectangle {
                     objectName: "tag"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 12
+                    anchors.right: windowControls.left
+                    anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                     width: tagText.implicitWidth + 16
                     height: 20

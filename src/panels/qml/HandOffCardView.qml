@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Vimsel.Kit
 
-// The hand-off card: the picture, the words, the targets and one button.
+// The hand-off card: the picture, the words, the targets and one button,
+// in the card kit's buttons, chips and key caps, all inside the card.
 Item {
     id: root
     required property QtObject model
@@ -14,88 +16,130 @@ Item {
     readonly property color body: Qt.rgba(201 / 255, 201 / 255, 212 / 255, 1)
     readonly property color field: Qt.rgba(38 / 255, 38 / 255, 47 / 255, 1)
     readonly property color border: Qt.rgba(58 / 255, 58 / 255, 70 / 255, 1)
+    readonly property color tint: Qt.rgba(1, 106 / 255, 43 / 255, 1)
 
     implicitWidth: 496
     implicitHeight: 406
 
     Rectangle {
+        objectName: "card"
         x: 28
         y: 28
         width: 440
-        height: column.implicitHeight + 32
+        height: Math.min(column.implicitHeight + 32, root.height - 56)
         radius: 18
         color: Qt.rgba(22 / 255, 22 / 255, 29 / 255, 0.97)
         border.color: root.border
 
         MouseArea {
             anchors.fill: parent
+            Accessible.role: Accessible.Grip
+            Accessible.name: "Move the hand-off"
             onPressed: root.dragStarted()
         }
 
-        Column {
+        ColumnLayout {
             id: column
             x: 16
             y: 16
             width: parent.width - 32
             spacing: 12
 
-            Row {
-                width: parent.width
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.minimumHeight: 22
                 spacing: 10
-                Text { text: "↗"; color: root.accent; font.pixelSize: 12; font.weight: Font.DemiBold }
-                Text { text: "HAND OFF"; color: root.accent; font.pixelSize: 11; font.weight: Font.DemiBold }
-                Item { width: parent.width - 140; height: 1 }
+                StrokeSymbol {
+                    implicitWidth: 12
+                    implicitHeight: 12
+                    name: "arrow.up.right"
+                    color: root.accent
+                    pointSize: 12
+                }
                 Text {
-                    text: "✕"
-                    color: root.secondary
-                    MouseArea { anchors.fill: parent; onClicked: service.closePanel() }
-                    ToolTip.text: "Cancel the hand-off"
+                    Layout.fillWidth: true
+                    text: "HAND OFF"
+                    textFormat: Text.PlainText
+                    color: root.accent
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
+                Item {
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    StrokeSymbol {
+                        anchors.centerIn: parent
+                        width: 11
+                        height: 11
+                        name: "xmark"
+                        color: root.secondary
+                        pointSize: 11
+                    }
+                    ToolTipArea {
+                        objectName: "close"
+                        text: "Cancel the hand-off"
+                        onClicked: service.closePanel()
+                    }
                 }
             }
 
             Text {
                 visible: model.targets.length === 0
-                width: parent.width
+                Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 text: "None of Claude, ChatGPT, Codex, Cursor, VS Code or a terminal is installed."
+                textFormat: Text.PlainText
                 color: root.body
                 font.pixelSize: 13
             }
 
-            Row {
+            RowLayout {
                 visible: model.targets.length > 0
+                Layout.fillWidth: true
                 spacing: 12
                 Image {
                     visible: model.hasImage
-                    width: 120
-                    height: 90
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: 120
+                    Layout.preferredHeight: 90
                     fillMode: Image.PreserveAspectCrop
                     source: model.hasImage ? "image://handoff/" + model.imageSerial : ""
+                    Accessible.ignored: true
                 }
-                Column {
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
                     spacing: 6
-                    width: column.width - (model.hasImage ? 132 : 0)
                     Flow {
-                        width: parent.width
+                        Layout.fillWidth: true
                         spacing: 4
-                        Text { text: "What should it do? Type, or hold"; color: root.secondary; font.pixelSize: 12 }
+                        Text {
+                            height: 20
+                            verticalAlignment: Text.AlignVCenter
+                            text: "What should it do? Type, or hold"
+                            textFormat: Text.PlainText
+                            color: root.secondary
+                            font.pixelSize: 12
+                        }
                         Repeater {
                             model: root.model.triggerCaps
-                            delegate: Rectangle {
+                            delegate: NotchKeycap {
                                 required property string modelData
-                                width: cap.implicitWidth + 10
-                                height: 18
-                                radius: 4
-                                color: root.field
-                                border.color: root.border
-                                Text { id: cap; anchors.centerIn: parent; text: parent.modelData; color: "white"; font.pixelSize: 11 }
+                                text: modelData
                             }
                         }
-                        Text { text: "to dictate."; color: root.secondary; font.pixelSize: 12 }
+                        Text {
+                            height: 20
+                            verticalAlignment: Text.AlignVCenter
+                            text: "to dictate."
+                            textFormat: Text.PlainText
+                            color: root.secondary
+                            font.pixelSize: 12
+                        }
                     }
                     Rectangle {
-                        width: parent.width
-                        height: 66
+                        Layout.fillWidth: true
+                        implicitHeight: 66
                         radius: 8
                         color: root.field
                         border.color: words.activeFocus ? root.accent : root.border
@@ -111,6 +155,7 @@ Item {
                             font.pixelSize: 13
                             longHeight: 24
                             text: model.text
+                            accessibleName: "What should it do?"
                             onEdited: text => model.text = text
                             onKeyPressed: (event) => {
                                 if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
@@ -124,64 +169,114 @@ Item {
                 }
             }
 
-            Column {
+            ColumnLayout {
                 visible: model.targets.length > 0
+                Layout.fillWidth: true
                 spacing: 6
-                Text { text: "Send to · running apps first"; color: root.secondary; font.pixelSize: 12 }
+                Text {
+                    text: "Send to · running apps first"
+                    textFormat: Text.PlainText
+                    color: root.secondary
+                    font.pixelSize: 12
+                }
                 Flow {
-                    width: column.width
+                    Layout.fillWidth: true
                     spacing: 6
                     Repeater {
                         model: root.model.targets
-                        delegate: Rectangle {
+                        delegate: NotchChip {
+                            id: target
                             required property var modelData
                             required property int index
-                            width: chip.implicitWidth + 24
-                            height: 24
-                            radius: 12
-                            color: index === root.model.targetIndex ? Qt.rgba(1, 106 / 255, 43 / 255, 0.25) : root.field
-                            border.color: root.border
-                            Text {
-                                id: chip
-                                anchors.centerIn: parent
-                                text: parent.modelData.name
-                                textFormat: Text.PlainText
-                                color: "white"
-                                font.pixelSize: 12
+                            objectName: "target-" + modelData.name
+                            text: modelData.name
+                            hover: index === root.model.targetIndex || pick.containsMouse
+                            border.color: index === root.model.targetIndex ? root.tint : root.border
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.name: modelData.name
+                            Accessible.checked: index === root.model.targetIndex
+                            MouseArea {
+                                id: pick
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: root.model.targetIndex = target.index
                             }
-                            MouseArea { anchors.fill: parent; onClicked: root.model.targetIndex = parent.index }
                         }
                     }
                 }
             }
 
-            Row {
-                width: parent.width
+            RowLayout {
+                Layout.fillWidth: true
                 spacing: 8
-                CheckBox {
+                Item {
+                    objectName: "sendRightAway"
                     visible: model.targets.length > 0
-                    text: "Send right away"
-                    checked: model.sends
-                    onToggled: model.sends = checked
+                    implicitWidth: sendsRow.implicitWidth
+                    implicitHeight: 22
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: "Send right away"
+                    Accessible.checked: model.sends
+                    RowLayout {
+                        id: sendsRow
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Rectangle {
+                            implicitWidth: 16
+                            implicitHeight: 16
+                            radius: 4
+                            color: model.sends ? root.tint : root.field
+                            border.color: model.sends ? root.tint : root.border
+                            StrokeSymbol {
+                                anchors.centerIn: parent
+                                visible: model.sends
+                                width: 10
+                                height: 10
+                                name: "checkmark"
+                                color: "white"
+                                pointSize: 10
+                            }
+                        }
+                        Text {
+                            text: "Send right away"
+                            textFormat: Text.PlainText
+                            color: root.body
+                            font.pixelSize: 12
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: model.sends = !model.sends
+                    }
                 }
-                Item { width: 8; height: 1 }
-                Button {
+                Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+                NotchButton {
+                    objectName: "cancel"
                     visible: model.targets.length === 0
+                    kind: "panel"
                     text: "Cancel"
                     onClicked: service.closePanel()
                 }
-                Button {
+                NotchButton {
+                    objectName: "send"
+                    kind: "primary"
                     text: model.buttonTitle
+                    help: model.sendKeys
                     enabled: model.targetIndex >= 0
                     onClicked: service.sendFromPanel()
                 }
-                Text { text: "Ctrl ↩"; color: root.secondary; font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
+                NotchKeycap {
+                    text: model.sendKeys
+                }
             }
 
             Text {
-                width: parent.width
+                objectName: "hint"
+                visible: text.length > 0
+                Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 text: model.hint
+                textFormat: Text.PlainText
                 color: root.secondary
                 font.pixelSize: 12
             }

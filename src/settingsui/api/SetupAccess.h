@@ -23,11 +23,15 @@ public:
     // main thread when an answer changed.
     virtual void refresh(std::function<void()> changed) = 0;
 
+    // Whether folders can be listed: all can, one is not there (and none
+    // refused), or one is there but refused.
+    enum class FolderReach { listable, missing, refused };
+
     // What background jobs reach, read with the rest:
-    // the Desktop, Documents and Download folders can each be listed;
-    virtual bool folders() = 0;
-    // the Pictures folder can be listed;
-    virtual bool pictures() = 0;
+    // the Desktop, Documents and Download folders;
+    virtual FolderReach folders() = 0;
+    // the Pictures folder;
+    virtual FolderReach pictures() = 0;
     // an enabled calendar answers;
     virtual bool calendars() = 0;
     // an X11 session, and a monitor of the default output for meeting audio;

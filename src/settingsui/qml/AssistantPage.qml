@@ -329,13 +329,13 @@ SettingsPage {
             onToggled: value => page.options.setSwitch("playfulCharacters", value)
         }
         SettingsToggle {
-            label: "Quick peek: hover the notch for the last answer"
+            label: "Quick peek: rest the pointer at the top of the screen for the last answer"
             on: page.options.switches.quickPeek
             onToggled: value => page.options.setSwitch("quickPeek", value)
         }
         SettingsToggle {
-            label: "Vimsel's notch"
-            detail: "A line under the notch, and a notch of its own on screens without one."
+            label: "Vimsel at the top of the screen"
+            detail: "A small dark shape at the top of each screen, where answers show and files are dropped."
             on: page.options.switches.virtualNotch
             onToggled: value => page.options.setSwitch("virtualNotch", value)
         }

@@ -8,7 +8,7 @@ import Vimsel.SettingsUi
 SettingsPage {
     id: page
     required property RoutinesPageModel model
-    title: "Routines"
+    title: "Routines."
     lede: "Tasks Vimsel runs on a schedule while this computer is awake."
 
     trailing: SettingsPrimaryButton {

@@ -70,7 +70,7 @@ SettingsPage {
         SettingsToggle {
             objectName: "showInTaskbar"
             label: "Show Vimsel in the taskbar"
-            detail: "Otherwise it lives in the tray and the notch."
+            detail: "Otherwise it lives in the tray and at the top of the screen."
             on: page.model.showInTaskbar
             onToggled: value => page.model.showInTaskbar = value
         }

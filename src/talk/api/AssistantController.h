@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/api/JobSnapshot.h"
+#include "jobs/api/JobStartOutcome.h"
 #include "store/Helper.h"
 #include "talk/api/GuideCard.h"
 
@@ -89,15 +90,18 @@ public:
         return false;
     }
     // A job asked for in conversation, by a page or given to a helper; the
-    // screen's picture (JPEG) and text go with it when given.
-    virtual void startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
-                                    const QByteArray& picture, const std::optional<QString>& text)
+    // screen's picture (JPEG) and text go with it when given. Answers
+    // whether it started, or what the user was told when it did not.
+    virtual JobStartOutcome startBackgroundJob(const QString& title, const QString& brief,
+                                               const std::optional<Helper>& helper, const QByteArray& picture,
+                                               const std::optional<QString>& text)
     {
         (void)title;
         (void)brief;
         (void)helper;
         (void)picture;
         (void)text;
+        return JobStartOutcome::notReady();
     }
     // Resumes a pending confirmation with `allow` and clears it.
     virtual void answerConfirmation(bool allow) { (void)allow; }

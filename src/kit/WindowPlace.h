@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QRect>
+
+class QWindow;
+
+namespace vimsel {
+
+// Where a window opens on its screen: its frame (the window with the
+// desktop's title bar and borders) wholly inside the screen's usable area,
+// made smaller when it is larger (never below the window's minimum), and
+// apart from the windows already shown and from what else keeps its place
+// on the screen (the helpers' rail) where the area has room; else where it
+// covers the least of them. Global pixels, y down.
+class WindowPlace {
+public:
+    // The frame a window manager gives windows, until one is measured.
+    static constexpr QMargins assumedFrame{4, 32, 4, 4};
+    static constexpr int gap = 12;
+
+    // The window's own rectangle (the frame's inside) that keeps `wanted`'s
+    // size where it fits, nearest `wanted`'s place; no smaller than
+    // `minimum` while the area holds that.
+    static QRect place(const QRect& wanted, const QRect& area, const QList<QRect>& shown,
+                       const QMargins& frame = assumedFrame, const QSize& minimum = QSize());
+
+    // The frames of the shown, managed top-level windows of the
+    // application but `except`, and of the windows marked to keep clear.
+    static QList<QRect> shownFrames(const QWindow* except = nullptr);
+    // Marks a window that is no managed one (an overlay at a screen edge)
+    // to be kept clear while it shows.
+    static void keepClear(QWindow& window);
+    // The window's frame margins once shown; before, those of a shown
+    // managed window of the application, else the assumed ones on X (none
+    // where no window manager draws frames).
+    static QMargins frameOf(const QWindow& window);
+    // Places `window` on the screen under `point` by place(), its size
+    // then its own, at `wanted` (global); true when it was placed.
+    static bool put(QWindow& window, const QPoint& point, const QPoint& wanted, const QList<QRect>& alsoShown = {});
+};
+
+} // namespace vimsel

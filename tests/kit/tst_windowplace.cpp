@@ -1,0 +1,144 @@
+#include "kit/WindowPlace.h"
+
+#include <QTest>
+
+using namespace vimsel;
+
+namespace {
+
+constexpr QMargins frame = WindowPlace::assumedFrame;
+constexpr QSize homeSize{420, 640};
+constexpr QSize homeMinimum{360, 360};
+constexpr QSize welcomeSize{800, 640};
+
+// A screen with a 27 px panel along its top.
+QRect usable(const QSize& screen)
+{
+    return QRect(QPoint(0, 27), QSize(screen.width(), screen.height() - 27));
+}
+
+// The helpers' rail resting at the right edge, halfway down.
+QRect railOn(const QRect& area)
+{
+    return QRect(QPoint(area.right() - 35, area.center().y() - 110), QSize(36, 220));
+}
+
+// The home window's wish: the top right of the area.
+QRect homeWanted(const QRect& area)
+{
+    return QRect(QPoint(area.right() - WindowPlace::gap - frame.right() - homeSize.width() + 1,
+                        area.top() + WindowPlace::gap + frame.top()),
+                 homeSize);
+}
+
+QRect centred(const QRect& area, const QSize& size)
+{
+    return QRect(QPoint(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2), size);
+}
+
+QString frames(const QList<QRect>& list)
+{
+    QStringList out;
+    for (const QRect& r : list)
+        out << QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return out.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+class TestWindowPlace : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The first launch without a tray: the home window goes up first
+    // (beside the rail), then the welcome beside both. Every frame is on
+    // the screen; where the screen has the room, none covers another.
+    void theHomeWindowAndTheWelcomeShareTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("rail");
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("1280×720") << QSize(1280, 720) << false << true;
+        // 36 + 428 + 808 and the gaps are more than 1280: some cover stays.
+        QTest::newRow("1280×720, rail") << QSize(1280, 720) << true << false;
+        QTest::newRow("1366×768, rail") << QSize(1366, 768) << true << true;
+        QTest::newRow("1600×900, rail") << QSize(1600, 900) << true << true;
+        QTest::newRow("1920×1080, rail") << QSize(1920, 1080) << true << true;
+        QTest::newRow("2560×1440, rail") << QSize(2560, 1440) << true << true;
+    }
+    void theHomeWindowAndTheWelcomeShareTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, rail);
+        QFETCH(bool, apart);
+        const QRect area = usable(screen);
+        const QList<QRect> kept = rail ? QList<QRect>{railOn(area)} : QList<QRect>{};
+
+        const QRect home = WindowPlace::place(homeWanted(area), area, kept, frame, homeMinimum);
+        const QRect homeFrame = home.marginsAdded(frame);
+        const QRect welcome =
+            WindowPlace::place(centred(area, welcomeSize), area, kept + QList<QRect>{homeFrame}, frame, welcomeSize);
+        const QRect welcomeFrame = welcome.marginsAdded(frame);
+        const QString seen = frames(QList<QRect>{homeFrame, welcomeFrame} + kept);
+
+        QVERIFY2(area.contains(homeFrame), qPrintable(seen));
+        QVERIFY2(area.contains(welcomeFrame), qPrintable(seen));
+        QVERIFY2(home.width() >= homeMinimum.width() && home.height() >= homeMinimum.height(), qPrintable(seen));
+        QCOMPARE(welcome.size(), welcomeSize);
+        if (!apart)
+            return;
+        QVERIFY2(!homeFrame.intersects(welcomeFrame), qPrintable(seen));
+        for (const QRect& other : kept) {
+            QVERIFY2(!homeFrame.intersects(other), qPrintable(seen));
+            QVERIFY2(!welcomeFrame.intersects(other), qPrintable(seen));
+        }
+        // With the room, the home window keeps its own size.
+        QCOMPARE(home.size(), homeSize);
+    }
+
+    // A frame that the screen cannot hold, or that stands off it, is moved
+    // and made smaller until the screen holds it, never below its minimum.
+    void aFrameIsKeptOnItsScreen_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("expected");
+        const QRect area = usable(QSize(1280, 720));
+        // A frame whose bottom ran past the screen.
+        QTest::newRow("past the bottom") << QRect(1180, 271, 420, 640) << QSize(360, 360)
+                                         << QRect(1280 - 4 - 420, 720 - 4 - 640, 420, 640);
+        QTest::newRow("taller than the screen") << QRect(100, 100, 820, 900) << QSize(640, 480)
+                                                << QRect(100, 27 + 32, 820, area.height() - 36);
+        QTest::newRow("from another screen setup") << QRect(3000, 2000, 500, 400) << QSize()
+                                                   << QRect(1280 - 4 - 500, 720 - 4 - 400, 500, 400);
+        QTest::newRow("left of and above it") << QRect(-900, -300, 500, 400) << QSize() << QRect(4, 27 + 32, 500, 400);
+        QTest::newRow("wider than the screen") << QRect(0, 100, 2000, 400) << QSize(300, 200)
+                                               << QRect(4, 100, 1280 - 8, 400);
+        QTest::newRow("already on it") << QRect(200, 200, 400, 300) << QSize() << QRect(200, 200, 400, 300);
+    }
+    void aFrameIsKeptOnItsScreen()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, expected);
+        const QRect placed = WindowPlace::place(wanted, usable(QSize(1280, 720)), {}, frame, minimum);
+        QCOMPARE(placed, expected);
+    }
+
+    // Boxed in on every side, a window goes where it covers the least, at
+    // its smallest; no screen leaves it where it was asked for.
+    void aFullScreenCoversTheLeast()
+    {
+        const QRect area = usable(QSize(1280, 720));
+        const QRect big(QPoint(0, 27), QSize(1000, area.height()));
+        const QRect placed = WindowPlace::place(QRect(100, 100, 420, 640), area, {big}, frame, homeMinimum);
+        QCOMPARE(placed.size(), homeMinimum);
+        QVERIFY(area.contains(placed.marginsAdded(frame)));
+        QCOMPARE(placed.marginsAdded(frame).right(), area.right());
+
+        const QRect wanted(10, 10, 300, 200);
+        QCOMPARE(WindowPlace::place(wanted, QRect(), {}, frame), wanted);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowPlace)
+#include "tst_windowplace.moc"
