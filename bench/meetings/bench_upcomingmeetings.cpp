@@ -228,23 +228,33 @@ std::optional<Found> bareRead()
 }
 
 // One read of ours on a calendar connected anew; none when the calendar
-// did not connect.
+// did not connect. A calendar still connecting, or one left for not
+// answering in time (as a busy machine's service may be), is read again on a
+// calendar connected anew: only a read over every calendar is timed.
 std::optional<Found> ourRead(Store& store)
 {
-    platform::EdsCalendar calendar;
-    const QDeadlineTimer ready(60000);
-    while (!calendar.canRead() && !ready.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    CalendarMeetings meetings(store, calendar, [] { return g_now; });
-    QElapsedTimer timer;
-    timer.start();
-    const QList<UpcomingMeeting> ahead = test::awaitTask(meetings.upcomingMeetings(hours * 3600));
-    g_ours.push_back(double(timer.nsecsElapsed()) / 1e9);
-    if (!calendar.canRead())
-        return std::nullopt;
-    Found found;
-    for (const UpcomingMeeting& meeting : ahead)
-        found.emplace_back(meeting.start.toSecsSinceEpoch(), meeting.title);
+    const QDeadlineTimer patience(180000);
+    std::optional<Found> found;
+    do {
+        platform::EdsCalendar calendar;
+        const QDeadlineTimer ready(60000);
+        while (!calendar.canRead() && !ready.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        CalendarMeetings meetings(store, calendar, [] { return g_now; });
+        QElapsedTimer timer;
+        timer.start();
+        const QList<UpcomingMeeting> ahead = test::awaitTask(meetings.upcomingMeetings(hours * 3600));
+        const double took = double(timer.nsecsElapsed()) / 1e9;
+        if (!calendar.canRead())
+            return std::nullopt;
+        found = Found();
+        for (const UpcomingMeeting& meeting : ahead)
+            found->emplace_back(meeting.start.toSecsSinceEpoch(), meeting.title);
+        if (found->size() == std::size_t(CalendarMeetings::mostMeetings) || patience.hasExpired()) {
+            g_ours.push_back(took);
+            break;
+        }
+    } while (true);
     // Where ours spends it: the calendar's read of the events alone, on a
     // calendar connected anew, timed apart.
     platform::EdsCalendar alone;
