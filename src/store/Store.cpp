@@ -215,8 +215,11 @@ void Store::migrate()
     // A list that did not load may name folders of its own: seeded once it does.
     if (!m_recordingsFile.isMarkedUnreadable())
         seedPastRecordingsFolders(m_recordings, m_preferences, marks);
-    if (!marks.isEmpty())
-        m_preferences.setValues(marks);
+    // Written on the save queue, before the settings below.
+    if (!marks.isEmpty()) {
+        m_preferences.stage(marks);
+        saveQueue().async([preferences = &m_preferences] { preferences->save(); });
+    }
     logRecordsWithoutFiles();
     setSettings(settings);
     if (!(settings == beforeArrow))
