@@ -371,6 +371,9 @@ void AppDelegate::startAfterFirstWindow()
             return;
         const AppServices& s = weak->services();
         weak->m_firstWindowDrawn = true;
+        Q_EMIT weak->firstWindowDrawn();
+        if (!weak)
+            return;
         weak->applyAfterFirstWindow(weak->settings());
         s.notch.virtualNotch->start();
         s.server.browserSetup->refreshCopy();

@@ -94,10 +94,13 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
-    // Drawing and comparing the icons' pictures takes longer than anything
-    // the first window waits for; no window reads them.
-    QThreadPool::globalInstance()->start([] { AppIcons::install(); });
-    DesktopEntry::install(QApplication::applicationFilePath());
+    // The icons' pictures are drawn and compared on a worker, and the
+    // desktop entry written, once the first window has drawn: no window
+    // reads them, and the launch's own work goes first.
+    QObject::connect(&delegate, &AppDelegate::firstWindowDrawn, &delegate, [] {
+        QThreadPool::globalInstance()->start([] { AppIcons::install(); });
+        DesktopEntry::install(QApplication::applicationFilePath());
+    });
     // "showInDock": a taskbar entry from the start; else the tray alone.
     if (Preferences::shared().boolValue(QStringLiteral("showInDock")))
         composition.home().showInTaskbar();

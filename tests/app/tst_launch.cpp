@@ -172,7 +172,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!windowIcons(app.processId()).isEmpty(), 10000);
         for (const QSize& icon : windowIcons(app.processId()))
             QVERIFY2(icon.width() >= 16 && icon.width() == icon.height(), qPrintable(QString::number(icon.width())));
+        // The desktop entry and the icons are written once the first window drew.
         QFile entry(path(QStringLiteral("share/applications/vimsel.desktop")));
+        QTRY_VERIFY_WITH_TIMEOUT(entry.exists(), 10000);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray entryText = entry.readAll();
         // A plain path, so that launchers reading Exec by hand run it.
@@ -180,7 +182,8 @@ private Q_SLOTS:
         QVERIFY(entryText.contains("\nIcon=vimsel\n"));
         for (const char* icon : {"scalable/apps/vimsel.svg", "256x256/apps/vimsel.png",
                                  "symbolic/apps/vimsel-ready-symbolic.svg"})
-            QVERIFY2(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)), icon);
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)),
+                                      icon, 10000);
 
         const QString link = QStringLiteral("vimsel://meetings/6F9619FF-8B86-D011-B42D-00C04FC964FF");
         QCOMPARE(launchAgain(environment(), {link}), 0);
