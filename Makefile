@@ -56,7 +56,10 @@ fuzz: deps
 	$(FUZZ_BUILD)/tests/jobpage/fuzz_page -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus-page tests/jobpage/corpus
 	$(FUZZ_BUILD)/tests/jobpage/fuzz_calendar -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus-calendar tests/jobpage/corpus
 
-run: build
+# Only the app and what it runs (its reaper, sketch runner and modules); the
+# tests and benchmarks are built by `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vimsel
 	$(BUILD)/src/app/vimsel
 
 clean:

@@ -83,7 +83,8 @@ function(vimsel_tests area)
     endif()
     # The test's TIMEOUT is the one limit that ends it: Qt Test's five
     # minutes a function, which a loaded machine can pass, are put past it.
-    set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=3600000")
+    set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=3600000"
+                 ${VIMSEL_TEST_ENVIRONMENT})
     # Freed memory is filled (and not kept in the thread caches, which would
     # hand it back unfilled), so a read of it fails where it happens.
     set_property(TEST ${area}.${name} APPEND PROPERTY ENVIRONMENT
@@ -209,7 +210,9 @@ endfunction()
 # itself, and installed to lib/vimsel/. Only what its sources mark visible
 # is exported, and it must find every symbol it uses in its libraries. The
 # LOADER target, whose functions call into it, knows where the build put it
-# (VIMSEL_BUILT_MODULE, for programs of the build tree: VIMSEL_BUILD_TREE).
+# (VIMSEL_BUILT_MODULE, for programs of the build tree: VIMSEL_BUILD_TREE),
+# told only to the sources that read it, so that the others of a clone
+# elsewhere come from a shared compiler cache.
 function(vimsel_own_module name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LOADER" "SOURCES;LIBS")
   add_library(${name} MODULE ${arg_SOURCES})
@@ -220,7 +223,19 @@ function(vimsel_own_module name)
                         LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/src/lib/vimsel")
   vimsel_warnings(${name})
   install(TARGETS ${name} LIBRARY DESTINATION lib/vimsel)
-  target_compile_definitions(${arg_LOADER} PRIVATE VIMSEL_BUILT_MODULE="$<TARGET_FILE:${name}>"
-                             VIMSEL_BUILD_TREE="${PROJECT_BINARY_DIR}")
+  get_target_property(loader_sources ${arg_LOADER} SOURCES)
+  get_target_property(loader_folder ${arg_LOADER} SOURCE_DIR)
+  foreach(source IN LISTS loader_sources)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${loader_folder}/${source}")
+    endif()
+    if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
+      file(STRINGS "${source}" reads REGEX "VIMSEL_BUILT_MODULE")
+      if(reads)
+        set_property(SOURCE "${source}" TARGET_DIRECTORY ${arg_LOADER} APPEND PROPERTY COMPILE_DEFINITIONS
+                     VIMSEL_BUILT_MODULE="$<TARGET_FILE:${name}>" VIMSEL_BUILD_TREE="${PROJECT_BINARY_DIR}")
+      endif()
+    endif()
+  endforeach()
   add_dependencies(${arg_LOADER} ${name})
 endfunction()

@@ -1,19 +1,20 @@
 // The agent's input on a private X server: typing 1,600 UTF-16 units beside
-// `xdotool type --delay 0` (no pause between keys, as ours has none), and
-// another program's pointer move to the take-over beside a bare XInput2
-// raw-motion reader on a display connection and thread of its own, seeing
-// the same move (targets: ratio <= 1.5).
+// `xdotool type --delay 0` (no pause between keys, as ours has none), each
+// side's 1,600 key presses read off the server, and another program's
+// pointer move to the take-over beside a bare XInput2 raw-motion reader on a
+// display connection and thread of its own, seeing the same move; the
+// take-over is stamped where it happens and awaited by an event loop asleep
+// until each event, as the app's is (targets: ratio <= 1.5).
 //
-// Both miss, for measured causes (load 41 on 15 cores): typing took 861 ms
-// beside 287 ms, of which 100 pauses of 8 ms (one after every 16 units, as
-// the typing is made to pause) are at least 800 ms; the keys themselves
-// take about 60 ms. The take-over came 10.7 ms after the move began beside
-// 3.3 ms for the bare reader: our watch handed the move to the main thread
-// at 10.6 ms, so 7.3 ms go between the raw event and the main thread (the
-// watch asks the server where the pointer is, a round trip, for every raw
-// motion, then queues it to the main thread); the take-over adds under
-// 0.1 ms.
+// Typing misses, for a measured cause (load 13 on 15 cores, three runs):
+// ours took 816 to 825 ms beside xdotool's 330 to 337 ms; the server saw
+// 99 gaps of 4 ms or more between our key presses, 801 ms in all (the pause
+// of 8 ms after every 16 units the typing is made with), so the keys
+// themselves take about 20 ms; xdotool's presses had none. The take-over
+// came 4.1 to 4.5 ms after the move began beside 3.9 to 4.2 ms for the bare
+// reader (1.05 to 1.09 times).
 
+#include "LoopWaits.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
 #include "XServer.h"
@@ -33,14 +34,19 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 using namespace vimsel;
 
 namespace {
+
+constexpr const char* typingPath = "typing 1,600 units";
+constexpr const char* takeOverPath = "xdotool move to take-over";
 
 void report(const char* what, double ours, double other, const char* otherName)
 {
@@ -55,15 +61,17 @@ void xdotool(const QStringList& arguments)
     tool.waitForFinished(120000);
 }
 
-// Reads raw pointer motion from the root window on its own connection and
-// thread; notes on `clock` when the first motion after arm() came.
-class BareMotionReader {
+// Reads raw events of the root window on its own connection and thread:
+// notes on `clock` when the first pointer motion after arm() came, and
+// counts the key presses with the time of each.
+class BareRawReader {
 public:
-    BareMotionReader(const QString& name, const QElapsedTimer& clock) : m_clock(clock)
+    BareRawReader(const QString& name, const QElapsedTimer& clock) : m_clock(clock)
     {
         m_display = XOpenDisplay(name.toLatin1().constData());
         unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
         XISetMask(bits, XI_RawMotion);
+        XISetMask(bits, XI_RawKeyPress);
         XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
         XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
         XSync(m_display, False);
@@ -72,15 +80,20 @@ public:
                 XEvent event;
                 XNextEvent(m_display, &event);
                 if (event.xcookie.type == GenericEvent && XGetEventData(m_display, &event.xcookie)) {
+                    const int type = event.xcookie.evtype;
                     XFreeEventData(m_display, &event.xcookie);
-                    if (m_armed.exchange(false))
+                    if (type == XI_RawKeyPress) {
+                        const std::lock_guard lock(m_mutex);
+                        m_presses.push_back(m_clock.nsecsElapsed());
+                    } else if (m_armed.exchange(false)) {
                         m_seenAt = m_clock.nsecsElapsed();
+                    }
                 }
             }
         }));
         m_thread->start();
     }
-    ~BareMotionReader()
+    ~BareRawReader()
     {
         m_stop = true;
         // A motion of its own wakes the thread to see the stop.
@@ -99,6 +112,33 @@ public:
     // When the motion came, in ms on the clock; negative until then.
     double seenMs() const { return double(m_seenAt.load()) / 1e6; }
 
+    // The key presses seen since the last call, once `count` of them came
+    // or none came for two seconds; their times in ms on the clock.
+    std::vector<double> takePresses(std::size_t count)
+    {
+        std::size_t seen = 0;
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 2000) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_presses.size() != seen) {
+                    seen = m_presses.size();
+                    quiet.restart();
+                }
+                if (seen >= count)
+                    break;
+            }
+            QThread::msleep(5);
+        }
+        const std::lock_guard lock(m_mutex);
+        std::vector<double> times;
+        for (const qint64 at : m_presses)
+            times.push_back(double(at) / 1e6);
+        m_presses.clear();
+        return times;
+    }
+
 private:
     const QElapsedTimer& m_clock;
     Display* m_display = nullptr;
@@ -106,7 +146,24 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_armed{false};
     std::atomic<qint64> m_seenAt{-1};
+    std::mutex m_mutex;
+    std::vector<qint64> m_presses;
 };
+
+// The gaps of at least 4 ms between key presses: how many and their sum.
+std::pair<int, double> pauses(const std::vector<double>& presses)
+{
+    int count = 0;
+    double total = 0;
+    for (std::size_t i = 1; i < presses.size(); ++i) {
+        const double gap = presses[i] - presses[i - 1];
+        if (gap >= 4) {
+            ++count;
+            total += gap;
+        }
+    }
+    return {count, total};
+}
 
 } // namespace
 
@@ -121,8 +178,20 @@ int main(int argc, char** argv)
     platform::PostedKeys posted;
     platform::XTestKeyPoster keys(posted, server.display().toUtf8());
     const QString text(1600, u'a');
-    const int runs = 5;
+    const int runs = bench::runCount(5);
+    QElapsedTimer clock;
+    clock.start();
+    BareRawReader raw(server.display(), clock);
 
+    // Each side must type every unit: 1,600 key presses seen on the server.
+    const auto typed = [&](const char* side) {
+        const std::vector<double> presses = raw.takePresses(std::size_t(text.size()));
+        bench::checkWork(typingPath, presses.size() == std::size_t(text.size()),
+                         (QByteArray(side) + " did not type every unit").constData());
+        return presses;
+    };
+    std::vector<double> ourPresses;
+    std::vector<double> toolPresses;
     const double typing = bench::medianMs(
         [&] {
             bool done = false;
@@ -131,13 +200,22 @@ int main(int argc, char** argv)
                 done = true;
             };
             type();
-            if (!QTest::qWaitFor([&] { return done; }, 60000))
+            if (!bench::waitForEvent([&] { return done; }, 120000))
                 std::fprintf(stderr, "typing did not end\n");
+            ourPresses = typed("ours");
         },
         runs);
     const double tool = bench::medianMs(
-        [&] { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), text}); }, runs);
-    report("typing 1,600 units", typing, tool, "xdotool type --delay 0");
+        [&] {
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), text});
+            toolPresses = typed("xdotool");
+        },
+        runs);
+    const auto [ourPauses, ourPaused] = pauses(ourPresses);
+    const auto [toolPauses, toolPaused] = pauses(toolPresses);
+    std::printf("the last run's pauses of 4 ms or more between keys: ours %d (%.0f ms), xdotool %d (%.0f ms)\n",
+                ourPauses, ourPaused, toolPauses, toolPaused);
+    report(typingPath, typing, tool, "xdotool type --delay 0");
 
     platform::X11PointerWatch pointer(nullptr, &posted);
     TakeOver watch(TakeOver::Services{&pointer, &platform::Clock::system(), [] { return 1.0; }, {}});
@@ -145,44 +223,39 @@ int main(int argc, char** argv)
     std::vector<double> toReader;
     // Where ours spends it: the move handed to the main thread by our watch.
     std::vector<double> toWatch;
-    QElapsedTimer clock;
-    clock.start();
-    {
-        BareMotionReader bare(server.display(), clock);
-        for (int i = 0; i < runs; ++i) {
-            bool takenOver = false;
-            double watched = -1;
-            watch.start([&] { takenOver = true; });
-            QTest::qWait(1100);
-            // The first move only gives the watch its starting point.
-            xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"), QStringLiteral("0")});
-            QTest::qWait(100);
-            const QMetaObject::Connection seen =
-                QObject::connect(&pointer, &platform::PointerWatch::input, [&](const platform::PointerInput& event) {
-                    if (!event.ours && watched < 0)
-                        watched = double(clock.nsecsElapsed()) / 1e6;
-                });
-            bare.arm();
-            clock.restart();
-            QProcess move;
-            move.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"), QStringLiteral("--"),
-                                                   QStringLiteral("80"), QStringLiteral("0")});
-            if (!QTest::qWaitFor([&] { return takenOver; }, 10000))
-                std::fprintf(stderr, "no take-over\n");
-            toTakeOver.push_back(double(clock.nsecsElapsed()) / 1e6);
-            if (!QTest::qWaitFor([&] { return bare.seenMs() >= 0; }, 10000))
-                std::fprintf(stderr, "the bare reader did not see the move\n");
-            toReader.push_back(bare.seenMs());
-            toWatch.push_back(watched);
-            QObject::disconnect(seen);
-            move.waitForFinished(10000);
-            watch.stopAll();
-        }
+    for (int i = 0; i < runs; ++i) {
+        // Stamped where the take-over happens, as the bare reader stamps
+        // the motion it reads.
+        double takenOver = -1;
+        double watched = -1;
+        watch.start([&] { takenOver = double(clock.nsecsElapsed()) / 1e6; });
+        QTest::qWait(1100);
+        // The first move only gives the watch its starting point.
+        xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("1"), QStringLiteral("0")});
+        QTest::qWait(100);
+        const QMetaObject::Connection seen =
+            QObject::connect(&pointer, &platform::PointerWatch::input, [&](const platform::PointerInput& event) {
+                if (!event.ours && watched < 0)
+                    watched = double(clock.nsecsElapsed()) / 1e6;
+            });
+        raw.arm();
+        clock.restart();
+        QProcess move;
+        move.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                                               QStringLiteral("80"), QStringLiteral("0")});
+        // Asleep until each event, as the app's own loop is: Qt Test's
+        // waits sleep 10 ms between looks, which the take-over would wait out.
+        bench::checkWork(takeOverPath, bench::waitForEvent([&] { return takenOver >= 0; }, 60000), "no take-over");
+        bench::checkWork(takeOverPath, QTest::qWaitFor([&] { return raw.seenMs() >= 0; }, 60000),
+                         "the bare reader did not see the move");
+        toTakeOver.push_back(takenOver);
+        toReader.push_back(raw.seenMs());
+        toWatch.push_back(watched);
+        QObject::disconnect(seen);
+        move.waitForFinished(10000);
+        watch.stopAll();
     }
-    std::sort(toTakeOver.begin(), toTakeOver.end());
-    std::sort(toReader.begin(), toReader.end());
-    std::sort(toWatch.begin(), toWatch.end());
-    std::printf("the move on the main thread through our pointer watch: %.1f ms\n", toWatch[runs / 2]);
-    report("xdotool move to take-over", toTakeOver[runs / 2], toReader[runs / 2], "bare XInput2 reader");
+    std::printf("the move on the main thread through our pointer watch: %.1f ms\n", bench::median(toWatch));
+    report(takeOverPath, bench::median(toTakeOver), bench::median(toReader), "bare XInput2 reader");
     return 0;
 }

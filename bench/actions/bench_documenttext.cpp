@@ -19,6 +19,7 @@
 #include "actions/documents/PdfText.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -238,7 +239,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     if (!run(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(DOCUMENT_FIXTURES), dir.path(), QStringLiteral("large"), QStringLiteral("hostile")})) {
+             {vimsel::test::projectFile(QStringLiteral("tests/actions/make_fixtures.py")), dir.path(), QStringLiteral("large"), QStringLiteral("hostile")})) {
         std::fprintf(stderr, "could not make the fixtures\n");
         return 1;
     }

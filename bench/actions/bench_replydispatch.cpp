@@ -94,9 +94,11 @@ int main(int argc, char** argv)
     int calls = 0;
     ReplyDispatcher dispatcher(standIns(calls));
     const auto question = QStringLiteral("please remember that and compare the plans for me every morning");
+    int parsed = 0;
     const auto parse = [&] {
+        parsed = 0;
         for (const QString& line : lines)
-            calls += TalkLine::parse(line) ? 1 : 0;
+            parsed += TalkLine::parse(line) ? 1 : 0;
     };
     const auto perform = [&] {
         auto run = std::make_shared<TalkRun>();
@@ -107,14 +109,16 @@ int main(int argc, char** argv)
     };
     // A run of each in turn, so the machine's changing load falls on both.
     std::vector<double> parses, performs;
-    for (int i = 0; i < 501; ++i) {
+    for (int i = 0; i < bench::runCount(501); ++i) {
         parses.push_back(bench::medianCpuMs(parse, 1));
         performs.push_back(bench::medianCpuMs(perform, 1));
     }
     const double parsing = bench::median(parses);
     const double performing = bench::median(performs);
-    std::printf("perform of 200 lines: %.2f ms, parse alone %.2f ms, ratio %.2f (target <= 2.0) [%d]\n", performing,
-                parsing, performing / parsing, calls > 0 ? 1 : 0);
+    std::printf("perform of 200 lines: %.2f ms, parse alone %.2f ms, ratio %.2f (target <= 2.0)\n", performing,
+                parsing, performing / parsing);
+    // The lines' actions reached the stand-ins; the floor read the lines.
+    bench::checkWork("perform of 200 lines", calls > 0 && parsed > 0, "a side did nothing with the lines");
     bench::printResult("perform of 200 lines", performing, parsing, bench::Target::ratio(2.0));
     return 0;
 }

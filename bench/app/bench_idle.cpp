@@ -12,7 +12,7 @@
 // the connections the sound server sees, and the wake-ups of the network
 // watch's thread.
 //
-//   build/bench/bench_idle [seconds]      (20 unless given)
+//   build/bench/bench_idle [seconds]      (20 unless given, 3 in the check)
 //
 // Targets: the shell with its windows closed at most 1 % of a core and at
 // most 1.5 times its floor, the home window's blink at most 1.5 times the
@@ -30,6 +30,7 @@
 #include "PulseFixture.h"
 #include "ResultLine.h"
 #include "RootRestacks.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -138,7 +139,7 @@ struct Shares {
 
 std::optional<Shares> measure(const char* desktop, Case which, int seconds, const vimsel::test::PulseFixture& sound)
 {
-    LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    LaunchedShell shell(vimsel::test::builtFile("VIMSEL_BINARY"));
     if (!shell.start()) {
         std::printf("%s\n", qPrintable(shell.errorString()));
         return std::nullopt;
@@ -176,6 +177,7 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     QTest::qWait(seconds * 1000);
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
     const Cost shellAfter = costOf(shell.pid()), floorAfter = costOf(floor.processId());
+    const bool bothRan = shell.isRunning() && floor.state() == QProcess::Running;
     const QHash<QString, qint64> switchesAfter = switchesByThread(shell.pid());
     const QHash<QString, qint64> floorSwitchesAfter = switchesByThread(floor.processId());
     const int connections = clients.connectedSinceLast();
@@ -189,6 +191,10 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     const qint64 networkWakeups =
         switchesAfter.value(QStringLiteral("network watch")) - switchesBefore.value(QStringLiteral("network watch"));
     const std::string label = std::string(which == Case::homeOpen ? "home window open, " : "") + desktop;
+    const auto ran = [&](const std::string& path) {
+        vimsel::bench::checkWork(path.c_str(), bothRan, "the shell or its floor did not run all the while");
+        return path;
+    };
     std::printf("%-34s shell %6.3f %% of a core (ticks %6.3f %%)   floor %6.3f %% (ticks %6.3f %%)   ratio %s   "
                 "root restacks %lld   sound-server connections %d   network-watch wake-ups %lld   in %d s\n",
                 label.c_str(), ours, share(shellAfter.ticks - shellBefore.ticks, elapsed), bare,
@@ -198,14 +204,14 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     printWakeups("the floor's", floorSwitchesBefore, floorSwitchesAfter);
 
     if (which == Case::windowsClosed) {
-        vimsel::bench::printResult(("idle shell, " + label).c_str(), ours, 0, vimsel::bench::Target::limit(1),
+        vimsel::bench::printResult(ran("idle shell, " + label).c_str(), ours, 0, vimsel::bench::Target::limit(1),
                                    "% of a core");
-        vimsel::bench::printResult(("idle shell beside a bare window, " + label).c_str(), ours, bare,
-                                   vimsel::bench::Target::ratio(1.5), "% of a core");
+        vimsel::bench::printResult(ran("idle shell beside a bare window, " + label).c_str(), ours, bare,
+                                   vimsel::bench::Target::ratioToIdle(1.5), "% of a core");
     }
-    vimsel::bench::printResult(("idle sound-server connections, " + label).c_str(), connections, 0,
+    vimsel::bench::printResult(ran("idle sound-server connections, " + label).c_str(), connections, 0,
                                vimsel::bench::Target::limit(0), "connections");
-    vimsel::bench::printResult(("idle network-watch wake-ups, " + label).c_str(), double(networkWakeups), 0,
+    vimsel::bench::printResult(ran("idle network-watch wake-ups, " + label).c_str(), double(networkWakeups), 0,
                                vimsel::bench::Target::limit(0), "wake-ups");
     std::fflush(stdout);
     if (connections < 0)
@@ -218,11 +224,12 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
 // share less the share with the windows closed, from the same run.
 void printBlink(const char* desktop, const Shares& closed, const Shares& open)
 {
-    const double ours = open.shell - closed.shell, bare = open.floor - closed.floor;
+    // A difference below 0 is the clock's grain: nothing measurable.
+    const double ours = std::max(0.0, open.shell - closed.shell), bare = std::max(0.0, open.floor - closed.floor);
     std::printf("%-34s home window %6.3f %% of a core   bare blinking window %6.3f %%\n", desktop, ours, bare);
     // In milliseconds of a core each second: a tenth of a per cent is 1 ms.
     vimsel::bench::printResult((std::string("idle home window's blink beside a bare window's, ") + desktop).c_str(),
-                               10 * ours, 10 * bare, vimsel::bench::Target::ratio(1.5), "ms a second");
+                               10 * ours, 10 * bare, vimsel::bench::Target::ratioToIdle(1.5), "ms a second");
 }
 
 } // namespace
@@ -233,7 +240,7 @@ int main(int argc, char** argv)
         return runFloor(argc, argv, hiddenFloor);
     if (argc > 1 && QByteArray(argv[1]) == "--blinking-floor")
         return runFloor(argc, argv, blinkingFloor);
-    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
+    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : vimsel::bench::checking() ? 3 : 20;
 
     vimsel::bench::PrivateDesktop desktop;
     if (!desktop.start(true))

@@ -84,6 +84,7 @@
 #include "MapWatch.h"
 #include "PrivateDesktop.h"
 #include "ResultLine.h"
+#include "TestPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -227,7 +228,7 @@ bool openAndClose(LaunchedShell& shell)
 std::optional<Sample> measureShell(int idleSeconds, int rounds)
 {
     MapWatch maps;
-    LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    LaunchedShell shell(vimsel::test::builtFile("VIMSEL_BINARY"));
     if (!maps.ok() || !shell.start()) {
         std::printf("the shell did not start: %s\n", qPrintable(shell.errorString()));
         return std::nullopt;
@@ -258,7 +259,7 @@ std::optional<Sample> measureShell(int idleSeconds, int rounds)
 std::optional<Sample> measureFloor(int idleSeconds)
 {
     MapWatch maps;
-    LaunchedShell floor(QStringLiteral(BARE_QUICK_WINDOW));
+    LaunchedShell floor(vimsel::test::builtFile("BARE_QUICK_WINDOW"));
     if (!maps.ok() || !floor.start()) {
         std::printf("the floor did not start: %s\n", qPrintable(floor.errorString()));
         return std::nullopt;
@@ -293,8 +294,8 @@ double loadAverage()
 int main(int argc, char** argv)
 {
     const int runs = vimsel::bench::runCount(argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5);
-    const int idleSeconds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
-    const int rounds = argc > 3 ? std::max(2, QByteArray(argv[3]).toInt()) : 6;
+    const int idleSeconds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : vimsel::bench::checking() ? 1 : 5;
+    const int rounds = argc > 3 ? std::max(2, QByteArray(argv[3]).toInt()) : std::max(2, vimsel::bench::runCount(6));
     vimsel::bench::PrivateDesktop desktop;
     if (!desktop.start(true))
         return 1;

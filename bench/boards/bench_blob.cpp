@@ -101,12 +101,17 @@ int main(int argc, char** argv)
         const std::vector<Ball> b = balls();
         const std::vector<Stick> s = sticks();
         for (const int resolution : {56, 96}) {
-            const double blob =
-                bench::medianMs([&] { benchmark::DoNotOptimize(ModelShapes::blob(b, s, 0.2f, resolution)); }, 9);
-            const double bare = bench::medianMs([&] { benchmark::DoNotOptimize(barePass(resolution)); }, 9);
+            std::optional<Mesh> made;
+            double sum = 0;
+            const double blob = bench::medianMs([&] { made = ModelShapes::blob(b, s, 0.2f, resolution); },
+                                                bench::runCount(9));
+            const double bare = bench::medianMs([&] { sum = barePass(resolution); }, bench::runCount(9));
+            const std::string path = "blob at " + std::to_string(resolution);
+            bench::checkWork(path.c_str(), made && !made->indices.empty(), "ours made no mesh");
+            bench::checkWork(path.c_str(), std::isfinite(sum) && sum != 0, "the bare pass measured nothing");
             std::printf("blob at %d: %.1f ms, bare pass %.1f ms, ratio %.2f (target <= 2.00)\n", resolution, blob, bare,
                         blob / bare);
-            bench::printResult(("blob at " + std::to_string(resolution)).c_str(), blob, bare,
+            bench::printResult(path.c_str(), blob, bare,
                                bench::Target::ratio(2.0));
         }
     });

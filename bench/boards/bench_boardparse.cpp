@@ -22,7 +22,7 @@ using namespace vimsel;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(50);
     // Eight items padded with long notes and pages until just under the limit.
     QJsonArray items;
     const QString words = QStringLiteral("A line of the page, written in as the voice speaks. ");
@@ -45,10 +45,17 @@ int main(int argc, char** argv)
         text = next;
     }
     const QByteArray utf8 = text.toUtf8();
-    const double parse = bench::medianMs([&] { (void)BoardReader::parse(text); }, runs);
-    const double floor = bench::medianMs([&] { (void)QJsonDocument::fromJson(utf8); }, runs);
+    std::optional<Board> board;
+    QJsonDocument document;
+    const double parse = bench::medianMs([&] { board = BoardReader::parse(text); }, runs);
+    const double floor = bench::medianMs([&] { document = QJsonDocument::fromJson(utf8); }, runs);
+    constexpr const char* path = "board parse of 59 KB";
+    bench::checkWork(path, board && board->title == QStringLiteral("Big board") && board->items.size() == items.size(),
+                     "ours did not read the board's items");
+    bench::checkWork(path, document.object().value("items").toArray().size() == items.size(),
+                     "the floor did not read the board's items");
     std::printf("parse of %lld bytes: %.3f ms (fromJson %.3f ms, ratio %.2f)\n", qlonglong(utf8.size()), parse, floor,
                 parse / floor);
-    bench::printResult("board parse of 59 KB", parse * 1000, floor * 1000, bench::Target::ratio(2.0), "µs");
+    bench::printResult(path, parse * 1000, floor * 1000, bench::Target::ratio(2.0), "µs");
     return 0;
 }

@@ -5,6 +5,7 @@
 //
 // Target: at most 3 times the floor.
 
+#include "FirstFrame.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
 #include "ViewEngine.h"
@@ -46,10 +47,11 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     registerBrandFonts();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(10);
     QQmlEngine engine;
     const QRectF screen(0, 0, 1512, 982);
-    const double preview = bench::medianMs([&] { (void)BoardPreview::preview(engine, six, screen); }, runs);
+    std::optional<QImage> made;
+    const double preview = bench::medianMs([&] { made = BoardPreview::preview(engine, six, screen); }, runs);
 
     // The floor: the same view from a ready model, rendered through a bare
     // render control by the software renderer.
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Boards/qml/BoardView.qml")));
     const QSize size = view.panelSize().toSize();
     bool loaded = true;
+    QImage drawn;
     const double floor = bench::medianMs([&] {
         QQuickRenderControl control;
         QQuickWindow window(&control);
@@ -82,11 +85,16 @@ int main(int argc, char** argv)
         control.sync();
         control.render();
         control.endFrame();
+        drawn = picture;
     }, runs);
     setRendersStill(false);
     if (!loaded)
         return 1;
     std::printf("preview: %.2f ms (bare render %.2f ms, ratio %.2f)\n", preview, floor, preview / floor);
+    // Both draw the board.
+    bench::checkWork("board preview of six items", made && !made->isNull() && bench::drawsSomething(*made),
+                     "ours drew no preview");
+    bench::checkWork("board preview of six items", bench::drawsSomething(drawn), "the floor drew nothing");
     bench::printResult("board preview of six items", preview, floor, bench::Target::ratio(3.0));
     return 0;
 }

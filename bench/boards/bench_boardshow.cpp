@@ -45,7 +45,7 @@ const QString eight = QStringLiteral(
 bool firstFrame(QQuickWindow& window)
 {
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    return swapped.wait(5000);
+    return swapped.wait(60000);
 }
 
 } // namespace
@@ -54,17 +54,19 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     registerBrandFonts();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(15);
     QQmlEngine engine;
     const QRectF screen(0, 0, 1512, 982);
 
     BoardPanels::Services services;
     services.engine = &engine;
     BoardPanels boards(services);
+    constexpr const char* path = "board of eight items shown to first frame";
     const double show = bench::medianMs([&] {
         boards.show(eight, screen, 1);
-        auto* window = qobject_cast<QQuickWindow*>(boards.panel(boards.openIds().last()));
-        firstFrame(*window);
+        auto* window = boards.openIds().isEmpty() ? nullptr
+                                                  : qobject_cast<QQuickWindow*>(boards.panel(boards.openIds().last()));
+        bench::checkWork(path, window && firstFrame(*window), "our board drew no frame");
         boards.closeAll();
         QCoreApplication::processEvents();
     }, runs);
@@ -86,11 +88,11 @@ int main(int argc, char** argv)
         }
         content->setParentItem(bare.contentItem());
         bare.show();
-        firstFrame(bare);
+        bench::checkWork(path, firstFrame(bare), "the bare window drew no frame");
     }, runs);
     if (!loaded)
         return 1;
     std::printf("show to first frame: %.2f ms (bare window %.2f ms, ratio %.2f)\n", show, floor, show / floor);
-    bench::printResult("board of eight items shown to first frame", show, floor, bench::Target::ratio(1.5));
+    bench::printResult(path, show, floor, bench::Target::ratio(1.5));
     return 0;
 }

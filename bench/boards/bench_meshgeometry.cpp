@@ -5,6 +5,7 @@
 #include "boards/shapes/MeshGeometry.h"
 #include "boards/shapes/ModelShapes.h"
 #include "MedianTime.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 
 #include <benchmark/benchmark.h>
@@ -57,15 +58,20 @@ BENCHMARK(BM_MeshGeometry)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     QByteArray vertices, indices;
     MeshGeometry geometry;
-    const double copy = bench::medianMs([&] { copyBytes(largeMesh(), vertices, indices); }, 51);
-    const double fill = bench::medianMs([&] { geometry.setMesh(largeMesh()); }, 51);
+    const double copy = bench::medianMs([&] { copyBytes(largeMesh(), vertices, indices); }, bench::runCount(51));
+    const double fill = bench::medianMs([&] { geometry.setMesh(largeMesh()); }, bench::runCount(51));
+    constexpr const char* path = "mesh hand-over to Qt Quick 3D";
+    // Both hand over the mesh's bytes whole.
+    bench::checkWork(path, !vertices.isEmpty() && geometry.vertexData().size() == vertices.size()
+                               && geometry.indexData().size() == indices.size(),
+                     "the geometry holds other bytes than the mesh's");
     std::printf("MeshGeometry %.3f ms for %zu vertices, memcpy %.3f ms, ratio %.2f (target <= 1.50)\n", fill,
                 largeMesh().positions.size(), copy, fill / copy);
-    bench::printResult("mesh hand-over to Qt Quick 3D", fill, copy, bench::Target::ratio(1.5));
+    bench::printResult(path, fill, copy, bench::Target::ratio(1.5));
     return 0;
 }

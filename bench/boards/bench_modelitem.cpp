@@ -341,7 +341,7 @@ int main(int argc, char** argv)
     // scripts/run-benchmarks picks for the others.
     qunsetenv("QT_QUICK_BACKEND");
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(5);
     const std::optional<Model3D> model =
         Model3DReader::parse(QJsonDocument::fromJson(QByteArray(twelveParts)).object());
     if (!model || model->parts.size() != 12) {

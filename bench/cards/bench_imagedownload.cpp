@@ -6,6 +6,7 @@
 // times the bare way from run to run; ours reads the picture on a pool
 // thread, which waits for a core on a busy machine.
 #include "AwaitTask.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "HttpsPeer.h"
 #include "MedianTime.h"
@@ -141,11 +142,16 @@ BENCHMARK(barePicture)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    vimsel::bench::initialize(argc, argv);
     fixture();
     benchmark::RunSpecifiedBenchmarks();
-    const double card = vimsel::bench::medianMs([] { cardWay(); }, 9);
-    const double bare = vimsel::bench::medianMs([] { bareWay(); }, 9);
+    QImage cardPicture;
+    QImage barePicture;
+    const double card = vimsel::bench::medianMs([&] { cardPicture = cardWay(); }, 9);
+    const double bare = vimsel::bench::medianMs([&] { barePicture = bareWay(); }, 9);
+    // Both fetch and read the photo, at the size the card shows it.
+    vimsel::bench::checkWork("card picture of a 6 MB JPEG", !cardPicture.isNull() && cardPicture.size() == barePicture.size(),
+                             "the two made other pictures");
     std::printf("%.1f MB photo: card %.1f ms, bare %.1f ms, ratio %.2f (target <= 1.2)\n",
                 double(fixture().bytes.size()) / 1e6, card, bare, card / bare);
     vimsel::bench::printResult("card picture of a 6 MB JPEG", card, bare, vimsel::bench::Target::ratio(1.2));

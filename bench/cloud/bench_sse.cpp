@@ -212,7 +212,7 @@ void firstDeltaLatency(benchmark::State& state)
     }
     vimsel::Keychain::install(nullptr);
 }
-BENCHMARK(firstDeltaLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(firstDeltaLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(vimsel::bench::runCount(200));
 
 } // namespace
 

@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--measure") == 0)
         return measure(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), qstrcmp(argv[4], "bare") == 0);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(5);
     test::HostilePeer peer;
     if (!peer.start()) {
         std::printf("%s\n", qPrintable(peer.error()));

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     if (!desktop.start(true))
         return 1;
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 40;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(40);
 
     platform::AtspiAccessibilityTree tree;
     tree.setEnabled(true);

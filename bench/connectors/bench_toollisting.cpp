@@ -97,7 +97,7 @@ std::optional<double> firstAnswer(const QString& program)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(20);
     if (!test::EverythingServer::installed() || QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
         std::printf("node, mcp-server-everything and curl are needed (scripts/deps)\n");
         return 1;

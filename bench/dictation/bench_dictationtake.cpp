@@ -39,6 +39,7 @@
 #include "ScopedEnv.h"
 #include "SpeechClips.h"
 #include "TempDataFolder.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "app/ShellComposition.h"
@@ -98,7 +99,7 @@ class Target {
 public:
     bool start()
     {
-        m_process.start(QStringLiteral(FIELD_HELPER), {QString(), QStringLiteral("plain"), QStringLiteral("0"),
+        m_process.start(vimsel::test::builtFile("FIELD_HELPER"), {QString(), QStringLiteral("plain"), QStringLiteral("0"),
                                                        QStringLiteral("0")});
         if (!QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; }, 20000))
             return false;

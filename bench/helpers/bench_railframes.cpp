@@ -172,7 +172,7 @@ int main(int argc, char** argv)
         return 1;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(20);
     registerInterfaceFonts();
     // The pointer away from the rail, so nothing but the calls opens it.
     desktop.x().run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});

@@ -1,12 +1,16 @@
 // The island's looks of wrapping states beside a bare QTextLayout of the
-// same texts, and a show up to the first frame beside a bare QQuickWindow of
-// the panel's size. Compare each pair's times (target: at most 1.5 times).
+// same texts (the looks must count the lines the layout does), and a show up
+// to the first frame beside a bare QQuickWindow of the panel's size whose
+// pill opens with the island's animations (each window shown and drawn,
+// after a first show that makes the island's window). Compare each pair's
+// times (target: at most 1.5 times).
 #include "BenchMain.h"
 #include "FakeAssistantController.h"
 #include "FakeClock.h"
 #include "FakeDictationController.h"
 #include "FakeJobManager.h"
 #include "FakeMeetingServices.h"
+#include "FirstFrame.h"
 #include "island/DictationLook.h"
 #include "island/FlowBarController.h"
 #include "island/IslandPanel.h"
@@ -24,9 +28,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextLayout>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_IslandPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -65,11 +72,27 @@ int bareLines(const QString& text, double size, double width)
     return lines;
 }
 
+constexpr const char* looksPath = "island looks of wrapping states";
+constexpr const char* showPath = "island show to first frame";
+// How long a frame may take to come on a loaded machine.
+constexpr int frameWaitMs = 60000;
+
 void looks(benchmark::State& state)
 {
     const QStringList all = texts();
     IslandKeys keys;
     keys.trigger = {QStringLiteral("fn")};
+    for (const QString& text : all) {
+        DictationLook::Input in;
+        in.phase = DictationController::Phase::message(text);
+        // The island shows three lines of a message and two of a caption at most.
+        const int lines = bareLines(text, 14, 378);
+        bench::checkWork(looksPath,
+                         DictationLook::make(in, keys, false, false).messageLines == std::min(lines, 3)
+                             && TalkLook::make(State::of(State::Kind::thinking), text, {}, {}).captionLines
+                                 == std::min(lines, 2),
+                         "the looks count other lines than the bare layout");
+    }
     for (auto _ : state) {
         for (const QString& text : all) {
             DictationLook::Input in;
@@ -114,27 +137,63 @@ void showToFirstFrame(benchmark::State& state)
     deps.screens = [] { return QList<ScreenSpace::Screen>{{QRect(0, 0, 1920, 1080), QRect(0, 24, 1920, 1056)}}; };
     deps.log = [](const QString&) {};
     FlowBarController controller({&dictation, &assistant, &meetings, &video, &detector, &director, &jobs}, deps);
-    for (auto _ : state) {
-        QSignalSpy frame(panel->window(), &QQuickWindow::frameSwapped);
-        dictation.setPhase(DictationController::Phase::message(QStringLiteral("Ready")));
+    // Something new to lay out and draw on every show, as the bare window has.
+    int round = 0;
+    const auto show = [&] {
+        dictation.setPhase(
+            DictationController::Phase::message((++round % 2) ? QStringLiteral("Ready") : QStringLiteral("Ready.")));
         clock.advance(0);
-        frame.wait(2000);
-        state.PauseTiming();
+    };
+    // Hidden once the hide's delay has passed on the clock, which it waits
+    // on from the phase's change.
+    const auto hide = [&] {
         dictation.setPhase(DictationController::Phase::idle());
+        QCoreApplication::processEvents();
         clock.advance(1);
         QCoreApplication::processEvents();
+        return bench::checkWork(showPath, QTest::qWaitFor([&] { return !panel->onScreen(); }, frameWaitMs),
+                                "the island's window did not hide");
+    };
+    // The first show makes the island's window and its scene.
+    show();
+    if (!bench::checkWork(showPath, QTest::qWaitFor([&] { return panel && panel->window() && panel->exposed(); },
+                                                    frameWaitMs),
+                          "the island's window did not show")) {
+        state.SkipWithError("the island's window did not show");
+        return;
+    }
+    hide();
+    QQuickWindow* window = panel->window();
+    for (auto _ : state) {
+        QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+        show();
+        const bool drawn = frame.wait(frameWaitMs);
+        state.PauseTiming();
+        bench::checkWork(showPath, drawn && window->isVisible(), "the island's window drew no frame");
+        hide();
         state.ResumeTiming();
     }
+    show();
+    bench::checkWork(showPath, QTest::qWaitFor([&] { return bench::drawsSomething(window->grabWindow()); }, frameWaitMs),
+                     "the island's window shows nothing");
+    hide();
 }
 
 void bareWindowToFirstFrame(benchmark::State& state)
 {
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    // A pill with its line, as the island shows on every show.
+    // A pill with its line, opening as the island opens on every show: from
+    // the closed size and transparent, with the island's animations.
     component.setData("import QtQuick\n"
-                      "Rectangle { property alias text: line.text; width: 420; height: 66; radius: 33; color: 'black'\n"
-                      "  Text { id: line; anchors.centerIn: parent; color: 'white'; font.pixelSize: 14 } }",
+                      "Item { property alias text: line.text; property bool shown: false; property bool moving: true\n"
+                      "  width: 640; height: 400\n"
+                      "  Rectangle { anchors.horizontalCenter: parent.horizontalCenter; color: 'black'; radius: 33\n"
+                      "    width: shown ? 420 : 120; height: shown ? 66 : 0; opacity: shown ? 1 : 0\n"
+                      "    Behavior on width { enabled: moving; SpringAnimation { spring: 4; damping: 0.5; epsilon: 0.25 } }\n"
+                      "    Behavior on height { enabled: moving; SpringAnimation { spring: 4; damping: 0.5; epsilon: 0.25 } }\n"
+                      "    Behavior on opacity { enabled: moving; NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }\n"
+                      "    Text { id: line; anchors.centerIn: parent; color: 'white'; font.pixelSize: 14 } } }",
                       QUrl());
     QQuickWindow window;
     window.resize(640, 400);
@@ -145,19 +204,31 @@ void bareWindowToFirstFrame(benchmark::State& state)
         return;
     }
     shape->setParentItem(window.contentItem());
+    const auto close = [&] {
+        window.hide();
+        shape->setProperty("moving", false);
+        shape->setProperty("shown", false);
+        shape->setProperty("moving", true);
+        QCoreApplication::processEvents();
+    };
     int round = 0;
     for (auto _ : state) {
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
-        // Something new to lay out and draw, as the island has on every show.
+        // Something new to lay out and draw on every show, as the island has.
         shape->setProperty("text", (++round % 2) ? QStringLiteral("Ready") : QStringLiteral("Ready."));
+        shape->setProperty("shown", true);
         window.show();
-        if (!frame.wait(2000))
-            state.SkipWithError("the bare window drew no frame");
+        const bool drawn = frame.wait(frameWaitMs);
         state.PauseTiming();
-        window.hide();
-        QCoreApplication::processEvents();
+        bench::checkWork(showPath, drawn, "the bare window drew no frame");
+        close();
         state.ResumeTiming();
     }
+    shape->setProperty("shown", true);
+    window.show();
+    bench::checkWork(showPath, QTest::qWaitFor([&] { return bench::drawsSomething(window.grabWindow()); }, frameWaitMs),
+                     "the bare window shows nothing");
+    close();
 }
 
 BENCHMARK(looks)->Unit(benchmark::kMicrosecond);
@@ -175,9 +246,8 @@ int main(int argc, char** argv)
     registerInterfaceFonts();
     return vimsel::bench::runRegistered(argc, argv, [] {
         using vimsel::bench::realMs;
-        vimsel::bench::printResult("island looks of wrapping states", realMs("looks"), realMs("bareLayouts"),
+        vimsel::bench::printResult(looksPath, realMs("looks"), realMs("bareLayouts"), vimsel::bench::Target::ratio(1.5));
+        vimsel::bench::printResult(showPath, realMs("showToFirstFrame"), realMs("bareWindowToFirstFrame"),
                                    vimsel::bench::Target::ratio(1.5));
-        vimsel::bench::printResult("island show to first frame", realMs("showToFirstFrame"),
-                                   realMs("bareWindowToFirstFrame"), vimsel::bench::Target::ratio(1.5));
     });
 }

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(5);
     QQmlEngine engine;
     QTemporaryDir data;
     bench::NoRunner runner;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
                 JobPageWindow window(deps);
                 window.open(job->id);
                 QSignalSpy swapped(window.panel(), &QQuickWindow::frameSwapped);
-                swapped.wait(60000);
+                bench::checkWork(swapped.wait(60000), "a window drew no frame");
             },
             runs);
     };
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
             while ((rows.isFilling() || rows.rowCount() == 0) && waited.elapsed() < 60000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QSignalSpy swapped(window.panel(), &QQuickWindow::frameSwapped);
-            swapped.wait(60000);
+            bench::checkWork(swapped.wait(60000), "a window drew no frame");
             gaps.push_back(double(std::max(longest, since.elapsed())));
         }
         std::sort(gaps.begin(), gaps.end());

@@ -4,6 +4,7 @@
 #include "jobpage/JobPageWindow.h"
 #include "jobs/BackgroundJobs.h"
 #include "BenchJobs.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     g_page->open(job->id);
     std::printf("page of %lld bytes, %lld blocks\n", qint64(bytes.size()), qint64(g_page->model().blocks().size()));
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -88,6 +89,9 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareRead()); }, 201);
     std::printf("load of an unchanged page %.4f ms, bare read %.4f ms, ratio %.2f (target <= 1.20)\n", ours, bare,
                 ours / bare);
+    // The page stays whole after its loads; the floor read its bytes.
+    bench::checkWork("job page load of an unchanged page", !g_page->model().blocks().isEmpty() && bareRead() > 0,
+                     "a side read no page");
     bench::printResult("job page load of an unchanged page", ours * 1000, bare * 1000, bench::Target::ratio(1.2),
                        "µs");
     g_page.reset();

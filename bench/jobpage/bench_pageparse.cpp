@@ -5,7 +5,9 @@
 #include "jobpage/PageParser.h"
 #include "kit/Graphemes.h"
 #include "MedianTime.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
+#include "TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +24,7 @@ QString g_page;
 
 QString page()
 {
-    QFile seed(QStringLiteral(PAGE_CORPUS "/full.md"));
+    QFile seed(vimsel::test::projectFile(QStringLiteral("tests/jobpage/corpus/full.md")));
     if (!seed.open(QIODevice::ReadOnly))
         return {};
     const QString one = QString::fromUtf8(seed.readAll());
@@ -62,13 +64,18 @@ int main(int argc, char** argv)
     g_page = page();
     std::printf("page of %lld lines, %lld blocks\n", qint64(g_page.count(u'\n') + 1),
                 qint64(parsePage(g_page).size()));
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double ours = bench::medianMs([] { benchmark::DoNotOptimize(pageItems(parsePage(g_page))); }, 51);
-    const double bare = bench::medianMs([] { benchmark::DoNotOptimize(baseline()); }, 51);
+    const double ours = bench::medianMs([] { benchmark::DoNotOptimize(pageItems(parsePage(g_page))); },
+                                        bench::runCount(51));
+    const double bare = bench::medianMs([] { benchmark::DoNotOptimize(baseline()); }, bench::runCount(51));
+    constexpr const char* path = "parsePage + pageItems of 1,200 lines";
+    bench::checkWork(path, parsePage(g_page).size() > 100 && !pageItems(parsePage(g_page)).isEmpty(),
+                     "ours read fewer blocks than the page holds");
+    bench::checkWork(path, baseline() > g_page.count(u'\n'), "the floor walked nothing");
     std::printf("parsePage + pageItems %.3f ms, a split and a character walk %.3f ms, ratio %.2f (target <= 3.00)\n",
                 ours, bare, ours / bare);
-    bench::printResult("parsePage + pageItems of 1,200 lines", ours, bare, bench::Target::ratio(3.0));
+    bench::printResult(path, ours, bare, bench::Target::ratio(3.0));
     return 0;
 }

@@ -108,7 +108,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < 40; ++i)
             painter.drawText(200, 200 + i * 200, QStringLiteral("A line of the first page, number %1").arg(i));
     }
-    if (FileThumbnails::make(jpeg, 160).size() != bareJpeg(jpeg, 160).size()
+    if (FileThumbnails::make(jpeg, 160).isNull() || FileThumbnails::make(pdf, 160).isNull()
+        || FileThumbnails::make(jpeg, 160).size() != bareJpeg(jpeg, 160).size()
         || FileThumbnails::make(pdf, 160).size() != barePdf(pdf, 160).size()) {
         std::printf("the floors' pictures are not of our size\n");
         return 1;

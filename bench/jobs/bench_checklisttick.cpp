@@ -4,6 +4,7 @@
 
 #include "jobs/BackgroundJobs.h"
 #include "BenchJobs.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -77,7 +79,7 @@ int main(int argc, char** argv)
         g_files << path;
     }
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -85,7 +87,15 @@ int main(int argc, char** argv)
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareRead()); }, 51);
     std::printf("checklist tick %.3f ms, bare read of the files %.3f ms, ratio %.2f (target <= 2.00)\n", ours, bare,
                 ours / bare);
-    bench::printResult("checklist tick over 8 jobs", ours * 1000, bare * 1000, bench::Target::ratio(2.0), "µs");
+    constexpr const char* path = "checklist tick over 8 jobs";
+    // Every job follows its checklist's steps; the floor read every file.
+    const QList<Job> jobs = g_jobs->jobs();
+    bench::checkWork(path, jobs.size() == 8 && std::all_of(jobs.cbegin(), jobs.cend(), [](const Job& job) {
+                               return job.checklistProgress().second > 0;
+                           }),
+                     "ours did not read the checklists");
+    bench::checkWork(path, bareRead() == 8 * checklist().size(), "the floor did not read the files");
+    bench::printResult(path, ours * 1000, bare * 1000, bench::Target::ratio(2.0), "µs");
     g_jobs.reset();
     return 0;
 }

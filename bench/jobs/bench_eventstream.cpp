@@ -6,6 +6,7 @@
 #include "jobs/AgentEventStream.h"
 #include "jobs/AgentProcess.h"
 #include "MedianTime.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 
 #include <benchmark/benchmark.h>
@@ -114,12 +115,16 @@ int main(int argc, char** argv)
         return 1;
     file.close();
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double ours = bench::medianMs([] { benchmark::DoNotOptimize(handleWithStream()); }, 7);
-    const double bare = bench::medianMs([] { benchmark::DoNotOptimize(handleBare()); }, 7);
+    int updates = 0;
+    int lines = 0;
+    const double ours = bench::medianMs([&] { updates = handleWithStream(); }, 7);
+    const double bare = bench::medianMs([&] { lines = handleBare(); }, 7);
+    // Both read the events: ours turns them into the job's updates.
+    bench::checkWork("event stream of 20 MB", updates > 0 && lines > 0, "a side read no events");
     std::printf("event stream %.1f ms, bare QProcess split and decode %.1f ms, ratio %.2f (target <= 1.50)\n", ours,
                 bare, ours / bare);
     bench::printResult("event stream of 20 MB", ours, bare, bench::Target::ratio(1.5));

@@ -67,7 +67,7 @@ struct Case {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(7);
     const Case cases[] = {
         {"plain words", "plain words "},
         {"brackets", "["},
@@ -91,12 +91,15 @@ int main(int argc, char** argv)
     std::printf("time per character in ns, at %lld and %lld characters\n", static_cast<long long>(shortLength),
                 static_cast<long long>(longLength));
     for (const Case& c : cases) {
+        const std::string path = std::string("inline Markdown per character, ") + c.name;
+        bench::checkWork(path.c_str(), !InlineMarkdown::runs(filled(c.piece, shortLength), https).isEmpty(),
+                         "the text gave no runs");
         const double shorter = perCharacter(filled(c.piece, shortLength));
         const double longer = perCharacter(filled(c.piece, longLength));
         const double ratio = longer / shorter;
         met = met && ratio <= 2;
         std::printf("  %-16s %8.1f %8.1f  ratio %.2f (target <= 2.00)\n", c.name, shorter, longer, ratio);
-        bench::printResult((std::string("inline Markdown per character, ") + c.name).c_str(), longer, shorter,
+        bench::printResult(path.c_str(), longer, shorter,
                            bench::Target::ratio(2.0), "ns");
     }
     std::printf("%s\n", met ? "every ratio within its target" : "a ratio is over its target");

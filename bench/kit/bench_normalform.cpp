@@ -88,11 +88,12 @@ int main(int argc, char** argv)
             };
             const double atShort = perCharacter(shorter);
             const double atLong = perCharacter(longer);
-            met = bench::printResult((std::string("normal form per character at 1 MB over 100 KB, ") + form.name + ", "
-                                      + c.name)
-                                         .c_str(),
-                                     atLong, atShort, bench::Target::ratio(2.0), "ns")
-                && met;
+            const std::string path =
+                std::string("normal form per character at 1 MB over 100 KB, ") + form.name + ", " + c.name;
+            // The form of the text matches Qt's own, a pile of marks kept whole.
+            bench::checkWork(path.c_str(), NormalForm::of(shorter, form.form) == shorter.normalized(form.form),
+                             "ours made another text than Qt's normaliser");
+            met = bench::printResult(path.c_str(), atLong, atShort, bench::Target::ratio(2.0), "ns") && met;
         }
         const QString text = filled({}, prose, longLength);
         const icu::Normalizer2* const icu = icuNormalizer(form.form);
@@ -104,9 +105,16 @@ int main(int argc, char** argv)
             },
             runs);
         const double ours = bench::medianCpuMs([&] { (void)NormalForm::of(text, form.form); }, runs);
-        met = bench::printResult((std::string("normal form of 1 MB of prose beside ICU's, ") + form.name).c_str(), ours,
-                                 floor, bench::Target::ratio(2.0))
-            && met;
+        const std::string path = std::string("normal form of 1 MB of prose beside ICU's, ") + form.name;
+        // Both make the same text.
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString normal = icu->normalize(source, status);
+        bench::checkWork(path.c_str(),
+                         U_SUCCESS(status)
+                             && NormalForm::of(text, form.form)
+                                 == QString(reinterpret_cast<const QChar*>(normal.getBuffer()), normal.length()),
+                         "ours and ICU made other texts");
+        met = bench::printResult(path.c_str(), ours, floor, bench::Target::ratio(2.0)) && met;
     }
     std::printf("%s\n", met ? "every target met" : "a target is missed");
     return 0;

@@ -4,8 +4,10 @@
 // its own X server, session bus and fixture application.
 
 #include "MedianTime.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "SessionBus.h"
+#include "TestPaths.h"
 #include "XServer.h"
 #include "library/guide/HitTest.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
@@ -117,7 +119,7 @@ int main(int argc, char** argv)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     fixture.setProcessEnvironment(env);
-    fixture.start(QStringLiteral(GUIDE_APP));
+    fixture.start(vimsel::test::builtFile("GUIDE_APP"));
     QByteArray out;
     while (!out.contains("ready") || !out.endsWith('\n')) {
         if (!fixture.waitForReadyRead(20000))
@@ -135,12 +137,15 @@ int main(int argc, char** argv)
     for (int tries = 0; tries < 100 && !g_hits->at(g_deep); ++tries)
         QThread::msleep(100);
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const double ours = bench::medianMs([] { benchmark::DoNotOptimize(g_hits->at(g_deep)); }, 30);
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareHitTest()); }, 30);
+    // Both find the element under the point.
+    bench::checkWork("hit test beside bare libatspi", bool(g_hits->at(g_deep)) && bareHitTest() > 0,
+                     "a side found nothing there");
     std::printf("hit test %.2f ms, bare libatspi %.2f ms, ratio %.2f (target <= 1.30, within 50 ms)\n", ours, bare,
                 ours / bare);
     bench::printResult("hit test beside bare libatspi", ours, bare, bench::Target::ratio(1.3));

@@ -13,6 +13,7 @@
 // up to two times from run to run.
 
 #include "MedianTime.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "library/lessons/LessonCoding.h"
 #include "library/lessons/SavedLessons.h"
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     g_screenshot = screenshot();
     writeLessons();
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -178,6 +179,10 @@ int main(int argc, char** argv)
     std::printf("200 lessons %.1f ms, bare parse %.1f ms, ratio %.2f (target <= 1.50); decoding the read bytes to "
                 "lessons alone %.1f ms\n",
                 load, bare, load / bare, decode);
+    // Both read every lesson.
+    bench::checkWork("200 lessons of 30 steps loaded",
+                     SavedLessons(lessonsFile()).lessons().size() == 200 && bareParse() == 200,
+                     "a side did not read the 200 lessons");
     bench::printResult("200 lessons of 30 steps loaded", load, bare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -5,11 +5,13 @@
 // pace, and stop is pressed with its last buffer, while the recognisers
 // still work through it; timed from stop() to the meeting's file on disk.
 // The floor does the same work with bare parts: two PocketSphinx decoders
-// with the same model and passes, run as ours runs them (blocks, voice
-// detector, guesses), fed the same clip at the same pace, timed from the
-// last buffer to both decoders' words out and the same meetings file
-// encoded and written as the store writes it. Prints both and their ratio
-// (target <= 1.20).
+// made as ours are (the model's own, with its dictionary and passes), each
+// having decoded speech before as ours have when the last chunk starts,
+// run as ours runs them (blocks, voice detector, guesses), fed the same clip
+// at the same pace, timed from the last buffer to both decoders' words out
+// and the same meetings file encoded and written as the store writes it.
+// Both must hear the same words in the last clip. Prints both and their
+// ratio (target <= 1.20). The check stops a meeting of a minute.
 
 #include "BenchMain.h"
 #include "ResultLine.h"
@@ -22,6 +24,7 @@
 #include "meetings/LiveMeetingRecorder.h"
 #include "meetings/MeetingMicrophone.h"
 #include "meetings/MeetingSnapshots.h"
+#include "platform/speechrec/PocketSphinxModel.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "speech/AudioBuffer.h"
 #include "store/SafeFileWriter.h"
@@ -33,6 +36,7 @@
 
 #include <pocketsphinx.h>
 
+#include <memory>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -45,8 +49,9 @@ using namespace vimsel;
 namespace {
 
 const AudioFormat mono16k{16000, 1, AudioFormat::SampleType::Int16, true};
-constexpr double meetingSeconds = 600;
+const double meetingSeconds = bench::checking() ? 60 : 600;
 constexpr double speedUp = 1.5;
+constexpr const char* path = "meeting stop after ten minutes beside bare decoders and the file";
 
 std::vector<std::int16_t> g_speech;     // the clips, each followed by a second of quiet
 // The meeting's end: 20 s of speech and a pause that close every chunk,
@@ -55,8 +60,12 @@ std::vector<std::int16_t> g_tail;
 std::vector<std::int16_t> g_lastChunk;
 std::vector<double> g_stops;
 std::vector<double> g_alone;
+// Of the bare side's time, until both decoders' words were out.
+std::vector<double> g_bareWords;
 // What ours wrote, for the floor to encode and write again.
 QJsonArray g_storedMeetings;
+// The words ours kept of the last clip.
+QStringList g_ourLastWords;
 constexpr std::size_t bufferSamples = 8000;
 
 class Microphone final : public MeetingMicrophone {
@@ -90,6 +99,21 @@ QByteArray stereoFloat(const AudioBuffer& mono)
     for (qsizetype i = 0; i < mono.frameLength(); ++i)
         out[2 * i] = out[2 * i + 1] = float(mono.samples<std::int16_t>(0)[i]) / 32768.0f;
     return bytes;
+}
+
+// A text's words, lower case, without punctuation.
+QStringList plainWords(const QString& text)
+{
+    QStringList words;
+    for (const QString& word : text.toLower().split(u' ', Qt::SkipEmptyParts)) {
+        QString plain;
+        for (const QChar c : word)
+            if (c.isLetterOrNumber() || c == u'\'')
+                plain += c;
+        if (!plain.isEmpty())
+            words << plain;
+    }
+    return words;
 }
 
 bool prepare()
@@ -158,38 +182,44 @@ void BM_StopAfterTenMinutes(benchmark::State& state)
         test::runTask(recorder.stop());
         store->flush();
         g_stops.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (store->meetings().isEmpty())
+        if (store->meetings().isEmpty()) {
             state.SkipWithError("no meeting was stored");
+            return;
+        }
         g_storedMeetings = QJsonDocument::fromJson(data.read(QStringLiteral("meetings.json"))).array();
+        const double lastClipStart = double(lastClipAt) / 16000;
+        // Both sides heard the same speech: the meeting keeps the call's
+        // side and drops the microphone's echo of it.
+        for (const MeetingSegment& segment : store->meetings().first().segments)
+            if (segment.end > lastClipStart && segment.speaker == QLatin1String("Others"))
+                g_ourLastWords += plainWords(segment.text);
     }
 }
-BENCHMARK(BM_StopAfterTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_StopAfterTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(1));
 
-// A bare decoder on a thread of its own, run as ours runs it: the audio
-// decoded as it comes, the voice detector read after each block of the
-// library's continuous example, a guess every quarter second of speech, a
-// phrase ended where the detector hears a pause, the last at the audio's end.
+// A bare decoder on a thread of its own, made as ours are and run as ours
+// runs them: the audio decoded as it comes, the voice detector read after
+// each block of the library's continuous example, a guess every quarter
+// second of speech, a phrase ended where the detector hears a pause, the
+// last at the audio's end.
 class BareSide {
 public:
-    BareSide()
+    explicit BareSide(std::shared_ptr<platform::PocketSphinxModel> model)
+        : m_model(std::move(model))
+        , m_decoder(m_model ? m_model->lease() : nullptr)
     {
-        const char* model = "/usr/share/pocketsphinx/model/en-us/";
-        const std::string hmm = std::string(model) + "en-us";
-        const std::string lm = std::string(model) + "en-us.lm.bin";
-        const std::string dict = std::string(model) + "cmudict-en-us.dict";
-        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
-                                       dict.c_str(), "-logfn", "/dev/null", nullptr);
-        m_decoder = config ? ps_init(config) : nullptr;
-        if (config)
-            cmd_ln_free_r(config);
     }
-    ~BareSide() { ps_free(m_decoder); }
+    ~BareSide()
+    {
+        if (m_decoder)
+            m_model->giveBack(m_decoder);
+    }
 
     bool loaded() const { return m_decoder != nullptr; }
 
     void start()
     {
-        m_words = QJsonArray();
+        m_words.clear();
         m_ended = false;
         m_thread = std::thread([this] { run(); });
     }
@@ -200,7 +230,7 @@ public:
         m_wake.notify_one();
     }
     // Ends the audio and waits for the last phrase's words.
-    QJsonArray finish()
+    QStringList finish()
     {
         {
             const std::lock_guard lock(m_mutex);
@@ -270,15 +300,11 @@ private:
     void endPhrase()
     {
         ps_end_utt(m_decoder);
-        ps_get_hyp(m_decoder, nullptr);
-        for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
-            int start = 0;
-            int end = 0;
-            ps_seg_frames(seg, &start, &end);
-            m_words.append(QJsonArray{QString::fromUtf8(ps_seg_word(seg)), start, end});
-        }
+        const char* hyp = ps_get_hyp(m_decoder, nullptr);
+        m_words += plainWords(QString::fromUtf8(hyp ? hyp : ""));
     }
 
+    std::shared_ptr<platform::PocketSphinxModel> m_model;
     ps_decoder_t* m_decoder = nullptr;
     std::thread m_thread;
     std::mutex m_mutex;
@@ -288,43 +314,65 @@ private:
     // The decoding thread's own.
     bool m_inUtterance = false;
     std::size_t m_sinceGuess = 0;
-    QJsonArray m_words;
+    QStringList m_words;
 };
 
 void BM_LastClipBare(benchmark::State& state)
 {
-    BareSide mine;
-    BareSide theirs;
-    if (!mine.loaded() || !theirs.loaded()) {
+    std::shared_ptr<platform::PocketSphinxModel> model;
+    for (const auto& found : platform::PocketSphinxModel::scan(platform::PocketSphinxRecognitionService::defaultModelRoot()))
+        if (!model && found->localeId().startsWith(QLatin1String("en"), Qt::CaseInsensitive))
+            model = found;
+    BareSide sides[2] = {BareSide(model), BareSide(model)};
+    if (!sides[0].loaded() || !sides[1].loaded()) {
         state.SkipWithError("the speech model could not be loaded");
         return;
     }
+    // Ours' decoders have decoded the meeting's earlier chunks when the last
+    // one starts: these decode the chunk before it first.
+    for (BareSide& side : sides) {
+        side.start();
+        const std::size_t before = g_tail.size() - g_lastChunk.size();
+        side.append(g_tail.data(), before);
+        side.finish();
+    }
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("meetings.json"));
+    bool first = true;
     for (auto _ : state) {
-        mine.start();
-        theirs.start();
+        for (BareSide& side : sides)
+            side.start();
         const auto began = std::chrono::steady_clock::now();
         for (std::size_t at = 0; at < g_lastChunk.size(); at += bufferSamples) {
             const std::size_t count = std::min(bufferSamples, g_lastChunk.size() - at);
-            mine.append(g_lastChunk.data() + at, count);
-            theirs.append(g_lastChunk.data() + at, count);
+            for (BareSide& side : sides)
+                side.append(g_lastChunk.data() + at, count);
             std::this_thread::sleep_until(began + std::chrono::duration<double>(double(at + count) / 16000 / speedUp));
         }
         QElapsedTimer timer;
         timer.start();
-        const QJsonArray words = mine.finish();
-        const QJsonArray others = theirs.finish();
+        const QStringList words[2] = {sides[0].finish(), sides[1].finish()};
+        g_bareWords.push_back(double(timer.nsecsElapsed()) / 1e6);
         // Ours wrote these words among the rest of the meeting.
-        const QJsonArray meetings = g_storedMeetings.isEmpty() ? QJsonArray{words, others} : g_storedMeetings;
+        const QJsonArray meetings = g_storedMeetings.isEmpty()
+            ? QJsonArray{QJsonArray::fromStringList(words[0]), QJsonArray::fromStringList(words[1])}
+            : g_storedMeetings;
         if (!SafeFileWriter::write(file, QJsonDocument(meetings).toJson(QJsonDocument::Compact)))
             state.SkipWithError("the file was not written");
         g_alone.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (words.isEmpty() || others.isEmpty())
-            state.SkipWithError("the bare decoders heard nothing");
+        state.PauseTiming();
+        if (first) {
+            if (words[1] != g_ourLastWords)
+                std::printf("the last clip's words:\n  ours: %s\n  bare: %s\n", qPrintable(g_ourLastWords.join(u' ')),
+                            qPrintable(words[1].join(u' ')));
+            bench::checkWork(path, !words[0].isEmpty() && words[0] == words[1] && words[1] == g_ourLastWords,
+                             "the two heard other words in the last clip");
+        }
+        first = false;
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LastClipBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LastClipBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::runCount(5));
 
 } // namespace
 
@@ -337,7 +385,8 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(argc, argv, [] {
         const double stop = bench::median(g_stops);
         const double alone = bench::median(g_alone);
-        bench::printResult("meeting stop after ten minutes beside bare decoders and the file", stop, alone,
-                           bench::Target::ratio(1.2));
+        std::printf("the bare decoders' words were out after %.0f ms of the %.0f ms\n", bench::median(g_bareWords),
+                    alone);
+        bench::printResult(path, stop, alone, bench::Target::ratio(1.2));
     });
 }

@@ -71,7 +71,7 @@ void BM_FfmpegConcat(benchmark::State& state)
         g_theirs.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_FfmpegConcat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FfmpegConcat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 void BM_Join(benchmark::State& state)
 {
@@ -88,7 +88,7 @@ void BM_Join(benchmark::State& state)
         g_ours.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_Join)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Join)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 } // namespace
 

@@ -76,7 +76,7 @@ void BM_Ours(benchmark::State& state)
         g_dropped = std::max(0, seconds * rate - frames.load());
     }
 }
-BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(1));
 
 void BM_FfmpegX11Grab(benchmark::State& state)
 {
@@ -97,7 +97,7 @@ void BM_FfmpegX11Grab(benchmark::State& state)
         g_theirs = cpuSeconds(RUSAGE_CHILDREN) - before;
     }
 }
-BENCHMARK(BM_FfmpegX11Grab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FfmpegX11Grab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(1));
 
 } // namespace
 

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
             content->setSize(window.size());
             window.show();
             QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-            swapped.wait(20000);
+            bench::checkWork(swapped.wait(60000), "a window drew no frame");
             // Settled: no frame for 400 ms (a long text read on a worker
             // redraws once it is read).
             while (swapped.wait(400)) {

@@ -31,7 +31,7 @@ namespace {
 bool firstFrame(QQuickWindow& window)
 {
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    return swapped.wait(10000);
+    return swapped.wait(60000);
 }
 
 Meeting bigMeeting()
@@ -58,7 +58,7 @@ Meeting bigMeeting()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(9);
     bench::MeetingPageBench fixture;
     const Meeting meeting = bigMeeting();
     fixture.store.setMeetings({meeting});
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         content->setParentItem(window.contentItem());
         content->setSize(window.size());
         window.show();
-        firstFrame(window);
+        bench::checkWork(firstFrame(window), "a window drew no frame");
     }, runs);
     if (!loaded)
         return 1;
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
             column.createWithInitialProperties({{QStringLiteral("texts"), texts}})));
         content->setParentItem(window.contentItem());
         window.show();
-        firstFrame(window);
+        bench::checkWork(firstFrame(window), "a window drew no frame");
     }, runs);
     std::printf("meeting page to first frame: %.2f ms (bare Column %.2f ms, ratio %.2f)\n", shown, floor,
                 shown / floor);

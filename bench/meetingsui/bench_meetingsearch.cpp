@@ -11,6 +11,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace vimsel;
 
 namespace {
@@ -71,7 +73,17 @@ BENCHMARK(plainContains)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return vimsel::bench::runRegistered(argc, argv, [] {
-        vimsel::bench::printResult("meetings search keystroke over 2,000 meetings",
+        // Both find every meeting a word of each names: the same work as
+        // the timed search that finds none.
+        constexpr const char* path = "meetings search keystroke over 2,000 meetings";
+        const QList<Meeting> found = MeetingSearch::filter(meetings(), QStringLiteral("release"));
+        qsizetype hits = 0;
+        for (const Meeting& meeting : meetings())
+            hits += std::any_of(meeting.segments.cbegin(), meeting.segments.cend(), [](const MeetingSegment& segment) {
+                return segment.text.contains(QStringLiteral("release"), Qt::CaseInsensitive);
+            });
+        vimsel::bench::checkWork(path, found.size() == 2000 && hits == 2000, "a side did not find the meetings");
+        vimsel::bench::printResult(path,
                                    vimsel::bench::realMs("searchKeystroke"), vimsel::bench::realMs("plainContains"),
                                    vimsel::bench::Target::ratio(1.5));
     });

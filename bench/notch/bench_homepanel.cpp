@@ -68,7 +68,7 @@ void fill(test::HomeFixture& f)
 bool firstFrame(QQuickWindow& window)
 {
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    return swapped.wait(5000);
+    return swapped.wait(60000);
 }
 
 // The shown copy of the panel's content: the one drawn, not the measuring ones.
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
         timer.start();
         panel.show(false, HomePanel::Page::Home);
         f.clock.advance(0);
-        firstFrame(*window);
+        bench::checkWork(firstFrame(*window), "a window drew no frame");
         shows.push_back(double(timer.nsecsElapsed()) / 1e6);
         panel.hide();
         f.clock.advance(1);
@@ -192,7 +192,7 @@ int main(int argc, char** argv)
 
     panel.show(true, HomePanel::Page::Home);
     f.clock.advance(2);
-    firstFrame(*window);
+    bench::checkWork(firstFrame(*window), "a window drew no frame");
     std::vector<double> refits;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -248,7 +248,7 @@ int main(int argc, char** argv)
         bare.setGeometry(QRect(frame.topLeft(), QSize(frame.width(), std::max(frame.height(), int(height)))));
         bareRoot->setSize(bare.size());
         bare.show();
-        firstFrame(bare);
+        bench::checkWork(firstFrame(bare), "a window drew no frame");
         bare.hide();
     }, runs);
     const double bareRefit = bench::medianMs([&] {

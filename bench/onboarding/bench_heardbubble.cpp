@@ -74,7 +74,7 @@ double toFrame(QQuickWindow& window, QQuickItem* view, int runs, Change change)
         words = words % 40 + 1;
         QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
         change(bench::sentence(words));
-        swapped.wait(5000);
+        bench::checkWork(swapped.wait(60000), "a window drew no frame");
     }, runs);
 }
 
@@ -83,7 +83,7 @@ double toFrame(QQuickWindow& window, QQuickItem* view, int runs, Change change)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(200);
     QQmlEngine& engine = bench::viewEngine();
 
     test::FakeAssistantController assistant;

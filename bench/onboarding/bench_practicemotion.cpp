@@ -161,7 +161,7 @@ std::unique_ptr<QObject> fromText(QQmlEngine& engine, const QByteArray& text, co
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const double seconds = argc > 1 ? std::max(1.0, atof(argv[1])) : 10;
+    const double seconds = argc > 1 ? std::max(1.0, atof(argv[1])) : vimsel::bench::checking() ? 2 : 10;
     QQmlEngine& engine = bench::viewEngine();
 
     test::FakeCloud cloud;

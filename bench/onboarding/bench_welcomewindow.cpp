@@ -100,7 +100,7 @@ struct BareWindow {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(15);
     QQmlEngine& engine = bench::viewEngine();
     Flows flows;
     AccountViews::shared().cloud = &flows.cloud;
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
         other = !other;
         QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
         flow->go(other ? WelcomeStep::circle : WelcomeStep::help);
-        swapped.wait(5000);
+        bench::checkWork(swapped.wait(60000), "a window drew no frame");
     }, runs * 2);
     window->close();
 

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -76,6 +77,14 @@ int main()
                                         + "\r\nDURATION:PT30M\r\n");
     const test::IcalEvents all(everything);
     const double read = bench::medianCpuMs([&] { all.between(now, until); }, runs);
+    // The meeting among them is found.
+    const platform::IcalOccurrences::Found whole = all.between(now, until);
+    bench::checkWork("the whole hostile calendar, one read",
+                     std::any_of(whole.occurrences.cbegin(), whole.occurrences.cend(),
+                                 [](const platform::IcalOccurrences::Occurrence& occurrence) {
+                                     return QByteArrayView(i_cal_component_get_uid(occurrence.component)) == "meeting";
+                                 }),
+                     "the read did not find the meeting");
     const double floorRead = bench::medianCpuMs([&] { plain.between(now, until); }, runs);
     // A read every 20 s within 5 % of a core: 1,000 ms.
     bench::printResult("the whole hostile calendar, one read", read * 1000, floorRead * 1000,
@@ -101,8 +110,10 @@ int main()
         i_cal_time_convert_to_zone_inplace(time, berlin);
         return std::unique_ptr<ICalTime, Unref>(time);
     };
+    qsizetype bareFound = 0;
     const double bare = bench::medianCpuMs(
         [&] {
+            bareFound = 0;
             for (int index = 0; index < 1000; ++index) {
                 const auto start = berlinTime(QDateTime(QDate(2020, 1, 6), QTime(8, 0), Qt::UTC));
                 const std::unique_ptr<ICalRecurIterator, Unref> steps(i_cal_recur_iterator_new(rule.get(), start.get()));
@@ -112,10 +123,16 @@ int main()
                     if (!next || i_cal_time_is_null_time(next.get())
                         || i_cal_time_as_timet_with_zone(next.get(), berlin) >= later.toSecsSinceEpoch())
                         break;
+                    ++bareFound;
                 }
             }
         },
         runs);
+    // Both find every meeting of the three weeks (the bare iterator also
+    // counts one that began before the window and lasts into it).
+    const qsizetype found = qsizetype(large.between(now, later).occurrences.size());
+    bench::checkWork("1,000 weekly events in Berlin over three weeks", bareFound >= 5000 && found >= bareFound && found - bareFound <= 1000,
+                     "the two found other meetings");
     bench::printResult("1,000 weekly events in Berlin over three weeks", largeRead, bare, bench::Target::ratio(1.5));
 
     if (!allIn)

@@ -107,7 +107,7 @@ void BM_BareCopy(benchmark::State& state)
         QFile::remove(out);
     }
 }
-BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 void BM_FfmpegCopy(benchmark::State& state)
 {
@@ -128,7 +128,7 @@ void BM_FfmpegCopy(benchmark::State& state)
         QFile::remove(out);
     }
 }
-BENCHMARK(BM_FfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FfmpegCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 void BM_PrepareForCloud(benchmark::State& state)
 {
@@ -146,7 +146,7 @@ void BM_PrepareForCloud(benchmark::State& state)
         g_ours.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_PrepareForCloud)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PrepareForCloud)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 } // namespace
 

@@ -62,7 +62,7 @@ void BM_PocketsphinxContinuous(benchmark::State& state)
         g_theirs.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_PocketsphinxContinuous)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PocketsphinxContinuous)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(3));
 
 void BM_FileTranscriber(benchmark::State& state)
 {
@@ -80,7 +80,7 @@ void BM_FileTranscriber(benchmark::State& state)
         g_ours.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_FileTranscriber)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FileTranscriber)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(3));
 
 } // namespace
 

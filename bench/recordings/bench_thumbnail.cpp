@@ -1,9 +1,12 @@
-// The thumbnail of a one-hour MP4 (640 × 360, made by ffmpeg): our picture
-// at 2 s into a 640 × 640 box written as JPEG, beside the same picture made
-// by FFmpeg's libraries in this process (the work of "ffmpeg -ss 2
-// -frames:v 1" without a process start, as ours has none): seek, decode to
-// the frame at 2 s, scale to RGB, write a JPEG of the same quality. Prints
-// both medians and their ratio (target <= 1.20).
+// The thumbnail of a one-hour MP4 (640 × 360, made by ffmpeg) in the
+// recordings folder: our picture at 2 s into a 640 × 640 box written as
+// JPEG, beside the same picture made by FFmpeg's libraries in this process
+// (the work of "ffmpeg -ss 2 -frames:v 1" without a process start, as ours
+// has none): seek, decode to the frame at 2 s, scale to RGB, encode a JPEG
+// of the same quality and write it as ours does (a whole file, synced).
+// Both pictures must be made, decode at 640 × 360 and look the same.
+// Prints both medians and their ratio (target <= 1.20). The check makes a
+// one-minute movie.
 
 #include "BenchMain.h"
 #include "ResultLine.h"
@@ -13,13 +16,16 @@
 
 #include "platform/media/FfmpegMediaFiles.h"
 #include "recordings/RecordingThumbnails.h"
+#include "store/SafeFileWriter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 extern "C" {
@@ -35,6 +41,10 @@ namespace {
 QTemporaryDir g_dir;
 std::vector<double> g_ours;
 std::vector<double> g_theirs;
+constexpr const char* path = "thumbnail of a one-hour movie";
+// The last picture of each side.
+QImage g_ourPicture;
+QImage g_theirPicture;
 
 QString movie()
 {
@@ -44,14 +54,15 @@ QString movie()
 bool makeMovie()
 {
     QProcess ffmpeg;
+    const QString source = QStringLiteral("testsrc=size=640x360:rate=5:duration=%1").arg(bench::checking() ? 60 : 3600);
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=5:duration=3600", "-c:v", "libx264",
+                 {"-v", "error", "-f", "lavfi", "-i", source, "-c:v", "libx264",
                   "-preset", "ultrafast", "-g", "50", "-pix_fmt", "yuv420p", "-y", movie()});
     return ffmpeg.waitForFinished(600'000) && ffmpeg.exitCode() == 0;
 }
 
 // The frame at `seconds` of the file's video, as RGB within `box`, written
-// as a JPEG of `quality` to `out`.
+// as a JPEG of `quality` to `out` (whole and synced).
 bool bareThumbnail(const QString& path, double seconds, int box, int quality, const QString& out)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -92,28 +103,45 @@ bool bareThumbnail(const QString& path, double seconds, int box, int quality, co
                                             image.height(), AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
         uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
         written = scaler && sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0
-            && image.save(out, "JPG", quality);
+            && image.save(&buffer, "JPG", quality) && SafeFileWriter::write(out, jpeg);
         sws_freeContext(scaler);
     }
     av_frame_free(&frame);
     return written;
 }
 
+// The picture a side wrote, read back and removed, so that the next run
+// must write its own; checked to be 640 × 360.
+QImage takePicture(const QString& file, const char* side)
+{
+    const QImage picture(file);
+    QFile::remove(file);
+    bench::checkWork(path, picture.size() == QSize(640, 360),
+                     (QByteArray(side) + " made no 640 x 360 picture that decodes").constData());
+    return picture;
+}
+
 void BM_BareFrame(benchmark::State& state)
 {
+    const QString out = g_dir.filePath(QStringLiteral("theirs.jpg"));
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        if (!bareThumbnail(movie(), 2, RecordingThumbnails::box, RecordingThumbnails::quality,
-                           g_dir.filePath(QStringLiteral("theirs.jpg")))) {
+        if (!bareThumbnail(movie(), 2, RecordingThumbnails::box, RecordingThumbnails::quality, out)) {
             state.SkipWithError("the bare thumbnail failed");
             return;
         }
         g_theirs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        g_theirPicture = takePicture(out, "the floor");
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::runCount(10));
 
 void BM_Thumbnail(benchmark::State& state)
 {
@@ -124,14 +152,33 @@ void BM_Thumbnail(benchmark::State& state)
     recording.duration = 3600;
     recording.fileName = QStringLiteral("hour.mp4");
     recording.folderPath = g_dir.path();
+    // A file of the library: one in its recordings folder.
+    fixture.preferences.setString(QString::fromLatin1(Recording::recordingsFolderKey), g_dir.path());
+    const QString out = Recording::thumbnailPath(fixture.dataPath, recording.id);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         test::runTask(RecordingThumbnails::make(recording, media, fixture.preferences, fixture.dataPath));
         g_ours.push_back(double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        g_ourPicture = takePicture(out, "ours");
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::runCount(10));
+
+// How far apart two pictures of one size are: the mean difference of
+// their channels, 0 to 255.
+double difference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int at = 0; at < x.width() * 3; ++at)
+            sum += std::abs(int(x.constScanLine(row)[at]) - int(y.constScanLine(row)[at]));
+    return sum / (double(x.width()) * x.height() * 3);
+}
 
 } // namespace
 
@@ -144,8 +191,12 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(argc, argv, [] {
         const double ours = bench::median(g_ours);
         const double theirs = bench::median(g_theirs);
+        bench::checkWork(path,
+                         !g_ourPicture.isNull() && g_ourPicture.size() == g_theirPicture.size()
+                             && difference(g_ourPicture, g_theirPicture) < 2,
+                         "the two pictures differ");
         std::printf("one-hour movie: ours %.1f ms, bare FFmpeg libraries %.1f ms, ratio %.2f (target <= 1.20)\n", ours, theirs,
                     theirs > 0 ? ours / theirs : 0);
-        bench::printResult("thumbnail of a one-hour movie", ours, theirs, bench::Target::ratio(1.2));
+        bench::printResult(path, ours, theirs, bench::Target::ratio(1.2));
     });
 }

@@ -31,7 +31,7 @@ namespace {
 bool firstFrame(QQuickWindow& window)
 {
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    return swapped.wait(5000);
+    return swapped.wait(60000);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ bool firstFrame(QQuickWindow& window)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(15);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         }
         view->setParentItem(window.contentItem());
         window.show();
-        firstFrame(window);
+        vimsel::bench::checkWork(firstFrame(window), "a window drew no frame");
         window.hide();
     }, runs);
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         }
         view->setParentItem(window.contentItem());
         window.show();
-        firstFrame(window);
+        vimsel::bench::checkWork(firstFrame(window), "a window drew no frame");
         window.hide();
     }, runs);
     if (!loaded)

@@ -75,7 +75,10 @@ int main(int argc, char** argv)
         using vimsel::bench::printResult;
         using vimsel::bench::realMs;
         using vimsel::bench::Target;
-        printResult("grounding crop grid and JPEG", realMs("groundingGridAndJpeg"), realMs("bareGridAndJpeg"),
-                    Target::ratio(1.3));
+        // Both make a JPEG of the whole crop.
+        constexpr const char* path = "grounding crop grid and JPEG";
+        const QImage ours = QImage::fromData(jpeg(vimsel::Grounding::gridded(crop())), "JPEG");
+        vimsel::bench::checkWork(path, ours.size() == QSize(720, 720), "ours made no picture of the crop");
+        printResult(path, realMs("groundingGridAndJpeg"), realMs("bareGridAndJpeg"), Target::ratio(1.3));
     });
 }

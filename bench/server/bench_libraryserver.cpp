@@ -67,13 +67,16 @@ void throughput(bench::LibraryServerBench& ours)
         {"small file", smallRecording, QStringLiteral("/small.mp4"), QString(), smallBytes},
         {"1 MiB ranges", largeRecording, QStringLiteral("/large.mp4"), oneMiB, largeBytes},
     };
+    // The check loads each side for a second once.
+    const int seconds = bench::checking() ? 1 : 4;
     for (const auto& row : rows) {
         for (const int connections : {4, 16}) {
             const QString media = QStringLiteral("/media/") + json::uuidText(row.recording.id);
             const auto [oursResult, nginxResult] = bench::inTurn(
-                bench::LoadRun{ours.url(), media, connections, 4, row.range, row.size,
+                bench::LoadRun{ours.url(), media, connections, seconds, row.range, row.size,
                                bench::ownThreadSchedstat("library-server")},
-                bench::LoadRun{nginx.url(), row.nginxPath, connections, 4, row.range, row.size, nginx.schedstat()});
+                bench::LoadRun{nginx.url(), row.nginxPath, connections, seconds, row.range, row.size, nginx.schedstat()},
+                bench::runCount(3));
             const double library = oursResult.requestsPerSecond;
             const double plain = nginxResult.requestsPerSecond;
             std::printf("%s, %d connections: library server %.0f requests/s (%.1f us of CPU each), nginx %.0f "
@@ -85,6 +88,13 @@ void throughput(bench::LibraryServerBench& ours)
             // answers at all is no time that could meet it.
             const std::string path =
                 std::string("library server, ") + row.name + ", " + std::to_string(connections) + " connections";
+            // Each answer carries the file or its range, and a head (wrk
+            // counts the bytes in three figures).
+            const double body = double(row.range.isEmpty() ? row.size : 1048576) / 1048576;
+            const auto carried = [body](double mib) { return mib >= body * 0.99 && mib <= body * 1.05 + 0.001; };
+            bench::checkWork(path.c_str(), carried(oursResult.mibPerRequest),
+                             "the library server's answers carry other bytes");
+            bench::checkWork(path.c_str(), carried(nginxResult.mibPerRequest), "nginx's answers carry other bytes");
             bench::printResult(path.c_str(), library > 0 ? 1e3 / library : std::numeric_limits<double>::infinity(),
                                plain > 0 ? 1e3 / plain : 0, bench::Target::ratio(1.25));
         }

@@ -2,8 +2,9 @@
 // nginx-light serving the same 100 MiB file: random 1 MiB ranges, then
 // open ranges, every request on a connection of its own. Ours answers an
 // open range with at most 8 MiB, so nginx is asked for the same 8 MiB as a
-// closed range: both send the same bytes. Target: a ratio of requests per
-// second of at least 0.8 for each.
+// closed range: both send the same bytes, which each side's answers must
+// carry (wrk counts them). Target: a ratio of requests per second of at
+// least 0.8 for each. The check loads each side for a second once.
 
 #include "LibraryServerBench.h"
 #include "LoadRun.h"
@@ -45,16 +46,27 @@ int main(int argc, char** argv)
         const char* name;
         QString range;
         QString nginxRange;
+        // What an answer's body carries at most, in MiB.
+        double bytes;
     } rows[] = {
-        {"1 MiB ranges", oneMiB, oneMiB},
-        {"open ranges (8 MiB answers)", openStart, sameEight},
+        {"1 MiB ranges", oneMiB, oneMiB, 1},
+        {"open ranges (8 MiB answers)", openStart, sameEight, double(ByteRange::chunkSpan + 1) / 1048576},
     };
+    const int seconds = bench::checking() ? 1 : 4;
+    const int rounds = bench::runCount(3);
     for (const auto& row : rows) {
         const auto [oursRun, nginxRun] =
-            bench::inTurn(bench::LoadRun{ours.url(), media, 16, 4, row.range, fileBytes,
+            bench::inTurn(bench::LoadRun{ours.url(), media, 16, seconds, row.range, fileBytes,
                                          bench::ownThreadSchedstat("library-server")},
-                          bench::LoadRun{nginx.url(), QStringLiteral("/clip.mp4"), 16, 4, row.nginxRange, fileBytes,
-                                         nginx.schedstat()});
+                          bench::LoadRun{nginx.url(), QStringLiteral("/clip.mp4"), 16, seconds, row.nginxRange,
+                                         fileBytes, nginx.schedstat()},
+                          rounds);
+        const std::string path = std::string("media route, ") + row.name;
+        // An open range's answer is its 8 MiB but near the file's end; each
+        // answer's head adds a little (wrk counts the bytes in three figures).
+        const auto carried = [&row](double mib) { return mib >= row.bytes * 0.9 && mib <= row.bytes * 1.01; };
+        bench::checkWork(path.c_str(), carried(oursRun.mibPerRequest), "the library server's answers carry other bytes");
+        bench::checkWork(path.c_str(), carried(nginxRun.mibPerRequest), "nginx's answers carry other bytes");
         const double library = oursRun.requestsPerSecond;
         const double plain = nginxRun.requestsPerSecond;
         std::printf("%s, 16 connections: library server %.0f requests/s (%.1f us of CPU and %.2f MiB each), nginx "
@@ -64,7 +76,7 @@ int main(int argc, char** argv)
         // Fewer requests per second is worse: the line compares the time per
         // request, so a ratio of at least 0.8 is one of at most 1.25. No
         // answers at all is no time that could meet it.
-        bench::printResult((std::string("media route, ") + row.name).c_str(),
+        bench::printResult(path.c_str(),
                            library > 0 ? 1e3 / library : std::numeric_limits<double>::infinity(),
                            plain > 0 ? 1e3 / plain : 0, bench::Target::ratio(1.25));
     }

@@ -64,7 +64,7 @@ void keystroke(benchmark::State& state)
     window.resize(760, 640);
     page->setSize(window.size());
     window.show();
-    QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(5000);
+    vimsel::bench::checkWork(QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(60000), "the page drew no frame");
     const QString id = folder.store->settings().vocabulary.first().id.toString(QUuid::WithoutBraces);
     bool other = false;
     for (auto _ : state) {
@@ -74,14 +74,14 @@ void keystroke(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         model.editTerm(id, typed);
-        frame.wait(5000);
+        vimsel::bench::checkWork(frame.wait(60000), "a keystroke drew no frame");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
 } // namespace
 
-BENCHMARK(keystroke)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(keystroke)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(30));
 
 int main(int argc, char** argv)
 {

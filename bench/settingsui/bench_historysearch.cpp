@@ -58,7 +58,7 @@ double untilFrame(QQuickWindow* window, const std::function<void()>& change)
     const auto start = std::chrono::steady_clock::now();
     QSignalSpy frame(window, &QQuickWindow::frameSwapped);
     change();
-    frame.wait(5000);
+    vimsel::bench::checkWork(frame.wait(60000), "a window drew no frame");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -72,7 +72,7 @@ std::unique_ptr<QQuickItem> show(QQuickWindow& window, const QUrl& url, const QV
     item->setSize(window.size());
     window.resize(760, 640);
     window.show();
-    QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(5000);
+    vimsel::bench::checkWork(QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(60000), "a window drew no frame");
     return item;
 }
 
@@ -117,7 +117,7 @@ void plainFilter(benchmark::State& state)
     window.resize(760, 640);
     list->setSize(window.size());
     window.show();
-    QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(5000);
+    vimsel::bench::checkWork(QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(60000), "a window drew no frame");
     bool other = false;
     for (auto _ : state) {
         other = !other;
@@ -135,8 +135,8 @@ void plainFilter(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(plainFilter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(20));
+BENCHMARK(plainFilter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(20));
 
 int main(int argc, char** argv)
 {

@@ -57,6 +57,8 @@ void shortcutRows(benchmark::State& state, int bindings)
     }
     ShortcutRecorder recorder(*folder.store);
     ShortcutsPageModel model({folder.store.get(), &recorder, &system, folder.preferences.get()});
+    bench::checkWork("shortcut rows with 100 desktop bindings", model.actionRows().size() > 0,
+                     "the page made no rows");
     for (auto _ : state) {
         const QVariantList rows = model.holdRows() + model.actionRows();
         benchmark::DoNotOptimize(rows);
@@ -94,6 +96,7 @@ void BM_HomeFigures(benchmark::State& state)
     HomePageModel::Inputs in;
     in.store = folder.store.get();
     HomePageModel model(std::move(in));
+    bench::checkWork("home figures over 5,000 dictations", model.bars().size() > 0, "the page made no bars");
     for (auto _ : state) {
         benchmark::DoNotOptimize(model.weekWords());
         benchmark::DoNotOptimize(model.allWords());

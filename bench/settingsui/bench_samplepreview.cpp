@@ -30,6 +30,8 @@ using namespace vimsel;
 
 namespace {
 
+constexpr const char* path = "preview voice to the first sample";
+
 QByteArray sample()
 {
     static const QByteArray bytes = [] {
@@ -58,8 +60,9 @@ void preview(benchmark::State& state)
         QSignalSpy started(&player, &AssistantPreview::sampleStarted);
         const auto start = std::chrono::steady_clock::now();
         player.previewChosenVoice();
-        started.wait(10000);
+        const bool came = started.count() > 0 || started.wait(60000);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        vimsel::bench::checkWork(path, came && !out.history.isEmpty(), "ours handed no sample to the output");
         player.stop();
     }
 }
@@ -84,7 +87,7 @@ void bareDecode(benchmark::State& state)
         });
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
-        benchmark::DoNotOptimize(pcm);
+        vimsel::bench::checkWork(path, !pcm.isEmpty(), "the bare decode made no sample");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         reply->abort();
     }
@@ -92,8 +95,8 @@ void bareDecode(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(preview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(bareDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(preview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(20));
+BENCHMARK(bareDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(20));
 
 int main(int argc, char** argv)
 {
@@ -102,6 +105,6 @@ int main(int argc, char** argv)
         using vimsel::bench::printResult;
         using vimsel::bench::realMs;
         using vimsel::bench::Target;
-        printResult("preview voice to the first sample", realMs("preview"), realMs("bareDecode"), Target::ratio(1.3));
+        printResult(path, realMs("preview"), realMs("bareDecode"), Target::ratio(1.3));
     });
 }

@@ -3,13 +3,13 @@
 // with a week of dictation), beside a bare window of plain Qt Quick items
 // drawing what ours draws (read off our window: the same texts, boxes,
 // symbols, fields and click areas at the same places). A page switch
-// between two placeholder pages, beside the bare window's plain page of
-// each made anew. The targets are at most 1.5 times the bare window's time.
-// Run under a real X server (xvfb-run).
+// between the Home and Dictionary pages, each with its model as the
+// composition root enters them, beside the bare window's plain page of each
+// made anew. Every window must show and draw. The targets are at most 1.5
+// times the bare window's time. Run under a real X server (xvfb-run).
 //
 // Measured (load 12 to 16): first show 72 to 118 ms against 53 to 83 ms
-// (1.19 to 1.59 times from run to run), page switch 1.01 to 1.14 times.
-// The first show's spread is the X server mapping the window, alike on both
+// (1.19 to 1.59 times from run to run). The first show's spread is the X server mapping the window, alike on both
 // sides; ours takes 21 to 25 ms of CPU against 11 ms, by perf two thirds of
 // it in making the window's QML (the sidebar's rows and the Home page's
 // controls and layouts), the Home page's figures under 0.3 % of samples.
@@ -24,7 +24,9 @@
 #include "ViewEngine.h"
 
 #include "app/views/ShellWindows.h"
+#include "settingsui/DictionaryPageModel.h"
 #include "settingsui/HomePageModel.h"
+#include "settingsui/SettingsShellModel.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -54,6 +56,11 @@ using Tab = SettingsNavigation::Tab;
 
 namespace {
 
+constexpr const char* showPath = "settings window first show with its Home page";
+constexpr const char* switchPath = "settings page switch";
+// How long a frame may take on a loaded machine.
+constexpr int frameWaitMs = 60000;
+
 QQmlEngine& engine()
 {
     static QQmlEngine* made = [] {
@@ -62,8 +69,7 @@ QQmlEngine& engine()
         // Compiled once before any timing, so neither side pays for it.
         for (const QUrl& file : {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/SettingsWindow.qml")),
                                  QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/SettingsUi/qml/SettingsView.qml")),
-                                 QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/PlaceholderPage.qml")),
-                                 HomePageModel::view()})
+                                 HomePageModel::view(), DictionaryPageModel::view()})
             QQmlComponent(engine, file);
         return engine;
     }();
@@ -93,9 +99,9 @@ struct Fixture {
         store->setHistory(history);
     }
 
-    // The window's inputs; with `home`, the page table holds the Home page
-    // as the composition root enters it.
-    ShellWindows::Inputs inputs(SettingsNavigation& navigation, bool home)
+    // The window's inputs: the page table holds the Home and Dictionary
+    // pages as the composition root enters them.
+    ShellWindows::Inputs inputs(SettingsNavigation& navigation)
     {
         ShellWindows::Inputs in;
         in.engine = &engine();
@@ -103,16 +109,17 @@ struct Fixture {
         in.preferences = &stores.preferences;
         in.store = store.get();
         in.tourMusic = &music;
-        if (home) {
-            in.cloud = &cloud;
-            in.setupAccess = &access;
-            in.settingsPages.add(Tab::home, {HomePageModel::view(), [this] {
-                                     HomePageModel::Inputs page;
-                                     page.store = store.get();
-                                     page.show = [](Tab) {};
-                                     return std::make_unique<HomePageModel>(std::move(page));
-                                 }});
-        }
+        in.cloud = &cloud;
+        in.setupAccess = &access;
+        in.settingsPages.add(Tab::home, {HomePageModel::view(), [this] {
+                                 HomePageModel::Inputs page;
+                                 page.store = store.get();
+                                 page.show = [](Tab) {};
+                                 return std::make_unique<HomePageModel>(std::move(page));
+                             }});
+        in.settingsPages.add(Tab::dictionary, {DictionaryPageModel::view(), [this] {
+                                 return std::make_unique<DictionaryPageModel>(store.get());
+                             }});
         return in;
     }
 };
@@ -130,10 +137,11 @@ const bench::PlainScene& ourWindow()
 {
     static const bench::PlainScene scene = [] {
         SettingsNavigation navigation;
-        ShellWindows windows(fixture().inputs(navigation, true));
+        ShellWindows windows(fixture().inputs(navigation));
         windows.showSettings(Tab::home);
         QQuickWindow* window = windows.window(WindowHost::Window::settings);
-        QSignalSpy(window, &QQuickWindow::frameSwapped).wait(5000);
+        bench::checkWork(showPath, window && QSignalSpy(window, &QQuickWindow::frameSwapped).wait(frameWaitMs),
+                         "our window drew no frame");
         const bench::PlainScene read = bench::PlainScene::read(window->contentItem());
         std::printf("our window draws %lld boxes, %lld texts, %lld symbols or pictures, %lld fields and %lld "
                     "click areas\n",
@@ -145,13 +153,22 @@ const bench::PlainScene& ourWindow()
 }
 
 // Runs the event loop until `window` shows a new frame; the seconds it took.
-double untilFrame(QQuickWindow* window, const std::function<void()>& change)
+// A frame that never came fails `path`.
+double untilFrame(QQuickWindow* window, const std::function<void()>& change, const char* path)
 {
     const auto start = std::chrono::steady_clock::now();
     QSignalSpy frame(window, &QQuickWindow::frameSwapped);
     change();
-    frame.wait(5000);
+    bench::checkWork(path, frame.wait(frameWaitMs), "a window drew no frame");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Whether our window shows the page of `tab`, with its model.
+bool showsPage(ShellWindows& windows, Tab tab)
+{
+    QObject* model = windows.settingsShell() ? windows.settingsShell()->pageModel() : nullptr;
+    return tab == Tab::home ? qobject_cast<HomePageModel*>(model) != nullptr
+                            : qobject_cast<DictionaryPageModel*>(model) != nullptr;
 }
 
 void firstShow(benchmark::State& state)
@@ -159,13 +176,15 @@ void firstShow(benchmark::State& state)
     ourWindow();
     for (auto _ : state) {
         SettingsNavigation navigation;
-        ShellWindows windows(fixture().inputs(navigation, true));
+        ShellWindows windows(fixture().inputs(navigation));
         const auto start = std::chrono::steady_clock::now();
         windows.showSettings(Tab::home);
         QQuickWindow* window = windows.window(WindowHost::Window::settings);
         QSignalSpy frame(window, &QQuickWindow::frameSwapped);
-        frame.wait(5000);
+        const bool drawn = frame.wait(frameWaitMs);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        bench::checkWork(showPath, drawn && window->isExposed() && showsPage(windows, Tab::home),
+                         "our window did not show its Home page");
     }
 }
 
@@ -188,22 +207,26 @@ void firstShowBare(benchmark::State& state)
         scene->setSize(window.size());
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.show();
-        frame.wait(5000);
+        const bool drawn = frame.wait(frameWaitMs);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        bench::checkWork(showPath, drawn && window.isExposed(), "the bare window did not show");
     }
 }
 
 void pageSwitch(benchmark::State& state)
 {
     SettingsNavigation navigation;
-    ShellWindows windows(fixture().inputs(navigation, false));
+    ShellWindows windows(fixture().inputs(navigation));
     windows.showSettings(Tab::home);
     QQuickWindow* window = windows.window(WindowHost::Window::settings);
-    QSignalSpy(window, &QQuickWindow::frameSwapped).wait(5000);
+    bench::checkWork(switchPath, window && QSignalSpy(window, &QQuickWindow::frameSwapped).wait(frameWaitMs),
+                     "our window drew no frame");
     bool other = false;
     for (auto _ : state) {
         other = !other;
-        state.SetIterationTime(untilFrame(window, [&] { navigation.setTab(other ? Tab::style : Tab::home); }));
+        const Tab tab = other ? Tab::dictionary : Tab::home;
+        state.SetIterationTime(untilFrame(window, [&] { navigation.setTab(tab); }, switchPath));
+        bench::checkWork(switchPath, showsPage(windows, tab), "our window did not show the page asked for");
     }
 }
 
@@ -218,10 +241,11 @@ QQuickItem* part(QQuickWindow* window, const QString& name)
 void pageSwitchBare(benchmark::State& state)
 {
     SettingsNavigation navigation;
-    ShellWindows windows(fixture().inputs(navigation, false));
-    windows.showSettings(Tab::style);
+    ShellWindows windows(fixture().inputs(navigation));
+    windows.showSettings(Tab::dictionary);
     QQuickWindow* ours = windows.window(WindowHost::Window::settings);
-    QSignalSpy(ours, &QQuickWindow::frameSwapped).wait(5000);
+    bench::checkWork(switchPath, ours && QSignalSpy(ours, &QQuickWindow::frameSwapped).wait(frameWaitMs),
+                     "our window drew no frame");
     if (!part(ours, QStringLiteral("sidebar")) || !part(ours, QStringLiteral("page"))) {
         state.SkipWithError("our window has no sidebar or page");
         return;
@@ -229,12 +253,12 @@ void pageSwitchBare(benchmark::State& state)
     const bench::PlainScene sidebar = bench::PlainScene::read(part(ours, QStringLiteral("sidebar")));
     const QRectF pageFrame = part(ours, QStringLiteral("page"))->mapRectToScene(
         QRectF(QPointF(), part(ours, QStringLiteral("page"))->size()));
-    const bench::PlainScene style = bench::PlainScene::read(part(ours, QStringLiteral("page")));
-    untilFrame(ours, [&] { navigation.setTab(Tab::home); });
+    const bench::PlainScene dictionary = bench::PlainScene::read(part(ours, QStringLiteral("page")));
+    untilFrame(ours, [&] { navigation.setTab(Tab::home); }, switchPath);
     const bench::PlainScene home = bench::PlainScene::read(part(ours, QStringLiteral("page")));
     ours->close();
-    std::printf("our sidebar draws %lld parts, the page %lld at Style and %lld at Home\n", qlonglong(sidebar.count()),
-                qlonglong(style.count()), qlonglong(home.count()));
+    std::printf("our sidebar draws %lld parts, the page %lld at Dictionary and %lld at Home\n",
+                qlonglong(sidebar.count()), qlonglong(dictionary.count()), qlonglong(home.count()));
 
     QQmlComponent component(&engine());
     component.setData(bench::PlainScene::component, QUrl());
@@ -248,26 +272,29 @@ void pageSwitchBare(benchmark::State& state)
     side->setParentItem(window.contentItem());
     std::unique_ptr<QQuickItem> page;
     window.show();
-    QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(5000);
+    bench::checkWork(switchPath, QSignalSpy(&window, &QQuickWindow::frameSwapped).wait(frameWaitMs),
+                     "the bare window drew no frame");
     bool other = false;
     for (auto _ : state) {
         other = !other;
         state.SetIterationTime(untilFrame(&window, [&] {
             page.reset();
-            page = bench::makeView<QQuickItem>(component, "the bare page", (other ? style : home).properties());
+            page = bench::makeView<QQuickItem>(component, "the bare page", (other ? dictionary : home).properties());
+            if (!bench::checkWork(switchPath, bool(page), "the bare page did not load"))
+                return;
             page->setParentItem(window.contentItem());
             page->setPosition(pageFrame.topLeft());
             page->setSize(pageFrame.size());
-        }));
+        }, switchPath));
     }
 }
 
 } // namespace
 
-BENCHMARK(firstShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(firstShowBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(pageSwitch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
-BENCHMARK(pageSwitchBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(firstShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(10));
+BENCHMARK(firstShowBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(10));
+BENCHMARK(pageSwitch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(40));
+BENCHMARK(pageSwitchBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(40));
 
 int main(int argc, char** argv)
 {
@@ -278,8 +305,7 @@ int main(int argc, char** argv)
         using vimsel::bench::printResult;
         using vimsel::bench::realMs;
         using vimsel::bench::Target;
-        printResult("settings window first show with its Home page", realMs("firstShow"), realMs("firstShowBare"),
-                    Target::ratio(1.5));
-        printResult("settings page switch", realMs("pageSwitch"), realMs("pageSwitchBare"), Target::ratio(1.5));
+        printResult(showPath, realMs("firstShow"), realMs("firstShowBare"), Target::ratio(1.5));
+        printResult(switchPath, realMs("pageSwitch"), realMs("pageSwitchBare"), Target::ratio(1.5));
     });
 }

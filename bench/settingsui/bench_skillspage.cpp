@@ -133,7 +133,7 @@ void skillsPage(benchmark::State& state)
         }
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.update();
-        frame.wait(5000);
+        vimsel::bench::checkWork(frame.wait(60000), "a window drew no frame");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
@@ -169,15 +169,15 @@ void skillsPageBare(benchmark::State& state)
         }
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.update();
-        frame.wait(5000);
+        vimsel::bench::checkWork(frame.wait(60000), "a window drew no frame");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
 } // namespace
 
-BENCHMARK(skillsPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(skillsPageBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(skillsPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(5));
+BENCHMARK(skillsPageBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(5));
 
 int main(int argc, char** argv)
 {

@@ -73,8 +73,9 @@ using namespace vimsel;
 
 namespace {
 
-constexpr int warmFrames = 10;
-constexpr int measuredFrames = 60;
+// The check draws a few frames of each side.
+const int warmFrames = bench::checking() ? 2 : 10;
+const int measuredFrames = bench::checking() ? 8 : 60;
 const QRectF display(0, 0, 1512, 982);
 
 // A hundred little towers: a base, a post turned on it and a cap on the
@@ -268,7 +269,7 @@ int main(int argc, char** argv)
         return 1;
     QGuiApplication app(argc, argv);
     registerInterfaceFonts();
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : bench::runCount(3);
 
     QTemporaryDir folder;
     Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         return 1;
     QGuiApplication app(argc, argv);
     registerInterfaceFonts();
-    const int rounds = argc > 1 ? std::max(2, atoi(argv[1])) : 10;
+    const int rounds = argc > 1 ? std::max(2, atoi(argv[1])) : std::max(2, vimsel::bench::runCount(10));
 
     QTemporaryDir folder;
     Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));

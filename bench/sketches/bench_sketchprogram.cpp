@@ -7,6 +7,7 @@
 #include "BenchMain.h"
 #include "ResultLine.h"
 #include "MedianTime.h"
+#include "TestPaths.h"
 #include "sketches/SandboxedSketchRuntime.h"
 #include "sketches/model/StatementCutter.h"
 
@@ -21,6 +22,8 @@
 using namespace vimsel;
 
 namespace {
+
+constexpr const char* path = "300 sketch parts through the runner";
 
 QString program()
 {
@@ -41,7 +44,7 @@ double sandboxed(const QString& text)
             if (event.as<SketchEvent::Part>() && ++parts == 300)
                 done.release();
         },
-        QStringLiteral(SKETCH_RUNNER));
+        vimsel::test::builtFile("SKETCH_RUNNER"));
     // The runner's start-up is not the program's cost.
     runtime.feed(QStringLiteral("title('ready');"));
     ready.acquire();
@@ -59,11 +62,14 @@ double bare(const QString& text)
     QJSEngine js;
     js.globalObject().setProperty(QStringLiteral("box"), js.evaluate(QStringLiteral(
         "(function (o) { return {id: 1, name: 'box', at: o.at, turn: [0, 0, 0], scale: [1, 1, 1], visible: true, glow: 0} })")));
+    int made = 0;
     QElapsedTimer timer;
     timer.start();
     for (const QString& statement : StatementCutter::split(text, true).statements)
-        js.evaluate(statement);
-    return double(timer.nsecsElapsed()) / 1e6;
+        made += !js.evaluate(statement).isError();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    bench::checkWork(path, made == 300, "the bare engine did not make the 300 parts");
+    return ms;
 }
 
 void BM_Bare(benchmark::State& state)
@@ -80,7 +86,7 @@ void BM_Sandboxed(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(sandboxed(text) / 1000);
 }
-BENCHMARK(BM_Sandboxed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Sandboxed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(10));
 
 } // namespace
 
@@ -89,13 +95,13 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(argc, argv, [] {
         const QString text = program();
         std::vector<double> runs, bares;
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < bench::runCount(9); ++i) {
             runs.push_back(sandboxed(text));
             bares.push_back(bare(text));
         }
         const double run = bench::median(runs), base = bench::median(bares);
         std::printf("300 parts through the runner %.1f ms, bare QJSEngine %.1f ms, ratio %.2f (target <= 1.50)\n", run,
                     base, run / base);
-        bench::printResult("300 sketch parts through the runner", run, base, bench::Target::ratio(1.5));
+        bench::printResult(path, run, base, bench::Target::ratio(1.5));
     });
 }

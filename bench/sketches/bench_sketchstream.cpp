@@ -354,7 +354,7 @@ int main(int argc, char** argv)
         return 1;
     QGuiApplication app(argc, argv);
     registerInterfaceFonts();
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(3);
 
     QTemporaryDir folder;
     Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));

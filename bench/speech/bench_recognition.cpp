@@ -9,6 +9,7 @@
 // feeds the same audio the way the microphone tap hands it over.
 
 #include "SpeechClips.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "platform/SpeechRecognizer.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
@@ -66,7 +67,8 @@ Times g_reference;
 
 bool join(Joined& joined)
 {
-    const QList<test::SpeechClip> clips = test::libriVoxClips();
+    // The check hears two of them.
+    const QList<test::SpeechClip> clips = test::libriVoxClips().mid(0, bench::checking() ? 2 : -1);
     if (clips.isEmpty() || !joined.dir.isValid())
         return false;
     QByteArray samples;
@@ -152,7 +154,7 @@ void BM_PocketsphinxContinuous(benchmark::State& state)
     }
     state.counters["rtf"] = g_reference.median() / g_audio->seconds;
 }
-BENCHMARK(BM_PocketsphinxContinuous)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PocketsphinxContinuous)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 void BM_PipelineCold(benchmark::State& state)
 {
@@ -170,7 +172,7 @@ void BM_PipelineCold(benchmark::State& state)
     }
     state.counters["rtf"] = g_cold.median() / g_audio->seconds;
 }
-BENCHMARK(BM_PipelineCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PipelineCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 void BM_PipelineWarm(benchmark::State& state)
 {
@@ -185,7 +187,7 @@ void BM_PipelineWarm(benchmark::State& state)
         g_warm.seconds.push_back(recognize(*recognizer, g_audio->file, &g_warm.text));
     state.counters["rtf"] = g_warm.median() / g_audio->seconds;
 }
-BENCHMARK(BM_PipelineWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PipelineWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 void BM_PipelineWarm48kFloat(benchmark::State& state)
 {
@@ -200,7 +202,7 @@ void BM_PipelineWarm48kFloat(benchmark::State& state)
         g_microphone.seconds.push_back(recognize(*recognizer, g_audio->microphone, &g_microphone.text));
     state.counters["rtf"] = g_microphone.median() / g_audio->seconds;
 }
-BENCHMARK(BM_PipelineWarm48kFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PipelineWarm48kFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(vimsel::bench::runCount(5));
 
 
 double peakMegabytes(int who)
@@ -223,7 +225,7 @@ int main(int argc, char** argv)
     g_audio = &joined;
     const double baseline = peakMegabytes(RUSAGE_SELF);
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -239,11 +241,15 @@ int main(int argc, char** argv)
     line("ours, warm", g_warm);
     line("ours, warm, 48 kHz float", g_microphone);
     line("pocketsphinx_continuous", g_reference);
+    // Each run must hear the clips: most of their words.
+    constexpr const char* path = "recognition of the joined clips, cold";
+    for (const Times* times : {&g_cold, &g_warm, &g_microphone, &g_reference})
+        bench::checkWork(path, !times->seconds.empty() && test::wordErrorRate({reference}, {times->text}) < 0.5,
+                         "a run did not hear the clips");
     if (!g_cold.seconds.empty() && !g_reference.seconds.empty())
         std::printf("real-time factor ratio, ours cold / pocketsphinx_continuous: %.2f (target <= 1.10)\n",
                     g_cold.median() / g_reference.median());
-    bench::printResult("recognition of the joined clips, cold", g_cold.median(), g_reference.median(),
-                       bench::Target::ratio(1.1), "s");
+    bench::printResult(path, g_cold.median(), g_reference.median(), bench::Target::ratio(1.1), "s");
     // Children: the largest pocketsphinx_continuous run.
     std::printf("peak memory: ours %.0f MB (whole process, %.0f MB before any model), "
                 "pocketsphinx_continuous %.0f MB\n",

@@ -4,8 +4,10 @@
 // 1.5, and no backup copy written.
 
 #include "FakeFileTrash.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "store/JsonCoding.h"
+#include "store/Meeting.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "store/StoreBackups.h"
@@ -37,23 +39,22 @@ using bench::sentence;
 
 Folder* g_folder = nullptr;
 
-// About 50 MB: 500 meetings of 200 transcript segments each.
+// About 50 MB: 500 meetings of 200 transcript segments each, as the store
+// writes them.
 QByteArray meetingsJson()
 {
     const QDateTime start(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC);
     QJsonArray meetings;
     for (int i = 0; i < 500; ++i) {
-        QJsonArray segments;
-        for (int s = 0; s < 200; ++s) {
-            segments.append(QJsonObject{{"speaker", s % 2 ? "Ann" : "Ben"},
-                                        {"start", s * 12.5},
-                                        {"end", s * 12.5 + 11},
-                                        {"text", sentence(60 + s % 7)}});
-        }
-        meetings.append(QJsonObject{{"id", json::uuidText(QUuid::createUuid())},
-                                    {"title", QStringLiteral("Weekly sync %1").arg(i)},
-                                    {"date", json::referenceSeconds(start.addDays(i))},
-                                    {"segments", segments}});
+        Meeting meeting;
+        meeting.id = QUuid::createUuid();
+        meeting.title = QStringLiteral("Weekly sync %1").arg(i);
+        meeting.date = start.addDays(i);
+        meeting.duration = 200 * 12.5;
+        for (int s = 0; s < 200; ++s)
+            meeting.segments.append({s % 2 ? QStringLiteral("Ann") : QStringLiteral("Ben"), s * 12.5, s * 12.5 + 11,
+                                     sentence(60 + s % 7)});
+        meetings.append(meeting.toJson());
     }
     return QJsonDocument(meetings).toJson(QJsonDocument::Compact);
 }
@@ -89,14 +90,16 @@ QStringList backupFiles()
 // The last launch's backup step, from the Store's creation to its end.
 double g_backupMs = 0;
 
+qsizetype g_launchedMeetings = 0;
+
 void launch()
 {
     Store store(g_folder->data, Store::Services{*g_folder->preferences, *g_folder->trash, true});
-    benchmark::DoNotOptimize(store.meetings().size());
     QElapsedTimer timer;
     timer.start();
     store.flush(); // the launch backup
     g_backupMs = double(timer.nsecsElapsed()) / 1e6;
+    g_launchedMeetings = store.meetings().size();
 }
 
 qint64 bareRead()
@@ -131,12 +134,16 @@ int main(int argc, char** argv)
     buildFolder(folder);
     const QStringList backupsBefore = backupFiles();
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareRead()); }, 9);
-    const double load = bench::medianMs(launch, 9);
+    qint64 bareMeetings = 0;
+    const double bare = bench::medianMs([&] { bareMeetings = bareRead(); }, bench::runCount(9));
+    const double load = bench::medianMs(launch, bench::runCount(9));
+    constexpr const char* path = "launch over a 50 MB meetings.json with a current backup";
+    // Both read every meeting.
+    bench::checkWork(path, bareMeetings > 0 && g_launchedMeetings == bareMeetings, "the two read other meetings");
     const qint64 bytes = QFileInfo(QDir(folder.data).filePath(QStringLiteral("meetings.json"))).size();
     const QStringList backupsAfter = backupFiles();
     const auto written = std::count_if(backupsAfter.begin(), backupsAfter.end(),
@@ -145,7 +152,7 @@ int main(int argc, char** argv)
                 "%.1f ms, ratio %.2f (target <= 1.50); backup copies written by the launches: %s (target none)\n",
                 double(bytes) / 1e6, load, g_backupMs, bare, load / bare,
                 backupsAfter == backupsBefore ? "none" : "some");
-    bench::printResult("launch over a 50 MB meetings.json with a current backup", load, bare,
+    bench::printResult(path, load, bare,
                        bench::Target::ratio(1.5));
     bench::printResult("backup copies written by the launches", double(written), 0, bench::Target::limit(0), "copies");
     return 0;

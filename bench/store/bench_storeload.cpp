@@ -4,6 +4,7 @@
 // at most 1.5.
 
 #include "FakeFileTrash.h"
+#include "BenchMain.h"
 #include "ResultLine.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
@@ -163,7 +164,7 @@ void BM_StoreSaveMainThread(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StoreSaveMainThread)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StoreSaveMainThread)->Unit(benchmark::kMillisecond)->Iterations(vimsel::bench::runCount(20));
 
 } // namespace
 
@@ -174,17 +175,20 @@ int main(int argc, char** argv)
     g_folder = &folder;
     buildFolder(folder);
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareParse()); }, 15);
+    qint64 parsedValues = 0;
+    const double bare = bench::medianMs([&] { parsedValues = bareParse(); }, bench::runCount(15));
     std::vector<double> loads;
-    for (int i = 0; i < 15; ++i) {
+    qsizetype loadedRecords = 0;
+    for (int i = 0; i < bench::runCount(15); ++i) {
         QElapsedTimer timer;
         timer.start();
         std::unique_ptr<Store> store = openStore();
         loads.push_back(double(timer.nsecsElapsed()) / 1e6);
+        loadedRecords = store->history().size() + store->meetings().size() + store->recordings().size();
     }
     std::sort(loads.begin(), loads.end());
     const double load = loads[loads.size() / 2];
@@ -202,10 +206,14 @@ int main(int argc, char** argv)
             benchmark::DoNotOptimize(json::readArray<Meeting>(meetings, &Meeting::fromJson));
             benchmark::DoNotOptimize(json::readArray<Recording>(recordings, &Recording::fromJson));
         },
-        15);
+        bench::runCount(15));
     std::printf("store load %.1f ms, bare read and parse %.1f ms, ratio %.2f (target <= 1.50); the records made from "
                 "the parsed lists alone %.1f ms\n",
                 load, bare, load / bare, records);
-    bench::printResult("store load of a full data folder", load, bare, bench::Target::ratio(1.5));
+    constexpr const char* path = "store load of a full data folder";
+    // Ours made a record of every entry the floor parsed.
+    bench::checkWork(path, parsedValues > 0 && loadedRecords == history.size() + meetings.size() + recordings.size(),
+                     "ours did not load every record");
+    bench::printResult(path, load, bare, bench::Target::ratio(1.5));
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResultLine.h"
+
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -8,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -62,11 +65,25 @@ inline double realMs(const std::string& name)
     return found == times.end() ? 0 : found->second;
 }
 
+// The library's start with the program's arguments. In the check each
+// benchmark runs as briefly as the library allows (one that sets its
+// iterations keeps them).
+inline void initialize(int argc, char** argv)
+{
+    static std::vector<char*> arguments;
+    static char briefly[] = "--benchmark_min_time=0.000001";
+    arguments.assign(argv, argv + argc);
+    if (checking())
+        arguments.push_back(briefly);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+}
+
 // Every registered benchmark, printed as usual and kept for realMs(), then
 // `report` (the result lines). Fails when a run stopped with an error.
 inline int runRegistered(int argc, char** argv, const std::function<void()>& report = {})
 {
-    benchmark::Initialize(&argc, argv);
+    initialize(argc, argv);
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

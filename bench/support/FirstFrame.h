@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QObject>
 #include <QQuickWindow>
 
@@ -41,5 +42,19 @@ private:
     QMetaObject::Connection m_synced;
     QMetaObject::Connection m_swapped;
 };
+
+// Whether a picture of a window over a transparent background shows
+// anything: a pixel that is not wholly transparent.
+inline bool drawsSomething(const QImage& picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) > 0)
+                return true;
+    }
+    return false;
+}
 
 } // namespace vimsel::bench

@@ -115,10 +115,11 @@ struct LoadRun {
     }
 };
 
-// The medians of `rounds` runs of `ours` and of `floor` taken in turn, so
-// that a busy machine weighs on both alike.
+// The medians of `rounds` runs of `ours` and of `floor` taken in turn (one
+// of each in the check), so that a busy machine weighs on both alike.
 inline std::pair<LoadResult, LoadResult> inTurn(const LoadRun& ours, const LoadRun& floor, int rounds = 3)
 {
+    rounds = runCount(rounds);
     std::vector<double> rate[2];
     std::vector<double> cpu[2];
     std::vector<double> mib[2];

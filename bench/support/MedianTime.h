@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResultLine.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -16,10 +18,12 @@ inline double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The median wall time of `runs` calls of `work`, in milliseconds.
+// The median wall time of `runs` calls of `work` (one in the check), in
+// milliseconds.
 template <typename Work>
 double medianMs(Work work, int runs)
 {
+    runs = runCount(runs);
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -32,10 +36,12 @@ double medianMs(Work work, int runs)
 }
 
 // The median wall times of `runs` calls of `ours` and of `floor` taken in
-// turn, in milliseconds, so that a busy machine weighs on both alike.
+// turn (one of each in the check), in milliseconds, so that a busy machine
+// weighs on both alike.
 template <typename Ours, typename Floor>
 std::pair<double, double> medianMsInTurn(Ours ours, Floor floor, int runs)
 {
+    runs = runCount(runs);
     std::vector<double> times[2];
     for (int i = 0; i < runs; ++i) {
         times[0].push_back(medianMs(ours, 1));
@@ -44,11 +50,13 @@ std::pair<double, double> medianMsInTurn(Ours ours, Floor floor, int runs)
     return {median(times[0]), median(times[1])};
 }
 
-// The median CPU time of the calling thread over `runs` calls of `work`, in
-// milliseconds: what the work costs, whatever else the machine runs.
+// The median CPU time of the calling thread over `runs` calls of `work`
+// (one in the check), in milliseconds: what the work costs, whatever else
+// the machine runs.
 template <typename Work>
 double medianCpuMs(Work work, int runs)
 {
+    runs = runCount(runs);
     const auto cpuNow = [] {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);

@@ -2,10 +2,11 @@
 
 // What the sketch panel benchmarks share: a private X server drawn with the
 // graphics stack on a render thread, the stage's services with the
-// sandboxed runner (SKETCH_RUNNER, set by the build), the parts the runner
+// sandboxed runner (SKETCH_RUNNER in its environment), the parts the runner
 // makes of a program, and the waits between.
 
 #include "LoopWaits.h"
+#include "TestPaths.h"
 #include "ViewEngine.h"
 #include "XServer.h"
 
@@ -46,7 +47,7 @@ inline SketchStage::Services sketchStageServices(Preferences& preferences, platf
     services.sketch.clock = &platform::Clock::system();
     services.sketch.preferences = &preferences;
     services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
-        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), vimsel::test::builtFile("SKETCH_RUNNER"));
     };
     return services;
 }
@@ -64,7 +65,7 @@ inline std::vector<SketchPart> runnerParts(const QString& program)
                 parts.push_back(part->part);
             }
         },
-        QStringLiteral(SKETCH_RUNNER));
+        vimsel::test::builtFile("SKETCH_RUNNER"));
     runtime.feed(program);
     runtime.finish([&done] { done.release(); });
     done.acquire();

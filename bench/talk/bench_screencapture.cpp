@@ -38,6 +38,8 @@ int main(int argc, char** argv)
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    QByteArray bareJpeg;
+    QByteArray ourJpeg;
     const auto bareShot = [&] {
         xcb_get_image_reply_t* reply = xcb_get_image_reply(
             c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, 1920, 1080, ~0u), nullptr);
@@ -48,6 +50,7 @@ int main(int argc, char** argv)
         QImageWriter writer(&buffer, "jpeg");
         writer.setQuality(72);
         writer.write(image.scaled(1344, 756, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        bareJpeg = jpeg;
         std::free(reply);
     };
 
@@ -57,12 +60,12 @@ int main(int argc, char** argv)
     const QRect screen(0, 0, 1920, 1080);
     const auto ourShot = [&] {
         auto task = shots.capture(screen, TalkScreenshot::longestSide(screen), {});
-        QCoro::waitFor(task);
+        ourJpeg = QCoro::waitFor(task).jpeg;
     };
     // Turn about, so that both see the same load on a busy machine.
     std::vector<double> bareTimes;
     std::vector<double> ourTimes;
-    for (int round = 0; round < 31; ++round) {
+    for (int round = 0; round < bench::runCount(31); ++round) {
         bareTimes.push_back(bench::medianMs(bareShot, 1));
         ourTimes.push_back(bench::medianMs(ourShot, 1));
     }
@@ -71,6 +74,11 @@ int main(int argc, char** argv)
     const double ours = bench::median(ourTimes);
     std::printf("bare xcb_get_image %.1f ms, Talk screenshot %.1f ms, ratio %.2f (target 1.3 or less)\n", bare, ours,
                 ours / bare);
+    // Both make a picture of the screen of the same size.
+    const QImage ourPicture = QImage::fromData(ourJpeg, "JPEG");
+    bench::checkWork("Talk screenshot of a 1920 x 1080 display",
+                     !ourPicture.isNull() && ourPicture.size() == QImage::fromData(bareJpeg, "JPEG").size(),
+                     "the two made other pictures");
     bench::printResult("Talk screenshot of a 1920 x 1080 display", ours, bare, bench::Target::ratio(1.3));
     return 0;
 }

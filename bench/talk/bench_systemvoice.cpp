@@ -110,7 +110,7 @@ void BM_SpeakLineToFirstSample(benchmark::State& state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_SpeakLineToFirstSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SpeakLineToFirstSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(10));
 
 // After ours, on the state the system voice set up: the library keeps one
 // state a process, and setting it up again after espeak_Terminate() hangs
@@ -134,7 +134,7 @@ void BM_BareLibraryToFirstSample(benchmark::State& state)
         g_bare.push_back(seconds);
     }
 }
-BENCHMARK(BM_BareLibraryToFirstSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_BareLibraryToFirstSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(vimsel::bench::runCount(10));
 
 } // namespace
 

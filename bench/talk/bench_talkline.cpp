@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace vimsel;
 
 namespace {
@@ -62,7 +64,14 @@ int main(int argc, char** argv)
     // Parsing runs on the GUI thread as the reply arrives: a whole reply
     // stays within one frame.
     return bench::runRegistered(argc, argv, [] {
-        bench::printResult("reply of 2,000 lines split and parsed beside split alone", bench::realMs("splitAndParse"),
+        constexpr const char* path = "reply of 2,000 lines split and parsed beside split alone";
+        // Every line is split off, and those with a tag are read.
+        TalkLineSplitter splitter;
+        const QStringList lines = splitter.feed(reply()) + splitter.finish();
+        const auto tagged = std::count_if(lines.cbegin(), lines.cend(),
+                                          [](const QString& line) { return TalkLine::parse(line).has_value(); });
+        bench::checkWork(path, lines.size() >= 2000 && tagged >= 1000, "the reply's lines were not read");
+        bench::printResult(path, bench::realMs("splitAndParse"),
                            bench::realMs("plainSplit"), bench::Target::limit(16));
     });
 }

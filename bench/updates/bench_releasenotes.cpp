@@ -46,7 +46,7 @@ QString wellFormed()
                                  "pointing works on more sites.</li>\n</ul>\n<p>Thanks for the reports.</p>\n"));
 }
 
-constexpr int runs = 15;
+const int runs = bench::runCount(15);
 
 double readMs(const QString& text)
 {
@@ -79,6 +79,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString plain = plainText();
     const double plainMs = readMs(plain);
+    // Plain notes and well-formed markup of the same lines read as the same
+    // items.
+    const auto sections = [](const QString& text) {
+        qsizetype items = 0;
+        for (const ReleaseNotes::Section& section : ReleaseNotes::read(text).sections)
+            items += section.items.size();
+        return items;
+    };
+    bench::checkWork("release notes, well-formed markup", sections(plain) > 0 && sections(plain) == sections(wellFormed()),
+                     "the notes were not read");
     std::printf("plain notes, %lld characters: %.2f ms (floor %.3f ms)\n", qlonglong(plain.size()), plainMs,
                 floorMs(plain));
     const QString markup = wellFormed();

@@ -144,7 +144,7 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : vimsel::bench::runCount(5);
     test::PulseFixture::Options options;
     options.withMicrophone = false;
     test::PulseFixture pulse(options);

@@ -22,7 +22,6 @@
 #include "app/compose/LibraryComposition.h"
 #include "app/compose/MeetingsComposition.h"
 #include "app/compose/MeetingsUiComposition.h"
-#include "jobs/JobNotice.h"
 #include "kit/RenderLoopChoice.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
@@ -38,7 +37,6 @@
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/OnboardingComposition.h"
 #include "app/compose/PlatformComposition.h"
-#include "onboarding/api/InterviewWindow.h"
 #include "onboarding/api/NotchTour.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "app/compose/VoiceComposition.h"
@@ -266,33 +264,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     settingsNeeds.signInProblem = [connectors = m_connectors.get()](const QString& key) {
         return connectors->signInProblem(key);
     };
-
-    // The Setup page reaches the windows, crash reports and delegate, made
-    // after the settings area, once it is shown.
-    SettingsComposition::Needs::Setup& setup = settingsNeeds.setup;
-    setup.sendDiagnostics = [windows]() -> QCoro::Task<UpdatesSectionModel::SendResult> {
-        WindowsComposition* made = windows();
-        if (!made)
-            co_return UpdatesSectionModel::SendResult{false, QStringLiteral("Couldn't send it: Vimsel is still starting.")};
-        const CrashReports::SendResult sent = co_await made->crashReports().send(std::nullopt);
-        co_return UpdatesSectionModel::SendResult{sent.success, sent.message};
-    };
-    setup.setRegular = [windows](bool regular) {
-        if (WindowsComposition* made = windows())
-            made->setRegular(regular);
-    };
-    setup.showWelcome = [delegate] {
-        if (AppDelegate* made = delegate())
-            made->showOnboardingAgain();
-    };
-    setup.replayTour = [onboarding] {
-        if (OnboardingComposition* made = onboarding())
-            made->notchTour().run(0);
-    };
-    setup.redoInterview = [onboarding] {
-        if (OnboardingComposition* made = onboarding())
-            made->interviewWindow().open();
-    };
+    settingsNeeds.setup = SettingsComposition::setupReaching(windows, delegate, onboarding);
     m_settings = std::make_unique<SettingsComposition>(settingsNeeds);
     m_onboarding = std::make_unique<OnboardingComposition>(
         OnboardingComposition::Needs{cloud, m_cloud->memory(), m_voice->music(), sys.desktop(), m_helpers->store(),
@@ -380,39 +352,11 @@ ShellComposition::~ShellComposition()
 {
     // The areas go in the reverse of their order, each while those below it
     // remain; hooks that reach an area see it gone.
-    m_recordings.reset();
-    m_meetings.reset();
-    m_talk.reset();
-    m_island.reset();
-    m_guides.reset();
-    m_library.reset();
-    m_boards.reset();
-    m_sketches.reset();
-    m_panels.reset();
-    m_windows.reset();
-    m_settings.reset();
-    m_meetingsUi.reset();
-    m_updates.reset();
-    m_suggestions.reset();
-    m_connectorOffers.reset();
-    m_jobCards.reset();
-    m_cards.reset();
-    m_dictation.reset();
-    m_notch.reset();
-    m_browserSetup.reset();
-    m_server.reset();
-    m_helperViews.reset();
-    m_jobPage.reset();
-    m_results.reset();
-    m_skills.reset();
-    m_jobs.reset();
-    m_helpers.reset();
-    m_actions.reset();
-    m_connectors.reset();
-    m_screen.reset();
-    m_voice.reset();
-    m_cloud.reset();
-    m_platform->uninstall();
+    const auto reset = [](auto&... areas) { (areas.reset(), ...); };
+    reset(m_recordings, m_meetings, m_talk, m_island, m_guides, m_library, m_boards, m_sketches, m_panels, m_windows,
+          m_settings, m_meetingsUi, m_updates, m_suggestions, m_connectorOffers, m_jobCards, m_cards, m_dictation,
+          m_notch, m_browserSetup, m_server, m_helperViews, m_jobPage, m_results, m_skills, m_jobs, m_helpers,
+          m_actions, m_connectors, m_screen, m_voice, m_cloud, m_onboarding);
 }
 
 void ShellComposition::notify(const QString& text)
@@ -456,35 +400,11 @@ void ShellComposition::noticeReadOnlyDataFolder()
 AppServices ShellComposition::services()
 {
     AppServices s;
-    m_platform->provide(s);
-    m_cloud->provide(s);
-    m_connectorOffers->provide(s);
-    m_suggestions->provide(s);
-    m_voice->provide(s);
-    m_screen->provide(s);
-    m_actions->provide(s);
-    m_helpers->provide(s);
-    m_jobs->provide(s);
-    m_skills->provide(s);
-    m_jobPage->provide(s);
-    m_helperViews->provide(s);
-    m_results->provide(s);
-    m_server->provide(s);
-    m_browserSetup->provide(s);
-    m_notch->provide(s);
-    m_dictation->provide(s);
-    m_cards->provide(s);
-    m_updates->provide(s);
-    m_windows->provide(s);
-    m_panels->provide(s);
-    m_boards->provide(s);
-    m_sketches->provide(s);
-    m_library->provide(s);
-    m_guides->provide(s);
-    m_island->provide(s);
-    m_talk->provide(s);
-    m_meetings->provide(s);
-    m_recordings->provide(s);
+    const auto provide = [&s](auto&... areas) { (areas->provide(s), ...); };
+    provide(m_platform, m_cloud, m_connectorOffers, m_suggestions, m_voice, m_screen, m_actions, m_helpers, m_jobs,
+            m_skills, m_jobPage, m_helperViews, m_results, m_server, m_browserSetup, m_notch, m_dictation, m_cards,
+            m_updates, m_windows, m_panels, m_boards, m_sketches, m_library, m_guides, m_island, m_talk, m_meetings,
+            m_recordings);
     return s;
 }
 

@@ -156,9 +156,9 @@ private:
     std::unique_ptr<HelpersComposition> m_helpers;
     std::unique_ptr<JobsComposition> m_jobs;
     std::unique_ptr<SkillsComposition> m_skills;
+    std::unique_ptr<ResultsComposition> m_results;
     std::unique_ptr<JobPageComposition> m_jobPage;
     std::unique_ptr<HelperViewsComposition> m_helperViews;
-    std::unique_ptr<ResultsComposition> m_results;
     std::unique_ptr<ServerComposition> m_server;
     std::unique_ptr<BrowserSetupComposition> m_browserSetup;
     std::unique_ptr<NotchComposition> m_notch;

@@ -2,6 +2,7 @@
 
 #include "cards/Sentence.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 namespace vimsel {
 
@@ -23,12 +24,13 @@ QString EventCardBody::timeText(const QDateTime& start, const std::optional<QDat
 QString EventCardBody::summary(const QString& title, const QDateTime& start, const std::optional<QString>& location,
                                platform::LocaleDateFormat& dates)
 {
-    QString text = Graphemes::left(title, 80) + QStringLiteral(", ") + dates.format(start, QStringLiteral("EEEE"))
+    QString text = OutsideText::isolated(Graphemes::left(title, 80)) + QStringLiteral(", ")
+        + dates.format(start, QStringLiteral("EEEE"))
         + QStringLiteral(" at ") + dates.format(start, timeSkeleton);
     if (location) {
         const QStringList pieces = location->split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (!pieces.isEmpty())
-            text += QStringLiteral(" in ") + Graphemes::left(pieces.first(), 60);
+            text += QStringLiteral(" in ") + OutsideText::isolated(Graphemes::left(pieces.first(), 60));
     }
     return text + QLatin1Char('.');
 }

@@ -1,6 +1,7 @@
 #include "cards/WebImageSearch.h"
 
 #include "cards/DuckDuckGoImages.h"
+#include "kit/OutsideText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -186,7 +187,7 @@ std::optional<WebImage> WebImageSearch::fromOpenverse(const QJsonObject& result)
     const std::optional<QString> license = cleanWebText(webText(result, QStringLiteral("license")));
     const QString licence = license ? license->toUpper() : QStringLiteral("Unknown license");
     const QString source = picture.page ? picture.page->host() : full->host();
-    picture.credit = creator + separator + licence + separator + source;
+    picture.credit = OutsideText::isolated(creator) + separator + licence + separator + source;
     return picture;
 }
 
@@ -241,7 +242,7 @@ std::optional<WebImage> WebImageSearch::fromCommons(const QJsonObject& page) con
     picture.title = cleanWebText(title).value_or(QStringLiteral("Wikimedia image"));
     const QString artist = metadataText(QStringLiteral("Artist")).value_or(QStringLiteral("Wikimedia contributor"));
     const QString licence = metadataText(QStringLiteral("LicenseShortName")).value_or(QStringLiteral("See source license"));
-    picture.credit = artist + separator + licence + separator + m_addresses.commons.host();
+    picture.credit = OutsideText::isolated(artist) + separator + licence + separator + m_addresses.commons.host();
     return picture;
 }
 
@@ -297,7 +298,7 @@ std::optional<WebImage> WebImageSearch::fromWikipedia(const QJsonObject& page) c
                                      {});
     if (article.isValid())
         picture.page = article;
-    picture.credit = picture.title + QStringLiteral(" \u00b7 Wikipedia");
+    picture.credit = OutsideText::isolated(picture.title) + QStringLiteral(" \u00b7 Wikipedia");
     return picture;
 }
 

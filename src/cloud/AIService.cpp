@@ -274,9 +274,9 @@ QString AIService::material(const QList<Doc>& chosen, const QSet<QString>& terms
 {
     QStringList blocks;
     for (const Doc& doc : chosen) {
-        blocks.append(QStringLiteral("### ") + doc.title + QStringLiteral(" (") + abbreviatedDate(doc.date)
-                      + QStringLiteral(")\nNotes:\n") + doc.summary + QStringLiteral("\nTranscript excerpts:\n")
-                      + excerpts(doc.lines, terms));
+        blocks.append(QStringLiteral("### ") + OutsideText::line(doc.title) + QStringLiteral(" (")
+                      + abbreviatedDate(doc.date) + QStringLiteral(")\nNotes:\n") + doc.summary
+                      + QStringLiteral("\nTranscript excerpts:\n") + excerpts(doc.lines, terms));
     }
     return blocks.join(QStringLiteral("\n\n"));
 }

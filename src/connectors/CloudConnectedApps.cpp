@@ -2,6 +2,7 @@
 
 #include "cloud/CloudService.h"
 #include "kit/Latch.h"
+#include "kit/OutsideText.h"
 #include "store/DiagnosticLog.h"
 
 namespace vimsel {
@@ -212,9 +213,9 @@ QCoro::Task<> CloudConnectedApps::watchSignIn(std::optional<QString> key, QSet<Q
         }
         if (!matched)
             continue;
-        QString said = app.name + QStringLiteral(" is connected");
+        QString said = OutsideText::isolated(app.name) + QStringLiteral(" is connected");
         if (matched->displayName)
-            said += QStringLiteral(" (") + *matched->displayName + u')';
+            said += QStringLiteral(" (") + OutsideText::isolated(*matched->displayName) + u')';
         said += u'.';
         if (m_services.showBubble)
             m_services.showBubble(said, false);

@@ -12,7 +12,7 @@ namespace vimsel {
 namespace {
 
 struct Guidance {
-    QString title;
+    QString heading;
     QStringList matches;
     QString text;
 };
@@ -33,9 +33,9 @@ QStringList catalogHosts(std::initializer_list<const char*> entries)
     return hosts;
 }
 
-Guidance row(const char* title, QStringList words, std::initializer_list<const char*> entries, const char* text)
+Guidance row(const char* heading, QStringList words, std::initializer_list<const char*> entries, const char* text)
 {
-    return {QString::fromUtf8(title), words + catalogHosts(entries), QString::fromUtf8(text)};
+    return {QString::fromUtf8(heading), words + catalogHosts(entries), QString::fromUtf8(text)};
 }
 
 const QList<Guidance>& table()
@@ -153,7 +153,7 @@ std::optional<QString> ConnectorSkills::guidance(const QList<Connector>& connect
                                [&](const QString& fragment) { return text.contains(fragment); });
         });
         if (matched)
-            blocks.append(QStringLiteral("### ") + guidance.title + u'\n' + guidance.text);
+            blocks.append(QStringLiteral("### ") + guidance.heading + u'\n' + guidance.text);
     }
 
     QSet<QString> words;

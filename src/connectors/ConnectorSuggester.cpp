@@ -1,9 +1,11 @@
 #include "connectors/ConnectorSuggester.h"
 
 #include "kit/OffMainThread.h"
+#include "kit/OutsideText.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/AppIds.h"
 #include "platform/FrontApps.h"
+#include "platform/LogText.h"
 #include "platform/WindowList.h"
 #include "store/DiagnosticLog.h"
 
@@ -137,10 +139,10 @@ void ConnectorSuggester::consider(const QString& appID, const QString& title)
         return;
     }
     if (m_services.showBubble)
-        m_services.showBubble(QStringLiteral("Connect ") + app->name
+        m_services.showBubble(QStringLiteral("Connect ") + OutsideText::isolated(app->name)
                                   + QStringLiteral(" so I can work with it? Settings \u203A Connectors."),
                               true);
-    diagnosticLog(QStringLiteral("connector suggestion: ") + app->name);
+    diagnosticLog(QStringLiteral("connector suggestion: ") + platform::LogText::escaped(app->name));
 }
 
 } // namespace vimsel

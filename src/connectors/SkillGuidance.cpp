@@ -2,6 +2,7 @@
 
 #include "connectors/BuiltInSkills.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/AppIds.h"
 #include "store/DiagnosticLog.h"
@@ -83,7 +84,8 @@ QString SkillGuidance::text(const QList<Skill>& chosen)
 {
     QStringList entries;
     for (const Skill& skill : chosen)
-        entries.append(QStringLiteral("Skill \"") + skill.name + QStringLiteral("\": ") + skill.instructions);
+        entries.append(QStringLiteral("Skill \"") + OutsideText::line(skill.name) + QStringLiteral("\": ")
+                       + skill.instructions);
     return Graphemes::left(entries.join(QStringLiteral("\n\n")), textLimit);
 }
 

@@ -5,6 +5,7 @@
 #include "jobs/JobFiles.h"
 #include "kit/Graphemes.h"
 #include "kit/OutsideText.h"
+#include "platform/LogText.h"
 #include "screen/api/CompanionCursor.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
@@ -169,7 +170,7 @@ void SkillResearcher::settleDone(const Job& job, const QString& idea)
     bubble(QStringLiteral("New skill: ") + OutsideText::isolated(skill->name));
     if (m_services.cues)
         m_services.cues->play(SoundCues::Cue::done, 1.0);
-    diagnosticLog(QStringLiteral("skill research: added ") + skill->name);
+    diagnosticLog(QStringLiteral("skill research: added ") + platform::LogText::escaped(skill->name));
 }
 
 bool SkillResearcher::keepReplaced(const QString& output, const Skill& skill)

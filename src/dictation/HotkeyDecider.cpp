@@ -108,6 +108,10 @@ HotkeyDecision HotkeyDecider::process(const Event& event)
     if (event.source == Event::Source::ours)
         return HotkeyDecision::pass;
     m_lastFlags = event.flags;
+    // A held key acts once: its repeats go where its press went, and set
+    // nothing off.
+    if (event.type == Type::keyDown && event.isRepeat)
+        return m_swallowKeyUp.contains(event.code) ? HotkeyDecision::swallow : HotkeyDecision::pass;
     const quint64 modifiers = event.flags & modifierFlag::mask;
     if (m_config.capture)
         return captureEvent(event, modifiers);
@@ -124,9 +128,7 @@ HotkeyDecision HotkeyDecider::processTriggers(const Event& event, quint64 modifi
             if (event.code == keyV) {
                 if (modifiers != (modifierFlag::control | modifierFlag::command))
                     return HotkeyDecision::pass;
-                // Held, the chord repeats: it pastes once.
-                if (!event.isRepeat)
-                    emitEvent(HotkeyMonitor::Event::of(HotkeyMonitor::Event::Kind::pasteLast));
+                emitEvent(HotkeyMonitor::Event::of(HotkeyMonitor::Event::Kind::pasteLast));
                 m_swallowKeyUp.insert(keyV);
                 return HotkeyDecision::swallow;
             }

@@ -78,8 +78,6 @@ std::optional<HotkeyDecision> HotkeyDecider::matchShortcuts(const Event& event, 
         const Shortcut* shortcut = findShortcut(Kind::key, event.code, modifiers);
         if (!shortcut)
             return std::nullopt;
-        if (event.isRepeat)
-            return HotkeyDecision::swallow;
         m_swallowKeyUp.insert(event.code);
         press(*shortcut, event.time);
         return HotkeyDecision::swallow;

@@ -82,21 +82,41 @@ std::optional<TextInserter::Prepared> TextInserter::prepare(bool restoreClipboar
 
 void TextInserter::insert(const QString& text, bool restoreClipboard, Done done, std::optional<Prepared> prepared)
 {
+    m_waiting.push_back({text, restoreClipboard, std::move(done), std::move(prepared)});
+    startNext();
+}
+
+void TextInserter::startNext()
+{
+    if (m_starting || m_waiting.empty() || (m_paste && !m_paste->fetched))
+        return;
+    Request next = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    // What the start sets off (an earlier paste's end, a fetch at once)
+    // starts nothing beside it.
+    m_starting = true;
+    start(std::move(next));
+    m_starting = false;
+    startNext();
+}
+
+void TextInserter::start(Request request)
+{
     QClipboard* clipboard = m_services.clipboard;
-    // A paste still under way ends here; the clipboard it would have put
-    // back is put back after this one instead.
+    // A paste that landed and waits to put the clipboard back ends here;
+    // the clipboard it would have put back is put back after this one.
     std::optional<ClipboardSnapshot> snapshot;
     if (m_paste) {
         snapshot = std::move(m_paste->snapshot);
-        if (m_paste->halt)
-            *m_paste->halt = true;
-        finish(m_paste->fetched);
+        finish(true);
     }
 
+    const bool restoreClipboard = request.restoreClipboard;
+    std::optional<Prepared>& prepared = request.prepared;
     auto paste = std::make_unique<Paste>();
     paste->number = ++m_pastes;
-    paste->text = text;
-    paste->done = std::move(done);
+    paste->text = request.text;
+    paste->done = std::move(request.done);
     const QString front = m_services.front ? m_services.front->appID() : QString();
     const std::optional<TerminalKeys::Chord> chord = TerminalKeys::paste(front);
     if (!chord) {
@@ -184,6 +204,8 @@ void TextInserter::fetched()
     }
     const qint64 waited = m_paste->posted.isValid() ? m_paste->posted.elapsed() : 0;
     m_restoreTimer.start(int(std::max<qint64>(restoreAfter.count() - waited, 0)));
+    // Landed: the next one may start, and put the clipboard back after it.
+    startNext();
 }
 
 void TextInserter::putBack(const Paste& paste)
@@ -210,6 +232,7 @@ void TextInserter::finish(bool pasted)
         putBack(*paste);
     if (paste->done)
         paste->done(pasted);
+    startNext();
 }
 
 QCoro::Task<std::shared_ptr<platform::TextField>> TextInserter::focusedField()

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,7 +73,10 @@ public:
     // own copy on to the next one).
     std::optional<Prepared> prepare(bool restoreClipboard);
     // `prepared` stands in for the copy of the clipboard when nothing was
-    // copied since it was made.
+    // copied since it was made. A paste under way takes no second one
+    // beside it: the next waits until the target has taken the text (or
+    // the typing is done, or the paste failed), and only then starts; the
+    // clipboard the one before would have put back is put back after it.
     void insert(const QString& text, bool restoreClipboard, Done done = {},
                 std::optional<Prepared> prepared = std::nullopt);
     bool isPasting() const { return bool(m_paste); }
@@ -91,7 +95,17 @@ public:
 
 private:
     struct Paste;
+    struct Request {
+        QString text;
+        bool restoreClipboard = false;
+        Done done;
+        std::optional<Prepared> prepared;
+    };
 
+    // Starts the next insertion asked for once none is under way, or the
+    // one under way has landed.
+    void startNext();
+    void start(Request request);
     void offer();
     QCoro::Task<> post(quint64 paste, qint64 code, quint64 flags);
     QCoro::Task<> type(quint64 paste);
@@ -103,6 +117,8 @@ private:
 
     Services m_services;
     std::unique_ptr<Paste> m_paste;
+    std::deque<Request> m_waiting;
+    bool m_starting = false;
     quint64 m_pastes = 0;
     QTimer m_offerTimer;
     QTimer m_restoreTimer;

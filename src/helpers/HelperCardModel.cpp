@@ -26,6 +26,16 @@ void HelperCardModel::show(const Helper& helper, const QList<Job>& recent, int r
     Q_EMIT changed();
 }
 
+QString HelperCardModel::name() const
+{
+    return OutsideText::isolated(m_helper.name);
+}
+
+QString HelperCardModel::fieldTitle() const
+{
+    return QStringLiteral("Task for ") + OutsideText::isolated(m_helper.name);
+}
+
 QString HelperCardModel::subtitle() const
 {
     if (!m_working)
@@ -61,7 +71,7 @@ QVariantList HelperCardModel::recent() const
             when = job.finished.value_or(job.started);
         rows.append(QVariantMap{
             {QStringLiteral("id"), job.id.toString(QUuid::WithoutBraces)},
-            {QStringLiteral("title"), job.title},
+            {QStringLiteral("title"), OutsideText::isolated(job.title)},
             {QStringLiteral("steps"), steps},
             {QStringLiteral("done"), job.status == Job::Status::done ? steps : done},
             {QStringLiteral("failed"), job.status == Job::Status::failed || job.status == Job::Status::stopped},

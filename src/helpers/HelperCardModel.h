@@ -60,11 +60,11 @@ public:
     void show(const Helper& helper, const QList<Job>& recent, int remembers);
     const Helper& helper() const { return m_helper; }
 
-    QString name() const { return m_helper.name; }
+    QString name() const;
     QString symbol() const { return m_helper.symbol; }
     QString subtitle() const;
     QString placeholder() const;
-    QString fieldTitle() const { return QStringLiteral("Task for ") + m_helper.name; }
+    QString fieldTitle() const;
     bool working() const { return m_working.has_value(); }
     int avatarSize() const { return working() ? 26 : 36; }
     int done() const;

@@ -68,7 +68,7 @@ QString HelperEditorModel::trimmedName() const
 QString HelperEditorModel::shownName() const
 {
     const QString name = trimmedName();
-    return name.isEmpty() ? QStringLiteral("Helper") : name;
+    return name.isEmpty() ? QStringLiteral("Helper") : OutsideText::isolated(name);
 }
 
 QString HelperEditorModel::runSummary() const
@@ -110,7 +110,8 @@ QVariantList HelperEditorModel::factRows() const
                                                     : QString();
         rows.append(QVariantMap{{QStringLiteral("day"), day},
                                 {QStringLiteral("text"), fact.text},
-                                {QStringLiteral("from"), from ? QStringLiteral("From ") + *from : QString()}});
+                                {QStringLiteral("from"),
+                                 from ? QStringLiteral("From ") + OutsideText::isolated(*from) : QString()}});
     }
     return rows;
 }

@@ -6,6 +6,7 @@
 #include "helpers/HelperStatus.h"
 #include "helpers/api/HelperStore.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 #include <QPointer>
 
@@ -59,7 +60,7 @@ QVariantList HelperRailModel::rows() const
         const auto [done, total] = job ? job->checklistProgress() : std::pair{0, 0};
         rows.append(QVariantMap{
             {QStringLiteral("id"), helper.id.toString(QUuid::WithoutBraces)},
-            {QStringLiteral("name"), helper.name},
+            {QStringLiteral("name"), OutsideText::isolated(helper.name)},
             {QStringLiteral("role"), helper.role},
             {QStringLiteral("symbol"), helper.symbol},
             {QStringLiteral("dot"), HelperLook::fill(HelperLook::fromSymbol(helper.symbol).pastel)},
@@ -76,7 +77,8 @@ QString HelperRailModel::tabLabel() const
 {
     QStringList parts;
     for (const Helper& helper : m_in.store->pinnedHelpers())
-        parts.append(activeJob(helper) ? helper.name + QStringLiteral(" is working") : helper.name);
+        parts.append(OutsideText::isolated(helper.name)
+                     + (activeJob(helper) ? QStringLiteral(" is working") : QString()));
     return QStringLiteral("Helpers: ") + parts.join(QStringLiteral(", "));
 }
 

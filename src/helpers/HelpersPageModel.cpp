@@ -50,7 +50,10 @@ QVariantMap HelpersPageModel::tile(const Helper& helper) const
     const auto [done, total] = working ? working->checklistProgress() : std::pair{0, 0};
     return {
         {QStringLiteral("id"), helper.id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("name"), helper.name},
+        {QStringLiteral("name"), OutsideText::isolated(helper.name)},
+        {QStringLiteral("pinLabel"),
+         QStringLiteral("Show ") + OutsideText::isolated(helper.name) + QStringLiteral(" on the screen edge")},
+        {QStringLiteral("editLabel"), QStringLiteral("Edit ") + OutsideText::isolated(helper.name)},
         {QStringLiteral("role"), helper.role},
         {QStringLiteral("symbol"), helper.symbol},
         {QStringLiteral("pinned"), helper.pinned},

@@ -67,7 +67,9 @@ QVariantList JobOrganizerModel::candidateRows() const
     const QDateTime now = m_in.now();
     for (const Job& job : candidates())
         rows.append(QVariantMap{{QStringLiteral("id"), json::uuidText(job.id)},
-                                {QStringLiteral("title"), job.title},
+                                {QStringLiteral("title"), OutsideText::isolated(job.title)},
+                                {QStringLiteral("giveLabel"),
+                                 QStringLiteral("Give ") + OutsideText::isolated(job.title) + QStringLiteral(" to")},
                                 {QStringLiteral("detail"), m_in.dates ? detail(job, now, *m_in.dates) : QString()}});
     return rows;
 }
@@ -76,9 +78,10 @@ QVariantList JobOrganizerModel::helperChoices() const
 {
     QVariantList out;
     for (const Helper& helper : m_in.store->helpers()) {
+        const QString name = OutsideText::isolated(helper.name);
         const QString label = helper.role.isEmpty()
-                                  ? helper.name
-                                  : helper.name + QStringLiteral(" \u00b7 ") + Graphemes::left(helper.role, roleLimit);
+                                  ? name
+                                  : name + QStringLiteral(" \u00b7 ") + Graphemes::left(helper.role, roleLimit);
         out.append(QVariantMap{{QStringLiteral("id"), json::uuidText(helper.id)}, {QStringLiteral("label"), label}});
     }
     return out;
@@ -171,8 +174,8 @@ QString JobOrganizerModel::note(const Job& job, const QString& folder)
             break;
         }
     }
-    return QStringLiteral("Earlier job \u201c") + job.title + QStringLiteral("\u201d: ") + Graphemes::left(first, resultLimit)
-         + QStringLiteral(" (folder: ") + folder + QStringLiteral(")");
+    return QStringLiteral("Earlier job \u201c") + OutsideText::line(job.title) + QStringLiteral("\u201d: ")
+         + Graphemes::left(first, resultLimit) + QStringLiteral(" (folder: ") + folder + QStringLiteral(")");
 }
 
 std::optional<QString> JobOrganizerModel::removingMemoryLine(const QString& note, const QString& memory)

@@ -1,5 +1,6 @@
 #include "helpers/TodaysIdeasModel.h"
 
+#include "kit/OutsideText.h"
 #include "platform/LocaleDateFormat.h"
 
 namespace vimsel {
@@ -55,7 +56,7 @@ QVariantList TodaysIdeasModel::rows() const
     QVariantList rows;
     for (const DaySuggestion& idea : m_in.current()) {
         rows.append(QVariantMap{{QStringLiteral("id"), idea.id.toString(QUuid::WithoutBraces)},
-                                {QStringLiteral("title"), idea.title},
+                                {QStringLiteral("title"), OutsideText::isolated(idea.title)},
                                 {QStringLiteral("why"), idea.why},
                                 {QStringLiteral("failure"), m_failed.value(idea.id)}});
     }

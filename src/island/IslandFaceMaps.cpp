@@ -3,6 +3,7 @@
 #include "island/CaptionFit.h"
 #include "island/GuideRows.h"
 #include "island/IslandJobDial.h"
+#include "kit/OutsideText.h"
 #include "kit/mark/MarkState.h"
 #include "kit/KeyNames.h"
 
@@ -360,8 +361,9 @@ QVariantMap prompt(const PromptInput& in)
     m[QStringLiteral("remaining")] = in.remaining;
     m[QStringLiteral("ring")] = double(in.remaining) / CallPromptMemory::offerSeconds;
     m[QStringLiteral("countdownHelp")] = QStringLiteral("Closes in %1 seconds if you do not answer").arg(in.remaining);
-    m[QStringLiteral("title")] = QStringLiteral("Take notes on this ") + in.app + QStringLiteral(" call?");
-    m[QStringLiteral("subtitle")] = in.videoOn ? QStringLiteral("No bot joins. Video is the ") + in.app
+    const QString app = OutsideText::isolated(in.app);
+    m[QStringLiteral("title")] = QStringLiteral("Take notes on this ") + app + QStringLiteral(" call?");
+    m[QStringLiteral("subtitle")] = in.videoOn ? QStringLiteral("No bot joins. Video is the ") + app
                                                      + QStringLiteral(" window only, never your desktop.")
                                                : QStringLiteral("No bot joins. Vimsel listens on this computer only.");
     m[QStringLiteral("videoToggle")] = in.canRecordWindow;

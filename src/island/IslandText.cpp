@@ -67,7 +67,8 @@ IslandText::Progress IslandText::progress(const QString& raw)
         text = QStringLiteral("Searching the web for ") + afterPrefix(line, QLatin1StringView("Searching the web: "));
         kind = ProgressKind::web;
     } else if (line.startsWith(QLatin1String("Using connected apps: "))) {
-        text = QStringLiteral("Using ") + appName(afterPrefix(line, QLatin1StringView("Using connected apps: ")));
+        text = QStringLiteral("Using ")
+               + OutsideText::isolated(appName(afterPrefix(line, QLatin1StringView("Using connected apps: "))));
         kind = ProgressKind::app;
     } else if (line.endsWith(didntWork) && line.contains(colon)) {
         const qsizetype at = line.indexOf(colon);
@@ -76,7 +77,7 @@ IslandText::Progress IslandText::progress(const QString& raw)
             const QString rest = line.mid(at + colon.size());
             name = appName(rest.left(rest.size() - didntWork.size()));
         }
-        text = capitalized(name) + QStringLiteral(" didn't respond. Trying another way.");
+        text = OutsideText::isolated(capitalized(name)) + QStringLiteral(" didn't respond. Trying another way.");
         kind = ProgressKind::app;
     } else if (line.startsWith(QLatin1String("Using ")) && line.contains(colon)) {
         text = line.left(line.indexOf(colon));
@@ -259,13 +260,14 @@ QString IslandText::headline(const GuideCard& card)
 
 QString IslandText::jobLine(const JobSnapshot& job, ProgressKind kind)
 {
+    const QString title = OutsideText::isolated(job.title);
     if (kind == ProgressKind::waiting)
-        return job.title + QStringLiteral(" \u00B7 question ") + QString::number(std::max(job.questionsAsked, 1))
+        return title + QStringLiteral(" \u00B7 question ") + QString::number(std::max(job.questionsAsked, 1))
                + QStringLiteral(" of 3");
     const auto [done, steps] = job.checklistProgress();
     if (steps >= 1)
-        return job.title + QStringLiteral(" \u00B7 %1 of %2").arg(done).arg(steps);
-    return job.title;
+        return title + QStringLiteral(" \u00B7 %1 of %2").arg(done).arg(steps);
+    return title;
 }
 
 } // namespace vimsel

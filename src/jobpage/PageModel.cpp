@@ -8,6 +8,7 @@
 #include "jobpage/StepLooks.h"
 #include "jobs/PlainJobSummary.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -168,17 +169,22 @@ QString PageModel::failureExplanation(const Job& job, const JobFailure& failure,
     return prefix + failure.line;
 }
 
+QString PageModel::title() const
+{
+    return m_job ? OutsideText::isolated(m_job->title) : QString();
+}
+
 QString PageModel::emptySentence() const
 {
     if (!m_job)
         return {};
     if (m_oversized)
-        return m_job->title + QStringLiteral(" wrote a page over 1 MiB, too large to show.")
+        return OutsideText::isolated(m_job->title) + QStringLiteral(" wrote a page over 1 MiB, too large to show.")
             + (m_job->outputs.isEmpty() ? QString() : QStringLiteral(" Its files are below."));
     switch (m_job->status) {
     case Job::Status::working: return QStringLiteral("The page fills in as the job works.");
     case Job::Status::done:
-        return m_job->title + QStringLiteral(" finished without a page.")
+        return OutsideText::isolated(m_job->title) + QStringLiteral(" finished without a page.")
             + (m_job->outputs.isEmpty() ? QString() : QStringLiteral(" Its files are below."));
     case Job::Status::failed:
     case Job::Status::stopped: break;

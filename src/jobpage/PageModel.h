@@ -105,7 +105,7 @@ public:
     bool countsDown() const { return bool(m_countdown); }
 
     bool hasJob() const { return m_job.has_value(); }
-    QString title() const { return m_job ? m_job->title : QString(); }
+    QString title() const;
     QString subtitle() const { return m_derived.subtitle; }
     QString status() const { return m_job ? Job::statusName(m_job->status) : QString(); }
     int done() const;

@@ -2,6 +2,7 @@
 
 #include "jobs/api/ResultDeck.h"
 #include "jobs/BackgroundJobs.h"
+#include "kit/OutsideText.h"
 #include "kit/surface/NotchLife.h"
 #include "kit/surface/NotchPresenter.h"
 
@@ -42,7 +43,8 @@ void JobNotice::speakResult(const Job& job)
     if (m_hooks.quietOnCalls && m_hooks.quietOnCalls() && m_hooks.onCall && m_hooks.onCall())
         return;
     const std::optional<Outcome> outcome = m_hooks.parseOutcome ? m_hooks.parseOutcome(job.summary) : std::nullopt;
-    const QString text = outcome ? outcome->outcome : QStringLiteral("Finished ") + job.title + u'.';
+    const QString text =
+        outcome ? outcome->outcome : QStringLiteral("Finished ") + OutsideText::isolated(job.title) + u'.';
     const QString question = outcome && outcome->question ? outcome->question->trimmed() : QString();
     if (question.isEmpty()) {
         m_voice.speak(text);

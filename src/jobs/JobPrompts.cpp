@@ -14,8 +14,9 @@ QString JobPrompts::helperBlock(const Helper& helper, const QString& memory)
 {
     // The memory holds lines learned from pages and job reports: it goes in
     // fenced, as information.
-    return QStringLiteral("You are ") + helper.name + QStringLiteral(", one of the user's named helpers.\nYour role: ")
-           + helper.role + QStringLiteral("\nHow you work and what the user prefers: ") + helper.instructions
+    return QStringLiteral("You are ") + OutsideText::line(helper.name)
+           + QStringLiteral(", one of the user's named helpers.\nYour role: ") + OutsideText::line(helper.role)
+           + QStringLiteral("\nHow you work and what the user prefers: ") + helper.instructions
            + QStringLiteral("\nYour saved memory:\n")
            + (memory.isEmpty() ? QStringLiteral("(No saved memory yet.)")
                                : OutsideText::fenced(QStringLiteral("memory"), memory)

@@ -31,7 +31,8 @@ void setSearching(Job& job, const QString& query)
 
 void setUsingTool(Job& job, const QString& label, const QString& tool)
 {
-    job.note = QStringLiteral("Using ") + label + QStringLiteral(": ") + tool;
+    job.note =
+        QStringLiteral("Using ") + OutsideText::isolated(label) + QStringLiteral(": ") + OutsideText::isolated(tool);
 }
 
 void setToolFailed(Job& job, const QString& label, const QString& tool)

@@ -77,7 +77,7 @@ QString ScreenStepCardLook::status() const
 QString ScreenStepCardLook::header() const
 {
     const auto& item = m_request.current();
-    return item ? item->jobTitle + QStringLiteral(" needs one step on your screen:") : QString();
+    return item ? OutsideText::isolated(item->jobTitle) + QStringLiteral(" needs one step on your screen:") : QString();
 }
 
 QString ScreenStepCardLook::ask() const

@@ -4,6 +4,7 @@
 #include "kit/OutsideText.h"
 #include "meetings/CaptureRequest.h"
 #include "kit/Graphemes.h"
+#include "platform/LogText.h"
 #include "store/DiagnosticLog.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ std::optional<QString> shownHint(const std::optional<QString>& hint)
 {
     if (!hint || hint->isEmpty())
         return std::nullopt;
-    return Graphemes::left(*hint, 40);
+    return OutsideText::isolated(Graphemes::left(*hint, 40));
 }
 
 QString number(double value)
@@ -158,7 +159,8 @@ QCoro::Task<> CallVideoDirector::lookForWindow()
     m_target = found;
     setStatus(Source::meetingWindow, std::nullopt);
     m_recorder.start(meetingRequest(*found));
-    diagnosticLog(QStringLiteral("meeting video: ") + found->app + QStringLiteral(" window, crop ") + rectText(found->crop));
+    diagnosticLog(QStringLiteral("meeting video: ") + platform::LogText::escaped(found->app)
+                  + QStringLiteral(" window, crop ") + rectText(found->crop));
 }
 
 QCoro::Task<> CallVideoDirector::check()

@@ -99,7 +99,7 @@ QString MeetingPageModel::meetingDateLine(const Meeting& meeting, platform::Loca
     QStringList parts{dates.format(meeting.date.toLocalTime(), QStringLiteral("EEEdMMMy")),
                       MeetingTitles::shortTime(meeting.date), MeetingTitles::durationText(meeting.duration)};
     if (meeting.app)
-        parts.append(*meeting.app);
+        parts.append(OutsideText::isolated(*meeting.app));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -261,7 +261,7 @@ QVariantList MeetingPageModel::chapters() const
     for (const Chapter& chapter : chapters.value_or(QList<Chapter>()).mid(0, maxChapters)) {
         const QString time = timestampText(WatchPage::clamped(chapter.start));
         list.append(QVariantMap{{QStringLiteral("time"), time},
-                                {QStringLiteral("title"), chapter.title},
+                                {QStringLiteral("title"), OutsideText::isolated(chapter.title)},
                                 {QStringLiteral("start"), chapter.start},
                                 {QStringLiteral("playable"), playable},
                                 {QStringLiteral("help"), playable ? QStringLiteral("Play from ") + time : QString()}});
@@ -285,7 +285,7 @@ QString MeetingPageModel::playFromText() const
 
 void MeetingPageModel::toggleRename()
 {
-    m_draft = MeetingTitles::meetingDisplayTitle(m_meeting);
+    m_draft = OutsideText::withoutControls(MeetingTitles::meetingDisplayTitle(m_meeting));
     m_renaming = !m_renaming;
     Q_EMIT changed();
 }
@@ -301,7 +301,7 @@ void MeetingPageModel::commitRename()
     m_renaming = false;
     Q_EMIT changed();
     const QString name = m_draft.trimmed();
-    if (name.isEmpty() || name == MeetingTitles::meetingDisplayTitle(m_meeting))
+    if (name.isEmpty() || name == OutsideText::withoutControls(MeetingTitles::meetingDisplayTitle(m_meeting)))
         return;
     Store& store = m_services.store;
     std::optional<Meeting> stored = store.meeting(m_meeting.id);

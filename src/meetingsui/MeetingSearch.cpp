@@ -1,6 +1,7 @@
 #include "meetingsui/MeetingSearch.h"
 
 #include "kit/NormalForm.h"
+#include "kit/OutsideText.h"
 #include "kit/TextTrim.h"
 #include "meetings/api/MeetingTitles.h"
 
@@ -17,7 +18,9 @@ bool holds(const QString& text, const QString& query)
 
 bool matches(const Meeting& meeting, const QString& query)
 {
-    if (holds(MeetingTitles::meetingDisplayTitle(meeting), query) || holds(meeting.summary.value_or(QString()), query))
+    // A default title isolates its app's name: the marks are no letters.
+    if (holds(OutsideText::withoutControls(MeetingTitles::meetingDisplayTitle(meeting)), query)
+        || holds(meeting.summary.value_or(QString()), query))
         return true;
     return std::any_of(meeting.segments.cbegin(), meeting.segments.cend(),
                        [&query](const MeetingSegment& segment) { return holds(segment.text, query); });

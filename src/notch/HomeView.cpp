@@ -156,9 +156,12 @@ QVariantList HomeView::modeTiles() const
     const TriggerKey stored = store ? store->settings().triggerKey : TriggerKey::rightControl;
     const QList<QStringList> caps = HomeTexts::modeTileCaps(stored);
     return {
-        QVariantMap{{"title", "Dictate"}, {"line", "Hold and speak"}, {"caps", caps[0]}},
-        QVariantMap{{"title", "Hands-free"}, {"line", "Double tap"}, {"caps", caps[1]}},
-        QVariantMap{{"title", "Command"}, {"line", "Edit a selection"}, {"caps", caps[2]}},
+        QVariantMap{{"title", "Dictate"}, {"line", "Hold and speak"}, {"label", "Dictate, Hold and speak"},
+                    {"caps", caps[0]}},
+        QVariantMap{{"title", "Hands-free"}, {"line", "Double tap"}, {"label", "Hands-free, Double tap"},
+                    {"caps", caps[1]}},
+        QVariantMap{{"title", "Command"}, {"line", "Edit a selection"}, {"label", "Command, Edit a selection"},
+                    {"caps", caps[2]}},
     };
 }
 
@@ -211,7 +214,9 @@ QVariantList HomeView::working() const
         }
         rows.append(QVariantMap{
             {"id", idText(job.id)},
-            {"title", job.title},
+            {"title", OutsideText::isolated(job.title)},
+            {"stopLabel", QStringLiteral("Stop ") + OutsideText::isolated(job.title)},
+            {"stopQuestion", QStringLiteral("Stop ") + OutsideText::isolated(job.title) + u'?'},
             {"done", done},
             {"total", total},
             {"count", total > 0 ? QStringLiteral("%1 of %2").arg(done).arg(total) : QString()},
@@ -251,7 +256,7 @@ QVariantMap HomeView::frontCard() const
         return {};
     const int index = std::clamp(m_panel.sources().deck->index(), 0, int(cards.size()) - 1);
     const JobSnapshot& job = cards[index];
-    return {{"id", idText(job.id)}, {"title", job.title}};
+    return {{"id", idText(job.id)}, {"title", OutsideText::isolated(job.title)}};
 }
 
 QUrl HomeView::frontCardView() const
@@ -295,7 +300,9 @@ QVariantList HomeView::otherCards() const
         const JobSnapshot& job = cards[i];
         const int steps = std::max(1, int(job.steps.size()));
         others.append(QVariantMap{{"id", idText(job.id)},
-                                  {"title", job.title},
+                                  {"title", OutsideText::isolated(job.title)},
+                                  {"bringLabel", QStringLiteral("Bring ") + OutsideText::isolated(job.title)
+                                                     + QStringLiteral(" to the front")},
                                   {"steps", steps},
                                   {"done", isDone(job) ? steps : job.checklistProgress().first},
                                   {"failed", !isDone(job)}});

@@ -349,7 +349,7 @@ std::optional<InterviewStep::Added> InterviewStep::addedMessage(const std::optio
 
 QString InterviewStep::helperTitle() const
 {
-    return hasHelper() ? m_plan->helper->name + QStringLiteral(", a helper") : QString();
+    return hasHelper() ? OutsideText::isolated(m_plan->helper->name) + QStringLiteral(", a helper") : QString();
 }
 
 QString InterviewStep::helperRole() const

@@ -1,6 +1,7 @@
 #include "onboarding/SpokenNotchTour.h"
 
 #include "dictation/KeyCaps.h"
+#include "kit/OutsideText.h"
 #include "onboarding/FinishStep.h"
 #include "onboarding/StoppableRun.h"
 #include "platform/Clock.h"
@@ -70,7 +71,7 @@ QList<SpokenNotchTour::Step> SpokenNotchTour::steps(const QRect& frame, const QR
     const QString helpers =
         helperName.isEmpty()
             ? QStringLiteral("Your helpers wait on this edge.")
-            : helperName + QStringLiteral(" waits on this edge with your other helpers.");
+            : OutsideText::isolated(helperName) + QStringLiteral(" waits on this edge with your other helpers.");
     return {
         {notch,
          QStringLiteral("Hi, I'm Vimsel. I live up here, in the notch. When I'm listening, thinking or working on "

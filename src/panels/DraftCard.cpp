@@ -1,5 +1,7 @@
 #include "panels/DraftCard.h"
 
+#include "kit/OutsideText.h"
+
 #include <QPointer>
 
 namespace vimsel {
@@ -115,7 +117,7 @@ std::optional<QString> DraftCard::appName() const
     const QString rest = m_title.mid(titlePrefix.size()).trimmed();
     if (rest.isEmpty() || rest == QLatin1String("reply"))
         return std::nullopt;
-    return rest;
+    return OutsideText::isolated(rest);
 }
 
 QString DraftCard::status() const

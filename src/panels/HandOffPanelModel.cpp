@@ -1,6 +1,7 @@
 #include "panels/HandOffPanelModel.h"
 
 #include "dictation/KeyCaps.h"
+#include "kit/OutsideText.h"
 
 #include <QColor>
 
@@ -67,7 +68,7 @@ QString HandOffPanelModel::buttonTitle() const
 {
     if (!m_target)
         return QStringLiteral("Hand off");
-    return (m_sends ? QStringLiteral("Send to ") : QStringLiteral("Paste in ")) + m_target->name;
+    return (m_sends ? QStringLiteral("Send to ") : QStringLiteral("Paste in ")) + OutsideText::isolated(m_target->name);
 }
 
 QString HandOffPanelModel::hint() const
@@ -77,7 +78,7 @@ QString HandOffPanelModel::hint() const
     if (m_target->takesPath)
         return QStringLiteral("Coding agents get the picture as a file path, then your words.");
     if (!m_sends)
-        return QStringLiteral("Your words and the picture wait in ") + m_target->name
+        return QStringLiteral("Your words and the picture wait in ") + OutsideText::isolated(m_target->name)
             + QStringLiteral(" for you to send. Change the default in Settings › Assistant.");
     return QStringLiteral("The picture is pasted with your words. Nothing goes until you press the button.");
 }

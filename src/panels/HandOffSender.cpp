@@ -1,6 +1,7 @@
 #include "panels/HandOffSender.h"
 
 #include "dictation/WatchedMimeData.h"
+#include "kit/OutsideText.h"
 #include "kit/SignalWait.h"
 #include "panels/ClockSleep.h"
 #include "panels/HandOffApps.h"
@@ -112,7 +113,7 @@ QCoro::Task<bool> HandOffSender::paste(Run& run, Paste next, const HandOffTarget
 QCoro::Task<QString> HandOffSender::run(std::optional<QImage> picture, QString text, HandOffTarget target, bool sends)
 {
     QPointer<HandOffSender> self(this);
-    const QString& name = target.name;
+    const QString name = OutsideText::isolated(target.name);
     HandOffApps& apps = m_services.apps;
     if (!apps.isInstalled(target.id))
         co_return name + QStringLiteral(" isn't installed.");

@@ -1,5 +1,6 @@
 #include "panels/StickyCardDeck.h"
 
+#include "kit/OutsideText.h"
 #include "panels/StickyPayload.h"
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileReader.h"
@@ -162,8 +163,8 @@ std::optional<QString> StickyCardDeck::contextText() const
     for (const StickyCard& card : m_cards) {
         QStringList rows;
         for (const StickyRow& row : card.rows)
-            rows.append((row.done ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + row.text);
-        lines.append(card.title + QStringLiteral(": ") + rows.join(QStringLiteral("; ")));
+            rows.append((row.done ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + OutsideText::line(row.text));
+        lines.append(OutsideText::line(card.title) + QStringLiteral(": ") + rows.join(QStringLiteral("; ")));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -13,7 +13,9 @@ namespace vimsel::platform {
 // monitor. It reports every event on its own thread, in order. Only grabbed
 // combinations can be swallowed: their events are decided by `decide`
 // (true swallows, false lets the event through) and reach no application
-// until it answers; every other event only passes, through `observe`.
+// until it answers; every other event only passes, through `observe`. A
+// held key's repeats come as presses marked as repeats, with no release
+// between them, whatever shape the desktop gives them.
 class KeyWatch {
 public:
     // A key (stored code) or an extra mouse button (stored number) held with

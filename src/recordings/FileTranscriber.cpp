@@ -127,29 +127,31 @@ QString FileTranscriber::notMediaText(const QString& path)
 }
 
 QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeOnDevice(QString path, QString localeID,
-                                                                          CancelToken cancel)
+                                                                          CancelToken cancel, QString named)
 {
-    QCoro::Task<AudioFile> preparing = audioFile(path, cancel);
+    QCoro::Task<AudioFile> preparing = audioFile(path, cancel, named);
     AudioFile audio = co_await std::move(preparing);
     throwIfCancelled(cancel);
     QCoro::Task<QList<TranscriptSegment>> transcribing = transcribeWithRecognizer(std::move(audio), localeID, cancel);
     co_return co_await std::move(transcribing);
 }
 
-QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path, CancelToken cancel)
+QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path, CancelToken cancel, QString named)
 {
+    if (named.isEmpty())
+        named = path;
     platform::MediaFiles& media = m_services.media;
     QCoro::Task<std::optional<platform::MediaFiles::Tracks>> reading = readTracks(media, path);
     const std::optional<platform::MediaFiles::Tracks> tracks = co_await std::move(reading);
     if (!tracks || (!tracks->audio && !tracks->video))
-        throw DescribedError(notMediaText(path));
+        throw DescribedError(notMediaText(named));
     if (tracks->audio && !tracks->video)
-        co_return AudioFile{path, nullptr};
+        co_return AudioFile{path, nullptr, named};
 
     std::shared_ptr<QTemporaryDir> folder = privateFolder();
     if (!folder)
         throw DescribedError(QStringLiteral("There is no room to prepare the sound of \u201c")
-                             + shownName(path) + QStringLiteral("\u201d."));
+                             + shownName(named) + QStringLiteral("\u201d."));
     const QString destination = folder->filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const int handler = cancel.onCancel([stop] { stop->store(true); });
@@ -159,12 +161,12 @@ QCoro::Task<FileTranscriber::AudioFile> FileTranscriber::audioFile(QString path,
     throwIfCancelled(cancel);
     if (!exported.done) {
         if (!tracks->audio)
-            throw DescribedError(QStringLiteral("\u201c") + shownName(path)
+            throw DescribedError(QStringLiteral("\u201c") + shownName(named)
                                  + QStringLiteral("\u201d has no sound to transcribe."));
-        throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(path)
+        throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(named)
                              + QStringLiteral("\u201d could not be read: ") + exported.error);
     }
-    co_return AudioFile{destination, std::move(folder)};
+    co_return AudioFile{destination, std::move(folder), named};
 }
 
 QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(AudioFile audio, QString localeID,
@@ -180,8 +182,9 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
     const QString path = audio.path;
     QCoro::Task<Opened> opening = openAudio(media, path, rate);
     const Opened opened = co_await std::move(opening);
+    const QString named = audio.named.isEmpty() ? path : audio.named;
     if (!opened.reader)
-        throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(path)
+        throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(named)
                              + QStringLiteral("\u201d could not be read: ") + opened.error);
 
     const AudioFormat format{double(rate), 1, AudioFormat::SampleType::Int16, true};
@@ -196,7 +199,7 @@ QCoro::Task<QList<TranscriptSegment>> FileTranscriber::transcribeWithRecognizer(
         QCoro::Task<Read> reading = readAudio(media, opened.reader, bufferFrames);
         const Read read = co_await std::move(reading);
         if (!read.samples)
-            throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(path)
+            throw DescribedError(QStringLiteral("The sound of \u201c") + shownName(named)
                                  + QStringLiteral("\u201d could not be read: ") + read.error);
         if (read.samples->isEmpty())
             break;

@@ -45,11 +45,14 @@ public:
         qint64 m_bytes;
     };
 
-    // A file the audio reader opens. An exported file lies in a private
-    // (0700) folder under $XDG_RUNTIME_DIR, removed with the last copy.
+    // A file the audio reader opens, and the file its messages name (what
+    // the user picked: a link to it, the file it was exported from). An
+    // exported file lies in a private (0700) folder under $XDG_RUNTIME_DIR,
+    // removed with the last copy.
     struct AudioFile {
         QString path;
         std::shared_ptr<QTemporaryDir> folder;
+        QString named;
         bool isExported() const { return folder != nullptr; }
     };
 
@@ -58,10 +61,10 @@ public:
     // The file's segments in time order. Throws CancellationError when
     // `cancel` fires, TranscriberError without a recogniser for the
     // language, DescribedError for a file that is not audio or video or
-    // cannot be read.
+    // cannot be read. Messages name `named` (the path itself when empty).
     QCoro::Task<QList<TranscriptSegment>> transcribeOnDevice(QString path, QString localeID,
-                                                             CancelToken cancel = {});
-    QCoro::Task<AudioFile> audioFile(QString path, CancelToken cancel = {});
+                                                             CancelToken cancel = {}, QString named = {});
+    QCoro::Task<AudioFile> audioFile(QString path, CancelToken cancel = {}, QString named = {});
     QCoro::Task<QList<TranscriptSegment>> transcribeWithRecognizer(AudioFile audio, QString localeID,
                                                                    CancelToken cancel = {});
 

@@ -112,7 +112,8 @@ QString FileTranscriptionModel::detailsLine(double duration, qint64 size, const 
     if (std::isfinite(duration) && duration > 0)
         parts.append(MeetingTitles::durationText(duration));
     if (size > 0)
-        parts.append(MeetingTitles::videoSizeText(size));
+        parts.append(size < 1'000'000 ? QString::number(std::max<qint64>(size / 1000, 1)) + QStringLiteral(" kB")
+                                      : MeetingTitles::videoSizeText(size));
     parts.append(kind);
     return parts.join(QStringLiteral(" \u00B7 "));
 }
@@ -212,8 +213,8 @@ void FileTranscriptionModel::start(const QString& picked)
     QStringList terms;
     for (const VocabEntry& entry : settings.vocabulary)
         terms.append(entry.term);
-    loadDetails(path, generation);
-    run({path, generation, cloud, settings.localeID, settings.whisperLanguage, terms.join(QStringLiteral(", ")),
+    loadDetails(path, picked, generation);
+    run({path, picked, generation, cloud, settings.localeID, settings.whisperLanguage, terms.join(QStringLiteral(", ")),
          earlierText, earlierSegments},
         cancel);
 }
@@ -224,10 +225,10 @@ void FileTranscriptionModel::startIfIdle(const QString& path)
         start(path);
 }
 
-QCoro::Task<> FileTranscriptionModel::loadDetails(QString path, int generation)
+QCoro::Task<> FileTranscriptionModel::loadDetails(QString path, QString picked, int generation)
 {
     QPointer<FileTranscriptionModel> self(this);
-    const QString kind = kindOf(path);
+    const QString kind = kindOf(picked);
     QCoro::Task<std::optional<double>> reading = readDuration(m_services.media, path);
     const std::optional<double> read = co_await std::move(reading);
     if (!self || m_generation != generation)
@@ -252,11 +253,12 @@ QCoro::Task<> FileTranscriptionModel::run(Run job, CancelToken cancel)
     QString failure;
     try {
         if (job.cloud) {
-            QCoro::Task<QString> uploading = transcribeInCloud(job.path, job.language, job.prompt, cancel);
+            QCoro::Task<QString> uploading =
+                transcribeInCloud(job.path, job.picked, job.language, job.prompt, cancel);
             heard = co_await std::move(uploading);
         } else {
             QCoro::Task<QList<TranscriptSegment>> transcribing =
-                m_services.transcriber.transcribeOnDevice(job.path, job.localeID, cancel);
+                m_services.transcriber.transcribeOnDevice(job.path, job.localeID, cancel, job.picked);
             segments = co_await std::move(transcribing);
         }
     } catch (const CancellationError&) {
@@ -295,17 +297,17 @@ QCoro::Task<> FileTranscriptionModel::run(Run job, CancelToken cancel)
     Q_EMIT changed();
 }
 
-QCoro::Task<QString> FileTranscriptionModel::transcribeInCloud(QString path, QString language, QString prompt,
-                                                               CancelToken cancel)
+QCoro::Task<QString> FileTranscriptionModel::transcribeInCloud(QString path, QString picked, QString language,
+                                                               QString prompt, CancelToken cancel)
 {
-    QCoro::Task<FileTranscriber::AudioFile> preparing = m_services.transcriber.audioFile(path, cancel);
+    QCoro::Task<FileTranscriber::AudioFile> preparing = m_services.transcriber.audioFile(path, cancel, picked);
     // Held to the end of the run: an exported file goes with its folder.
     const FileTranscriber::AudioFile audio = co_await std::move(preparing);
     throwIfCancelled(cancel);
     QCoro::Task<Prepared> reading = readPreparedOffMainThread(m_services.media, audio.path, FileTranscriber::Failure::largestUpload);
     const Prepared prepared = co_await std::move(reading);
     if (!prepared.error.isEmpty())
-        throw DescribedError(QStringLiteral("The sound of \u201c") + FileTranscriber::shownName(path)
+        throw DescribedError(QStringLiteral("The sound of \u201c") + FileTranscriber::shownName(picked)
                              + QStringLiteral("\u201d could not be read: ") + prepared.error);
     if (prepared.size > FileTranscriber::Failure::largestUpload)
         throw FileTranscriber::Failure::tooLarge(prepared.size);

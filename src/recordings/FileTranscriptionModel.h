@@ -75,7 +75,7 @@ public:
     ~FileTranscriptionModel() override;
 
     // "3:12 · 4 MB · audio": the duration when above 0, the size when above
-    // 0, the kind always.
+    // 0 (under a megabyte in kB: "3 kB"), the kind always.
     static QString detailsLine(double duration, qint64 size, const QString& kind);
     // "video" for a movie extension, else "audio".
     static QString kindOf(const QString& path);
@@ -134,6 +134,8 @@ private:
     // What a run needs, read when it starts.
     struct Run {
         QString path;
+        // What the user picked, which messages name: a link to `path`.
+        QString picked;
         int generation = 0;
         bool cloud = false;
         QString localeID;
@@ -143,9 +145,10 @@ private:
         QList<TranscriptSegment> earlierSegments;
     };
 
-    QCoro::Task<> loadDetails(QString path, int generation);
+    QCoro::Task<> loadDetails(QString path, QString picked, int generation);
     QCoro::Task<> run(Run job, CancelToken cancel);
-    QCoro::Task<QString> transcribeInCloud(QString path, QString language, QString prompt, CancelToken cancel);
+    QCoro::Task<QString> transcribeInCloud(QString path, QString picked, QString language, QString prompt,
+                                           CancelToken cancel);
     QCoro::Task<> runCleanup(Cleaner& cleaner, QString text, CleanupContext context, int generation);
     void save(const QString& content, const QString& filter, const QString& name);
 

@@ -1,5 +1,6 @@
 #include "results/AppOffer.h"
 
+#include "kit/OutsideText.h"
 #include "kit/TextMeasure.h"
 #include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
@@ -236,7 +237,7 @@ void AppOffer::clear()
 
 QString AppOffer::title() const
 {
-    return m_app ? QStringLiteral("Connect ") + m_app->name + u'?' : QString();
+    return m_app ? QStringLiteral("Connect ") + OutsideText::isolated(m_app->name) + u'?' : QString();
 }
 
 QString AppOffer::connectTitle() const

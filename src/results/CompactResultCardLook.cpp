@@ -1,5 +1,7 @@
 #include "results/CompactResultCardLook.h"
 
+#include "kit/OutsideText.h"
+
 namespace vimsel {
 
 CompactResultCardLook::CompactResultCardLook(Services services, QObject* parent)
@@ -9,7 +11,7 @@ CompactResultCardLook::CompactResultCardLook(Services services, QObject* parent)
 
 QString CompactResultCardLook::title() const
 {
-    return interrupted() ? QStringLiteral("Interrupted \u00b7 On launch") : values().job.title;
+    return interrupted() ? QStringLiteral("Interrupted \u00b7 On launch") : OutsideText::isolated(values().job.title);
 }
 
 QString CompactResultCardLook::headline() const

@@ -1,6 +1,7 @@
 #include "results/JobResultCardLook.h"
 
 #include "kit/AgeLabel.h"
+#include "kit/OutsideText.h"
 #include "kit/Palette.h"
 #include "results/ResultActions.h"
 #include "results/ResultDeckService.h"
@@ -85,7 +86,7 @@ QString JobResultCardLook::pillText() const
 QString JobResultCardLook::metaLine() const
 {
     const ResultCardValues& v = values();
-    QStringList parts{v.job.title};
+    QStringList parts{OutsideText::isolated(v.job.title)};
     if (v.job.status != Job::Status::done && v.total >= 1)
         parts.append(QStringLiteral("stopped at step %1 of %2").arg(std::max(v.done, 1)).arg(v.total));
     if (m_position) {
@@ -153,7 +154,8 @@ QVariantList JobResultCardLook::rows() const
     QVariantList rows;
     for (const Job& member : values().group)
         rows.append(QVariantMap{{"id", member.id.toString(QUuid::WithoutBraces)},
-                                {"text", member.title + QStringLiteral(" \u00b7 ") + ResultActions::progressText(member)},
+                                {"text", OutsideText::isolated(member.title) + QStringLiteral(" \u00b7 ")
+                                             + ResultActions::progressText(member)},
                                 {"ticked", !m_leftOut.contains(member.id)}});
     return rows;
 }

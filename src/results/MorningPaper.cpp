@@ -1,5 +1,7 @@
 #include "results/MorningPaper.h"
 
+#include "kit/OutsideText.h"
+
 #include <QStringList>
 
 namespace vimsel {
@@ -10,7 +12,8 @@ QString MorningPaper::brief(const QList<UpcomingEvent>& events, const QList<Conn
 {
     QStringList calendar;
     for (const UpcomingEvent& event : events) {
-        QString line = QStringLiteral("- ") + timeText(event.start) + QStringLiteral(": ") + event.title;
+        QString line =
+            QStringLiteral("- ") + timeText(event.start) + QStringLiteral(": ") + OutsideText::line(event.title);
         // The page offers the whole link for joining.
         if (event.joinURL)
             line += QStringLiteral(" \u2014 ") + event.joinURL->toString();

@@ -2,63 +2,90 @@
 
 #include "kit/NormalForm.h"
 #include "kit/OutsideText.h"
+#include "results/DisplayOrder.h"
+#include "results/HtmlReading.h"
+#include "results/LatinFold.h"
 
 #include <unicode/uchar.h>
-#include <unicode/uspoof.h>
 
 #include <array>
-#include <optional>
 #include <vector>
 
 namespace vimsel {
 
 namespace {
 
-// Unicode's confusable skeleton of `text`, lower-cased: "Ѕеnd" and "send"
-// both give "send", "0rder" gives "order", "m" gives "rn". None without
-// ICU's confusables data.
-std::optional<QString> skeleton(QStringView text)
-{
-    static USpoofChecker* const checker = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        USpoofChecker* opened = uspoof_open(&status);
-        return U_SUCCESS(status) ? opened : nullptr;
-    }();
-    if (!checker)
-        return std::nullopt;
-    // A character's skeleton is at most a few characters long.
-    std::u16string out(size_t(text.size()) * 4 + 16, u'\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = uspoof_getSkeleton(checker, 0, reinterpret_cast<const UChar*>(text.utf16()),
-                                                  int32_t(text.size()), reinterpret_cast<UChar*>(out.data()),
-                                                  int32_t(out.size()), &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(size_t(length));
-            continue;
-        }
-        if (U_FAILURE(status))
-            return std::nullopt;
-        return QString::fromUtf16(out.data(), length).toLower();
-    }
-    return std::nullopt;
-}
-
-enum class Kind : quint8 { word, gap, lineBreak, sentenceEnd, other };
+enum class Kind : quint8 {
+    letter,
+    // Nothing the reader sees as a mark: blanks, invisible characters,
+    // combining marks, Markdown's emphasis.
+    gap,
+    lineBreak,
+    clauseBreak,
+    // A hyphen or an apostrophe: alone between letters it joins them into
+    // one word; elsewhere a hyphen is a dash.
+    joiner,
+    // ")" or "]", which close a numbering.
+    closer,
+    other,
+};
 
 bool isLineBreak(char32_t c)
 {
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-// What a character is to the reader. Invisible characters are gaps, like
-// blanks: the reader sees no letter there.
-Kind kindOf(char32_t c)
+bool isHyphen(char32_t c)
+{
+    return c == u'-' || c == 0x2010 || c == 0x2011 || c == 0x058A || c == 0x05BE || c == 0x30A0;
+}
+
+bool isApostrophe(char32_t c)
+{
+    return c == u'\'' || c == 0x2019 || c == 0x02BC;
+}
+
+// Slashes, bullets and the signs that read as "and".
+bool isSeparatorSign(char32_t c)
+{
+    switch (c) {
+    case u'/': case u'\\': case u'|': case u'&': case u'+':
+    case 0x00B7: // middle dot
+    case 0x00BB: // »
+    case 0x203A: // ›
+    case 0x2022: case 0x2023: case 0x2043: case 0x204C: case 0x204D: // bullets
+    case 0x2027: // hyphenation point
+    case 0x2044: // fraction slash
+    case 0x30FB: // katakana middle dot
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDefaultIgnorable(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+// What a character is to the reader; `previous` is the one before it.
+Kind kindOfAny(char32_t c, char32_t previous)
 {
     if (isLineBreak(c))
         return Kind::lineBreak;
-    if (c == u'.' || c == u'!' || c == u'?' || c == u';' || c == 0x3002)
-        return Kind::sentenceEnd;
+    if (c == u'*' || c == u'~' || c == u'`')
+        return Kind::gap;
+    if (isHyphen(c) || isApostrophe(c))
+        return Kind::joiner;
+    if (c == u')' || c == u']')
+        return Kind::closer;
+    // "->" "=>" ">>" "~>"
+    if (c == u'>')
+        return previous == u'-' || previous == u'=' || previous == u'>' || previous == u'~' ? Kind::clauseBreak
+                                                                                           : Kind::other;
+    if (isSeparatorSign(c) || u_hasBinaryProperty(UChar32(c), UCHAR_S_TERM)
+        || u_hasBinaryProperty(UChar32(c), UCHAR_TERMINAL_PUNCTUATION) || u_hasBinaryProperty(UChar32(c), UCHAR_DASH))
+        return Kind::clauseBreak;
     switch (QChar::category(c)) {
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
@@ -69,9 +96,8 @@ Kind kindOf(char32_t c)
     case QChar::Number_Letter:
     case QChar::Number_Other:
     case QChar::Mark_SpacingCombining:
-    case QChar::Punctuation_Connector:
         // Invisible fillers are letters by category (U+3164, U+115F).
-        return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ? Kind::gap : Kind::word;
+        return isDefaultIgnorable(c) ? Kind::gap : Kind::letter;
     case QChar::Separator_Space:
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
@@ -79,115 +105,163 @@ Kind kindOf(char32_t c)
     case QChar::Other_Format:
     case QChar::Mark_NonSpacing:
     case QChar::Mark_Enclosing:
+    case QChar::Punctuation_Connector:
         return Kind::gap;
+    case QChar::Symbol_Math:
+        // Arrows and bullets; "<" and "=" only as part of an arrow.
+        return c == u'<' || c == u'=' ? Kind::other : Kind::clauseBreak;
+    case QChar::Symbol_Other:
+        return isDefaultIgnorable(c) ? Kind::gap : Kind::clauseBreak;
     default:
-        return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ? Kind::gap : Kind::other;
+        return isDefaultIgnorable(c) ? Kind::gap : Kind::other;
     }
 }
 
-// The skeletons of the ASCII letters, digits and "_", which most words are
-// made of, looked up rather than asked of ICU.
-const std::array<QString, 128>& asciiSkeletons()
+// As kindOfAny(), ASCII looked up.
+Kind kindOf(char32_t c, char32_t previous)
 {
-    static const std::array<QString, 128> table = [] {
-        std::array<QString, 128> made;
-        for (char16_t c = 0; c < 128; ++c) {
-            if (kindOf(c) == Kind::word)
-                made[c] = skeleton(QStringView(&c, 1)).value_or(QString());
-        }
+    static const std::array<Kind, 128> ascii = [] {
+        std::array<Kind, 128> made{};
+        for (char32_t each = 0; each < 128; ++each)
+            made[each] = kindOfAny(each, 0);
         return made;
     }();
-    return table;
+    if (c >= 128 || c == u'>')
+        return kindOfAny(c, previous);
+    return ascii[c];
 }
 
-std::optional<QString> foldedWord(QStringView word)
+bool isMark(char32_t c)
 {
-    const std::array<QString, 128>& ascii = asciiSkeletons();
-    QString out;
-    out.reserve(word.size());
-    for (const QChar c : word) {
-        if (c.unicode() >= 128 || ascii[c.unicode()].isEmpty())
-            return skeleton(word);
-        out += ascii[c.unicode()];
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
+// A numbering's label: up to three digits, one letter, or a Roman number
+// up to twelve.
+bool isLabel(const QList<uint>& letters)
+{
+    if (letters.size() == 1)
+        return true;
+    if (letters.size() > 4)
+        return false;
+    bool digits = true;
+    char lower[5] = {};
+    for (qsizetype at = 0; at < letters.size(); ++at) {
+        const uint c = letters[at];
+        digits = digits && c >= u'0' && c <= u'9';
+        lower[at] = c < 128 ? char(c | 0x20) : '?';
     }
-    return out;
+    if (digits)
+        return letters.size() <= 3;
+    for (const char* roman : {"ii", "iii", "iv", "vi", "vii", "viii", "ix", "xi", "xii"}) {
+        if (qstrcmp(lower, roman) == 0)
+            return true;
+    }
+    return false;
 }
 
 struct Word {
-    QString folded;
-    // The characters between the word before and this one hold a line
-    // break or a sentence end (or this word is the first).
-    bool startsSentence = false;
-    // Only gaps stand between the word before and this one.
+    // Where its folded letters stand in the reading's folded text.
+    qsizetype start = 0;
+    qsizetype length = 0;
+    // At the start of a clause.
+    bool startsClause = false;
+    // Only gaps, or gaps and one mark, stand between the word before and
+    // this one: spaced letters read on into it.
     bool joinsBefore = false;
-    // No combining mark stands right before it: a word of its own, not the
-    // rest of one a mark cut.
+    // One hyphen or apostrophe alone joins it to the word before: the
+    // word before does not end there.
+    bool continuesBefore = false;
+    // Neither a combining mark nor a joiner stands right before it: a word
+    // of its own, not the rest of one.
     bool startsWord = false;
+    bool label = false;
 };
 
-// The text's characters in their compatibility decomposition ("ｓ" as
-// "s", "…" as "...", "é" as "e" and its accent), lower-cased.
-std::vector<char32_t> decomposed(const QString& text)
-{
-    const QList<uint> points = NormalForm::of(OutsideText::wellFormed(text), QString::NormalizationForm_KD).toUcs4();
-    std::vector<char32_t> out;
-    out.reserve(size_t(points.size()));
-    for (const uint point : points)
-        out.push_back(QChar::toLower(char32_t(point)));
-    return out;
-}
+// What stands between two words.
+struct Between {
+    qsizetype characters = 0;
+    // Characters other than gaps and line breaks, and the kind of the last.
+    qsizetype visible = 0;
+    Kind lastVisible = Kind::gap;
+    // A line break, a clause break or a dash.
+    bool breaks = false;
+    // The first visible one closes a numbering.
+    bool closes = false;
+    bool endsInCombiningMark = false;
 
-// The words of a text as the reader compares them; none when they can't
-// be folded.
-std::optional<std::vector<Word>> wordsOf(const QString& text)
+    void take(char32_t c, Kind kind)
+    {
+        ++characters;
+        if (kind == Kind::lineBreak || kind == Kind::clauseBreak || (kind == Kind::joiner && isHyphen(c)))
+            breaks = true;
+        if (kind != Kind::gap && kind != Kind::lineBreak) {
+            closes = closes || (visible == 0 && kind == Kind::closer);
+            ++visible;
+            lastVisible = kind;
+        }
+        endsInCombiningMark = isMark(c);
+    }
+};
+
+// The words of a reading as the reader compares them, their folded letters
+// one after the other.
+struct Words {
+    QString folded;
+    std::vector<Word> list;
+};
+
+// None when they can't be folded.
+std::optional<Words> wordsOf(const QString& reading, LatinFold& fold)
 {
-    const std::vector<char32_t> points = decomposed(text);
-    std::vector<Word> words;
-    Word next;
-    next.startsSentence = true;
-    next.startsWord = true;
-    bool onlyGaps = false;
-    bool sentenceEnded = false;
-    QString letters;
-    const size_t count = points.size();
-    for (size_t at = 0; at < count;) {
+    const QList<uint> points =
+        NormalForm::of(OutsideText::wellFormed(reading), QString::NormalizationForm_KD).toUcs4();
+    Words read;
+    read.folded.reserve(points.size() + 16);
+    std::vector<Word>& words = read.list;
+    Between between;
+    QList<uint> letters;
+    char32_t previous = 0;
+    const qsizetype count = points.size();
+    for (qsizetype at = 0; at < count;) {
         const char32_t c = points[at];
-        const Kind kind = kindOf(c);
-        if (kind == Kind::word) {
-            letters.clear();
-            for (; at < count && kindOf(points[at]) == Kind::word; ++at)
-                letters += QChar::fromUcs4(points[at]);
-            std::optional<QString> folded = foldedWord(letters);
-            if (!folded)
-                return std::nullopt;
-            next.folded = std::move(*folded);
-            next.joinsBefore = !words.empty() && onlyGaps;
-            words.push_back(std::move(next));
-            next = Word();
-            onlyGaps = true;
-            sentenceEnded = false;
+        const Kind kind = kindOf(c, previous);
+        if (kind != Kind::letter) {
+            between.take(c, kind);
+            previous = c;
+            ++at;
             continue;
         }
-        // A sentence ends at "。", or at "." "!" "?" or ";" once a blank
-        // follows (closing quotes and brackets may stand between).
-        if (kind == Kind::lineBreak || c == 0x3002 || (sentenceEnded && kind == Kind::gap))
-            next.startsSentence = true;
-        sentenceEnded = sentenceEnded || kind == Kind::sentenceEnd;
-        if (kind != Kind::gap && kind != Kind::lineBreak)
-            onlyGaps = false;
-        const QChar::Category category = QChar::category(c);
-        next.startsWord = category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing;
-        ++at;
+        letters.clear();
+        for (; at < count && kindOf(points[at], 0) == Kind::letter; ++at)
+            letters.append(points[at]);
+        previous = letters.last();
+        Word word;
+        word.start = read.folded.size();
+        if (!fold.append(reinterpret_cast<const char32_t*>(letters.constData()), letters.size(), read.folded))
+            return std::nullopt;
+        word.length = read.folded.size() - word.start;
+        const bool first = words.empty();
+        word.continuesBefore = !first && between.characters == 1 && between.lastVisible == Kind::joiner;
+        word.joinsBefore = !first && (word.continuesBefore || between.visible <= 1);
+        word.startsClause =
+            first || (between.breaks && !word.continuesBefore) || (between.closes && words.back().label);
+        word.startsWord = !word.continuesBefore && !between.endsInCombiningMark;
+        word.label = isLabel(letters);
+        words.push_back(word);
+        between = Between();
     }
-    return words;
+    return read;
 }
 
 } // namespace
 
 OrderReader::OrderReader(const QStringList& verbs)
 {
-    const auto fold = [this](const QString& word, QSet<QString>& into) {
-        const std::optional<QString> folded = foldedWord(word);
+    LatinFold fold;
+    const auto add = [this, &fold](const QString& word, QSet<QString>& into) {
+        const std::optional<QString> folded = fold.word(word);
         if (!folded)
             return false;
         into.insert(*folded);
@@ -196,38 +270,67 @@ OrderReader::OrderReader(const QStringList& verbs)
     };
     m_ready = true;
     for (const QString& verb : verbs)
-        m_ready = fold(verb, m_verbs) && m_ready;
-    for (const char* lead : {"then", "and", "please"})
-        m_ready = fold(QString::fromLatin1(lead), m_leads) && m_ready;
+        m_ready = add(verb, m_verbs) && m_ready;
+    // "after that" as its letters spell on.
+    for (const char* lead : {"and", "then", "please", "so", "next", "also", "ok", "okay", "finally", "afterwards",
+                             "afterward", "afterthat"})
+        m_ready = add(QString::fromLatin1(lead), m_leads) && m_ready;
+}
+
+std::optional<bool> OrderReader::readsOrder(const QString& reading, LatinFold& fold) const
+{
+    const std::optional<Words> read = wordsOf(reading, fold);
+    if (!read)
+        return std::nullopt;
+    const std::vector<Word>& words = read->list;
+    const QStringView folded(read->folded);
+    // Words that stand after a joining word.
+    std::vector<bool> afterLead(words.size() + 1, false);
+    QString spelled;
+    for (size_t at = 0; at < words.size(); ++at) {
+        const bool order = words[at].startsClause || afterLead[at];
+        if (!order && !words[at].startsWord)
+            continue;
+        // The word, and the words spaced from it one by one, read on as
+        // long as one of ours could still be spelled; a spelling counts
+        // where its last word ends.
+        spelled.clear();
+        for (size_t end = at; end < words.size(); ++end) {
+            if ((end > at && !words[end].joinsBefore) || spelled.size() + words[end].length > m_longest)
+                break;
+            spelled += folded.sliced(words[end].start, words[end].length);
+            if (end + 1 < words.size() && words[end + 1].continuesBefore)
+                continue;
+            if (order && m_verbs.contains(spelled))
+                return true;
+            if (m_leads.contains(spelled))
+                afterLead[end + 1] = true;
+        }
+    }
+    return false;
 }
 
 bool OrderReader::findsOrder(const QString& text) const
 {
     if (!m_ready)
         return true;
-    const std::optional<std::vector<Word>> read = wordsOf(text);
-    if (!read)
-        return true;
-    const std::vector<Word>& words = *read;
-    // Words that stand after a "then", "and" or "please".
-    std::vector<bool> afterLead(words.size() + 1, false);
-    QString spelled;
-    for (size_t at = 0; at < words.size(); ++at) {
-        const bool order = words[at].startsSentence || afterLead[at];
-        if (!order && !words[at].startsWord)
-            continue;
-        // The word, and the words spaced from it one by one, read on as
-        // long as one of ours could still be spelled.
-        spelled.clear();
-        for (size_t end = at; end < words.size(); ++end) {
-            if ((end > at && !words[end].joinsBefore) || spelled.size() + words[end].folded.size() > m_longest)
-                break;
-            spelled += words[end].folded;
-            if (order && m_verbs.contains(spelled))
-                return true;
-            if (m_leads.contains(spelled))
-                afterLead[end + 1] = true;
-        }
+    QStringList readings{text};
+    if (HtmlReading::hasMarkup(text)) {
+        const std::optional<QString> shown = HtmlReading::shown(text);
+        if (!shown)
+            return true;
+        if (*shown != text)
+            readings.append(*shown);
+    }
+    for (qsizetype at = 0, stored = readings.size(); at < stored; ++at) {
+        if (DisplayOrder::canReorder(readings.at(at)))
+            readings.append(DisplayOrder::of(readings.at(at)));
+    }
+    LatinFold fold;
+    for (const QString& reading : readings) {
+        const std::optional<bool> order = readsOrder(reading, fold);
+        if (!order || *order)
+            return true;
     }
     return false;
 }

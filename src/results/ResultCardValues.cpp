@@ -2,6 +2,7 @@
 
 #include "jobs/PlainJobSummary.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "results/JobFailureClassifier.h"
 #include "results/ResultDeckService.h"
 
@@ -42,7 +43,7 @@ QString ResultCardValues::summaryLine(const Job& job)
 {
     const QStringList pieces = plainJobSummary(job.summary.value_or(QString())).split(u'\n', Qt::SkipEmptyParts);
     if (pieces.isEmpty())
-        return job.title + QStringLiteral(" is ready.");
+        return OutsideText::isolated(job.title) + QStringLiteral(" is ready.");
     return Graphemes::left(pieces.first(), summaryLineLimit);
 }
 

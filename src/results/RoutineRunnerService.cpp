@@ -3,8 +3,10 @@
 #include "cloud/AIError.h"
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/TextTrim.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/LogText.h"
 #include "platform/SessionState.h"
 #include "store/DiagnosticLog.h"
 #include "store/Store.h"
@@ -133,8 +135,9 @@ QString RoutineRunnerService::agentResultText(bool finished, const QString& mess
 QString RoutineRunnerService::systemText(const QString& name, const QString& date, const std::optional<QString>& memory)
 {
     QString text = QStringLiteral("You are Vimsel, the user's computer assistant, running their scheduled routine \u201C")
-                   + name + QStringLiteral("\u201D. Do what it asks and reply in plain text suitable to be read aloud: "
-                                           "concise, no markdown headings. Today is ")
+                   + OutsideText::line(name)
+                   + QStringLiteral("\u201D. Do what it asks and reply in plain text suitable to be read aloud: "
+                                    "concise, no markdown headings. Today is ")
                    + date + u'.';
     if (memory && !memory->isEmpty())
         text += QStringLiteral("\n\n") + *memory;
@@ -153,7 +156,8 @@ void RoutineRunnerService::recordFailure(const Routine& routine, const QString& 
         stored.failures += 1;
         stored.lastResult = QStringLiteral("Couldn't finish: ") + description;
     });
-    diagnosticLog(QStringLiteral("routine ") + routine.name + QStringLiteral(" failed: ") + description);
+    diagnosticLog(QStringLiteral("routine ") + platform::LogText::escaped(routine.name) + QStringLiteral(" failed: ")
+                  + description);
 }
 
 QCoro::Task<> RoutineRunnerService::answer(Routine routine, QDateTime now)

@@ -183,12 +183,12 @@ QVariantList SuggestionOfferCard::rows() const
                                                             : QStringLiteral("offer");
         out.append(QVariantMap{
             {QStringLiteral("id"), item.id.toString(QUuid::WithoutBraces)},
-            {QStringLiteral("title"), item.title},
+            {QStringLiteral("title"), OutsideText::isolated(item.title)},
             {QStringLiteral("why"), item.why},
             {QStringLiteral("form"), form},
             {QStringLiteral("problem"),
              problem != m_problems.cend() ? QStringLiteral("Couldn't start: ") + *problem : QString()},
-            {QStringLiteral("optionsLabel"), QStringLiteral("More options for ") + item.title},
+            {QStringLiteral("optionsLabel"), QStringLiteral("More options for ") + OutsideText::isolated(item.title)},
         });
     }
     return out;

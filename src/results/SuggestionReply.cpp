@@ -47,16 +47,22 @@ const QSet<QString>& SuggestionReply::taskVerbs()
     return verbs;
 }
 
-const QSet<QString>& SuggestionReply::riskyVerbs()
+const QStringList& SuggestionReply::riskyVerbForms()
 {
-    static const QSet<QString> verbs = [] {
-        QSet<QString> out;
-        for (const char* verb :
-             {"buy", "delete", "email", "message", "order", "pay", "post", "publish", "purchase", "remove", "send"})
-            out.insert(QString::fromLatin1(verb));
+    static const QStringList forms = [] {
+        QStringList out;
+        for (const char* form :
+             {"buy",      "buys",      "buying",     "bought",    "delete",    "deletes",   "deleted",
+              "deleting", "email",     "emails",     "emailed",   "emailing",  "message",   "messages",
+              "messaged", "messaging", "order",      "orders",    "ordered",   "ordering",  "pay",
+              "pays",     "paid",      "payed",      "paying",    "post",      "posts",     "posted",
+              "posting",  "publish",   "publishes",  "published", "publishing", "purchase", "purchases",
+              "purchased", "purchasing", "remove",   "removes",   "removed",   "removing",  "send",
+              "sends",    "sent",      "sending"})
+            out.append(QString::fromLatin1(form));
         return out;
     }();
-    return verbs;
+    return forms;
 }
 
 std::optional<QString> SuggestionReply::firstJSONArray(const QString& text)
@@ -91,7 +97,7 @@ std::optional<QString> SuggestionReply::firstJSONArray(const QString& text)
 
 bool SuggestionReply::isRisky(const QString& text)
 {
-    static const OrderReader reader(riskyVerbs().values());
+    static const OrderReader reader(riskyVerbForms());
     return reader.findsOrder(text);
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,13 +21,15 @@ public:
     static QString systemText();
     static const QSet<QString>& allowedSources();
     static const QSet<QString>& taskVerbs();
-    static const QSet<QString>& riskyVerbs();
+    // The risky verbs (buy, delete, email, message, order, pay, post,
+    // publish, purchase, remove, send) in every inflected form.
+    static const QStringList& riskyVerbForms();
 
     // The text of the first complete JSON array, strings read as strings.
     static std::optional<QString> firstJSONArray(const QString& text);
     static QList<DaySuggestion> parse(const QString& reply);
-    // Whether a risky verb stands where an order would: at a line or
-    // sentence start, or after "then", "and" or "please" (OrderReader).
+    // Whether a risky verb, in any of its forms, stands where an order
+    // would: at the start of a clause, however it is spelled (OrderReader).
     static bool isRisky(const QString& text);
 };
 

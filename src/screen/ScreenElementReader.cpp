@@ -1,6 +1,7 @@
 #include "screen/ScreenElementReader.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "platform/AppIds.h"
 #include "screen/ElementPick.h"
 
@@ -176,9 +177,10 @@ QList<ScreenElement> ScreenElementReader::windowsOnScreen(int limit, const QRect
         const QRectF bounds(window.bounds);
         if (bounds.width() <= 120 || bounds.height() <= 80 || !bounds.intersects(in))
             continue;
-        QString label = window.ownerName.isEmpty() ? QStringLiteral("Window") : window.ownerName;
+        QString label =
+            window.ownerName.isEmpty() ? QStringLiteral("Window") : OutsideText::withoutControls(window.ownerName);
         if (!window.title.isEmpty())
-            label += QStringLiteral(": ") + window.title;
+            label += QStringLiteral(": ") + OutsideText::withoutControls(window.title);
         std::optional<qint32> owner;
         if (window.pid > 0 && window.pid <= std::numeric_limits<qint32>::max())
             owner = qint32(window.pid);

@@ -4,6 +4,8 @@
 #include "server/ServerLoop.h"
 
 #include <cerrno>
+#include <csignal>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -23,6 +25,34 @@ constexpr qint64 smallFileBytes = 64 * 1024;
 bool wouldBlock()
 {
     return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// sendfile(2) takes no MSG_NOSIGNAL: a client gone mid-file raises
+// SIGPIPE, which ends a host process that has not set it aside (a test, a
+// benchmark). It is held off on this thread for the call, and one the call
+// raised is taken before it would be let through, also when the call still
+// sent some bytes before the client went.
+ssize_t sendFileQuietly(int socket, int file, off_t* offset, size_t count)
+{
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &pipe, &before);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    const ssize_t n = ::sendfile(socket, file, offset, count);
+    const int error = errno;
+    sigpending(&pending);
+    if (!alreadyPending && sigismember(&pending, SIGPIPE) == 1) {
+        const timespec now{};
+        while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return n;
 }
 
 } // namespace
@@ -257,7 +287,7 @@ void HTTPConnection::writeMore()
     }
     while (m_fileLeft > 0) {
         off_t offset = off_t(m_fileOffset);
-        const ssize_t n = ::sendfile(m_fd, m_file, &offset, size_t(std::min<qint64>(m_fileLeft, fileStepBytes)));
+        const ssize_t n = sendFileQuietly(m_fd, m_file, &offset, size_t(std::min<qint64>(m_fileLeft, fileStepBytes)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && wouldBlock()) {

@@ -1,5 +1,7 @@
 #include "settingsui/BrowserAgentRowModel.h"
 
+#include "kit/OutsideText.h"
+
 #include <QVariantMap>
 
 namespace vimsel {
@@ -33,7 +35,8 @@ QVariantList BrowserAgentRowModel::setUpButtons() const
     if (m_connected || !m_in.installedBrowsers || !m_in.setUp)
         return buttons;
     for (const Browser& browser : m_in.installedBrowsers().mid(0, 3))
-        buttons.append(QVariantMap{{QStringLiteral("title"), QStringLiteral("Set up in ") + browser.name},
+        buttons.append(QVariantMap{{QStringLiteral("title"),
+                                    QStringLiteral("Set up in ") + OutsideText::isolated(browser.name)},
                                    {QStringLiteral("id"), browser.id}});
     return buttons;
 }

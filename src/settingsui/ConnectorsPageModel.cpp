@@ -5,6 +5,7 @@
 #include "connectors/MCPStdioProbe.h"
 #include "connectors/api/ConnectedApps.h"
 #include "kit/OutsideText.h"
+#include "platform/LogText.h"
 #include "store/DiagnosticLog.h"
 #include "store/Keychain.h"
 #include "store/MCPAuthStorage.h"
@@ -161,8 +162,9 @@ QVariantList ConnectorsPageModel::connectorRows() const
             problem = QStringLiteral("Its sign-in did not answer, so jobs run without it: ") + OutsideText::isolated(*failure);
         rows.append(QVariantMap{
             {"id", connector.id.toString(QUuid::WithoutBraces)},
-            {"name", connector.name},
-            {"title", app ? app->name : connector.name},
+            {"name", OutsideText::isolated(connector.name)},
+            {"title", OutsideText::isolated(app ? app->name : connector.name)},
+            {"disconnectHelp", QStringLiteral("Disconnect ") + OutsideText::isolated(connector.name)},
             {"badge", badge},
             {"detail", detail},
             {"problem", problem},
@@ -299,10 +301,11 @@ QVariantList ConnectorsPageModel::connectedAppRows() const
                 {"disconnectHelp", help},
             });
         }
-        const QString title = app ? app->name : (firstName.isEmpty() ? slug : firstName);
+        const QString title = OutsideText::isolated(app ? app->name : (firstName.isEmpty() ? slug : firstName));
         rows.append(QVariantMap{
             {"slug", slug},
             {"title", title},
+            {"aliasLabel", QStringLiteral("Name for the new ") + title + QStringLiteral(" account")},
             {"capabilities", ConnectedApps::capabilities(slug, app ? app->description : QString())},
             {"busy", busy},
             {"accounts", accounts},
@@ -324,7 +327,7 @@ QVariantList ConnectorsPageModel::catalogAppRows() const
             continue;
         rows.append(QVariantMap{
             {"slug", slug},
-            {"name", app->name},
+            {"name", OutsideText::isolated(app->name)},
             {"detail", app->description.isEmpty() ? QString() : ConnectedApps::capabilities(slug, app->description)},
             {"busy", m_in.apps->connecting().contains(slug)},
         });
@@ -474,6 +477,8 @@ QVariantList ConnectorsPageModel::catalogGroups() const
                 {"clientID", m_clientID.value(app.name)},
                 {"clientSecret", m_clientSecret.value(app.name)},
                 {"connecting", m_connecting.contains(app.name)},
+                {"connectingLabel", QStringLiteral("Connecting ") + OutsideText::isolated(app.name)},
+                {"labelFieldName", QStringLiteral("Account label for ") + OutsideText::isolated(app.name)},
                 {"button", accounts > 0 ? QStringLiteral("Add account") : QStringLiteral("Connect")},
                 {"blocked", blocked},
                 {"clientNote", kind == Kind::browserClient && blocked && !atLimit()},
@@ -602,7 +607,7 @@ void ConnectorsPageModel::connectCatalogApp(const QString& server)
     m_problem.reset();
     const std::optional<QUrl> url = app.url ? serverAddress(*app.url) : std::nullopt;
     if (!url) {
-        m_problem = QStringLiteral("%1 has an invalid server URL.").arg(app.name);
+        m_problem = QStringLiteral("%1 has an invalid server URL.").arg(OutsideText::isolated(app.name));
         Q_EMIT changed();
         return;
     }
@@ -628,7 +633,8 @@ void ConnectorsPageModel::connectCatalogApp(const QString& server)
             break;
         if (!Keychain::write(token, connector.keychainKey())) {
             Keychain::remove(connector.keychainKey());
-            m_problem = QStringLiteral("Vimsel couldn't save the %1 token in the keyring.").arg(app.name);
+            m_problem = QStringLiteral("Vimsel couldn't save the %1 token in the keyring.")
+                            .arg(OutsideText::isolated(app.name));
             break;
         }
         if (canAdd(connector))
@@ -684,7 +690,7 @@ QCoro::Task<> ConnectorsPageModel::signIn(ConnectorCatalog::App app, Connector c
     if (!self)
         co_return;
     if (failure)
-        m_problem = QStringLiteral("Couldn't connect %1: %2").arg(app.name, *failure);
+        m_problem = QStringLiteral("Couldn't connect %1: %2").arg(OutsideText::isolated(app.name), *failure);
     m_connecting.remove(app.name);
     Q_EMIT changed();
 }
@@ -833,7 +839,7 @@ void ConnectorsPageModel::addCommand()
         Q_EMIT changed();
         return;
     }
-    diagnosticLog(QStringLiteral("connectors: local command added off: ") + connector.name);
+    diagnosticLog(QStringLiteral("connectors: local command added off: ") + platform::LogText::escaped(connector.name));
     m_commandName.clear();
     m_command.clear();
     m_commandArguments.clear();

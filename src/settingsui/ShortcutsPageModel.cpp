@@ -203,6 +203,7 @@ QVariantMap ShortcutsPageModel::row(ShortcutAction action, bool holdGroupRow, co
     return {{QStringLiteral("action"), rawValue(action)},
             {QStringLiteral("label"), label},
             {QStringLiteral("title"), title(action)},
+            {QStringLiteral("removeHelp"), QStringLiteral("Remove the shortcut for ") + title(action)},
             {QStringLiteral("detail"), QString::fromUtf8(found->detail)},
             {QStringLiteral("emptyText"), emptyText},
             {QStringLiteral("chips"), chips},

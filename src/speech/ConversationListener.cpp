@@ -1,6 +1,7 @@
 #include "speech/ConversationListener.h"
 
 #include "cloud/CloudTranscriber.h"
+#include "kit/OutsideText.h"
 #include "platform/AudioDeviceService.h"
 #include "platform/SpeechRecognitionService.h"
 #include "platform/SpeechRecognizer.h"
@@ -83,7 +84,7 @@ QString ConversationListener::missingMicrophoneMessage(const QString& uid)
     QString first = QStringLiteral("The selected microphone is no longer available.");
     for (const InputDeviceEntry& entry : listInputDevices()) {
         if (entry.uid == uid) {
-            first = entry.name + QStringLiteral(" is no longer available.");
+            first = OutsideText::isolated(entry.name) + QStringLiteral(" is no longer available.");
             break;
         }
     }

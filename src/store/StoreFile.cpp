@@ -1,5 +1,6 @@
 #include "store/StoreFile.h"
 
+#include "platform/LogText.h"
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileReader.h"
 #include "store/SafeFileWriter.h"
@@ -47,8 +48,8 @@ std::optional<QJsonValue> StoreFile::readJson() const
     if (file.outcome == SafeFileReader::Outcome::missing)
         return std::nullopt;
     if (!file.isRead()) {
-        diagnosticLog(QStringLiteral("store: ") + m_state->name + QStringLiteral(" is unreadable (") + file.reason
-                      + QLatin1Char(')'));
+        diagnosticLog(QStringLiteral("store: ") + platform::LogText::escaped(m_state->name)
+                      + QStringLiteral(" is unreadable (") + file.reason + QLatin1Char(')'));
         markUnreadable();
         return std::nullopt;
     }
@@ -77,15 +78,15 @@ bool StoreFile::write(const QByteArray& bytes) const
 {
     if (m_state->unreadable) {
         if (!StoreBackups(m_state->directory).keepUnreadable(m_state->path)) {
-            diagnosticLog(QStringLiteral("store: could not move the unreadable ") + m_state->name
-                          + QStringLiteral(" aside; not saved"));
+            diagnosticLog(QStringLiteral("store: could not move the unreadable ")
+                          + platform::LogText::escaped(m_state->name) + QStringLiteral(" aside; not saved"));
             return false;
         }
         m_state->unreadable = false;
     }
     if (SafeFileWriter::write(m_state->path, bytes))
         return true;
-    diagnosticLog(QStringLiteral("store: could not save ") + m_state->name);
+    diagnosticLog(QStringLiteral("store: could not save ") + platform::LogText::escaped(m_state->name));
     return false;
 }
 

@@ -65,7 +65,9 @@ void JobsFromTalk::startBackgroundJob(const QString& title, const QString& brief
     if (!s.startJob || !s.startJob(title, brief, helper, screen))
         return;
     if (s.showLaunchChip)
-        s.showLaunchChip(helper ? helper->name + QStringLiteral(": ") + title : title);
+        s.showLaunchChip(helper
+                             ? OutsideText::isolated(helper->name) + QStringLiteral(": ") + OutsideText::isolated(title)
+                             : OutsideText::isolated(title));
     if (s.showBubble)
         s.showBubble(helper ? OutsideText::isolated(helper->name) + QStringLiteral(" is on it: ")
                                   + OutsideText::isolated(title)

@@ -1,6 +1,7 @@
 #include "talk/PromptExtras.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 
 namespace vimsel {
 
@@ -98,7 +99,7 @@ QString PromptExtras::ownWordsPreamble(const QString& question, const std::optio
         rest.remove(QStringLiteral("Front app: "));
         const QString name = rest.section(u',', 0, 0).trimmed();
         if (!name.isEmpty())
-            text += QStringLiteral(" They were in ") + name + u'.';
+            text += QStringLiteral(" They were in ") + OutsideText::line(name) + u'.';
         const qsizetype open = front->indexOf(QStringLiteral("window \""));
         const qsizetype close = open < 0 ? -1 : front->lastIndexOf(u'"');
         if (open >= 0 && close > open + 7) {

@@ -1,8 +1,9 @@
 #include "updates/ReleaseNotes.h"
 
+#include "kit/CharacterReference.h"
 #include "kit/Graphemes.h"
 #include "kit/TextTrim.h"
-#include "updates/MarkupScanner.h"
+#include "kit/MarkupScanner.h"
 
 #include <QHash>
 
@@ -13,21 +14,6 @@ namespace vimsel {
 namespace {
 
 using Token = MarkupScanner::Token;
-
-const QHash<QString, QChar>& entityTable()
-{
-    static const QHash<QString, QChar> table{
-        {QStringLiteral("amp"), QLatin1Char('&')},     {QStringLiteral("lt"), QLatin1Char('<')},
-        {QStringLiteral("gt"), QLatin1Char('>')},      {QStringLiteral("quot"), QLatin1Char('"')},
-        {QStringLiteral("apos"), QLatin1Char('\'')},   {QStringLiteral("nbsp"), QLatin1Char(' ')},
-        {QStringLiteral("rsquo"), QChar(0x2019)},      {QStringLiteral("lsquo"), QChar(0x2018)},
-        {QStringLiteral("ldquo"), QChar(0x201C)},      {QStringLiteral("rdquo"), QChar(0x201D)},
-        {QStringLiteral("ndash"), QChar(0x2013)},      {QStringLiteral("mdash"), QChar(0x2014)},
-        {QStringLiteral("hellip"), QChar(0x2026)},     {QStringLiteral("middot"), QChar(0x00B7)},
-        {QStringLiteral("rsaquo"), QChar(0x203A)},
-    };
-    return table;
-}
 
 bool isTrimmable(QChar c)
 {
@@ -160,7 +146,7 @@ void appendWithoutTags(QString& out, const Token& token)
 // ellipsis).
 QString lineOf(const QString& stripped)
 {
-    const QString text = trimmedSpaces(collapsedSpace(decodeEntities(stripped)));
+    const QString text = trimmedSpaces(collapsedSpace(CharacterReference::decoded(stripped)));
     QString cut = firstCharacters(text, ReleaseNotes::maxText);
     if (cut.size() == text.size())
         return text;
@@ -266,51 +252,6 @@ bool atMostCharacters(const QString& text, int n)
     return Graphemes::left(text, n + 1).size() == text.size();
 }
 
-// A character reference at `amp`: "&#65;", "&#x41;" or "&amp;".
-struct Reference {
-    qsizetype end = 0;               // after its ";"; 0 when none starts at `amp`
-    std::optional<QString> decoded;  // none: it stays as written
-};
-
-Reference referenceAt(const QString& text, qsizetype amp)
-{
-    const qsizetype size = text.size();
-    const auto runEnd = [&text, size](qsizetype from, auto accepts) {
-        qsizetype end = from;
-        while (end < size && accepts(text[end]))
-            ++end;
-        return end;
-    };
-    const auto decimal = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const auto hexadecimal = [&decimal](QChar c) {
-        return decimal(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    };
-    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    const qsizetype at = amp + 1;
-    if (at < size && text[at] == u'#') {
-        const bool hex = at + 1 < size && (text[at + 1] == u'x' || text[at + 1] == u'X');
-        const qsizetype digits = hex ? at + 2 : at + 1;
-        const qsizetype end = hex ? runEnd(digits, hexadecimal) : runEnd(digits, decimal);
-        const qsizetype count = end - digits;
-        if (count < 1 || count > (hex ? 6 : 7) || end >= size || text[end] != u';')
-            return {};
-        bool ok = false;
-        const uint code = QStringView(text).sliced(digits, count).toUInt(&ok, hex ? 16 : 10);
-        // NUL stays as written: it would cut the text short wherever it goes.
-        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return {end + 1, std::nullopt};
-        const char32_t character = code;
-        return {end + 1, QString::fromUcs4(&character, 1)};
-    }
-    const qsizetype end = runEnd(at, letter);
-    if (end - at < 2 || end - at > 8 || end >= size || text[end] != u';')
-        return {};
-    const auto known = entityTable().constFind(text.sliced(at, end - at).toLower());
-    if (known == entityTable().constEnd())
-        return {end + 1, std::nullopt};
-    return {end + 1, QString(*known)};
-}
-
 // Reads the elements the notes come from as HTML closes them: an item at
 // its end tag, at the next item of its list or at the end of its list; a
 // paragraph at its end tag, at a block that cannot sit in a paragraph or
@@ -414,32 +355,6 @@ private:
 };
 
 } // namespace
-
-QString decodeEntities(const QString& text)
-{
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    const qsizetype size = text.size();
-    qsizetype at = 0;
-    while (at < size) {
-        const qsizetype amp = text.indexOf(QLatin1Char('&'), at);
-        if (amp < 0)
-            break;
-        out += QStringView(text).sliced(at, amp - at);
-        at = amp + 1;
-        const Reference reference = referenceAt(text, amp);
-        if (!reference.end) {
-            out += QLatin1Char('&');
-            continue;
-        }
-        out += reference.decoded.value_or(QStringView(text).sliced(amp, reference.end - amp).toString());
-        at = reference.end;
-    }
-    out += QStringView(text).sliced(at);
-    return out;
-}
 
 QString noteText(const QString& fragment)
 {

@@ -71,7 +71,5 @@ private:
 
 // One fragment of markup or one line as one clean line of text.
 QString noteText(const QString& fragment);
-// `text` with its character references (&amp;, &#x1F600;, …) replaced.
-QString decodeEntities(const QString& text);
 
 } // namespace vimsel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Prerequisite.h"
+#include "TestPaths.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,7 +17,7 @@ inline bool makeDocumentFixtures(const QString& folder, const QStringList& group
 {
     QProcess maker;
     maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    maker.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(DOCUMENT_FIXTURES), folder} + groups);
+    maker.start(QStringLiteral("/usr/bin/python3"), QStringList{vimsel::test::projectFile(QStringLiteral("tests/actions/make_fixtures.py")), folder} + groups);
     if (!maker.waitForFinished(240000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0)
         return false;
     return true;

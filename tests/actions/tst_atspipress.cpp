@@ -1,4 +1,5 @@
 #include "PrivateDesktop.h"
+#include "TestPaths.h"
 
 #include "actions/agents/AgentActions.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
@@ -25,7 +26,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         m_helper.setProcessEnvironment(env);
-        m_helper.start(QStringLiteral(BUTTON_HELPER));
+        m_helper.start(vimsel::test::builtFile("BUTTON_HELPER"));
         QVERIFY(QTest::qWaitFor([this] {
             m_out += m_helper.readAllStandardOutput();
             return m_out.contains('\n');

@@ -77,9 +77,9 @@ private Q_SLOTS:
         QTest::newRow("no finished steps") << "current" << std::optional<QString>()
                                            << "There are no finished steps to save yet." << "";
         QTest::newRow("named") << "done" << std::optional<QString>("Exporting")
-                               << "Saved. Ask me to replay Exporting any time." << "Exporting";
+                               << "Saved. Ask me to replay \u2068Exporting\u2069 any time." << "Exporting";
         QTest::newRow("no name: the task") << "done" << std::optional<QString>("")
-                                           << "Saved. Ask me to replay Export it any time." << "Export it";
+                                           << "Saved. Ask me to replay \u2068Export it\u2069 any time." << "Export it";
         QTest::newRow("the file not written") << "writeFails" << std::optional<QString>()
                                               << "I couldn't save that lesson to disk. It's kept until Vimsel quits."
                                               << "Export it";
@@ -123,14 +123,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<bool>("guideStarted");
-        QTest::newRow("no app named: at once") << "none" << 0 << "Let's do Export a file." << true;
-        QTest::newRow("running behind another window") << "running" << 0 << "Let's do Export a file." << true;
-        QTest::newRow("stopped: launched") << "installed" << 0 << "Let's do Export a file." << true;
-        QTest::newRow("missing") << "missing" << 0 << "Text Editor isn't installed on this computer." << false;
+        QTest::newRow("no app named: at once") << "none" << 0 << "Let's do \u2068Export a file\u2069." << true;
+        QTest::newRow("running behind another window") << "running" << 0 << "Let's do \u2068Export a file\u2069." << true;
+        QTest::newRow("stopped: launched") << "installed" << 0 << "Let's do \u2068Export a file\u2069." << true;
+        QTest::newRow("missing") << "missing" << 0 << "\u2068Text Editor\u2069 isn't installed on this computer." << false;
         QTest::newRow("never in front") << "stuckBehind" << 0
-                                        << "Open Text Editor, then ask me to replay Export a file again." << false;
-        QTest::newRow("index 5 of 3 steps") << "none" << 5 << "Let's pick up Export a file at step 3." << true;
-        QTest::newRow("index 1") << "none" << 1 << "Let's pick up Export a file at step 2." << true;
+                                        << "Open \u2068Text Editor\u2069, then ask me to replay \u2068Export a file\u2069 again." << false;
+        QTest::newRow("index 5 of 3 steps") << "none" << 5 << "Let's pick up \u2068Export a file\u2069 at step 3." << true;
+        QTest::newRow("index 1") << "none" << 1 << "Let's pick up \u2068Export a file\u2069 at step 2." << true;
     }
 
     void replaying()
@@ -183,11 +183,11 @@ private Q_SLOTS:
         Player p;
         p.f.lessons.kept = {threeSteps(std::nullopt)};
         p.player->replayNamed(QStringLiteral("Nothing like it"));
-        QCOMPARE(p.f.spoken, QStringList{"I couldn't find a lesson called Nothing like it."});
+        QCOMPARE(p.f.spoken, QStringList{"I couldn't find a lesson called \u2068Nothing like it\u2069."});
         QVERIFY(!p.f.control->guide());
         p.player->replayNamed(QStringLiteral("export a file"));
         p.f.settle();
-        QCOMPARE(p.f.spoken.value(1), QStringLiteral("Let's do Export a file."));
+        QCOMPARE(p.f.spoken.value(1), QStringLiteral("Let's do \u2068Export a file\u2069."));
         QVERIFY(p.f.guide() && p.f.guide()->lesson);
     }
 

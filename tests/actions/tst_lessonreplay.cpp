@@ -5,6 +5,7 @@
 
 #include "GuideFixture.h"
 #include "PrivateDesktop.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ class TestLessonReplay : public QObject {
     std::unique_ptr<QProcess> openWindow(const QString& className)
     {
         auto window = std::make_unique<QProcess>();
-        window->start(QStringLiteral(LESSON_WINDOW), {QStringLiteral("--class"), className});
+        window->start(vimsel::test::builtFile("LESSON_WINDOW"), {QStringLiteral("--class"), className});
         QByteArray out;
         while (!out.contains("ready") && window->waitForReadyRead(20000))
             out += window->readAllStandardOutput();
@@ -130,8 +131,8 @@ private Q_SLOTS:
         auto entry = [this](const QString& id, const QString& className) {
             QFile file(m_data.filePath("applications/" + id + ".desktop"));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" LESSON_WINDOW
-                       " --class " + className.toUtf8() + "\n");
+            file.write("[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" + QFile::encodeName(vimsel::test::builtFile("LESSON_WINDOW"))
+                       + " --class " + className.toUtf8() + "\n");
         };
         entry(editorID, editorID);
         // Its window never carries the entry's own id.
@@ -157,7 +158,7 @@ private Q_SLOTS:
         replay->f.front = App{editorWindow->id, editorWindow->pid, editorID, editorID};
         replay->player->replay(lessonFor(editorID), 5);
         QTRY_VERIFY_WITH_TIMEOUT(!replay->f.spoken.isEmpty(), 20000);
-        QCOMPARE(replay->f.spoken[0], QStringLiteral("Let's pick up Export a file at step 3."));
+        QCOMPARE(replay->f.spoken[0], QStringLiteral("Let's pick up \u2068Export a file\u2069 at step 3."));
         QVERIFY(rootProperty("_NET_ACTIVE_WINDOW").endsWith(QStringLiteral("0x%1").arg(editorWindow->id, 0, 16)));
         QCOMPARE(replay->f.targetApp->appID, editorID);
         // The guide loop presents step 3 (index 2).
@@ -177,9 +178,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(windowOf(editorID), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!replay->f.spoken.isEmpty(), 20000);
         // In front within the 4 s it is given, or asked for.
-        QVERIFY2(replay->f.spoken[0] == QStringLiteral("Let's do Export a file.")
+        QVERIFY2(replay->f.spoken[0] == QStringLiteral("Let's do \u2068Export a file\u2069.")
                      || replay->f.spoken[0]
-                         == QStringLiteral("Open Text Editor, then ask me to replay Export a file again."),
+                         == QStringLiteral("Open \u2068Text Editor\u2069, then ask me to replay \u2068Export a file\u2069 again."),
                  qPrintable(replay->f.spoken[0]));
         closeLaunched(editorID);
     }
@@ -189,7 +190,7 @@ private Q_SLOTS:
         auto replay = player();
         replay->player->replay(lessonFor(QStringLiteral("vimsel-lesson-missing")), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!replay->f.spoken.isEmpty(), 20000);
-        QCOMPARE(replay->f.spoken, QStringList{"Text Editor isn't installed on this computer."});
+        QCOMPARE(replay->f.spoken, QStringList{"\u2068Text Editor\u2069 isn't installed on this computer."});
         QVERIFY(replay->f.guides.isEmpty());
     }
 
@@ -199,7 +200,7 @@ private Q_SLOTS:
         replay->player->replay(lessonFor(QStringLiteral("vimsel-lesson-elsewhere")), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!replay->f.spoken.isEmpty(), 30000);
         QCOMPARE(replay->f.spoken,
-                 QStringList{"Open Text Editor, then ask me to replay Export a file again."});
+                 QStringList{"Open \u2068Text Editor\u2069, then ask me to replay \u2068Export a file\u2069 again."});
         QVERIFY(replay->f.guides.isEmpty());
         closeLaunched(QStringLiteral("vimsel-lesson-stray"));
     }

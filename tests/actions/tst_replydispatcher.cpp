@@ -322,7 +322,7 @@ private Q_SLOTS:
         auto run = turn();
         d->perform(QStringLiteral("[BOARD: {\"id\":\"b1\",\"title\":\"Sales\"}]"), *run);
         d->placeWaitingBoards(*run);
-        QCOMPARE(w->state, State::of(State::Kind::answer, QStringLiteral("Sales is on your screen.")));
+        QCOMPARE(w->state, State::of(State::Kind::answer, QStringLiteral("\u2068Sales\u2069 is on your screen.")));
         d->perform(QStringLiteral("[BOARD: {\"id\":\"b2\"}]"), *run);
         d->placeWaitingBoards(*run);
         QCOMPARE(w->state, State::of(State::Kind::answer, QStringLiteral("It's on your screen.")));
@@ -458,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(w->routines.size(), 1);
         QCOMPARE(w->routines[0].minuteOfDay, qint64(450));
         QCOMPARE(w->spoken.size(), 1);
-        QCOMPARE(w->spoken[0].text, QStringLiteral("I set up \u201CNews\u201D for 07:30."));
+        QCOMPARE(w->spoken[0].text, QStringLiteral("I set up \u201C\u2068News\u2069\u201D for 07:30."));
     }
 
     void events()

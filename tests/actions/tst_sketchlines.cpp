@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTest::newRow("untitled, quiet") << "" << true << true << QStringList{"Building it on your screen…"}
                                          << QRectF(0, 0, 1920, 1080);
         QTest::newRow("titled, quiet, no screenshot") << "Tin robot" << true << false
-                                                      << QStringList{"Building Tin robot…"}
+                                                      << QStringList{"Building \u2068Tin robot\u2069…"}
                                                       << QRectF(1920, 0, 1280, 1024);
         QTest::newRow("said something before") << "Tin robot" << false << true << QStringList{}
                                                << QRectF(0, 0, 1920, 1080);

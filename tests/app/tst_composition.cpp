@@ -26,6 +26,7 @@
 #include "SpeechClips.h"
 #include "TalkScript.h"
 #include "TaskResult.h"
+#include "TestPaths.h"
 #include "VideoClips.h"
 #include "TempDataFolder.h"
 #include "VideoClips.h"
@@ -725,12 +726,8 @@ void TestComposition::theGuideTurnsTheAccessibilityBusOn()
     if (!QFileInfo(launcher).isExecutable() || QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
         VIMSEL_MISSING_PREREQUISITE("needs at-spi2-core and gdbus (scripts/install-deps)");
     // This session bus starts no dconf: the launcher keeps its switch in memory.
-    QProcess bus;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-    bus.setProcessEnvironment(environment);
-    bus.start(launcher, {});
-    QVERIFY(bus.waitForStarted());
+    test::AccessibilityBus bus;
+    QVERIFY(bus.started());
     const auto gdbus = [](const QStringList& call) {
         QProcess tool;
         tool.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", "org.a11y.Bus", "--object-path",
@@ -755,8 +752,6 @@ void TestComposition::theGuideTurnsTheAccessibilityBusOn()
     guide.close();
     QVERIFY(!guide.window()->isVisible());
     gdbus({"org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<false>"});
-    bus.terminate();
-    bus.waitForFinished(5000);
 }
 
 // The composed welcome's finish page: the hand-over reveals the final
@@ -1977,7 +1972,7 @@ void TestComposition::theIslandIsMadeAfterTheFirstFrame()
 void TestComposition::builtAndWaitingRowsNameFiles()
 {
     for (const auto& [file, area] : builtAndWaiting())
-        QVERIFY2(QFile::exists(QStringLiteral(VIMSEL_SOURCE_DIR "/") + QLatin1String(file)),
+        QVERIFY2(QFile::exists(vimsel::test::projectFile(QStringLiteral("src/") + QLatin1String(file))),
                  qPrintable(QStringLiteral("%1 (waiting for %2) is gone: take its row out").arg(QLatin1String(file),
                                                                                               QLatin1String(area))));
 }
@@ -2030,7 +2025,7 @@ void TestComposition::aFinishedJobsPageOpensFromHomeAndNotice()
     home->sources().openJobPage(trip->id);
     QVERIFY(page->panel());
     QTRY_VERIFY(page->panel()->isVisible());
-    QCOMPARE(page->model().title(), QStringLiteral("Trip plan"));
+    QCOMPARE(page->model().title(), QStringLiteral("\u2068Trip plan\u2069"));
     QCOMPARE(page->model().source(), QStringLiteral("# Trip plan\n> Three days in Lisbon\n"));
     // Read by the page's grammar: a title and an answer.
     QCOMPARE(page->model().blocks().size(), 2);
@@ -2228,7 +2223,8 @@ void TestComposition::aStoredLessonPlaysAndPrintsFromTheLibraryPage()
 }
 
 // Pinning a helper shows the rail on the screen edge; the settings
-// window's Helpers page lists it, and its switch hides the rail at once.
+// window's Helpers page lists it, its name isolated in the switch's label,
+// and its switch hides the rail at once.
 void TestComposition::aPinnedHelperShowsTheRailAndThePage()
 {
     AppDelegate delegate(m_composition->services());
@@ -2242,7 +2238,10 @@ void TestComposition::aPinnedHelperShowsTheRailAndThePage()
     for (const Helper& helper : helpers)
         QVERIFY(store->update(helper.id, [](Helper& h) { h.pinned = false; }));
     QTRY_VERIFY(!rail->railWindow() || !rail->railWindow()->isVisible());
-    QVERIFY(store->update(helpers.first().id, [](Helper& h) { h.pinned = true; }));
+    QVERIFY(store->update(helpers.first().id, [](Helper& h) {
+        h.pinned = true;
+        h.name = QStringLiteral("Ada\u202Eevil");
+    }));
     QTRY_VERIFY(rail->railWindow() && rail->railWindow()->isVisible());
     QCOMPARE(rail->railWindow()->width(), 26);
 
@@ -2253,14 +2252,21 @@ void TestComposition::aPinnedHelperShowsTheRailAndThePage()
     auto* page = qobject_cast<HelpersPageModel*>(windows->settingsShell()->pageModel());
     QVERIFY(page);
     QQuickWindow* window = windows->window(WindowHost::Window::settings);
-    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("tile-") + helpers.first().name));
+    const QString tileName = QStringLiteral("tile-") + helpers.first().id.toString(QUuid::WithoutBraces);
+    QTRY_VERIFY(test::findItem(window->contentItem(), tileName));
+    QQuickItem* pin = test::findItem(test::findItem(window->contentItem(), tileName), QStringLiteral("pin"));
+    QVERIFY(pin);
+    QCOMPARE(pin->property("label").toString(), QStringLiteral("Show \u2068Adaevil\u2069 on the screen edge"));
     QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("railSwitch")));
     page->setDockOn(false);
     QVERIFY(!rail->railWindow()->isVisible());
     page->setDockOn(true);
     QVERIFY(rail->railWindow()->isVisible());
     for (const Helper& helper : helpers)
-        QVERIFY(store->update(helper.id, [&helper](Helper& h) { h.pinned = helper.pinned; }));
+        QVERIFY(store->update(helper.id, [&helper](Helper& h) {
+            h.pinned = helper.pinned;
+            h.name = helper.name;
+        }));
     delegate.applicationWillTerminate();
 }
 
@@ -2410,8 +2416,8 @@ void TestComposition::aMeetingsVideoWaitsForTheCallWindow()
     director->begin(QUuid::createUuid(), QStringLiteral("Weekly sync"), QStringLiteral("Google Meet"));
     QCOMPARE(director->source(), MeetingVideoDirector::Source::waitingForWindow);
     QTRY_COMPARE_WITH_TIMEOUT(notes,
-                              (QStringList{QStringLiteral("Looking for the Google Meet window\u2026"),
-                                           QStringLiteral("Video starts when the Google Meet window appears")}),
+                              (QStringList{QStringLiteral("Looking for the \u2068Google Meet\u2069 window\u2026"),
+                                           QStringLiteral("Video starts when the \u2068Google Meet\u2069 window appears")}),
                               30000);
     test::awaitTask(director->stop());
     QCOMPARE(director->source(), MeetingVideoDirector::Source::none);
@@ -3064,7 +3070,7 @@ void TestComposition::aJobRunsEndToEnd()
     QVERIFY(jobs->isRunning(job->id));
     const QVariantList working = view.working();
     QCOMPARE(working.size(), 1);
-    QCOMPARE(working.first().toMap().value("title").toString(), QStringLiteral("Kettle prices"));
+    QCOMPARE(working.first().toMap().value("title").toString(), QStringLiteral("\u2068Kettle prices\u2069"));
     QCOMPARE(working.first().toMap().value("count").toString(), QStringLiteral("1 of 2"));
 
     QFile(m_agentFolder + QStringLiteral("/release")).open(QIODevice::WriteOnly);
@@ -3080,7 +3086,7 @@ void TestComposition::aJobRunsEndToEnd()
     QTRY_VERIFY(notice.isUp());
     QCOMPARE(notice.title(), QStringLiteral("Kettle prices"));
     QVERIFY(view.working().isEmpty());
-    QTRY_COMPARE(view.frontCard().value("title").toString(), QStringLiteral("Kettle prices"));
+    QTRY_COMPARE(view.frontCard().value("title").toString(), QStringLiteral("\u2068Kettle prices\u2069"));
     delegate.applicationWillTerminate();
 }
 
@@ -3636,9 +3642,8 @@ void TestComposition::setupTurnsTheAccessibilityBusOn()
 {
     // The keyring's private bus starts no services: the accessibility bus's
     // launcher joins it for this test only.
-    QProcess launcher;
-    launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), QStringList());
-    if (!launcher.waitForStarted(5000))
+    test::AccessibilityBus launcher;
+    if (!launcher.started())
         VIMSEL_MISSING_PREREQUISITE("no at-spi-bus-launcher (at-spi2-core)");
     const auto gdbus = [](const QStringList& call) {
         QProcess tool;
@@ -3664,8 +3669,6 @@ void TestComposition::setupTurnsTheAccessibilityBusOn()
     QVERIFY(!gdbus(setOff).isNull());
     QTRY_COMPARE_WITH_TIMEOUT(accessibility().value("action").toString(), QStringLiteral("Turn on"), 10000);
     model.reset();
-    launcher.terminate();
-    QVERIFY(launcher.waitForFinished(5000));
 }
 
 // The composed Account page follows a code sign-in against the account
@@ -3837,9 +3840,9 @@ void TestComposition::theMeetingSettingsMoveTheRecordingsFolder()
     store.setRecordings({});
 }
 
-// Selecting a stored meeting in the composed Meetings tab shows its page;
-// a question asked there reaches the account as the "recording.ask" task
-// and its answer shows.
+// Selecting a stored meeting in the composed Meetings tab shows its page,
+// its stored app name isolated on the date line; a question asked there
+// reaches the account as the "recording.ask" task and its answer shows.
 void TestComposition::aMeetingsPageAsksTheAccount()
 {
     QVERIFY(Keychain::write(QStringLiteral("tok-123"), QString::fromLatin1(Keychain::accountTokenName)));
@@ -3853,6 +3856,7 @@ void TestComposition::aMeetingsPageAsksTheAccount()
     meeting.id = QUuid::createUuid();
     meeting.date = QDateTime::currentDateTime().addDays(-1);
     meeting.title = QStringLiteral("Launch planning");
+    meeting.app = QStringLiteral("Zoom\u202Eevil");
     meeting.segments = {{QStringLiteral("Others"), 75, 80, QStringLiteral("Friday works for the launch.")}};
     store.setMeetings({meeting});
     store.setRecordings({});
@@ -3870,6 +3874,10 @@ void TestComposition::aMeetingsPageAsksTheAccount()
     QTRY_VERIFY((page = test::findItem(window->contentItem(), QStringLiteral("meetingPage"))) && page->isVisible());
     QTRY_COMPARE(test::findItem(page, QStringLiteral("meetingTitle"))->property("text").toString(),
                  QStringLiteral("\u2068Launch planning\u2069"));
+    QVERIFY(test::findItem(page, QStringLiteral("dateLine"))
+                ->property("text")
+                .toString()
+                .endsWith(QStringLiteral(" \u00b7 \u2068Zoomevil\u2069")));
 
     MeetingPageModel* model = tab->page();
     QVERIFY(model);

@@ -16,6 +16,8 @@
 #include "SpeechClips.h"
 #include "TempDataFolder.h"
 #include "PrivateDesktop.h"
+#include "RawKeyTimes.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
@@ -76,7 +78,9 @@ private Q_SLOTS:
     void cleanupTestCase();
     void heldKeyDictatesIntoTheFocusedWindow();
     void aTargetGoneBeforeDeliveryIsReported();
+    void pasteLastWithItsChordHeld_data();
     void pasteLastWithItsChordHeld();
+    void quickTapsOfThePasteChord();
 
 private:
     // Holds Right Ctrl and plays the clip the moment the take has started,
@@ -92,6 +96,9 @@ private:
                                60000);
     }
     DictationController::Phase phase() { return controller().phase(); }
+    // The text of a take dictated into another program's field, dictated
+    // the first time it is asked for; empty when that failed.
+    QString lastTake();
 
     QTemporaryDir m_logFolder;
     std::unique_ptr<TempDataFolder> m_data;
@@ -102,6 +109,7 @@ private:
     std::unique_ptr<ShellComposition> m_composition;
     std::unique_ptr<AppDelegate> m_delegate;
     SpeechClip m_clip;
+    QString m_lastTake;
 };
 
 void TestDictationEndToEnd::initTestCase()
@@ -207,7 +215,7 @@ bool TestDictationEndToEnd::dictateTheClip(const std::function<void()>& afterRel
 
 void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
 {
-    OtherProgramField target(QStringLiteral(FIELD_HELPER));
+    OtherProgramField target(vimsel::test::builtFile("FIELD_HELPER"));
     QVERIFY(target.start());
     xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "copied before");
     const int historyBefore = int(Store::shared().history().size());
@@ -251,7 +259,7 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
 // clipboard, and the island says so.
 void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
 {
-    auto target = std::make_unique<OtherProgramField>(QStringLiteral(FIELD_HELPER));
+    auto target = std::make_unique<OtherProgramField>(vimsel::test::builtFile("FIELD_HELPER"));
     QVERIFY(target->start());
     QVERIFY(settled());
     const int historyBefore = int(Store::shared().history().size());
@@ -268,25 +276,52 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
     QVERIFY(!log.lines().filter(QStringLiteral("not inserted")).isEmpty());
 }
 
+QString TestDictationEndToEnd::lastTake()
+{
+    if (!m_lastTake.isEmpty())
+        return m_lastTake;
+    OtherProgramField target(vimsel::test::builtFile("FIELD_HELPER"));
+    if (!target.start())
+        return {};
+    LogTail log;
+    if (!dictateTheClip())
+        return {};
+    QString typed;
+    if (!QTest::qWaitFor(
+            [&] {
+                typed = target.text();
+                return !typed.isEmpty();
+            },
+            60000)) {
+        qWarning("the take never reached the field:\n%s", qPrintable(log.lines().join(QLatin1Char('\n'))));
+        return {};
+    }
+    if (!QTest::qWaitFor([this] { return phase() == DictationController::Phase::idle(); }, 30000))
+        return {};
+    return m_lastTake = typed;
+}
+
+void TestDictationEndToEnd::pasteLastWithItsChordHeld_data()
+{
+    QTest::addColumn<bool>("outerRepeats");
+    QTest::newRow("V repeated by the nested server") << false;
+    QTest::newRow("V repeated by the outer server, as releases and presses") << true;
+}
+
 // Over a second program's field, with the welcome still open: Ctrl, Super
 // and V held for a second (V repeating) paste the last take once, and the
 // field is never given the chord, though the app's main thread is busy as
 // the chord goes down (as with a window drawing on a loaded machine).
 void TestDictationEndToEnd::pasteLastWithItsChordHeld()
 {
-    OtherProgramField target(QStringLiteral(FIELD_HELPER));
-    QVERIFY(target.start());
+    QFETCH(bool, outerRepeats);
+    const QString typed = lastTake();
+    QVERIFY(!typed.isEmpty());
+    m_keyboard->setOuterRepeat(outerRepeats);
+    const auto repeatBack = qScopeGuard([this] { m_keyboard->setOuterRepeat(false); });
+    RawKeyTimes stamps(g_server->display().toLatin1());
+    QVERIFY(stamps.isOpen());
     LogTail log;
-    QVERIFY(dictateTheClip());
-    QString typed;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     typed = target.text();
-                     return !typed.isEmpty();
-                 },
-                 60000),
-             qPrintable(log.lines().join(QLatin1Char('\n'))));
-    QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::idle(), 30000);
 
     GtkField second;
     QVERIFY(second.start());
@@ -306,6 +341,45 @@ void TestDictationEndToEnd::pasteLastWithItsChordHeld()
     // The one V the field was given is the paste's own Ctrl+V.
     QCOMPARE(second.keys().filter(QRegularExpression(QStringLiteral("^[vV] "))), QStringList{QStringLiteral("v ctrl")});
     QVERIFY(phase().kind != DictationController::Phase::Kind::message);
+    // The outer server's repeats did come as releases and presses.
+    QCOMPARE(stamps.count(keyV) > 2, outerRepeats);
+}
+
+// Ctrl and Super held, V tapped five times at 10 Hz over a GTK field on a
+// desktop that passes on the outer server's repeats: five pastes, each
+// after the one before, none reported failed, and no V of the user's
+// reaches the field, though the pastes lift the modifiers around their own
+// Ctrl+V while the taps go on.
+void TestDictationEndToEnd::quickTapsOfThePasteChord()
+{
+    const QString typed = lastTake();
+    QVERIFY(!typed.isEmpty());
+    m_keyboard->setOuterRepeat(true);
+    const auto repeatBack = qScopeGuard([this] { m_keyboard->setOuterRepeat(false); });
+    RawKeyTimes stamps(g_server->display().toLatin1());
+    QVERIFY(stamps.isOpen());
+    LogTail log;
+
+    GtkField field;
+    QVERIFY(field.start());
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->sync();
+    bool held = true;
+    const auto letGo = [&] {
+        if (std::exchange(held, false)) {
+            m_keyboard->key(superL, false);
+            m_keyboard->key(controlL, false);
+            m_keyboard->sync();
+        }
+    };
+    const auto guard = qScopeGuard(letGo);
+    QVERIFY(m_keyboard->taps(keyV, 5, std::chrono::milliseconds(100), stamps));
+    letGo();
+    QTRY_COMPARE_WITH_TIMEOUT(field.text(), typed.repeated(5), 30000);
+    QCOMPARE(log.lines().filter(QStringLiteral("hotkey pasteLast")).size(), 5);
+    QCOMPARE(field.keys().filter(QRegularExpression(QStringLiteral("^[vV] "))), QStringList(5, QStringLiteral("v ctrl")));
+    QVERIFY2(phase().kind != DictationController::Phase::Kind::message, qPrintable(log.lines().join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char** argv)

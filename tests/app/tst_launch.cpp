@@ -1,6 +1,7 @@
 #include "CalendarEvents.h"
 #include "CalendarServiceHome.h"
 #include "Prerequisite.h"
+#include "TestPaths.h"
 #include "VideoClips.h"
 
 #include <QDir>
@@ -115,7 +116,7 @@ class TestLaunch : public QObject {
     {
         app.setProcessEnvironment(environment());
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
     }
 
@@ -124,7 +125,7 @@ class TestLaunch : public QObject {
         QProcess second;
         second.setProcessEnvironment(env);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(VIMSEL_BINARY), arguments);
+        second.start(vimsel::test::builtFile("VIMSEL_BINARY"), arguments);
         if (!second.waitForFinished(20000)) {
             second.kill();
             return -1;
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
         // The sketch runner is found beside the program.
-        QVERIFY(QFileInfo(QFileInfo(QStringLiteral(VIMSEL_BINARY)).absolutePath()
+        QVERIFY(QFileInfo(QFileInfo(vimsel::test::builtFile("VIMSEL_BINARY")).absolutePath()
                           + QStringLiteral("/../libexec/vimsel/vimsel-sketch-runner"))
                     .isExecutable());
         QVERIFY(!log().contains(QStringLiteral("sketch runner is missing")));
@@ -178,12 +179,13 @@ private Q_SLOTS:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray entryText = entry.readAll();
         // A plain path, so that launchers reading Exec by hand run it.
-        QVERIFY2(entryText.contains("\nExec=" VIMSEL_BINARY " %u\n"), entryText.constData());
+        QVERIFY2(entryText.contains("\nExec=" + QFile::encodeName(vimsel::test::builtFile("VIMSEL_BINARY")) + " %u\n"), entryText.constData());
         QVERIFY(entryText.contains("\nIcon=vimsel\n"));
+        // The icons are drawn and written on a worker after the launch.
         for (const char* icon : {"scalable/apps/vimsel.svg", "256x256/apps/vimsel.png",
                                  "symbolic/apps/vimsel-ready-symbolic.svg"})
             QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("share/icons/hicolor/")) + QLatin1String(icon)),
-                                      icon, 10000);
+                                      icon, 60000);
 
         const QString link = QStringLiteral("vimsel://meetings/6F9619FF-8B86-D011-B42D-00C04FC964FF");
         QCOMPARE(launchAgain(environment(), {link}), 0);
@@ -274,7 +276,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(firstLog().contains(QStringLiteral("welcome: window shown")), 20000);
         // The media and text recognition libraries load when first used,
@@ -289,7 +291,7 @@ private Q_SLOTS:
         QProcess next;
         next.setProcessEnvironment(env);
         next.setProcessChannelMode(QProcess::ForwardedChannels);
-        next.start(QStringLiteral(VIMSEL_BINARY), {});
+        next.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(next.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(firstLog().count(QStringLiteral("welcome: window shown")) == 2, 20000);
         QVERIFY(!firstLog().contains(QStringLiteral("welcome: finished")));
@@ -420,7 +422,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(calendarLog().contains(QStringLiteral("countdown: shown")), 120000);
         QTRY_VERIFY_WITH_TIMEOUT(calendarLog().contains(QStringLiteral("morning brief shown")), 60000);
@@ -462,7 +464,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(logOf(QStringLiteral("never")).contains(QStringLiteral("countdown: shown with a join link")),
                                  120000);

@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -112,7 +113,7 @@ private Q_SLOTS:
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         app.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
                                              QStringLiteral("trace=open,openat,creat,execve"), QStringLiteral("-o"), trace,
-                                             QStringLiteral(VIMSEL_BINARY)});
+                                             vimsel::test::builtFile("VIMSEL_BINARY")});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(launched(m_pristine), 60000);
         // The launch finishes its delayed work (the welcome window, the
@@ -213,7 +214,7 @@ private Q_SLOTS:
                 launch->app->setProcessEnvironment(environment(launch->root));
                 launch->app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
                 launch->app->setStandardOutputFile(QProcess::nullDevice());
-                launch->app->start(QStringLiteral(VIMSEL_BINARY), {});
+                launch->app->start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
                 QVERIFY(launch->app->waitForStarted(10000));
                 launch->started.start();
                 running.append(launch);

@@ -20,6 +20,7 @@
 #include "jobpage/JobPageWindow.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/JobNotice.h"
+#include "kit/OutsideText.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomePanelWindow.h"
@@ -187,7 +188,7 @@ QString TestResultPages::clickFrontCard(HomePanelController& home, const QString
             QQuickItem* title = shown(card, QStringLiteral("title"));
             front = title ? title->property("text").toString() : QString();
             button = shown(card, name);
-            return window->isExposed() && home.morph().reveal() > 0.999 && front == job && button;
+            return window->isExposed() && home.morph().reveal() > 0.999 && front == OutsideText::isolated(job) && button;
         },
         60000);
     if (!ready)

@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ class TestSessionLaunch : public QObject {
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(log(run).contains(QStringLiteral("welcome: window shown")) || app.state() != QProcess::Running,
                                  30000);

@@ -18,6 +18,7 @@
 #include "TakeLevels.h"
 #include "TempDataFolder.h"
 #include "PrivateDesktop.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
@@ -60,7 +61,7 @@ XServer* g_server = nullptr;
 // Another program's window, its title and labels given.
 class OtherWindow {
 public:
-    bool start(const QStringList& arguments, const QString& program = QStringLiteral(TALK_WINDOW))
+    bool start(const QStringList& arguments, const QString& program = vimsel::test::builtFile("TALK_WINDOW"))
     {
         m_process.start(program, arguments);
         return QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; },
@@ -515,7 +516,7 @@ void TestTalkEndToEnd::aWebAppWindowIsReadByItsPixels()
     QVERIFY(asar.open(QIODevice::WriteOnly));
     asar.close();
     const QString program = folder.filePath(QStringLiteral("talkwindow"));
-    QVERIFY(QFile::copy(QStringLiteral(TALK_WINDOW), program));
+    QVERIFY(QFile::copy(vimsel::test::builtFile("TALK_WINDOW"), program));
     QVERIFY(m_webApp.start({QStringLiteral("Invoice page"), QStringLiteral("picture:Invoice 5812 overdue")}, program));
     m_replies = {talkEvents(false, {QStringLiteral("Invoice 5812 is overdue.\n")})};
     activate(QStringLiteral("Invoice page"));

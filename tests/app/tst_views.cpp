@@ -7,6 +7,7 @@
 #include "LogTail.h"
 #include "QuickItems.h"
 #include "TempDataFolder.h"
+#include "TestPaths.h"
 
 #include "app/AppIcons.h"
 #include "app/CrashReports.h"
@@ -519,7 +520,7 @@ private Q_SLOTS:
         in.tourMusic = &music;
         in.makeOnboardingFlow = welcomeFlows();
         in.settingsPages.add(SettingsNavigation::Tab::general,
-                             {QUrl::fromLocalFile(QStringLiteral(SHEET_PAGE)), [&models] {
+                             {QUrl::fromLocalFile(vimsel::test::projectFile(QStringLiteral("tests/app/SheetPage.qml"))), [&models] {
                                   auto model = std::make_unique<QObject>();
                                   models << model.get();
                                   return model;

@@ -20,6 +20,7 @@
 #include "TakeLevels.h"
 #include "TalkScript.h"
 #include "TempDataFolder.h"
+#include "TestPaths.h"
 #include "TrayManager.h"
 #include "XServer.h"
 
@@ -369,7 +370,7 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
 
     QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
     QVERIFY(jobListed(QStringLiteral("Kettle prices")));
-    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Kettle prices")}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("\u2068Kettle prices\u2069")}, 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(QStringLiteral("Started: \u2068Kettle prices\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
     QVERIFY2(states.texts.contains(QStringLiteral("Working on \u201c\u2068Kettle prices\u2069\u201d in the background. Rest on the "
@@ -406,7 +407,7 @@ void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
     QTRY_VERIFY_WITH_TIMEOUT(rail->railWindow() && rail->railWindow()->isExposed(), 20000);
     const QRect tab = rail->railWindow()->geometry();
     pointerAt(QPoint(tab.right() - 3, tab.center().y()));
-    clickShown(QStringLiteral("row-Scout"));
+    clickShown(QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
     QTRY_VERIFY_WITH_TIMEOUT(rail->cardWindow() && rail->cardWindow()->isActive(), 10000);
     QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
     QVERIFY(field);
@@ -421,7 +422,7 @@ void TestWaysIn::aTaskTypedOnAHelperCardStartsItsRun()
     QVERIFY(run != listed.cend());
     QCOMPARE(run->helperID, std::optional(scout.id));
     QCOMPARE(QFileInfo(jobs().folder(*run)).dir().path(), store.folder(scout) + QStringLiteral("/runs"));
-    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("Scout: find my notes")}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.chips, QStringList{QStringLiteral("\u2068Scout\u2069: \u2068find my notes\u2069")}, 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(notices.bubbles.join(u'\n').contains(
                                   QStringLiteral("\u2068Scout\u2069 is on it: \u2068find my notes\u2069")),
                               qPrintable(notices.bubbles.join(u'\n')), 10000);
@@ -616,7 +617,12 @@ void TestWaysIn::pickFromTheTrayMenu(const QString& title)
 {
     TrayStatusItem* tray = m_composition->tray();
     QVERIFY(tray && tray->available());
-    QTRY_VERIFY_WITH_TIMEOUT(m_tray->icons().size() == 1 && tray->icon().isVisible(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_tray->icons().size() == 1 && tray->icon().isVisible(),
+                              qPrintable(QStringLiteral("%1 icons docked, ours %2\n").arg(m_tray->icons().size())
+                                             .arg(tray->icon().isVisible() ? u"shown" : u"hidden")
+                                         + QString::fromUtf8(g_server->run(QStringLiteral("xwininfo"),
+                                                                           {QStringLiteral("-root"), QStringLiteral("-tree")}))),
+                              20000);
     QMenu& menu = tray->menu();
     const QPoint icon = m_tray->icons().first().center();
     // A click that came before the icon was docked is tried again.
@@ -667,7 +673,7 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
     Store::shared().setSettings(settings);
     const QString clip = m_pulse->speech(said, QStringLiteral("said.wav"));
     QVERIFY(!clip.isEmpty());
-    OtherProgramField field(QStringLiteral(FIELD_HELPER));
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
     QVERIFY(field.start());
     launch();
     DictationController& dictation = m_delegate->controller();

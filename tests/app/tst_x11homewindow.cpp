@@ -13,6 +13,7 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "SessionBus.h"
+#include "TestPaths.h"
 #include "WindowStacking.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
@@ -209,7 +210,7 @@ void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome()
         VIMSEL_MISSING_PREREQUISITE("no session bus: " + bus.errorString().toUtf8());
     test::MapWatch maps;
     QVERIFY(maps.ok());
-    test::LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    test::LaunchedShell shell(vimsel::test::builtFile("VIMSEL_BINARY"));
     QVERIFY2(shell.start(), qPrintable(shell.errorString()));
     const QString welcome = QStringLiteral("Welcome to Vimsel"), home = QStringLiteral("Vimsel");
     QVERIFY(maps.waitForMap(shell.pid(), welcome, std::chrono::seconds(60)));
@@ -277,7 +278,7 @@ void TestX11HomeWindow::paintsInEveryRenderLoop()
     test::SessionBus bus;
     if (!bus.isRunning())
         VIMSEL_MISSING_PREREQUISITE("no session bus: " + bus.errorString().toUtf8());
-    test::LaunchedShell shell(QStringLiteral(VIMSEL_BINARY));
+    test::LaunchedShell shell(vimsel::test::builtFile("VIMSEL_BINARY"));
     shell.setVariable(QStringLiteral("QT_QUICK_BACKEND"), std::nullopt);
     shell.setVariable(QStringLiteral("QSG_RENDER_LOOP"), loop);
     QVERIFY2(shell.start(), qPrintable(shell.errorString()));

@@ -8,6 +8,7 @@
 #include "PrivateDesktop.h"
 #include "RootRestacks.h"
 #include "SessionBus.h"
+#include "TestPaths.h"
 #include "WindowStacking.h"
 
 #include <QGuiApplication>
@@ -73,7 +74,7 @@ void TestX11Restacking::initTestCase()
     m_bus = std::make_unique<SessionBus>();
     if (!m_bus->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no session bus: " + m_bus->errorString().toUtf8());
-    m_shell = std::make_unique<LaunchedShell>(QStringLiteral(VIMSEL_BINARY));
+    m_shell = std::make_unique<LaunchedShell>(vimsel::test::builtFile("VIMSEL_BINARY"));
     QVERIFY2(m_shell->start(), qPrintable(m_shell->errorString()));
     // A new user's first windows closed; the drawn notch over the top centre.
     QVERIFY2(m_shell->closeFirstWindows(), qPrintable(m_shell->errorString()));

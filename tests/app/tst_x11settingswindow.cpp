@@ -10,6 +10,7 @@
 #include "Screenshot.h"
 #include "SessionBus.h"
 #include "PrivateDesktop.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "app/QmlPlugins.h"
@@ -139,8 +140,8 @@ void TestX11SettingsWindow::init()
     in.preferences = m_preferences.get();
     in.tourMusic = &m_music;
     in.setupAccess = m_access.get();
-    in.settingsPages.add(Tab::general, {QUrl::fromLocalFile(QStringLiteral(SHEET_PAGE)), {}});
-    in.settingsPages.add(Tab::style, {QUrl::fromLocalFile(QStringLiteral(KIT_GALLERY)), {}});
+    in.settingsPages.add(Tab::general, {QUrl::fromLocalFile(vimsel::test::projectFile(QStringLiteral("tests/app/SheetPage.qml"))), {}});
+    in.settingsPages.add(Tab::style, {QUrl::fromLocalFile(vimsel::test::projectFile(QStringLiteral("tests/kit/KitGallery.qml"))), {}});
     m_drawings = std::make_unique<SavedDrawings>(m_folder.filePath(QStringLiteral("library")), SavedDrawings::Services{});
     in.settingsPages.add(Tab::library, {QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")), [this] {
                                             return std::make_unique<LibraryPageModel>(LibraryPageModel::Services{

@@ -271,11 +271,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("summary");
         QTest::newRow("en_GB") << "en_GB" << "Friday, 18 December · 15:00 to 15:30"
-                               << "lunch with sam, Friday at 15:00 in 1 Main Street.";
+                               << "\u2068lunch with sam\u2069, Friday at 15:00 in \u20681 Main Street\u2069.";
         QTest::newRow("en_US") << "en_US" << "Friday, December 18 · 3:00\u202fPM to 3:30\u202fPM"
-                               << "lunch with sam, Friday at 3:00\u202fPM in 1 Main Street.";
+                               << "\u2068lunch with sam\u2069, Friday at 3:00\u202fPM in \u20681 Main Street\u2069.";
         QTest::newRow("de_DE") << "de_DE" << "Freitag, 18. Dezember · 15:00 to 15:30"
-                               << "lunch with sam, Freitag at 15:00 in 1 Main Street.";
+                               << "\u2068lunch with sam\u2069, Freitag at 15:00 in \u20681 Main Street\u2069.";
     }
 
     void eventTexts()
@@ -311,7 +311,7 @@ private Q_SLOTS:
 
         m_card->setEventStage({ResultCardEventStage::Stage::added, QString("Added.")});
         QCOMPARE(text("eventTitle"), QString("Added to Calendar."));
-        QCOMPARE(text("eventText"), QString("lunch with sam, Friday at 15:00."));
+        QCOMPARE(text("eventText"), QString("\u2068lunch with sam\u2069, Friday at 15:00."));
         QCOMPARE(shown("eventCard")->property("kind").toString(), QString("Added"));
         QVERIFY(visible("eventOpenCalendar"));
 

@@ -239,12 +239,12 @@ void TestWebImages::results_data()
                                << std::optional<WebImage>(WebImage{QUrl("https://open.example/1-small.jpg"),
                                                                    QUrl("https://open.example/1.jpg"),
                                                                    QUrl("https://www.flickr.example/1"), "Open 1",
-                                                                   "Ann · BY-SA · www.flickr.example"});
+                                                                   "\u2068Ann\u2069 · BY-SA · www.flickr.example"});
     QTest::newRow("openverse bare")
         << "openverse" << QJsonObject{{"url", "HTTPS://open.example/2.jpg"}, {"thumbnail", "http://open.example/t.jpg"}}
         << std::optional<WebImage>(WebImage{QUrl("HTTPS://open.example/2.jpg"), QUrl("HTTPS://open.example/2.jpg"),
                                             std::nullopt, "Untitled image",
-                                            "Unknown creator · Unknown license · open.example"});
+                                            "\u2068Unknown creator\u2069 · Unknown license · open.example"});
     QTest::newRow("openverse without a picture") << "openverse" << QJsonObject{{"url", "ftp://x/y.jpg"}}
                                                  << std::optional<WebImage>();
     QTest::newRow("commons")
@@ -252,13 +252,13 @@ void TestWebImages::results_data()
         << std::optional<WebImage>(WebImage{QUrl("https://upload.example/FoxFile:cub-400.jpg"),
                                             QUrl("https://upload.example/FoxFile:cub.jpg"),
                                             QUrl("https://commons.example/wiki/File:FoxFile:cub"), "Foxcub.jpg",
-                                            "Bo · CC BY 4.0 · 127.0.0.1"});
+                                            "\u2068Bo\u2069 · CC BY 4.0 · 127.0.0.1"});
     QTest::newRow("commons bare")
         << "commons"
         << QJsonObject{{"title", "File:"}, {"imageinfo", QJsonArray{QJsonObject{{"url", "https://u.example/x.png"}}}}}
         << std::optional<WebImage>(WebImage{QUrl("https://u.example/x.png"), QUrl("https://u.example/x.png"),
                                             std::nullopt, "Wikimedia image",
-                                            "Wikimedia contributor · See source license · 127.0.0.1"});
+                                            "\u2068Wikimedia contributor\u2069 · See source license · 127.0.0.1"});
     QTest::newRow("commons without info") << "commons" << QJsonObject{{"imageinfo", QJsonArray{}}}
                                           << std::optional<WebImage>();
     QJsonObject thumbOnly = wikipediaPage("A & B (c) 100%", 1);
@@ -269,7 +269,7 @@ void TestWebImages::results_data()
         << std::optional<WebImage>(WebImage{QUrl("https://wiki.example/ab-500.jpg"),
                                             QUrl("https://wiki.example/ab-500.jpg"),
                                             QUrl::fromEncoded("https://127.0.0.1/wiki/A_&_B_(c)_100%25"),
-                                            "A & B (c) 100%", "A & B (c) 100% · Wikipedia"});
+                                            "A & B (c) 100%", "\u2068A & B (c) 100%\u2069 · Wikipedia"});
     QTest::newRow("wikipedia without thumbnail") << "wikipedia" << QJsonObject{{"title", "X"}}
                                                  << std::optional<WebImage>();
 }

@@ -160,9 +160,9 @@ void TestAppOffer::itSaysWhatJobsCanDo()
 {
     offer().show(m_apps->apps.first());
     QVERIFY(offer().shown());
-    QCOMPARE(m_notch.labels, QStringList{QStringLiteral("Connect Google Sheets?")});
+    QCOMPARE(m_notch.labels, QStringList{QStringLiteral("Connect \u2068Google Sheets\u2069?")});
     QCOMPARE(m_notch.views, QList<QUrl>{AppOffer::view()});
-    QCOMPARE(offer().title(), QStringLiteral("Connect Google Sheets?"));
+    QCOMPARE(offer().title(), QStringLiteral("Connect \u2068Google Sheets\u2069?"));
     QCOMPARE(offer().connectTitle(), QStringLiteral("Connect Sheets"));
     QCOMPARE(offer().exampleChips(), (QStringList{QStringLiteral("\u201CAdd this week's numbers\u201D"),
                                                   QStringLiteral("\u201CTotal of the sales sheet?\u201D")}));

@@ -168,7 +168,7 @@ void TestConnectedApps::connectingWatchesForTheNewAccount()
     QVERIFY(m_bubbles.isEmpty());
     m_accounts = QJsonArray{account("acc_old", "ACTIVE"), account("acc_new", "ACTIVE")};
     m_clock.advance(CloudConnectedApps::pollSeconds);
-    QTRY_COMPARE(m_bubbles, QStringList{QStringLiteral("Google Sheets is connected (ada@example.com).")});
+    QTRY_COMPARE(m_bubbles, QStringList{QStringLiteral("\u2068Google Sheets\u2069 is connected (\u2068ada@example.com\u2069).")});
     QCOMPARE(m_sparkles, 1);
     QTRY_VERIFY(!apps().connecting().contains(QStringLiteral("googlesheets")));
     QCOMPARE(apps().activeAccounts().size(), 2);

@@ -134,7 +134,7 @@ void TestConnectorSuggester::theEighthMatchOffersThenADayPasses()
     QVERIFY(m_bubbles.isEmpty());
     suggester().consider(QStringLiteral("firefox-esr"), title);
     QCOMPARE(m_bubbles,
-             QStringList{QStringLiteral("Connect Google Sheets so I can work with it? Settings \u203A Connectors.")});
+             QStringList{QStringLiteral("Connect \u2068Google Sheets\u2069 so I can work with it? Settings \u203A Connectors.")});
     QCOMPARE(suggester().seen(QStringLiteral("Google Sheets")), 0);
 
     // Within the day the count only grows.

@@ -1,6 +1,7 @@
 #include "AwaitTask.h"
 #include "PrivateDesktop.h"
 #include "StoreFixture.h"
+#include "TestPaths.h"
 #include "dictation/TextInserter.h"
 #include "dictation/VocabularyLearner.h"
 #include "platform/accessibility/AtspiTextFields.h"
@@ -25,7 +26,7 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(FIELD_HELPER),
+        m_process.start(vimsel::test::builtFile("FIELD_HELPER"),
                         {text, password ? QStringLiteral("password") : QStringLiteral("plain"),
                          QString::number(start), QString::number(length)});
     }

@@ -26,6 +26,8 @@ void TestHotkeyCapture::capture_data()
                                            << QStringList{"capture:key:53:0x20000"};
     QTest::newRow("command K") << "+lcmd@0 +k40@0.1 -k40@0.2 -lcmd@0.3" << "PSSP"
                                << QStringList{"capture:key:40:0x100000"};
+    QTest::newRow("a held key is recorded once") << "+lcmd@0 +k40@0.1 r+k40@0.6 r+k40@0.65 -k40@0.7 -lcmd@0.8"
+                                                 << "PSSSSP" << QStringList{"capture:key:40:0x100000"};
     QTest::newRow("one tap waits 0.4 s") << "+ropt@0 -ropt@0.1 ~0.49" << "PP" << QStringList{};
     QTest::newRow("one tap") << "+ropt@0 -ropt@0.1 ~0.51" << "PP" << QStringList{"capture:modifier:61:0x40"};
     QTest::newRow("a long hold is one modifier") << "+ropt@0 -ropt@2 ~2.41" << "PP"

@@ -60,6 +60,9 @@ void TestHotkeyTriggers::gestures_data()
                                                        << QStringList{};
     QTest::newRow("escape while active cancels") << rightControl << true << "+k53@0 -k53@0.1" << "SS"
                                                  << QStringList{"cancel"};
+    QTest::newRow("escape held while active cancels once") << rightControl << true
+                                                           << "+k53@0 r+k53@0.5 r+k53@0.55 -k53@0.6" << "SSSS"
+                                                           << QStringList{"cancel"};
     QTest::newRow("escape with a trigger held reaches the app")
         << rightControl << true << "+rctrl@0 +k53@0.1 -k53@0.2 -rctrl@0.3" << "PPPP"
         << QStringList{"down(cmd=0,def=1)", "otherKey", "up(0.30)"};
@@ -78,8 +81,17 @@ void TestHotkeyTriggers::gestures_data()
     QTest::newRow("space with a trigger held while active locks hands-free")
         << rightControl << true << "+rctrl@0 +k49@0.1 -k49@0.2 -rctrl@0.5" << "PSSP"
         << QStringList{"down(cmd=0,def=1)", "lockHandsFree", "up(0.50)"};
+    QTest::newRow("space held with a trigger held while active locks once")
+        << rightControl << true << "+rctrl@0 +k49@0.1 r+k49@0.6 r+k49@0.65 -k49@0.7 -rctrl@0.8" << "PSSSSP"
+        << QStringList{"down(cmd=0,def=1)", "lockHandsFree", "up(0.80)"};
     QTest::newRow("another key while held") << rightControl << false << "+rctrl@0 +k0@0.1 -k0@0.2 -rctrl@0.3"
                                             << "PPPP" << QStringList{"down(cmd=0,def=1)", "otherKey", "up(0.30)"};
+    QTest::newRow("a key held from before the trigger repeats unnoticed")
+        << rightControl << false << "+k0@0 +rctrl@0.1 r+k0@0.6 r+k0@0.65 -k0@0.7 -rctrl@0.8" << "PPPPPP"
+        << QStringList{"down(cmd=0,def=1)", "up(0.70)"};
+    QTest::newRow("V held before control and command repeats into the app")
+        << rightControl << false << "+k9@0 +lctrl@0.1 +lcmd@0.1 r+k9@0.6 r+k9@0.65 -k9@0.7" << "PPPPPP"
+        << QStringList{};
     QTest::newRow("mouse buttons pass") << rightControl << false << "+m3@0 -m3@0.1" << "PP" << QStringList{};
 }
 

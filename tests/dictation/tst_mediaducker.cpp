@@ -2,6 +2,7 @@
 #include "Prerequisite.h"
 #include "PulseFixture.h"
 #include "TempDataFolder.h"
+#include "TestPaths.h"
 #include "dictation/MediaDucker.h"
 #include "platform/audio/PulseStreamVolumes.h"
 
@@ -146,7 +147,7 @@ void TestMediaDucker::quieterStreamsAreLeftAlone()
 void TestMediaDucker::killedMidDuckIsPutBackAtLaunch()
 {
     QProcess helper;
-    helper.start(QStringLiteral(DUCK_HELPER), {m_data->path()});
+    helper.start(vimsel::test::builtFile("DUCK_HELPER"), {m_data->path()});
     QVERIFY(helper.waitForReadyRead(10000));
     QCOMPARE(helper.readAllStandardOutput().trimmed(), QByteArray("ducked"));
     ::kill(pid_t(helper.processId()), SIGKILL);

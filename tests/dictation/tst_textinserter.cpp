@@ -25,6 +25,8 @@ struct Rig {
     QClipboard* clipboard = QGuiApplication::clipboard();
     TextInserter inserter{{clipboard, &keys, &front, &fields}};
     QString pastedText;
+    // Every text fetched, in turn.
+    QStringList pastes;
     std::optional<bool> result;
 
     Rig()
@@ -32,7 +34,7 @@ struct Rig {
         // The target application fetches the text when it gets Ctrl+V.
         keys.onPost = [this](qint64 code, quint64) {
             if (code == 9)
-                pastedText = clipboard->mimeData()->text();
+                pastes.append(pastedText = clipboard->mimeData()->text());
         };
     }
 
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void aClipboardCopiedAheadComesBack_data();
     void aClipboardCopiedAheadComesBack();
     void noFetchReportsFailureAndPutsTheClipboardBack();
+    void aPasteUnderWayTakesTheNextAfterIt_data();
+    void aPasteUnderWayTakesTheNextAfterIt();
     void pasteKeysPerTerminal_data();
     void pasteKeysPerTerminal();
     void copyKeysPerTerminal_data();
@@ -174,6 +178,36 @@ void TestTextInserter::noFetchReportsFailureAndPutsTheClipboardBack()
     QCOMPARE(rig.clipboard->text(), QStringLiteral("before"));
     QCOMPARE(rig.clipboard->mimeData()->data(QStringLiteral("application/x-vimsel-test")),
              QByteArray("\x01\x02 custom", 9));
+}
+
+void TestTextInserter::aPasteUnderWayTakesTheNextAfterIt_data()
+{
+    QTest::addColumn<QString>("app");
+    QTest::newRow("pasted") << "gedit";
+    QTest::newRow("typed") << "XTerm";
+}
+
+// Five insertions asked for while the first one's keys wait (behind keys
+// the user holds): none runs beside another, each goes in after the one
+// before, and every one lands.
+void TestTextInserter::aPasteUnderWayTakesTheNextAfterIt()
+{
+    QFETCH(QString, app);
+    Rig rig;
+    rig.setTwoFormats();
+    rig.front.id = app;
+    rig.keys.holding = true;
+    const QStringList texts{"one", "two", "three", "four", "five"};
+    QList<bool> results;
+    for (const QString& text : texts)
+        rig.inserter.insert(text, true, [&results](bool pasted) { results.append(pasted); });
+    QTest::qWait(50);
+    QVERIFY(rig.pastes.isEmpty() && rig.keys.typed.isEmpty());
+    rig.keys.holding = false;
+    QTRY_COMPARE(results, QList<bool>(texts.size(), true));
+    QCOMPARE(rig.keys.posted.isEmpty() ? rig.keys.typed : rig.pastes, texts);
+    QTRY_COMPARE(rig.clipboard->text(), QStringLiteral("before"));
+    QVERIFY(!rig.inserter.isPasting());
 }
 
 void TestTextInserter::pasteKeysPerTerminal_data()

@@ -3,6 +3,7 @@
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
+#include "RawKeyTimes.h"
 #include "ScopedEnv.h"
 #include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
@@ -26,7 +27,7 @@
 #include <poll.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 
 
 using namespace vimsel;
@@ -44,6 +45,16 @@ constexpr unsigned keyX = 53;
 constexpr unsigned escape = 9;
 
 XServer* g_server = nullptr;
+
+// Where a held key's repeats are made: by the nested server (more
+// presses), or by the outer one (releases and presses the nested server
+// passes on).
+void addRepeatRows()
+{
+    QTest::addColumn<bool>("outerRepeats");
+    QTest::newRow("repeated by the nested server") << false;
+    QTest::newRow("repeated by the outer server") << true;
+}
 
 // A window of the test that notes the keys it is given.
 class KeyWindow : public QRasterWindow {
@@ -77,52 +88,6 @@ struct CloseDisplay {
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
 using OwnDisplay = std::unique_ptr<Display, CloseDisplay>;
-
-// The server's own time stamps of a key's presses and releases, read from
-// the raw events every client may select on the root window.
-class RawKeyTimes {
-public:
-    explicit RawKeyTimes(const QByteArray& display)
-        : m_display(XOpenDisplay(display.constData()))
-    {
-        int event = 0;
-        int error = 0;
-        if (!m_display || !XQueryExtension(m_display.get(), "XInputExtension", &m_opcode, &event, &error))
-            return;
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawKeyPress);
-        XISetMask(bits, XI_RawKeyRelease);
-        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
-        XISelectEvents(m_display.get(), DefaultRootWindow(m_display.get()), &mask, 1);
-        XSync(m_display.get(), False);
-    }
-    bool isOpen() const { return m_display && m_opcode; }
-
-    // Server times of the first `count` events of `keycode` since opening.
-    QList<Time> take(unsigned keycode, int count)
-    {
-        const bool arrived = QTest::qWaitFor([&] {
-            while (XPending(m_display.get())) {
-                XEvent event;
-                XNextEvent(m_display.get(), &event);
-                XGenericEventCookie* cookie = &event.xcookie;
-                if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_display.get(), cookie))
-                    continue;
-                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-                if (unsigned(raw->detail) == keycode)
-                    m_times.append(raw->time);
-                XFreeEventData(m_display.get(), cookie);
-            }
-            return m_times.size() >= count;
-        }, 30000);
-        return arrived ? m_times.mid(0, count) : QList<Time>();
-    }
-
-private:
-    OwnDisplay m_display;
-    int m_opcode = 0;
-    QList<Time> m_times;
-};
 
 // The key presses the server delivers to a window, read on a connection
 // of their own, so that they are seen while the main thread is kept busy.
@@ -173,10 +138,16 @@ private Q_SLOTS:
 
     void grabSwallowsControlSuperV();
     void chordsGoOutWithoutTheUsersModifiers();
+    void chordsWaitForAKeyPressedMeanwhile();
     void recordingTakesTheWholeKeyboard();
     void unansweredEscapeIsReplayed();
     void aHeldKeyThatPassedStaysWithTheWindow();
+    void pasteChordHeldWhileTheAppIsBusy_data();
     void pasteChordHeldWhileTheAppIsBusy();
+    void escapeHeldCancelsOnce_data();
+    void escapeHeldCancelsOnce();
+    void theChordKeyIsKeptWhileOurKeysLiftTheModifiers();
+    void aModifierLetGoWhileTheChordKeyIsHeld();
     void otherProgramsKeysPassUnlogged();
     void rightControlHeldAndTapped();
     void rightControlReleaseIsToldWhileTheAppIsBusy();
@@ -194,6 +165,9 @@ private:
     // The same, then forgets what was logged.
     bool drained();
     bool grabbed(const Grab& grab) const;
+    // The user presses Ctrl and Super and holds them; true once the window
+    // has them, its keys then forgotten.
+    bool holdThePasteModifiers();
 
     QTemporaryDir m_logFolder;
     std::unique_ptr<KeyWindow> m_window;
@@ -303,6 +277,18 @@ bool TestX11Hotkeys::grabbed(const Grab& grab) const
     return m_watch->activeGrabs().contains(grab);
 }
 
+bool TestX11Hotkeys::holdThePasteModifiers()
+{
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->sync();
+    if (!QTest::qWaitFor([this] { return m_window->pressed.size() >= 2; }, 10000))
+        return false;
+    m_window->pressed.clear();
+    m_window->held.clear();
+    return true;
+}
+
 void TestX11Hotkeys::grabSwallowsControlSuperV()
 {
     m_keyboard->key(controlL, true);
@@ -377,10 +363,20 @@ void TestX11Hotkeys::aHeldKeyThatPassedStaysWithTheWindow()
     QVERIFY2(!m_log.contains(QStringLiteral("cancel")), qPrintable(m_log.join(u',')));
 }
 
+void TestX11Hotkeys::pasteChordHeldWhileTheAppIsBusy_data()
+{
+    addRepeatRows();
+}
+
 // Ctrl+Super+V held while the main thread is busy, V repeating: no V
 // reaches the window, and the take is pasted once.
 void TestX11Hotkeys::pasteChordHeldWhileTheAppIsBusy()
 {
+    QFETCH(bool, outerRepeats);
+    m_keyboard->setOuterRepeat(outerRepeats);
+    const auto repeatBack = qScopeGuard([this] { m_keyboard->setOuterRepeat(false); });
+    RawKeyTimes stamps(g_server->display().toLatin1());
+    QVERIFY(stamps.isOpen());
     m_keyboard->key(controlL, true);
     m_keyboard->key(superL, true);
     m_keyboard->key(keyV, true);
@@ -401,6 +397,114 @@ void TestX11Hotkeys::pasteChordHeldWhileTheAppIsBusy()
     QVERIFY(settle());
     QCOMPARE(m_log, QStringList{"pasteLast"});
     QVERIFY(!m_window->pressed.contains(Qt::Key_V));
+    // The outer server's repeats did come as releases and presses.
+    QCOMPARE(stamps.count(keyV) > 2, outerRepeats);
+}
+
+void TestX11Hotkeys::escapeHeldCancelsOnce_data()
+{
+    addRepeatRows();
+}
+
+// Escape held for a second while something is under way cancels it once,
+// and the window gets none of it.
+void TestX11Hotkeys::escapeHeldCancelsOnce()
+{
+    QFETCH(bool, outerRepeats);
+    m_keyboard->setOuterRepeat(outerRepeats);
+    const auto repeatBack = qScopeGuard([this] { m_keyboard->setOuterRepeat(false); });
+    m_active = true;
+    m_monitor->refresh();
+    QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
+    RawKeyTimes stamps(g_server->display().toLatin1());
+    QVERIFY(stamps.isOpen());
+    m_keyboard->key(escape, true);
+    m_keyboard->sync();
+    QTest::qWait(1500);
+    m_keyboard->key(escape, false);
+    m_keyboard->sync();
+    QVERIFY(handledAll());
+    QCOMPARE(m_log.filter(QStringLiteral("cancel")), QStringList{"cancel"});
+    QVERIFY(settle());
+    QVERIFY(!m_window->pressed.contains(Qt::Key_Escape));
+    QCOMPARE(stamps.count(escape) > 2, outerRepeats);
+}
+
+// Our own keys lift the user's modifiers for a moment (as a paste's Ctrl+V
+// does while the user still holds the paste chord): the chord's key pressed
+// meanwhile reaches no window as a bare letter and is the chord the user
+// holds, and our own keys still reach the window.
+void TestX11Hotkeys::theChordKeyIsKeptWhileOurKeysLiftTheModifiers()
+{
+    OwnDisplay ours(XOpenDisplay(g_server->display().toLatin1().constData()));
+    QVERIFY(ours);
+    const auto post = [&](unsigned keycode, bool press) {
+        m_posted.note(keycode, press);
+        XTestFakeKeyEvent(ours.get(), keycode, press, CurrentTime);
+        XSync(ours.get(), False);
+    };
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+
+    post(superL, false);
+    post(controlL, false);
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, (QStringList{"pasteLast", "pasteLast"}));
+    post(controlL, true);
+    post(keyV, true);
+    post(keyV, false);
+    post(controlL, false);
+    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
+    post(controlL, true);
+    post(superL, true);
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, (QStringList{"pasteLast", "pasteLast", "pasteLast"}));
+
+    m_keyboard->key(superL, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    post(superL, false);
+    post(controlL, false);
+    QVERIFY(settle());
+    // Let go, the key is the user's own again.
+    m_window->pressed.clear();
+    m_window->held.clear();
+    m_keyboard->tap(keyV);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_window->pressed, QList<int>{Qt::Key_V});
+    QCOMPARE(m_window->held, QList<Qt::KeyboardModifiers>{Qt::NoModifier});
+    QCOMPARE(m_log.size(), 3);
+}
+
+// Super let go while V is still held: the next V, under Ctrl alone, is the
+// user's own Ctrl+V.
+void TestX11Hotkeys::aModifierLetGoWhileTheChordKeyIsHeld()
+{
+    m_keyboard->key(controlL, true);
+    m_keyboard->key(superL, true);
+    m_keyboard->key(keyV, true);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    m_keyboard->key(superL, false);
+    m_keyboard->key(keyV, false);
+    m_keyboard->sync();
+    m_window->pressed.clear();
+    m_window->held.clear();
+    // A press of its own, well after the release.
+    m_keyboard->key(keyV, true, 100);
+    m_keyboard->key(keyV, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
+    QVERIFY(settle());
+    QCOMPARE(m_log, QStringList{"pasteLast"});
 }
 
 void TestX11Hotkeys::otherProgramsKeysPassUnlogged()
@@ -433,7 +537,7 @@ void TestX11Hotkeys::rightControlHeldAndTapped()
     QCOMPARE(m_log.at(2), QStringLiteral("down"));
     // Held times are the spans between the server's own time stamps, which
     // a loaded machine does not stretch or shrink on their way to us.
-    const QList<Time> times = stamps.take(controlR, 4);
+    const QList<unsigned long> times = stamps.take(controlR, 4);
     QVERIFY2(times.size() == 4, "the server never reported the four key events");
     const auto span = [&](int from) {
         return QStringLiteral("up %1").arg(double(times.at(from + 1) - times.at(from)) / 1000, 0, 'f', 3);
@@ -493,12 +597,7 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
 {
     platform::XTestKeyPoster keys(m_posted, g_server->display().toLatin1());
     // The user still holds the paste-last chord when our Ctrl+V goes out.
-    m_keyboard->key(controlL, true);
-    m_keyboard->key(superL, true);
-    m_keyboard->sync();
-    QTRY_VERIFY(m_window->pressed.size() >= 2);
-    m_window->pressed.clear();
-    m_window->held.clear();
+    QVERIFY(holdThePasteModifiers());
     QVERIFY(awaitTask(keys.postKeystroke(9, 0x40000)));
     QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
     QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
@@ -521,6 +620,35 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
     m_keyboard->sync();
     QTRY_VERIFY(!m_window->held.isEmpty());
     QCOMPARE(m_window->held.constLast(), Qt::KeyboardModifiers(Qt::NoModifier));
+}
+
+// The user holds the paste chord's modifiers when our Ctrl+V is asked
+// for, and taps V again while it waits for them: it waits for the V too
+// (its grab would take our keys), then goes out under Ctrl alone.
+void TestX11Hotkeys::chordsWaitForAKeyPressedMeanwhile()
+{
+    platform::XTestKeyPoster keys(m_posted, g_server->display().toLatin1());
+    QVERIFY(holdThePasteModifiers());
+    auto posted = std::make_shared<std::optional<bool>>();
+    [](QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+        *out = co_await task;
+    }(keys.postKeystroke(9, 0x40000), posted);
+    m_keyboard->key(keyV, true);
+    m_keyboard->sync();
+    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    // Held past the time the modifiers are waited for.
+    QTest::qWait(int(platform::KeyPoster::modifierWait.count()) * 2);
+    QVERIFY(!*posted);
+    m_keyboard->key(keyV, false);
+    m_keyboard->sync();
+    QTRY_COMPARE(*posted, std::optional<bool>(true));
+    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
+    m_keyboard->key(superL, false);
+    m_keyboard->key(controlL, false);
+    m_keyboard->sync();
+    QVERIFY(settle());
+    QCOMPARE(m_log, QStringList{"pasteLast"});
 }
 
 void TestX11Hotkeys::recordingTakesTheWholeKeyboard()

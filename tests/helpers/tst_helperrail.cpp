@@ -247,7 +247,7 @@ void TstHelperRail::selectAndClose()
     rail.model->hover(true);
     rail.model->select(rail.first().id.toString());
     QCOMPARE(rail.model->modeName(), QStringLiteral("card"));
-    QCOMPARE(rail.card->name(), rail.first().name);
+    QCOMPARE(rail.card->name(), QChar(0x2068) + rail.first().name + QChar(0x2069));
     // Hover does nothing while the card is open.
     rail.model->hover(false);
     rail.clock.advance(2);
@@ -290,14 +290,25 @@ void TstHelperRail::followsThePointerToAnotherScreen()
     QCOMPARE(rail.model->frame()->right() + 1, 3200);
 }
 
+// A helper's name stands isolated, without its controls, wherever the rail
+// and its card show or read it.
 void TstHelperRail::tabLabel()
 {
     Rail rail;
+    QVERIFY(rail.store.update(rail.first().id, [](Helper& h) { h.name = QStringLiteral("Ada\u202Eevil\u0007"); }));
     const QList<Helper> pinned = rail.store.pinnedHelpers();
     rail.jobs[pinned[1].id] = {run(QStringLiteral("Old"), Job::Status::done),
                                run(QStringLiteral("Compare prices"), Job::Status::working, 5, 2)};
-    QCOMPARE(rail.model->tabLabel(), QStringLiteral("Helpers: %1, %2 is working, %3")
-                                         .arg(pinned[0].name, pinned[1].name, pinned[2].name));
+    const auto isolated = [](const QString& name) { return QChar(0x2068) + name + QChar(0x2069); };
+    QCOMPARE(rail.model->tabLabel(), QStringLiteral("Helpers: \u2068Adaevil\u2069, %1 is working, %2")
+                                         .arg(isolated(pinned[1].name), isolated(pinned[2].name)));
+    QCOMPARE(rail.model->rows().at(0).toMap().value("name").toString(), QStringLiteral("\u2068Adaevil\u2069"));
+    rail.pointer = rail.inside();
+    rail.model->hover(true);
+    rail.model->select(pinned[0].id.toString());
+    QCOMPARE(rail.card->name(), QStringLiteral("\u2068Adaevil\u2069"));
+    QCOMPARE(rail.card->fieldTitle(), QStringLiteral("Task for \u2068Adaevil\u2069"));
+    QCOMPARE(rail.card->placeholder(), QStringLiteral("Give \u2068Adaevil\u2069 a task\u2026"));
     const QVariantMap row = rail.model->rows().at(1).toMap();
     QCOMPARE(row.value("status").toString(), QStringLiteral("Working: \u2068Compare prices\u2069, 2 of 5"));
     QCOMPARE(rail.model->rows().at(0).toMap().value("status").toString(), QStringLiteral("Ready"));
@@ -434,7 +445,7 @@ void TstHelperRail::views()
     QTRY_VERIFY(list->isVisible() && !tab->isVisible());
     QCOMPARE(list->height() + 0.0, 260.0);
     QCOMPARE(list->x() + list->width(), 260.0 - 8);
-    QVERIFY(test::findItem(railView.get(), QStringLiteral("row-") + rail.first().name));
+    QVERIFY(test::findItem(railView.get(), QStringLiteral("row-") + rail.first().id.toString(QUuid::WithoutBraces)));
 
     rail.model->select(rail.first().id.toString());
     QQuickWindow cardWindow;

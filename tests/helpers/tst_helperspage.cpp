@@ -72,7 +72,7 @@ void TstHelpersPage::tiles()
     QCOMPARE(rows.size(), 2);
     const QVariantList second = rows.at(1).toList();
     QCOMPARE(second.size(), 3);
-    QCOMPARE(second.at(0).toMap().value("name").toString(), QStringLiteral("Planner"));
+    QCOMPARE(second.at(0).toMap().value("name").toString(), QStringLiteral("\u2068Planner\u2069"));
     QVERIFY(second.at(1).toMap().isEmpty() && second.at(2).toMap().isEmpty());
     QCOMPARE(second.at(0).toMap().value("status").toString(), QStringLiteral("No tasks yet"));
 
@@ -254,7 +254,7 @@ void TstHelpersPage::memorySection()
     const QVariantMap row = page.editor().factRows().first().toMap();
     QCOMPARE(row.value("day").toString(), QStringLiteral("20 Dec"));
     QCOMPARE(row.value("text").toString(), QStringLiteral("Prefers window seats on long flights"));
-    QCOMPARE(row.value("from").toString(), QStringLiteral("From Book flights"));
+    QCOMPARE(row.value("from").toString(), QStringLiteral("From \u2068Book flights\u2069"));
 }
 
 void TstHelpersPage::organizerCandidates()
@@ -366,11 +366,15 @@ void TstHelpersPage::namesStayInsideTheirSentences()
     working.title = title;
     working.helperID = named.id;
     page.jobs = {working};
-    QCOMPARE(page.page->tileRows().at(0).toList().at(0).toMap().value("working").toString(),
-             "Working on " + isolated(shownTitle));
+    const QVariantMap tile = page.page->tileRows().at(0).toList().at(0).toMap();
+    QCOMPARE(tile.value("working").toString(), "Working on " + isolated(shownTitle));
+    QCOMPARE(tile.value("name").toString(), isolated(shownName));
+    QCOMPARE(tile.value("pinLabel").toString(), "Show " + isolated(shownName) + " on the screen edge");
+    QCOMPARE(tile.value("editLabel").toString(), "Edit " + isolated(shownName));
     QCOMPARE(HelperStatus::line(named, working, now), "Working: " + isolated(shownTitle));
 
     page.page->edit(named.id.toString());
+    QCOMPARE(page.editor().shownName(), isolated(shownName));
     QCOMPARE(page.editor().deleteTitle(), "Delete " + isolated(shownName) + "?");
     QCOMPARE(page.editor().deleteLabel(), "Move " + isolated(shownName) + " to the Bin");
 
@@ -458,11 +462,15 @@ void TstHelpersPage::pageView()
         QQuickItem* item = test::findItem(window.contentItem(), name);
         return item && item->isVisible();
     };
-    QVERIFY(shown(QStringLiteral("tile-") + scout.name));
+    QVERIFY(shown(QStringLiteral("tile-") + scout.id.toString(QUuid::WithoutBraces)));
+    QQuickItem* pin = test::findItem(test::findItem(window.contentItem(), QStringLiteral("tile-") + scout.id.toString(QUuid::WithoutBraces)),
+                                     QStringLiteral("pin"));
+    QVERIFY(pin);
+    QCOMPARE(pin->property("label").toString(), QStringLiteral("Show \u2068%1\u2069 on the screen edge").arg(scout.name));
     QVERIFY(!shown(QStringLiteral("noHelpers")));
     QVERIFY(shown(QStringLiteral("railSwitch")));
     QVERIFY(shown(QStringLiteral("todaysIdeas")));
-    QVERIFY(shown(QStringLiteral("candidate-Sort the inbox")));
+    QVERIFY(shown(QStringLiteral("candidate-") + json::uuidText(page.jobs.first().id)));
 
     page.page->newHelper();
     QTRY_VERIFY(shown(QStringLiteral("sheetTitle")));

@@ -36,11 +36,11 @@ private Q_SLOTS:
         QTest::addColumn<IslandText::ProgressKind>("kind");
         using K = IslandText::ProgressKind;
         QTest::newRow("web, trimmed") << "  Searching the web: best pizza  " << "Searching the web for best pizza" << K::web;
-        QTest::newRow("connected app") << "Using connected apps: drive_files.search" << "Using Drive" << K::app;
-        QTest::newRow("unknown app") << "Using connected apps: ?" << "Using a connected app" << K::app;
-        QTest::newRow("tool failed") << "chat: post didn't work" << "Chat didn't respond. Trying another way." << K::app;
+        QTest::newRow("connected app") << "Using connected apps: drive_files.search" << "Using \u2068Drive\u2069" << K::app;
+        QTest::newRow("unknown app") << "Using connected apps: ?" << "Using \u2068a connected app\u2069" << K::app;
+        QTest::newRow("tool failed") << "chat: post didn't work" << "\u2068Chat\u2069 didn't respond. Trying another way." << K::app;
         QTest::newRow("connector failed") << "connected apps: notes-search didn't work"
-                                          << "Notes didn't respond. Trying another way." << K::app;
+                                          << "\u2068Notes\u2069 didn't respond. Trying another way." << K::app;
         QTest::newRow("failed without colon goes on") << "Using mail didn't work" << "Using mail didn't work" << K::other;
         QTest::newRow("using a tool") << "Using mail: send" << "Using mail" << K::app;
         QTest::newRow("using without colon") << "Using things" << "Using things" << K::other;
@@ -222,12 +222,12 @@ private Q_SLOTS:
     {
         JobSnapshot job;
         job.title = QStringLiteral("Report");
-        QCOMPARE(IslandText::jobLine(job, IslandText::ProgressKind::waiting), QStringLiteral("Report · question 1 of 3"));
+        QCOMPARE(IslandText::jobLine(job, IslandText::ProgressKind::waiting), QStringLiteral("\u2068Report\u2069 · question 1 of 3"));
         job.questionsAsked = 2;
-        QCOMPARE(IslandText::jobLine(job, IslandText::ProgressKind::waiting), QStringLiteral("Report · question 2 of 3"));
-        QCOMPARE(IslandText::jobLine(job, IslandText::ProgressKind::web), QStringLiteral("Report"));
+        QCOMPARE(IslandText::jobLine(job, IslandText::ProgressKind::waiting), QStringLiteral("\u2068Report\u2069 · question 2 of 3"));
+        QCOMPARE(IslandText::jobLine(job, IslandText::ProgressKind::web), QStringLiteral("\u2068Report\u2069"));
         job.steps = {{QStringLiteral("a"), QStringLiteral("completed")}, {QStringLiteral("b"), QStringLiteral("pending")}};
-        QCOMPARE(IslandText::jobLine(job, IslandText::ProgressKind::other), QStringLiteral("Report · 1 of 2"));
+        QCOMPARE(IslandText::jobLine(job, IslandText::ProgressKind::other), QStringLiteral("\u2068Report\u2069 · 1 of 2"));
     }
 
     void lineHeights()

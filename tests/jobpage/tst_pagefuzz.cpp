@@ -2,6 +2,7 @@
 // mutations of it from a fixed seed, as UTF-8 and as raw UTF-16 with lone
 // surrogates: no page breaks the parser or the calendar file.
 #include "PageChecks.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ private:
 
 void TestPageFuzz::initTestCase()
 {
-    const QDir folder(QStringLiteral(PAGE_CORPUS));
+    const QDir folder(vimsel::test::projectFile(QStringLiteral("tests/jobpage/corpus")));
     for (const QString& name : folder.entryList(QDir::Files)) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -81,7 +82,7 @@ void TestPageFuzz::initTestCase()
 void TestPageFuzz::corpus_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QDir folder(QStringLiteral(PAGE_CORPUS));
+    const QDir folder(vimsel::test::projectFile(QStringLiteral("tests/jobpage/corpus")));
     for (const QString& name : folder.entryList(QDir::Files)) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));

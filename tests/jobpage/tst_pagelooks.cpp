@@ -331,12 +331,12 @@ void TestPageLooks::emptyPage()
     Job done = job(Job::Status::done);
     done.summary = QStringLiteral("OUTCOME: {\"outcome\":\"ok\"}");
     model.show(done, QString());
-    QCOMPARE(model.emptySentence(), QStringLiteral("Trip plan finished without a page."));
+    QCOMPARE(model.emptySentence(), QStringLiteral("\u2068Trip plan\u2069 finished without a page."));
     QCOMPARE(model.emptySummary(), QString());
     done.outputs = QStringList{"plan.pdf"};
     done.summary = QString(1500, u's');
     model.show(done, QString());
-    QCOMPARE(model.emptySentence(), QStringLiteral("Trip plan finished without a page. Its files are below."));
+    QCOMPARE(model.emptySentence(), QStringLiteral("\u2068Trip plan\u2069 finished without a page. Its files are below."));
     QCOMPARE(model.emptySummary(), QString(1000, u's'));
 
     model.show(job(Job::Status::stopped), QString());

@@ -124,10 +124,10 @@ void TestPageModel::hostilePages_data()
     QTest::addColumn<QString>("kind");
     // What the empty page says.
     QTest::addColumn<QString>("sentence");
-    const QString none = QStringLiteral("Trip finished without a page.");
+    const QString none = QStringLiteral("\u2068Trip\u2069 finished without a page.");
     QTest::newRow("fifo") << QStringLiteral("fifo") << none;
     QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << none;
-    QTest::newRow("2 MiB") << QStringLiteral("big") << QStringLiteral("Trip wrote a page over 1 MiB, too large to show.");
+    QTest::newRow("2 MiB") << QStringLiteral("big") << QStringLiteral("\u2068Trip\u2069 wrote a page over 1 MiB, too large to show.");
     QTest::newRow("not UTF-8") << QStringLiteral("latin1") << none;
     QTest::newRow("a folder") << QStringLiteral("folder") << none;
 }
@@ -178,7 +178,7 @@ void TestPageModel::unknownJobKeepsThePage()
     f.page->open(unknown);
     f.tick();
     f.tick();
-    QCOMPARE(f.page->model().title(), QStringLiteral("Trip"));
+    QCOMPARE(f.page->model().title(), QStringLiteral("\u2068Trip\u2069"));
     QCOMPARE(f.page->model().source(), QStringLiteral("words"));
     QVERIFY(f.page->isRefreshing());
     QCOMPARE(log.lines().filter(QStringLiteral("is not in the list")).size(), 1);
@@ -211,7 +211,7 @@ void TestPageModel::runAgainOpensTheNewRun()
     QCOMPARE(f.deck.seen, QList<QUuid>{failed.id});
     const std::optional<QUuid> shown = f.page->model().jobID();
     QVERIFY(shown && *shown != failed.id);
-    QCOMPARE(f.page->model().title(), QStringLiteral("Trip"));
+    QCOMPARE(f.page->model().title(), QStringLiteral("\u2068Trip\u2069"));
     QCOMPARE(f.page->model().status(), QStringLiteral("working"));
     QVERIFY(!f.jobs().job(failed.id));
     QVERIFY(f.page->isRefreshing());

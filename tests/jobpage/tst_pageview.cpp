@@ -69,7 +69,7 @@ void TestPageView::headerShowsTheJob()
     NotchCardPanel* panel = f.page->panel();
     QVERIFY(panel);
     QCOMPARE(panel->size(), QSize(600, 680));
-    QCOMPARE(textOf(findItem(panel->card(), "pageTitle")), QStringLiteral("Plan the trip"));
+    QCOMPARE(textOf(findItem(panel->card(), "pageTitle")), QStringLiteral("\u2068Plan the trip\u2069"));
     QVERIFY(textOf(findItem(panel->card(), "pageSubtitle")).startsWith(QLatin1String("Finished at ")));
     QVERIFY2(textOf(findItem(panel->card(), "pageSubtitle")).endsWith(QStringLiteral(" \u00b7 1 file")),
              qPrintable(textOf(findItem(panel->card(), "pageSubtitle"))));
@@ -182,9 +182,9 @@ void TestPageView::emptyFinishedPage()
                              QStringLiteral("Booked **two** seats.\nOUTCOME: {\"outcome\":\"Booked\"}"), {"plan.pdf"});
     f.page->open(job.id);
     QQuickItem* root = f.page->panel()->card();
-    QCOMPARE(textOf(findItem(root, "emptyTitle")), QStringLiteral("Trip"));
+    QCOMPARE(textOf(findItem(root, "emptyTitle")), QStringLiteral("\u2068Trip\u2069"));
     QCOMPARE(textOf(findItem(root, "emptySentence")),
-             QStringLiteral("Trip finished without a page. Its files are below."));
+             QStringLiteral("\u2068Trip\u2069 finished without a page. Its files are below."));
     QCOMPARE(textOf(findItem(root, "emptySummary")), QStringLiteral("Booked two seats."));
 }
 

@@ -168,7 +168,7 @@ void TestPageWindow::staysAboveAndResetsOnReopen()
     QTRY_COMPARE(placeOf(*panel).size(), QSize(500, 450));
     const QRect moved = placeOf(*panel);
     f.page->open(second.id);
-    QCOMPARE(f.page->model().title(), QStringLiteral("Second"));
+    QCOMPARE(f.page->model().title(), QStringLiteral("\u2068Second\u2069"));
     QTest::qWait(100);
     QCOMPARE(placeOf(*panel), moved);
 

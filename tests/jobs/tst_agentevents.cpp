@@ -100,13 +100,13 @@ void TstAgentEvents::events_data()
         << QStringLiteral("Searching the web: kettles") << QString() << none << QString();
     QTest::newRow("apps tool starts")
         << QByteArray(R"({"type":"item.started","item":{"type":"mcp_tool_call","server":"vimsel-apps","tool":"send"}})")
-        << QStringLiteral("Using connected apps: send") << QString() << none << QString();
+        << QStringLiteral("Using \u2068connected apps\u2069: \u2068send\u2069") << QString() << none << QString();
     QTest::newRow("apps tool fails")
         << QByteArray(R"({"type":"item.completed","item":{"type":"mcp_tool_call","server":"vimsel-apps","tool":"send","status":"failed"}})")
         << QStringLiteral("connected apps: send didn't work") << QString() << none << QString();
     QTest::newRow("unnamed tool")
         << QByteArray(R"({"type":"item.started","item":{"type":"mcp_tool_call"}})")
-        << QStringLiteral("Using connector: ?") << QString() << none << QString();
+        << QStringLiteral("Using \u2068connector\u2069: \u2068?\u2069") << QString() << none << QString();
     QTest::newRow("other item kind") << QByteArray(R"({"type":"item.started","item":{"type":"reasoning","text":"x"}})")
                                      << keep << QString() << none << QString();
 }

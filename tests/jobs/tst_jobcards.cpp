@@ -144,7 +144,7 @@ void TstJobCards::screenStepCard()
     QCOMPARE(panel.fittingSize().width(), 460.0);
     test::verifyPanelFitsItsCard(panel);
     QCOMPARE(text(panel, QStringLiteral("trailing")), status);
-    QCOMPARE(text(panel, QStringLiteral("header")), QStringLiteral("Taxes needs one step on your screen:"));
+    QCOMPARE(text(panel, QStringLiteral("header")), QStringLiteral("\u2068Taxes\u2069 needs one step on your screen:"));
     for (const QString& name : visible)
         QVERIFY2(shows(panel, name), qPrintable(name));
     for (const QString& name : hidden)

@@ -87,13 +87,13 @@ void TstJobNotice::speaksOnlyWhenItShould_data()
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QStringList>("spoken");
     const int done = int(Job::Status::done);
-    QTest::newRow("done without outcome") << done << true << true << false << "" << QStringList{"Finished Taxes."};
+    QTest::newRow("done without outcome") << done << true << true << false << "" << QStringList{"Finished \u2068Taxes\u2069."};
     QTest::newRow("done with outcome") << done << true << true << false << "Filed." << QStringList{"Filed."};
     QTest::newRow("failed") << int(Job::Status::failed) << true << true << false << "" << QStringList();
     QTest::newRow("stopped") << int(Job::Status::stopped) << true << true << false << "" << QStringList();
     QTest::newRow("answers not spoken") << done << false << true << false << "" << QStringList();
     QTest::newRow("on a call, quiet") << done << true << true << true << "" << QStringList();
-    QTest::newRow("on a call, not quiet") << done << true << false << true << "" << QStringList{"Finished Taxes."};
+    QTest::newRow("on a call, not quiet") << done << true << false << true << "" << QStringList{"Finished \u2068Taxes\u2069."};
 }
 
 void TstJobNotice::speaksOnlyWhenItShould()

@@ -161,7 +161,7 @@ void TstQuestionCard::queuesOneQuestionPerJob()
     QCOMPARE(f.bubbles, (QStringList{"Which year?", "", "Which city?"}));
     QCOMPARE(f.log, QStringList{"job question answered (4 chars)"});
     f.clock.advance(1);
-    QCOMPARE(f.voice.spoken, QStringList{"Trip needs you. Which city?"});
+    QCOMPARE(f.voice.spoken, QStringList{"\u2068Trip\u2069 needs you. Which city?"});
 }
 
 void TstQuestionCard::closingAJob_data()
@@ -224,7 +224,7 @@ void TstQuestionCard::readsAloudOnlyWhenItShould()
     f.clock.advance(0.89);
     QVERIFY(f.voice.spoken.isEmpty());
     f.clock.advance(5);
-    QCOMPARE(f.voice.spoken, spoken ? QStringList{"Taxes needs you. Which year?"} : QStringList());
+    QCOMPARE(f.voice.spoken, spoken ? QStringList{"\u2068Taxes\u2069 needs you. Which year?"} : QStringList());
 }
 
 void TstQuestionCard::voiceWindowEndsAfter75Seconds()
@@ -353,7 +353,7 @@ void TstQuestionCard::itemLimits()
     QCOMPARE(f.card->current()->number, number);
     QCOMPARE(f.card->current()->jobTitle, QString(119, QLatin1Char('t')) + QStringLiteral("👍🏽"));
     QCOMPARE(f.card->kindText(), QStringLiteral("Question · %1 of 3").arg(number));
-    QCOMPARE(f.stack.presented.last().label, f.card->current()->jobTitle + QStringLiteral(" asks"));
+    QCOMPARE(f.stack.presented.last().label, QChar(0x2068) + f.card->current()->jobTitle + QChar(0x2069) + QStringLiteral(" asks"));
     for (int i = 0; i < JobQuestionCard::queueLimit + 2; ++i)
         f.card->show(Fixture::job(QStringLiteral("J%1").arg(i)), Fixture::question(QStringLiteral("Q?")));
     QCOMPARE(f.card->waiting(), JobQuestionCard::queueLimit);
@@ -394,7 +394,7 @@ void TstQuestionCard::viewFollowsTheCard()
     QVERIFY(panel);
     QVERIFY2(panel->error().isEmpty(), qPrintable(panel->error()));
     QCOMPARE(panel->card()->implicitWidth(), 460.0);
-    QCOMPARE(part(*f.card, "asks")->property("text").toString(), QStringLiteral("Trip asks:"));
+    QCOMPARE(part(*f.card, "asks")->property("text").toString(), QStringLiteral("\u2068Trip\u2069 asks:"));
     test::verifyPanelFitsItsCard(*static_cast<NotchCardPanel*>(f.card->panel()));
     QCOMPARE(part(*f.card, "placeholder")->property("text").toString(), QStringLiteral("Or type an answer"));
     QVERIFY(shown(part(*f.card, "choices")));

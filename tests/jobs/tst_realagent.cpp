@@ -14,6 +14,7 @@
 #include "PrivateNetwork.h"
 #include "TempDataFolder.h"
 #include "WrappedMcpServer.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ namespace {
 
 QString g_noNetwork;
 
-const QString agentProgram = QStringLiteral(VIMSEL_TEST_AGENT);
+const QString agentProgram = vimsel::test::projectFile(QStringLiteral("tests/jobs/agent/node_modules/.bin/codex"));
 
 // The Responses stream of one turn whose final message is `text`.
 QByteArray streamOf(const QString& text)

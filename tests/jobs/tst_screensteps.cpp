@@ -296,7 +296,7 @@ void TstScreenSteps::cardStates()
         s.request->userDidIt();
     }
     QCOMPARE(look.kind(), QStringLiteral("Screen step \u00B7 1 of %1").arg(state == u"covered" ? 20 : 3));
-    QCOMPARE(look.header(), QStringLiteral("Taxes needs one step on your screen:"));
+    QCOMPARE(look.header(), QStringLiteral("\u2068Taxes\u2069 needs one step on your screen:"));
     QTEST(look.status(), "status");
     QTEST(look.middle(), "middle");
     QStringList labels;

@@ -68,7 +68,7 @@ void TstSpokenNotices::questionIsReadOnceOnTheSynthesizer()
     clock.advance(0.9);
     clock.advance(80);
     QCOMPARE(synthesizer.spoken.size(), 1);
-    QCOMPARE(synthesizer.spoken.first().text, QStringLiteral("Trip needs you. Which city?"));
+    QCOMPARE(synthesizer.spoken.first().text, QStringLiteral("\u2068Trip\u2069 needs you. Which city?"));
 }
 
 QTEST_GUILESS_MAIN(TstSpokenNotices)

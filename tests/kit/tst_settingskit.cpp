@@ -4,6 +4,7 @@
 
 #include "QuickItems.h"
 #include "ScopedEnv.h"
+#include "TestPaths.h"
 
 #include "kit/DesktopApps.h"
 #include "kit/LongText.h"
@@ -262,7 +263,7 @@ void TestSettingsKit::appNames()
 
 std::unique_ptr<QObject> TestSettingsKit::openGallery(QQuickWindow& window)
 {
-    QQmlComponent component(&m_engine, QUrl::fromLocalFile(QStringLiteral(KIT_GALLERY)));
+    QQmlComponent component(&m_engine, QUrl::fromLocalFile(vimsel::test::projectFile(QStringLiteral("tests/kit/KitGallery.qml"))));
     std::unique_ptr<QObject> made(component.create());
     auto* page = qobject_cast<QQuickItem*>(made.get());
     if (!page) {

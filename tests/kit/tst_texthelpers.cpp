@@ -1,3 +1,4 @@
+#include "kit/CharacterReference.h"
 #include "kit/ParseJSONObject.h"
 #include "kit/RelativeDateText.h"
 #include "kit/TimestampText.h"
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void relativeDateIgnoresTheUsersLanguage();
     void timestamps_data();
     void timestamps();
+    void characterReferences_data();
+    void characterReferences();
 };
 
 void TestTextHelpers::jsonObject_data()
@@ -148,6 +151,33 @@ void TestTextHelpers::timestamps()
     QFETCH(double, seconds);
     QFETCH(QString, stamp);
     QCOMPARE(timestampText(seconds), stamp);
+}
+
+void TestTextHelpers::characterReferences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("hexadecimal emoji") << "&#x1F600;" << QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("a surrogate stays") << "&#xD800;" << "&#xD800;";
+    QTest::newRow("above the last character") << "&#1114112;" << "&#1114112;";
+    QTest::newRow("NUL stays as written") << "a&#0;b" << "a&#0;b";
+    QTest::newRow("unknown name") << "&bogus;" << "&bogus;";
+    QTest::newRow("upper-case name") << "&AMP;&Mdash;" << "&\u2014";
+    QTest::newRow("no ampersand") << "plain" << "plain";
+    // As a browser reads them.
+    QTest::newRow("a number without its semicolon") << "&#83end" << "Send";
+    QTest::newRow("a Latin-1 name without its semicolon") << "&nbspsend &copy 2025" << "\u00a0send \u00a9 2025";
+    QTest::newRow("other names need their semicolon") << "&rarr send &rarr;" << "&rarr send \u2192";
+    QTest::newRow("Windows-1252 numbers") << "&#150;&#151;&#129;" << "\u2013\u2014\u0081";
+    QTest::newRow("HTML 4 letters") << "&Eacute;&eacute;&Omicron;&upsih;" << "\u00c9\u00e9\u039f\u03d2";
+    QTest::newRow("a lone ampersand") << "R&D & more &" << "R&D & more &";
+}
+
+void TestTextHelpers::characterReferences()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, decoded);
+    QCOMPARE(CharacterReference::decoded(text), decoded);
 }
 
 QTEST_GUILESS_MAIN(TestTextHelpers)

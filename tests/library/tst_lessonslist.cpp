@@ -297,7 +297,7 @@ void TestLessonsList::playerChoosesAndPlaysASteps()
     QCOMPARE(player->playLabel(), QStringLiteral("Play"));
     QCOMPARE(player->stepLine(), QStringLiteral("Step 1 of 10"));
     const QVariantList steps = player->stepValues();
-    QCOMPARE(steps[1].toMap().value("label").toString(), QStringLiteral("\u201CSave\u201D"));
+    QCOMPARE(steps[1].toMap().value("label").toString(), QStringLiteral("\u201C\u2068Save\u2069\u201D"));
     QVERIFY(steps[0].toMap().value("label").toString().isEmpty());
     // The row numbered 5.
     player->setStep(4);

@@ -275,15 +275,15 @@ void TestLibraryPage::cardActionsReachTheLibrary()
     QCOMPARE(robot.value("badge").toString(), QStringLiteral("3D sketch"));
     QVERIFY(robot.value("question").toString().isEmpty());
     QVERIFY(robot.value("hasPicture").toBool());
-    QCOMPARE(robot.value("starLabel").toString(), QStringLiteral("Star Robot"));
-    QCOMPARE(robot.value("moreLabel").toString(), QStringLiteral("More for Robot"));
+    QCOMPARE(robot.value("starLabel").toString(), QStringLiteral("Star \u2068Robot\u2069"));
+    QCOMPARE(robot.value("moreLabel").toString(), QStringLiteral("More for \u2068Robot\u2069"));
 
     page.model->toggleStar(page.id("Robot"));
     QCOMPARE(page.labels().at(1), QStringLiteral("Starred \u00B7 1"));
     page.model->setSection(LibraryPageModel::starred);
     const QVariantMap starred = cards->cardAt(0);
     QCOMPARE(starred.value("starHelp").toString(), LibraryPageModel::starHelp(true));
-    QCOMPARE(starred.value("starLabel").toString(), QStringLiteral("Unstar Robot"));
+    QCOMPARE(starred.value("starLabel").toString(), QStringLiteral("Unstar \u2068Robot\u2069"));
     page.model->toggleStar(page.id("Robot"));
     QCOMPARE(page.model->content(), QStringLiteral("empty"));
 
@@ -382,7 +382,7 @@ void TestLibraryPage::cardRowsStayAsTheLibraryChanges()
     page.model->toggleStar(page.id(first));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().at(0).toModelIndex().row(), 0);
-    QCOMPARE(cards->cardAt(0).value("starLabel").toString(), QStringLiteral("Unstar ") + first);
+    QCOMPARE(cards->cardAt(0).value("starLabel").toString(), QStringLiteral("Unstar \u2068") + first + QChar(0x2069));
     QCOMPARE(inserts.size() + removals.size(), 0);
 
     // The deleted card goes and the next drawing takes the free place.

@@ -776,7 +776,7 @@ void TestLiveGuide::riskyPressAsksTwice()
     LiveGuide& guide = world.start();
     const ScreenElement remove = element("AXButton", "Delete", QRectF(100, 100, 60, 20));
     guide.present(clickOn(remove));
-    const QString ask = QStringLiteral("That will press “Delete”. Press it again within 8 seconds to go ahead.");
+    const QString ask = QStringLiteral("That will press “\u2068Delete\u2069”. Press it again within 8 seconds to go ahead.");
     QCOMPARE(guide.doIt({remove}), ask);
     QVERIFY(world.keys.clicks.isEmpty());
     world.clock.advance(9);

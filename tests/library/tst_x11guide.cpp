@@ -2,6 +2,7 @@
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
 #include "SessionBus.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "actions/agents/AgentActions.h"
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_app.setProcessEnvironment(env);
-        m_app.start(QStringLiteral(GUIDE_APP));
+        m_app.start(vimsel::test::builtFile("GUIDE_APP"));
         QVERIFY(saw("ready ", 20000));
         QVERIFY(QTest::qWaitFor([this] {
             m_out += m_app.readAllStandardOutput();
@@ -256,7 +257,7 @@ private Q_SLOTS:
     void followsThroughThePanel()
     {
         QProcess other;
-        other.start(QStringLiteral(LESSON_WINDOW), {QStringLiteral("--class"), QStringLiteral("OtherApp")});
+        other.start(vimsel::test::builtFile("LESSON_WINDOW"), {QStringLiteral("--class"), QStringLiteral("OtherApp")});
         QVERIFY(other.waitForReadyRead(20000));
         activateFixture();
         LiveGuide& guide = start();

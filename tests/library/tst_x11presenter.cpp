@@ -2,6 +2,7 @@
 #include "FakeSketches.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "library/presenter/Presenter.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
     void escapeEndsItWhileAnotherAppIsActive()
     {
         QProcess other;
-        other.start(QStringLiteral(LESSON_WINDOW), {QStringLiteral("--class"), QStringLiteral("OtherApp")});
+        other.start(vimsel::test::builtFile("LESSON_WINDOW"), {QStringLiteral("--class"), QStringLiteral("OtherApp")});
         QVERIFY(other.waitForReadyRead(20000));
         const QByteArray id = g_server->run(QStringLiteral("xdotool"), {"search", "--class", "OtherApp"}).trimmed();
         QVERIFY(!id.isEmpty());

@@ -88,14 +88,14 @@ private Q_SLOTS:
         QVERIFY(rig.detector.reportsCall());
         QVERIFY(!rig.detector.prompt());
         rig.scan(zoomWithMic);
-        QCOMPARE(rig.detector.prompt(), std::optional<MeetingDetector::Prompt>({"Zoom", "Zoom call at " +
+        QCOMPARE(rig.detector.prompt(), std::optional<MeetingDetector::Prompt>({"Zoom", "\u2068Zoom\u2069 call at " +
             MeetingTitles::shortTime(QDateTime::currentDateTime())}));
         QCOMPARE(rig.published, 1);
         QCOMPARE(log.lines(), QStringList{"meeting prompt: Zoom"});
         rig.detector.acceptPrompt(true);
         QVERIFY(!rig.detector.prompt());
         QCOMPARE(rig.meetings.calls.size(), 1);
-        QVERIFY(rig.meetings.calls.first().startsWith("start Zoom call at "));
+        QVERIFY(rig.meetings.calls.first().startsWith("start \u2068Zoom\u2069 call at "));
         QCOMPARE(rig.meetings.appHint, std::optional<QString>("Zoom"));
         QVERIFY(rig.store->settings().meetingVideo);
     }
@@ -240,7 +240,7 @@ private Q_SLOTS:
         rig.store->setSettings(settings);
         rig.detector.handleMeetTabEvent("joined", QStringLiteral("abc-defg-hij"));
         QCOMPARE(rig.meetings.calls.size(), 1);
-        QVERIFY(rig.meetings.calls.first().startsWith("start Google Meet call at "));
+        QVERIFY(rig.meetings.calls.first().startsWith("start \u2068Google Meet\u2069 call at "));
         rig.meetings.setRecording(true);
         rig.detector.handleMeetTabEvent("joined", QStringLiteral("Again"));
         QCOMPARE(rig.meetings.calls.size(), 1);

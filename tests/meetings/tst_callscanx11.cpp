@@ -2,6 +2,7 @@
 #include "PulseClients.h"
 #include "PulseFixture.h"
 #include "PrivateDesktop.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "meetings/CallScan.h"
@@ -133,7 +134,7 @@ private:
     bool open(const QString& name, const QString& windowClass, const QString& title)
     {
         const QString program = m_programs.filePath(name);
-        if (!QFile::exists(program) && !QFile::copy(QStringLiteral(CALL_WINDOW), program))
+        if (!QFile::exists(program) && !QFile::copy(vimsel::test::builtFile("CALL_WINDOW"), program))
             return false;
         QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         auto window = std::make_unique<QProcess>();

@@ -162,15 +162,15 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("hint");
         QTest::addColumn<QString>("looking");
         QTest::addColumn<QString>("waiting");
-        QTest::newRow("a hint") << std::optional<QString>("Zoom") << QStringLiteral("Looking for the Zoom window\u2026")
-                                << QStringLiteral("Video starts when the Zoom window appears");
+        QTest::newRow("a hint") << std::optional<QString>("Zoom") << QStringLiteral("Looking for the \u2068Zoom\u2069 window\u2026")
+                                << QStringLiteral("Video starts when the \u2068Zoom\u2069 window appears");
         QTest::newRow("no hint") << std::optional<QString>() << QStringLiteral("Looking for the meeting window\u2026")
                                  << QStringLiteral("Video starts when the meeting window appears");
         const QString longHint = QString(40, QLatin1Char('a')) + QStringLiteral("bcd");
         QTest::newRow("a long hint") << std::optional<QString>(longHint)
-                                     << QStringLiteral("Looking for the ") + QString(40, QLatin1Char('a')) + QStringLiteral(" window\u2026")
-                                     << QStringLiteral("Video starts when the ") + QString(40, QLatin1Char('a'))
-                                            + QStringLiteral(" window appears");
+                                     << QStringLiteral("Looking for the \u2068") + QString(40, QLatin1Char('a')) + QStringLiteral("\u2069 window\u2026")
+                                     << QStringLiteral("Video starts when the \u2068") + QString(40, QLatin1Char('a'))
+                                            + QStringLiteral("\u2069 window appears");
     }
 
     // A call window that never shows up: the director keeps waiting and

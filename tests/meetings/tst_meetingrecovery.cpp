@@ -1,5 +1,6 @@
 #include "SmallDisk.h"
 #include "StoreFixture.h"
+#include "TestPaths.h"
 
 #include "meetings/MeetingSnapshots.h"
 
@@ -148,7 +149,7 @@ private Q_SLOTS:
         test::StoreFixture data;
         QVERIFY(QDir().mkpath(data.dataPath));
         QProcess host;
-        host.start(QStringLiteral(MEETINGS_RECORDING_HOST),
+        host.start(vimsel::test::builtFile("MEETINGS_RECORDING_HOST"),
                    {data.dataPath, QStringLiteral("good morning"), QStringLiteral("shall we begin"),
                     QStringLiteral("yes let us start")});
         QVERIFY(host.waitForStarted(30000));

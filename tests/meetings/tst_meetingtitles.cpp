@@ -55,7 +55,10 @@ private Q_SLOTS:
         QTest::newRow("slack") << Text() << Text("Slack") << "Slack huddle at " + shortTime();
         QTest::newRow("teams") << Text("Teams call") << Text("Microsoft Teams") << "Teams call at " + shortTime();
         QTest::newRow("other app cut to 30")
-            << Text() << Text(QString(40, 'x')) << QString(30, 'x') + " call at " + shortTime();
+            << Text() << Text(QString(40, 'x')) << QChar(0x2068) + QString(30, 'x') + QChar(0x2069) + " call at " + shortTime();
+        // An app's name cannot turn the title around it.
+        QTest::newRow("other app with an override")
+            << Text() << Text(QStringLiteral("Zoom\u202Eevil")) << "\u2068Zoomevil\u2069 call at " + shortTime();
         QTest::newRow("a real title trimmed") << Text("  Planning \n") << Text("Zoom") << QStringLiteral("Planning");
         QTest::newRow("a long title cut to 120") << Text(QString(130, 'y')) << Text() << QString(120, 'y');
     }
@@ -95,7 +98,7 @@ private Q_SLOTS:
         meeting.date = at;
         meeting.app = QStringLiteral("Zoom");
         meeting.title = QStringLiteral("Meeting Mar 14, 2025 at 9:05 AM (recovered)");
-        QCOMPARE(MeetingTitles::meetingDisplayTitle(meeting), "Zoom call at " + shortTime() + " (recovered)");
+        QCOMPARE(MeetingTitles::meetingDisplayTitle(meeting), "\u2068Zoom\u2069 call at " + shortTime() + " (recovered)");
         meeting.title = QStringLiteral("Budget");
         QCOMPARE(MeetingTitles::meetingDisplayTitle(meeting), QStringLiteral("Budget"));
     }

@@ -26,11 +26,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("call");
-        QTest::newRow("en_US") << "en_US" << QStringLiteral("Zoom call at 2:05 PM");
-        QTest::newRow("en_GB") << "en_GB" << QStringLiteral("Zoom call at 14:05");
-        QTest::newRow("de_DE") << "de_DE" << QStringLiteral("Zoom call at 14:05");
+        QTest::newRow("en_US") << "en_US" << QStringLiteral("\u2068Zoom\u2069 call at 2:05 PM");
+        QTest::newRow("en_GB") << "en_GB" << QStringLiteral("\u2068Zoom\u2069 call at 14:05");
+        QTest::newRow("de_DE") << "de_DE" << QStringLiteral("\u2068Zoom\u2069 call at 14:05");
         // Qt's C locale writes seconds; the title keeps hours and minutes.
-        QTest::newRow("C") << "C" << QStringLiteral("Zoom call at 14:05");
+        QTest::newRow("C") << "C" << QStringLiteral("\u2068Zoom\u2069 call at 14:05");
     }
 
     void shortTimes()
@@ -83,8 +83,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("meet") << std::optional<QString>("Google Meet") << "Meet window";
         QTest::newRow("teams") << std::optional<QString>("Microsoft Teams") << "Teams window";
-        QTest::newRow("zoom") << std::optional<QString>("Zoom") << "Zoom window";
-        QTest::newRow("untrimmed") << std::optional<QString>(" Zoom") << " Zoom window";
+        QTest::newRow("zoom") << std::optional<QString>("Zoom") << "\u2068Zoom\u2069 window";
+        QTest::newRow("untrimmed") << std::optional<QString>(" Zoom") << "\u2068 Zoom\u2069 window";
         QTest::newRow("empty") << std::optional<QString>("") << "meeting window";
         QTest::newRow("none") << std::optional<QString>() << "meeting window";
     }

@@ -188,7 +188,10 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("app");
         QTest::addColumn<QString>("line");
         QTest::newRow("en_US, Zoom") << "en_US" << std::optional<QString>(QStringLiteral("Zoom"))
-                                     << "Tue, Jan 14, 2025 · 3:45 PM · 42:10 · Zoom";
+                                     << "Tue, Jan 14, 2025 · 3:45 PM · 42:10 · \u2068Zoom\u2069";
+        // A stored app name cannot turn the line around it.
+        QTest::newRow("an override in the app") << "en_GB" << std::optional<QString>(QStringLiteral("Zoom\u202Eevil"))
+                                                << "Tue, 14 Jan 2025 · 15:45 · 42:10 · \u2068Zoomevil\u2069";
         QTest::newRow("en_GB, no app") << "en_GB" << std::optional<QString>() << "Tue, 14 Jan 2025 · 15:45 · 42:10";
         QTest::newRow("empty app counts") << "en_GB" << std::optional<QString>(QString())
                                           << "Tue, 14 Jan 2025 · 15:45 · 42:10 · ";

@@ -440,7 +440,7 @@ void HomeValuesTest::viewFollowsTheDeckAndTheJobs()
     QCOMPARE(view.otherCards().size(), 2);
     f.deck.deck.removeLast();
     QCOMPARE(view.pagerText(), QStringLiteral("4 of 4"));
-    QCOMPARE(view.frontCard().value("title").toString(), QStringLiteral("Result 3"));
+    QCOMPARE(view.frontCard().value("title").toString(), QStringLiteral("\u2068Result 3\u2069"));
 
     // A done result with a page opens the page; one with an output alone opens it.
     QTemporaryDir folder;

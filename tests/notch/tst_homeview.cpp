@@ -176,7 +176,7 @@ void HomeViewTest::wideHomeMeasuresTallerWithJobs()
     const QStringList shown = texts(m_window->content());
     QVERIFY2(shown.contains(QStringLiteral("Working \u00b7 3")), qPrintable(shown.join(" | ")));
     QVERIFY(shown.contains(QStringLiteral("3 jobs working. You can keep going.")));
-    QVERIFY(shown.contains(QStringLiteral("Research 0")));
+    QVERIFY(shown.contains(QStringLiteral("\u2068Research 0\u2069")));
     QVERIFY2(m_panel->state().shape().height() > narrow - 100,
              qPrintable(QStringLiteral("%1 %2").arg(narrow).arg(m_panel->state().shape().height())));
 }

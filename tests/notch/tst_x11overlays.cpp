@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
+#include "TestPaths.h"
 #include "WindowStacking.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
@@ -335,8 +336,8 @@ void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("from a Qt program") << QStringLiteral(DRAG_SOURCE) << QStringList();
-    QTest::newRow("from a GTK program") << QStringLiteral("/usr/bin/python3") << QStringList{QStringLiteral(GTK_DRAG_SOURCE)};
+    QTest::newRow("from a Qt program") << vimsel::test::builtFile("DRAG_SOURCE") << QStringList();
+    QTest::newRow("from a GTK program") << QStringLiteral("/usr/bin/python3") << QStringList{vimsel::test::projectFile(QStringLiteral("tests/support/GtkDragSource.py"))};
 }
 
 void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()

@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(made->sentence(),
                  QStringLiteral("Made from your four answers. Tick what to add; nothing you already have changes."));
         QVERIFY(made->caps().isEmpty());
-        QCOMPARE(made->helperTitle(), QStringLiteral("Atlas, a helper"));
+        QCOMPARE(made->helperTitle(), QStringLiteral("\u2068Atlas\u2069, a helper"));
         QCOMPARE(made->helperRole(), QStringLiteral("Keeps your proposals moving"));
     }
 

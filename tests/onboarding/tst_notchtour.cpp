@@ -114,7 +114,7 @@ private Q_SLOTS:
                                                " anywhere on your computer and ask about what's on your screen. I'll point at "
                                                "things and walk you through, one step at a time."));
         QVERIFY(steps[2].line.startsWith(u"Hold Right Alt and talk instead of typing."));
-        QVERIFY(steps[3].line.startsWith(u"Quill waits on this edge with your other helpers."));
+        QVERIFY(steps[3].line.startsWith(u"\u2068Quill\u2069 waits on this edge with your other helpers."));
 
         m_settings.customShortcuts.clear();
         const QList<SpokenNotchTour::Step> bare = SpokenNotchTour::steps(frame, frame, m_settings, {});

@@ -81,8 +81,8 @@ void TestDraftCard::texts_data()
     QTest::addColumn<QString>("hint");
     QTest::newRow("no target") << QVariant() << "Draft · reply" << "Insert"
                                << "Edit freely. Ctrl+↩ puts it in the reply box. Nothing is sent until you send it.";
-    QTest::newRow("Mail") << QVariant("Mail") << "Draft · Mail" << "Insert in Mail"
-                          << "Edit freely. Ctrl+↩ puts it in Mail's reply box. Nothing is sent until you send it.";
+    QTest::newRow("Mail") << QVariant("Mail") << "Draft · Mail" << "Insert in \u2068Mail\u2069"
+                          << "Edit freely. Ctrl+↩ puts it in \u2068Mail\u2069's reply box. Nothing is sent until you send it.";
 }
 
 void TestDraftCard::texts()

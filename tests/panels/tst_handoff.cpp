@@ -169,13 +169,13 @@ void TestHandOff::chatGetsPictureThenWords()
 {
     Fixture f;
     f.apps.run(claude, 11);
-    QCOMPARE(f.send(picture(), QStringLiteral("  What is this?\n"), claude, true), QStringLiteral("Sent to Claude."));
+    QCOMPARE(f.send(picture(), QStringLiteral("  What is this?\n"), claude, true), QStringLiteral("Sent to \u2068Claude\u2069."));
     QCOMPARE(f.received, (QStringList{"ctrl+v picture 1", "ctrl+v What is this?", "return"}));
     QCOMPARE(f.cues.played, QStringList{"send"});
 
     // A picture with no words pastes the picture alone.
     f.received.clear();
-    QCOMPARE(f.send(picture(), QString(), claude, false), QStringLiteral("In Claude, ready to send."));
+    QCOMPARE(f.send(picture(), QString(), claude, false), QStringLiteral("In \u2068Claude\u2069, ready to send."));
     QCOMPARE(f.received, QStringList{"ctrl+v picture 1"});
 }
 
@@ -183,7 +183,7 @@ void TestHandOff::codingAgentGetsThePathLine()
 {
     Fixture f;
     f.apps.run(cursor, 12);
-    QCOMPARE(f.send(picture(), QString(), cursor, false), QStringLiteral("In Cursor, ready to send."));
+    QCOMPARE(f.send(picture(), QString(), cursor, false), QStringLiteral("In \u2068Cursor\u2069, ready to send."));
     QCOMPARE(f.received.size(), 1);
     QVERIFY2(f.received[0].startsWith("ctrl+v Screenshot: " + f.screenshots.folder() + "/screen-"), qPrintable(f.received[0]));
     const QString path = f.received[0].mid(QStringLiteral("ctrl+v Screenshot: ").size());
@@ -215,11 +215,11 @@ void TestHandOff::clipboardComesBack()
 void TestHandOff::notInstalledAndNeverInFront()
 {
     Fixture f;
-    QCOMPARE(f.send(std::nullopt, "x", claude, false), QStringLiteral("Claude isn't installed."));
+    QCOMPARE(f.send(std::nullopt, "x", claude, false), QStringLiteral("\u2068Claude\u2069 isn't installed."));
     f.apps.run(claude, 11);
     f.apps.activationWorks = false;
     const double start = f.clock.now();
-    QCOMPARE(f.send(std::nullopt, "x", claude, false), QStringLiteral("Claude didn't come to the front."));
+    QCOMPARE(f.send(std::nullopt, "x", claude, false), QStringLiteral("\u2068Claude\u2069 didn't come to the front."));
     QVERIFY(f.clock.now() - start >= 2.9);
     QVERIFY(f.received.isEmpty());
 }
@@ -229,9 +229,9 @@ void TestHandOff::launchesWhenNotRunning()
     Fixture f;
     f.apps.installed.insert(chatgpt);
     f.apps.launchWorks = false;
-    QCOMPARE(f.send(std::nullopt, "x", chatgpt, false), QStringLiteral("Couldn't open ChatGPT."));
+    QCOMPARE(f.send(std::nullopt, "x", chatgpt, false), QStringLiteral("Couldn't open \u2068ChatGPT\u2069."));
     f.apps.launchWorks = true;
-    QCOMPARE(f.send(std::nullopt, "hello", chatgpt, false), QStringLiteral("In ChatGPT, ready to send."));
+    QCOMPARE(f.send(std::nullopt, "hello", chatgpt, false), QStringLiteral("In \u2068ChatGPT\u2069, ready to send."));
     QCOMPARE(f.apps.log, (QStringList{"launch " + chatgpt, "launch " + chatgpt, "activate " + chatgpt}));
     QCOMPARE(f.received, QStringList{"ctrl+v hello"});
 }
@@ -247,7 +247,7 @@ void TestHandOff::anotherWindowInFrontStops()
         f.apps.front = HandOffApps::App{99, 99, QStringLiteral("other"), QStringLiteral("Other")};
     };
     QCOMPARE(f.send(picture(), QStringLiteral("words"), claude, true),
-             QStringLiteral("Claude was no longer in front; nothing more was sent."));
+             QStringLiteral("\u2068Claude\u2069 was no longer in front; nothing more was sent."));
     QCOMPARE(f.received, QStringList{"ctrl+v picture 1"});
     QCOMPARE(f.clipboard.text(), QStringLiteral("kept"));
 }
@@ -263,7 +263,7 @@ void TestHandOff::returnOnlyToTheTarget()
             f.apps.front = HandOffApps::App{99, 99, QStringLiteral("other"), QStringLiteral("Other")};
     };
     QCOMPARE(f.send(std::nullopt, QStringLiteral("words"), vscode, true),
-             QStringLiteral("VS Code was no longer in front; nothing more was sent."));
+             QStringLiteral("\u2068VS Code\u2069 was no longer in front; nothing more was sent."));
     QCOMPARE(f.received, QStringList{"ctrl+v words"});
 }
 
@@ -311,7 +311,7 @@ void TestHandOff::talkToATerminalPastesNothing()
         QCoreApplication::processEvents();
         f.clock.advance(0.05);
     }
-    QCOMPARE(QCoro::waitFor(chat), std::optional<QString>(QStringLiteral("In Claude, ready to send.")));
+    QCOMPARE(QCoro::waitFor(chat), std::optional<QString>(QStringLiteral("In \u2068Claude\u2069, ready to send.")));
 }
 
 void TestHandOff::screenshotsNamesAndModes()

@@ -101,14 +101,14 @@ void TestRegionPick::panelTexts()
     const HandOffTarget chatgpt = HandOffTarget::catalog()[1];
     const HandOffTarget cursor = HandOffTarget::catalog()[3];
     model.reset(QImage(), {chatgpt, cursor});
-    QCOMPARE(model.buttonTitle(), QStringLiteral("Paste in ChatGPT"));
-    QCOMPARE(model.hint(), QStringLiteral("Your words and the picture wait in ChatGPT for you to send. Change the default "
+    QCOMPARE(model.buttonTitle(), QStringLiteral("Paste in \u2068ChatGPT\u2069"));
+    QCOMPARE(model.hint(), QStringLiteral("Your words and the picture wait in \u2068ChatGPT\u2069 for you to send. Change the default "
                                           "in Settings › Assistant."));
     QList<bool> stored;
     model.setSendsHook([&](bool sends) { stored.append(sends); });
     model.setSends(true);
     QCOMPARE(stored, QList<bool>{true});
-    QCOMPARE(model.buttonTitle(), QStringLiteral("Send to ChatGPT"));
+    QCOMPARE(model.buttonTitle(), QStringLiteral("Send to \u2068ChatGPT\u2069"));
     QCOMPARE(model.hint(), QStringLiteral("The picture is pasted with your words. Nothing goes until you press the button."));
     model.choose(1);
     QCOMPARE(model.hint(), QStringLiteral("Coding agents get the picture as a file path, then your words."));

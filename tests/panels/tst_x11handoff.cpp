@@ -196,7 +196,7 @@ void TestX11HandOff::chatGetsPictureThenWordsAndTheClipboardIsBack()
     QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
     QImage picture(24, 16, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
-    QCOMPARE(send(*m_keys, picture, QStringLiteral("  What is on it?  "), true), QStringLiteral("Sent to Claude."));
+    QCOMPARE(send(*m_keys, picture, QStringLiteral("  What is on it?  "), true), QStringLiteral("Sent to \u2068Claude\u2069."));
     // The picture, then the words, then Return, in the chat app.
     QTRY_COMPARE(m_chat->toPlainText(), QStringLiteral("[picture]What is on it?\n"));
     QCOMPARE(m_chat->pictures, QStringList{QStringLiteral("24x16")});
@@ -213,7 +213,7 @@ void TestX11HandOff::anotherWindowInFrontStopsTheSend()
         g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_messageWindow});
     };
     QCOMPARE(send(keys, std::nullopt, QStringLiteral("first part"), true),
-             QStringLiteral("Claude was no longer in front; nothing more was sent."));
+             QStringLiteral("\u2068Claude\u2069 was no longer in front; nothing more was sent."));
     QTRY_COMPARE(m_chat->toPlainText(), QStringLiteral("first part"));
     QTest::qWait(300);
     QCOMPARE(m_chat->toPlainText(), QStringLiteral("first part"));
@@ -230,7 +230,7 @@ void TestX11HandOff::aClosedAppIsStartedFromItsEntry()
     HandOffSender sender({apps, *m_keys, *QApplication::clipboard(), platform::Clock::system(), *m_shots, nullptr});
     auto task = sender.send(std::nullopt, QStringLiteral("hello"), HandOffTarget::catalog()[1], false);
     QVERIFY(QTest::qWaitFor([&] { return task.isReady(); }, 20000));
-    QCOMPARE(QCoro::waitFor(task), QStringLiteral("In ChatGPT, ready to send."));
+    QCOMPARE(QCoro::waitFor(task), QStringLiteral("In \u2068ChatGPT\u2069, ready to send."));
     QVERIFY(apps.running(QStringLiteral("com.openai.chat")));
     const QStringList started = QString::fromUtf8(g_server->run(QStringLiteral("xdotool"),
                                                                {QStringLiteral("search"), QStringLiteral("--name"),

@@ -7,6 +7,9 @@
 
 #include "platform/ChildProcess.h"
 
+#include "TestPaths.h"
+
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -241,7 +244,7 @@ void TestChildProcess::theReaperIsFoundBesideTheProgram()
     QFETCH(bool, release);
     QTemporaryDir root;
     QString program = QCoreApplication::applicationFilePath();
-    QString reaper = QFileInfo(QStringLiteral(VIMSEL_TEST_REAPER)).canonicalFilePath();
+    QString reaper = QFileInfo(vimsel::test::builtFile("VIMSEL_TEST_REAPER")).canonicalFilePath();
     QVERIFY(QFileInfo(reaper).isExecutable());
     const QString marker = root.filePath(QStringLiteral("reaped"));
     if (release) {
@@ -255,7 +258,7 @@ void TestChildProcess::theReaperIsFoundBesideTheProgram()
         QFile script(reaper);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\necho ran > '" + QFile::encodeName(marker) + "'\nexec '"
-                     + QFile::encodeName(QStringLiteral(VIMSEL_TEST_REAPER)) + "' \"$@\"\n");
+                     + QFile::encodeName(vimsel::test::builtFile("VIMSEL_TEST_REAPER")) + "' \"$@\"\n");
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }

@@ -3,6 +3,7 @@
 // never waits for the server.
 
 #include "Prerequisite.h"
+#include "PrivateSessionBus.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 
 #include <QDBusArgument>
@@ -47,7 +48,7 @@ private:
     bool startServer(const QStringList& arguments);
     QList<Notified> notified() const;
 
-    std::unique_ptr<QProcess> m_bus;
+    std::unique_ptr<vimsel::test::PrivateSessionBus> m_bus;
     std::unique_ptr<QProcess> m_server;
 };
 
@@ -55,12 +56,9 @@ void TestFreedesktopNotifications::initTestCase()
 {
     if (QProcess::execute(QString::fromLatin1(python), {QStringLiteral("-c"), QStringLiteral("import dbusmock")}) != 0)
         VIMSEL_MISSING_PREREQUISITE("python3-dbusmock is needed");
-    m_bus = std::make_unique<QProcess>();
-    m_bus->start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_bus->waitForStarted(10000) || !m_bus->waitForReadyRead(10000))
-        VIMSEL_MISSING_PREREQUISITE("dbus-daemon is needed");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->readLine().trimmed());
+    m_bus = std::make_unique<vimsel::test::PrivateSessionBus>();
+    if (!m_bus->start())
+        VIMSEL_MISSING_PREREQUISITE(m_bus->error().toUtf8());
 }
 
 void TestFreedesktopNotifications::cleanup()

@@ -1,3 +1,4 @@
+#include "PrivateSessionBus.h"
 #include "platform/focus/LinuxFocusStatus.h"
 
 #include <QDBusConnection>
@@ -47,7 +48,6 @@ class TestLinuxFocusStatus : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void followsNotificationInhibition();
     void fallsBackToGnomeBanners();
@@ -62,7 +62,7 @@ private:
     void appendChange(const QByteArray& line);
     static std::optional<Authorization> requestAndWait(LinuxFocusStatus& status);
 
-    QProcess m_daemon;
+    vimsel::test::PrivateSessionBus m_daemon;
     QString m_address;
     QStringList m_connections;
     QTemporaryDir m_dir;
@@ -70,18 +70,8 @@ private:
 
 void TestLinuxFocusStatus::initTestCase()
 {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    QVERIFY2(m_daemon.waitForStarted(10000), "dbus-daemon is needed");
-    QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 10000);
-    m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-    QVERIFY(!m_address.isEmpty());
-}
-
-void TestLinuxFocusStatus::cleanupTestCase()
-{
-    m_daemon.terminate();
-    m_daemon.waitForFinished(5000);
+    QVERIFY2(m_daemon.start(), qPrintable(m_daemon.error()));
+    m_address = m_daemon.address();
 }
 
 void TestLinuxFocusStatus::cleanup()

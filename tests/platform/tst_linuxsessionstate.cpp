@@ -3,6 +3,7 @@
 // X server's idle time.
 
 #include "Prerequisite.h"
+#include "PrivateSessionBus.h"
 #include "XServer.h"
 #include "platform/session/LinuxSessionState.h"
 
@@ -53,18 +54,16 @@ private:
     static QDBusMessage call(QDBusConnection bus, const QString& service, const QString& path,
                              const QString& interface, const QString& method, const QVariantList& arguments = {});
 
-    std::vector<std::unique_ptr<QProcess>> m_buses;
+    std::vector<std::unique_ptr<vimsel::test::PrivateSessionBus>> m_buses;
     std::vector<std::unique_ptr<QProcess>> m_mocks;
 };
 
 QString TestLinuxSessionState::startBus()
 {
-    auto bus = std::make_unique<QProcess>();
-    bus->start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!bus->waitForStarted(10000) || !bus->waitForReadyRead(10000))
+    auto bus = std::make_unique<vimsel::test::PrivateSessionBus>();
+    if (!bus->start())
         return {};
-    const QString address = QString::fromUtf8(bus->readLine().trimmed());
+    const QString address = bus->address();
     m_buses.push_back(std::move(bus));
     return address;
 }

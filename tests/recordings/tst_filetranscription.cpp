@@ -26,7 +26,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("line");
         QTest::newRow("all three") << 192.0 << qint64(4'200'000) << "audio" << "3:12 \u00B7 4 MB \u00B7 audio";
-        QTest::newRow("under a megabyte") << 0.0 << qint64(999'999) << "audio" << "1 MB \u00B7 audio";
+        QTest::newRow("under a megabyte") << 0.0 << qint64(999'999) << "audio" << "999 kB \u00B7 audio";
+        QTest::newRow("under a kilobyte") << 0.0 << qint64(12) << "audio" << "1 kB \u00B7 audio";
+        QTest::newRow("a megabyte") << 0.0 << qint64(1'000'000) << "video" << "1 MB \u00B7 video";
         QTest::newRow("a gigabyte") << 3600.0 << qint64(1'000'000'000) << "video" << "1:00:00 \u00B7 1.0 GB \u00B7 video";
         QTest::newRow("nothing readable") << std::nan("") << qint64(0) << "audio" << "audio";
     }
@@ -326,14 +328,15 @@ private Q_SLOTS:
 
     // A file picked or dropped through a link: the file it reaches is read
     // when that is a regular file; a link to a FIFO or a device, or one that
-    // leads nowhere, is refused at once.
+    // leads nowhere, is refused at once. The window names what was picked.
     void linksPickedAndDropped_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("refusedName");
         QTest::newRow("a sound file") << "in/clip.wav" << "";
-        QTest::newRow("a FIFO") << "in/pipe.wav" << "pipe.wav";
-        QTest::newRow("a device") << "/dev/zero" << "zero";
+        QTest::newRow("a FIFO") << "in/pipe.wav" << "link.wav";
+        QTest::newRow("a device") << "/dev/zero" << "link.wav";
+        QTest::newRow("a file that is no sound") << "/etc/passwd" << "link.wav";
         QTest::newRow("nothing") << "in/gone.wav" << "link.wav";
     }
     void linksPickedAndDropped()

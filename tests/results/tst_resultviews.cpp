@@ -265,8 +265,8 @@ void TstResultViews::interruptedGroup()
     QVERIFY(card.interrupted());
     QCOMPARE(card.kind(), QStringLiteral("Interrupted"));
     QCOMPARE(card.groupTitle(), QStringLiteral("2 jobs were interrupted when Vimsel restarted."));
-    QCOMPARE(card.rows().at(0).toMap().value("text").toString(), QStringLiteral("Taxes \u00b7 1 of 2 done"));
-    QCOMPARE(card.rows().at(1).toMap().value("text").toString(), QStringLiteral("Trip \u00b7 not started"));
+    QCOMPARE(card.rows().at(0).toMap().value("text").toString(), QStringLiteral("\u2068Taxes\u2069 \u00b7 1 of 2 done"));
+    QCOMPARE(card.rows().at(1).toMap().value("text").toString(), QStringLiteral("\u2068Trip\u2069 \u00b7 not started"));
     QCOMPARE(card.runTitle(), QStringLiteral("Run 2 again"));
     card.toggle(card.rows().at(0).toMap().value("id").toString());
     QCOMPARE(card.runTitle(), QStringLiteral("Run 1 again"));

@@ -5,6 +5,7 @@
 
 #include "Prerequisite.h"
 #include "ServerRig.h"
+#include "TestPaths.h"
 
 #include "server/ExtensionManifest.h"
 
@@ -127,8 +128,8 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString extension = folder.filePath("extension");
         QDir().mkpath(extension);
-        const QString shipped = QStringLiteral(VIMSEL_SHIPPED_EXTENSION);
-        const QString support = QStringLiteral(VIMSEL_TEST_EXTENSION);
+        const QString shipped = vimsel::test::projectFile(QStringLiteral("src/server/ChromeExtension"));
+        const QString support = vimsel::test::projectFile(QStringLiteral("tests/support/browser-extension"));
         QVERIFY(QFile::copy(support + "/manifest.json", extension + "/manifest.json"));
         QVERIFY(QFile::copy(support + "/commands.js", extension + "/commands.js"));
         QVERIFY(QFile::copy(shipped + "/bridge.js", extension + "/bridge.js"));

@@ -263,9 +263,9 @@ private Q_SLOTS:
         const QString add = "Add Vimsel to Brave.";
         const QStringList before{"current On the Extensions page, turn on Developer mode, top right.",
                                  "upcoming Drag this onto the page: (tile)",
-                                 "upcoming That's it. This card turns green when Brave connects."};
+                                 "upcoming That's it. This card turns green when \u2068Brave\u2069 connects."};
         const QStringList after{"done Developer mode is on.", "done Folder dropped on the page.",
-                                "current Brave lists Vimsel now. This card turns green as soon as it connects, in a "
+                                "current \u2068Brave\u2069 lists Vimsel now. This card turns green as soon as it connects, in a "
                                 "few seconds."};
         QTest::newRow("before the drag") << false << false << false << false << add << "steps" << "" << before << "";
         QTest::newRow("after the drag") << false << false << false << true << add << "steps" << "" << after

@@ -6,18 +6,23 @@
 #include "LogTail.h"
 #include "ResidentMemory.h"
 
+#include "server/HTTPConnection.h"
 #include "server/HTTPRequestReader.h"
 #include "server/HTTPServer.h"
 #include "server/LoopbackPeer.h"
 #include "server/ServerLoop.h"
 
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <latch>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -675,6 +680,47 @@ private Q_SLOTS:
         ::close(listener);
         if (root)
             QVERIFY(other.waitForFinished(30000));
+    }
+
+    // A client gone while a file's bytes go out leaves the host running,
+    // though the host lets SIGPIPE end it (Qt's sockets set it aside, a
+    // benchmark's plain process does not) and sendfile cannot be told not
+    // to raise it.
+    void aClientGoneMidFileEndsNoHost()
+    {
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        struct sigaction before {};
+        QCOMPARE(::sigaction(SIGPIPE, &plain, &before), 0);
+        const auto restore = qScopeGuard([&before] { ::sigaction(SIGPIPE, &before, nullptr); });
+        QTemporaryFile clip;
+        QVERIFY(clip.open());
+        QVERIFY(clip.resize(1 << 20));
+        const int fileFd = ::open(QFile::encodeName(clip.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fileFd >= 0);
+        int pair[2] = {-1, -1};
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+        // The request, and the client leaves before its answer.
+        const QByteArray get = "GET /clip HTTP/1.1\r\n\r\n";
+        QCOMPARE(::send(pair[1], get.constData(), size_t(get.size()), MSG_NOSIGNAL), ssize_t(get.size()));
+        ::close(pair[1]);
+
+        ServerLoop loop;
+        QVERIFY(loop.start("test-server"));
+        std::atomic<bool> finished = false;
+        HTTPConnection* connection = nullptr;
+        loop.invoke([&] {
+            connection = new HTTPConnection(loop, pair[0], 1, {});
+            // With no head, the file's bytes are the first to go out.
+            connection->onRequest = [fileFd](HTTPConnection& client, const HTTPRequest&) {
+                client.sendFile({}, fileFd, 0, 1 << 20);
+            };
+            connection->onFinished = [&finished](HTTPConnection&) { finished = true; };
+            connection->start();
+        });
+        QTRY_VERIFY(finished.load());
+        loop.invoke([&] { delete connection; });
     }
 
     void socketTable()

@@ -593,7 +593,7 @@ void TestConnectorsPage::catalogAccounts()
     model->connectCatalogApp(QStringLiteral("Notion"));
     QCOMPARE(m_store->settings().connectors.constLast().name, QStringLiteral("Notion"));
     const QVariantMap first = model->connectorRows().constFirst().toMap();
-    QCOMPARE(first.value("title").toString(), QStringLiteral("Notion"));
+    QCOMPARE(first.value("title").toString(), QStringLiteral("\u2068Notion\u2069"));
     QCOMPARE(first.value("badge").toString(), QStringLiteral("Work"));
     QCOMPARE(first.value("detail").toString(), QStringLiteral("mcp.example.com/mcp"));
 
@@ -642,7 +642,7 @@ void TestConnectorsPage::aFailedSignInShowsItsText()
     m_signIn.failure = MCPAuth::Failure::timedOut();
     model->connectCatalogApp(app.name);
     QTRY_VERIFY(!model->isConnecting(app.name));
-    QCOMPARE(model->problem(), QStringLiteral("Couldn't connect Docs: Sign-in timed out."));
+    QCOMPARE(model->problem(), QStringLiteral("Couldn't connect \u2068Docs\u2069: Sign-in timed out."));
     QCOMPARE(m_signIn.clientIDs, (QList<std::optional<QString>>{QStringLiteral("client-1")}));
     QVERIFY(m_store->settings().connectors.isEmpty());
 
@@ -803,7 +803,7 @@ void TestConnectorsPage::connectedAppsAndAccounts()
     QCOMPARE(second.value("status").toString(), QStringLiteral("Sign-in expired"));
     QVERIFY(second.value("since").toString().isEmpty());
     QVERIFY(!second.value("reconnect").toBool()); // signed out
-    QCOMPARE(rows[2].toMap().value("title").toString(), QStringLiteral("Gone App"));
+    QCOMPARE(rows[2].toMap().value("title").toString(), QStringLiteral("\u2068Gone App\u2069"));
 
     // The add-account form: a blank alias sends nothing, a real one is trimmed
     // and the form closes once the sign-in page opened.

@@ -44,10 +44,14 @@ private Q_SLOTS:
         QVERIFY(meter.warning());
         QCOMPARE(meter.detail(), QStringLiteral("No microphone found."));
         QVERIFY(!meter.running());
-        // The next start clears the line until it fails again.
+        // The next start clears the line until it fails again (which may
+        // come before start() returns on a loaded machine).
+        QList<bool> shown;
+        connect(&meter, &MicMeter::changed, this, [&] { shown << meter.problem().has_value(); });
         meter.start();
-        QVERIFY(!meter.problem());
         QTRY_VERIFY_WITH_TIMEOUT(meter.problem().has_value(), 10000);
+        QCOMPARE(shown.first(), false);
+        QCOMPARE(shown.last(), true);
     }
 };
 

@@ -321,7 +321,7 @@ private Q_SLOTS:
                                         << "Install Chromium, Chrome, Brave, Edge or Vivaldi to use the browser agent.";
         QTest::newRow("the first three")
             << QStringList{"Google Chrome", "Brave", "Vivaldi", "Chromium"} << false
-            << QStringList{"Set up in Google Chrome", "Set up in Brave", "Set up in Vivaldi"} << works;
+            << QStringList{"Set up in \u2068Google Chrome\u2069", "Set up in \u2068Brave\u2069", "Set up in \u2068Vivaldi\u2069"} << works;
         QTest::newRow("connected") << QStringList{"Chromium"} << true << QStringList() << works;
         QTest::newRow("connected, none installed") << QStringList() << true << QStringList() << works;
     }

@@ -8,6 +8,9 @@
 #include "platform/ChildProcess.h"
 #include "sketches/SandboxedSketchRuntime.h"
 
+#include "TestPaths.h"
+
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,9 +44,9 @@ void TestReleaseTree::theProgramsItRunsAreFoundBesideIt()
     QProcess layout;
     layout.start(QStringLiteral(CMAKE_PROGRAM),
                  {QStringLiteral("-DTREE=") + tree, QStringLiteral("-DPROGRAM=") + QCoreApplication::applicationFilePath(),
-                  QStringLiteral("-DREAPER=" VIMSEL_TEST_REAPER), QStringLiteral("-DSKETCH_RUNNER=" SKETCH_RUNNER),
-                  QStringLiteral("-DPDF_MODULE=" PDF_MODULE), QStringLiteral("-DGEOMETRY_MODULE=" GEOMETRY_MODULE),
-                  QStringLiteral("-DRELEASE_JSON=") + json, QStringLiteral("-P"), QStringLiteral(RELEASE_TREE_SCRIPT)});
+                  QStringLiteral("-DREAPER=") + vimsel::test::builtFile("VIMSEL_TEST_REAPER"), QStringLiteral("-DSKETCH_RUNNER=") + vimsel::test::builtFile("SKETCH_RUNNER"),
+                  QStringLiteral("-DPDF_MODULE=") + vimsel::test::builtFile("PDF_MODULE"), QStringLiteral("-DGEOMETRY_MODULE=") + vimsel::test::builtFile("GEOMETRY_MODULE"),
+                  QStringLiteral("-DRELEASE_JSON=") + json, QStringLiteral("-P"), vimsel::test::projectFile(QStringLiteral("cmake/ReleaseTree.cmake"))});
     QVERIFY(layout.waitForFinished(120000));
     QVERIFY2(layout.exitCode() == 0, layout.readAllStandardError().constData());
 

@@ -3,6 +3,9 @@
 #include "sketches/runner/RunnerSandbox.h"
 #include "platform/ChildProcess.h"
 
+#include "TestPaths.h"
+
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -119,13 +122,13 @@ private Q_SLOTS:
 
 void TestRuntime::initTestCase()
 {
-    QVERIFY2(QFile::exists(SKETCH_RUNNER), SKETCH_RUNNER);
+    QVERIFY(QFile::exists(vimsel::test::builtFile("SKETCH_RUNNER")));
 }
 
 void TestRuntime::runsAStreamedProgram()
 {
     Recorder recorder;
-    SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
+    SandboxedSketchRuntime runtime(recorder.handler(), vimsel::test::builtFile("SKETCH_RUNNER"));
     const QString program = QStringLiteral(
         "const base = box({size: [2, 0.2, 1], color: '#336699'})\n"
         "for (var i = 0; i < 4; i++) {\n  cylinder({r: 0.1, h: 1, on: base, at: [i - 1.5, 0.6, 0]})\n}\n"
@@ -151,7 +154,7 @@ void TestRuntime::runsAStreamedProgram()
 void TestRuntime::finishAndStop()
 {
     Recorder recorder;
-    SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
+    SandboxedSketchRuntime runtime(recorder.handler(), vimsel::test::builtFile("SKETCH_RUNNER"));
     runtime.feed(QStringLiteral("sphere({r: 1})\n"));
     std::atomic<int> calls{0};
     runtime.finish([&] { ++calls; });
@@ -167,7 +170,7 @@ void TestRuntime::finishAndStop()
 
     // Stopped before the end: the finish still answers once.
     Recorder early;
-    SandboxedSketchRuntime cut(early.handler(), SKETCH_RUNNER);
+    SandboxedSketchRuntime cut(early.handler(), vimsel::test::builtFile("SKETCH_RUNNER"));
     std::atomic<int> once{0};
     cut.feed(QStringLiteral("while (true) {}\n"));
     cut.finish([&] { ++once; });
@@ -180,7 +183,7 @@ void TestRuntime::finishAndStop()
 void TestRuntime::animatesThroughTheRunner()
 {
     Recorder recorder;
-    SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
+    SandboxedSketchRuntime runtime(recorder.handler(), vimsel::test::builtFile("SKETCH_RUNNER"));
     runtime.feed(QStringLiteral("var s = sphere({r: 1})\nanimate(function (t) { s.at = [0, 1 + t, 0] })\n"));
     std::atomic<bool> finished{false};
     runtime.finish([&] { finished = true; });
@@ -205,7 +208,7 @@ void TestRuntime::animatesThroughTheRunner()
 void TestRuntime::runnerIsLockedIn()
 {
     Recorder recorder;
-    SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
+    SandboxedSketchRuntime runtime(recorder.handler(), vimsel::test::builtFile("SKETCH_RUNNER"));
     std::atomic<bool> finished{false};
     runtime.feed(QStringLiteral("sphere({r: 1})\n"));
     runtime.finish([&] { finished = true; });
@@ -401,12 +404,12 @@ struct ProbedRunner {
     {
         platform::ChildProcess::prepare(process);
         QProcessEnvironment environment;
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RUNNER_LIMITS_PROBE));
+        environment.insert(QStringLiteral("LD_PRELOAD"), vimsel::test::builtFile("RUNNER_LIMITS_PROBE"));
         environment.insert(QStringLiteral("RUNNER_PROBE"), tries);
         // A runner built with the sanitizers loads their library after it.
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(SKETCH_RUNNER), {});
+        process.start(vimsel::test::builtFile("SKETCH_RUNNER"), {});
     }
     ~ProbedRunner()
     {
@@ -435,7 +438,7 @@ struct ProbedRunner {
 
 void TestRuntime::theRunnerCannotChangeTheAppsLimits()
 {
-    QVERIFY2(QFile::exists(RUNNER_LIMITS_PROBE), RUNNER_LIMITS_PROBE);
+    QVERIFY(QFile::exists(vimsel::test::builtFile("RUNNER_LIMITS_PROBE")));
     const QList<rlim_t> limits = ownLimits();
     ProbedRunner runner(QStringLiteral("limits"));
     QVERIFY(runner.process.waitForStarted(30000));
@@ -526,7 +529,7 @@ void TestRuntime::hostilePrograms()
     QFETCH(QString, statement);
     QFETCH(QString, warning);
     Recorder recorder;
-    SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
+    SandboxedSketchRuntime runtime(recorder.handler(), vimsel::test::builtFile("SKETCH_RUNNER"));
     QTRY_VERIFY_WITH_TIMEOUT(runtime.runnerProcessId() > 0, 10000);
     const qint64 first = runtime.runnerProcessId();
     runtime.feed(QStringLiteral("var base = box({size: [1, 1, 1]});\n") + statement
@@ -564,7 +567,7 @@ void TestRuntime::hostilePrograms()
 void TestRuntime::aRunnerThatDies()
 {
     Recorder recorder;
-    SandboxedSketchRuntime runtime(recorder.handler(), SKETCH_RUNNER);
+    SandboxedSketchRuntime runtime(recorder.handler(), vimsel::test::builtFile("SKETCH_RUNNER"));
     runtime.feed(QStringLiteral("var ball = sphere({r: 1});"));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.parts(), 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(runtime.runnerProcessId() > 0, 30000);
@@ -583,7 +586,7 @@ void TestRuntime::aRunnerThatDies()
     QCOMPARE(events[2], (SketchEvent{SketchEvent::Label{1, QStringLiteral("ball")}}));
 
     Recorder tired;
-    SandboxedSketchRuntime again(tired.handler(), SKETCH_RUNNER);
+    SandboxedSketchRuntime again(tired.handler(), vimsel::test::builtFile("SKETCH_RUNNER"));
     for (int round = 0; round <= SketchRunnerChannel::restartLimit; ++round) {
         // A part from this runner says it is up; then it goes.
         again.feed(QStringLiteral("sphere({r: 1});"));

@@ -70,7 +70,7 @@ void TestShapeCalls::mirrorPairs()
     QVERIFY((near(parts[0].at, {1.15f, 0, 0})));
     QVERIFY((near(parts[1].at, {-1.15f, 0, 0})));
     QCOMPARE(parts[2].at, parts[3].at);
-    QCOMPARE(middle.warnings(), (QStringList{"sphere was mirrored across the middle, so the pair was spread apart."}));
+    QCOMPARE(middle.warnings(), (QStringList{"\u2068sphere\u2069 was mirrored across the middle, so the pair was spread apart."}));
 
     // The image's shape, pivot and turn are reflected.
     SketchEngineHarness turned;
@@ -90,7 +90,7 @@ void TestShapeCalls::partLimit()
                               "sphere({r: 0.1, name: 'dot', copies: {count: 4, around: [0, 1, 0]}})\n"
                               "var last = sphere({r: 0.1})\ntitle(last.id)"));
     QCOMPARE(sketch.parts().size(), std::size_t(300));
-    QCOMPARE(sketch.warnings(), (QStringList{"Copies of dot were capped at the 300-part sketch limit.",
+    QCOMPARE(sketch.warnings(), (QStringList{"Copies of \u2068dot\u2069 were capped at the 300-part sketch limit.",
                                              "The 300-part sketch limit was reached; sphere was skipped."}));
     QCOMPARE(sketch.titles(), (QStringList{"-1"}));
 }

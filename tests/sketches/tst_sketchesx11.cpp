@@ -21,6 +21,7 @@
 #include "HeldFrame.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
+#include "TestPaths.h"
 #include "XServer.h"
 
 #include "boards/ModelLabels.h"
@@ -264,7 +265,7 @@ void SketchesX11Test::stream(bool composited)
     services.sketch.clock = &platform::Clock::system();
     services.sketch.preferences = &preferences;
     services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
-        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), vimsel::test::builtFile("SKETCH_RUNNER"));
     };
     SketchStage stage(services);
     Sketch* sketch = stage.start(QStringLiteral("balls"), QStringLiteral("Balls"), false, QRectF(0, 0, 1440, 900));
@@ -329,7 +330,7 @@ void SketchesX11Test::savedFromThePanel()
     services.sketch.clock = &platform::Clock::system();
     services.sketch.preferences = &preferences;
     services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
-        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), vimsel::test::builtFile("SKETCH_RUNNER"));
     };
     QStringList filed;
     QImage filedPicture;
@@ -501,7 +502,7 @@ void SketchesX11Test::quittingWithAPanelShown()
     services.shaping = &shaping;
     services.sketch.clock = &platform::Clock::system();
     services.sketch.makeRuntime = [](SketchRuntime::Events events) -> std::unique_ptr<SketchRuntime> {
-        return std::make_unique<SandboxedSketchRuntime>(std::move(events), QStringLiteral(SKETCH_RUNNER));
+        return std::make_unique<SandboxedSketchRuntime>(std::move(events), vimsel::test::builtFile("SKETCH_RUNNER"));
     };
     auto stage = std::make_unique<SketchStage>(services);
     Sketch* sketch = stage->start(QStringLiteral("desk"), QStringLiteral("Desk"), false, QRectF(0, 0, 1440, 900));

@@ -1,4 +1,5 @@
 #include "TempDataFolder.h"
+#include "TestPaths.h"
 #include "store/HistoryEntry.h"
 #include "store/JsonCoding.h"
 #include "store/Meeting.h"
@@ -43,7 +44,7 @@ void TestCrashSafety::killedMidSaveLeavesWholeFiles()
     for (int round = 0; round < 25; ++round) {
         QProcess helper;
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper.start(QStringLiteral(STORE_SAVE_HELPER), {data, folder.file("config/preferences.conf")});
+        helper.start(vimsel::test::builtFile("STORE_SAVE_HELPER"), {data, folder.file("config/preferences.conf")});
         QVERIFY2(helper.waitForStarted(30000), qPrintable(helper.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(helper.canReadLine() || helper.state() != QProcess::Running, 30000);
         const QByteArray ready = helper.readLine().trimmed();

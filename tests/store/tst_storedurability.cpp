@@ -3,6 +3,7 @@
 #include "SmallDisk.h"
 #include "StoreFixture.h"
 #include "TempDataFolder.h"
+#include "TestPaths.h"
 #include "store/DataFolder.h"
 #include "store/Memory.h"
 #include "store/MemoryFile.h"
@@ -481,7 +482,7 @@ void TestStoreDurability::killedBackupsAreWholeOrAbsent()
     for (int round = 0; round < 20; ++round) {
         QProcess helper;
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper.start(QStringLiteral(STORE_SAVE_HELPER), {data, folder.file("config/preferences.conf"), "backups"});
+        helper.start(vimsel::test::builtFile("STORE_SAVE_HELPER"), {data, folder.file("config/preferences.conf"), "backups"});
         QVERIFY2(helper.waitForStarted(30000), qPrintable(helper.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(helper.canReadLine() || helper.state() != QProcess::Running, 30000);
         QVERIFY(helper.readLine().startsWith("ready"));

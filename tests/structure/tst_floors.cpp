@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestPaths.h"
+
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -283,7 +286,7 @@ void TestFloors::includesFollowTheFloors()
     QFETCH(Tree, tree);
     QFETCH(QStringList, expected);
 
-    QString src = QStringLiteral(VIMSEL_SOURCE_DIR);
+    QString src = vimsel::test::projectFile(QStringLiteral("src"));
     QString floorsFile = QDir(src).filePath(QStringLiteral("floors.txt"));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

@@ -15,7 +15,8 @@ using Finder = std::function<QList<qsizetype>(const QString& text)>;
 
 // A hazard that one type owns: every use found outside the owner's files
 // goes around it, in the files under `folder` whose text `scope` matches
-// (all by default).
+// (all by default), unless the file goes through the owner (`through`)
+// where a rule allows that.
 struct Rule {
     QString name;
     QString owner;
@@ -24,11 +25,11 @@ struct Rule {
     QStringList ownerFiles;
     QRegularExpression scope = QRegularExpression(QString());
     QString folder = QString();
+    QRegularExpression through = QRegularExpression();
 };
 
-Finder matching(const char* expression)
+Finder matching(const QRegularExpression& pattern)
 {
-    const QRegularExpression pattern(QString::fromLatin1(expression), QRegularExpression::MultilineOption);
     return [pattern](const QString& text) {
         QList<qsizetype> at;
         auto matches = pattern.globalMatch(text);
@@ -36,6 +37,11 @@ Finder matching(const char* expression)
             at << matches.next().capturedStart();
         return at;
     };
+}
+
+Finder matching(const char* expression)
+{
+    return matching(QRegularExpression(QString::fromLatin1(expression), QRegularExpression::MultilineOption));
 }
 
 // A QML element of `inner` type declared straight inside an element whose
@@ -63,9 +69,28 @@ Finder nestedElement(const QString& inner, const QString& outer)
     };
 }
 
+// The fields of our records that hold a name or title from outside (a
+// helper's, an app's, a file's, a calendar's, an event's, a meeting's, a
+// job's or a connector's).
+constexpr const char* outsideFields =
+    "name|title|app|appName|fileName|calendarName|jobTitle|helperName|eventTitle|meetingTitle";
+
 QList<Rule> rules()
 {
     const QStringList cpp{QStringLiteral(".cpp"), QStringLiteral(".h")};
+    const QString fields = QString::fromLatin1(outsideFields);
+    // Such a field read whole (not called, not read further) in C++ and in
+    // QML, a string literal of either, and a field handed straight to one
+    // of the owners.
+    const QString cppField = QStringLiteral("(?<![\\w.>])[A-Za-z_][\\w.\\[\\]]*(?:\\.|->)(?:") + fields
+        + QStringLiteral(")\\b(?!\\s*[.(])");
+    const QString owned = QStringLiteral(R"x((?<!OutsideText::isolated\()(?<!OutsideText::line\()(?<!OutsideText::body\())x")
+        + QStringLiteral(R"x((?<!OutsideText::withoutControls\()(?<!LogText::escaped\())x");
+    const QString cppLiteral =
+        QStringLiteral(R"((?:(?:QStringLiteral|QLatin1String)\(\s*)?u?"(?:[^"\\\n]|\\.)*"\)?)");
+    const QString qmlField = QStringLiteral("[A-Za-z_][\\w.]*\\.(?:") + fields + QStringLiteral(")\\b");
+    const QString qmlLiteral = QStringLiteral(R"("[^"\n]*")");
+    const QString plus = QStringLiteral("\\s*\\+\\s*");
     return {
         // QCoro 0.8's signal awaiter calls through a freed awaiter when a
         // queued emission comes after its wait ended.
@@ -106,6 +131,35 @@ QList<Rule> rules()
           // Hands applications over with the launcher's child setup.
           QStringLiteral("src/platform/launcher/GioAppLauncher.cpp")},
          QRegularExpression(QString()), QStringLiteral("src/")},
+        // An outside name inside one of our sentences can reorder it or
+        // break its line: what is shown, read aloud or put in a prompt goes
+        // through OutsideText, a log line through LogText. In C++ below
+        // src/: such a field joined with "+" to a string literal, or given
+        // to ".arg(", without going through either; a statement (or braced
+        // entry) that compares builds no sentence.
+        {QStringLiteral("outside name in a sentence"), QStringLiteral("OutsideText"), cpp,
+         matching(QRegularExpression(QStringLiteral(R"((?<=[;{}])(?![^;{}]*[=!]=)[^;{}]*?\K(?:)") + cppLiteral + plus
+                                     + cppField + u'|' + cppField + plus + cppLiteral
+                                     + QStringLiteral(R"(|\.arg\([^;{}]*?)") + owned + cppField + u')')),
+         {QStringLiteral("src/kit/OutsideText.cpp"), QStringLiteral("src/platform/LogText.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
+        // In QML below src/: a string literal joined with "+" to such a
+        // field of a model (an object's name excepted); the model makes the
+        // sentence, with the name isolated.
+        {QStringLiteral("outside name in a view's sentence"), QStringLiteral("OutsideText"), {QStringLiteral(".qml")},
+         matching(QRegularExpression(QStringLiteral(R"(^(?!\s*objectName\s*:)[^\n]*?\K(?:)") + qmlLiteral + plus
+                                         + QStringLiteral(R"(\(?\s*)") + qmlField + u'|' + qmlField
+                                         + QStringLiteral(R"((?:\s*\|\|\s*"")?\s*\)?)") + plus + qmlLiteral + u')',
+                                     QRegularExpression::MultilineOption)),
+         {}, QRegularExpression(QString()), QStringLiteral("src/")},
+        // A server that passes on another's key repeats gives them as
+        // releases and presses: whatever reads the server's key events for
+        // the app tells repeats through KeyRepeats. (Qt's own key events
+        // and a test's look at what a window was given are not meant.)
+        {QStringLiteral("X key event read"), QStringLiteral("KeyRepeats"), cpp,
+         matching(R"((\bcase\s+|==\s*)(XI_RawKey|XI_Key|Key)(Press|Release)\b|\bXCB_(INPUT_(RAW_)?)?KEY_(PRESS|RELEASE)\b)"),
+         {QStringLiteral("src/platform/input/KeyRepeats.h"), QStringLiteral("src/platform/input/KeyRepeats.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/"), QRegularExpression(QStringLiteral(R"(\bKeyRepeats\b)"))},
         // An overlay's presenter shapes it on every frame: a region set
         // beside it is undone by its next shaping.
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
@@ -117,6 +171,16 @@ QList<Rule> rules()
          matching(R"(\.(bottomLeft|bottomRight)\s*\(\s*\)|\btoYUp\s*\([^;]*\)\s*\.\s*(topLeft|topRight)\s*\(\s*\))"),
          {QStringLiteral("src/kit/ScreenSpace.h"), QStringLiteral("src/kit/ScreenSpace.cpp")},
          QRegularExpression(QStringLiteral(R"(\b(ScreenSpace|ScreenFrames|toYUp)\b)")), QStringLiteral("src/")},
+        // sendfile cannot take MSG_NOSIGNAL: a closed peer raises SIGPIPE,
+        // which ends a host that has not set it aside.
+        {QStringLiteral("sendfile"), QStringLiteral("HTTPConnection"), cpp, matching(R"(\bsendfile\s*\()"),
+         {QStringLiteral("src/server/HTTPConnection.cpp")}},
+        // A bus started bare outlives a test that fails or crashes, with the
+        // services it started (the accessibility bus's own among them).
+        {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"),
+         pattern("\\b(?:start|setProgram)\\s*\\(\\s*QStringLiteral\\(\"(?:dbus-daemon|[^\"]*at-spi-bus-launcher)\"\\)"),
+         {QStringLiteral("tests/support/SessionBus.cpp"), QStringLiteral("tests/support/PrivateSessionBus.cpp"),
+          QStringLiteral("tests/support/AccessibilityBus.h")}},
     };
 }
 
@@ -154,6 +218,7 @@ QStringList usesAroundOwners(const QString& root)
         for (const Rule& rule : all) {
             if (rule.ownerFiles.contains(relative) || !relative.startsWith(rule.folder)
                 || !rule.scope.match(text).hasMatch()
+                || (!rule.through.pattern().isEmpty() && rule.through.match(text).hasMatch())
                 || std::none_of(rule.suffixes.cbegin(), rule.suffixes.cend(),
                                 [&](const QString& suffix) { return relative.endsWith(suffix); }))
                 continue;
@@ -257,6 +322,54 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Spawn.cpp:2: process start outside ChildProcess",
                        "src/a/Spawn.cpp:3: process start outside ChildProcess",
                        "src/a/Start.cpp:1: process start outside ChildProcess"};
+    QTest::newRow("outside names in C++ sentences")
+        << Tree{{"src/a/Look.cpp", "QString A::line() const\n{\n    return job.title + QStringLiteral(\" is ready.\");\n}\n"
+                                   "QString A::help() const { return QStringLiteral(\"Stop %1\").arg(m_job->title); }\n"
+                                   "QString A::fine() const { return OutsideText::isolated(job.title) + u\" is ready\"; }\n"
+                                   "void A::log() { diagnosticLog(\"job \" + platform::LogText::escaped(job.title)); }\n"
+                                   "bool A::same() const { return a.name == b.name + QStringLiteral(\".monitor\"); }\n"
+                                   "QString A::called() const { return QStringLiteral(\"x\") + job.title.trimmed(); }\n"
+                                   "QVariantMap A::row() const {\n    return {{\"label\", QStringLiteral(\"Edit \")\n"
+                                   "        + helper->name}, {\"id\", id}};\n}\n"
+                                   "QString A::arg() const { return u\"Stop %1\"_s.arg(OutsideText::isolated(m->title)); }\n"},
+                {"src/kit/OutsideText.cpp", "QString b() { return QStringLiteral(\"\\u2068\") + a.name; }\n"},
+                {"tests/a/tst_a.cpp", "QCOMPARE(x, QStringLiteral(\"Stop \") + job.title);\n"}}
+        << QStringList{"src/a/Look.cpp:3: outside name in a sentence outside OutsideText",
+                       "src/a/Look.cpp:5: outside name in a sentence outside OutsideText",
+                       "src/a/Look.cpp:11: outside name in a sentence outside OutsideText"};
+    QTest::newRow("outside names in views' sentences")
+        << Tree{{"src/a/qml/View.qml", "Text { text: \"Stop \" + row.job.title + \"?\" }\n"
+                                       "Item {\n    objectName: \"row-\" + modelData.name\n"
+                                       "    Accessible.name: modelData.name\n}\n"
+                                       "Switch { label: \"Show \" + (tile.helper.name || \"\") + \" on the edge\" }\n"
+                                       "Text { text: row.job.stopQuestion }\n"
+                                       "Text { text: modelData.name + \" is on\"; elide: Text.ElideRight }\n"
+                                       "Text { text: modelData.titles + \" more\" }\n"},
+                {"tests/a/View.qml", "Text { text: \"Stop \" + row.job.title }\n"}}
+        << QStringList{"src/a/qml/View.qml:1: outside name in a view's sentence outside OutsideText",
+                       "src/a/qml/View.qml:6: outside name in a view's sentence outside OutsideText",
+                       "src/a/qml/View.qml:8: outside name in a view's sentence outside OutsideText"};
+    QTest::newRow("X key event reads")
+        << Tree{{"src/platform/input/KeyRepeats.cpp", "case XI_RawKeyPress:\n"},
+                {"src/a/Watch.cpp", "KeyRepeats m_repeats;\n\nswitch (type) {\ncase XI_RawKeyRelease:\n"},
+                {"src/a/Reader.cpp", "\nif (event.type == KeyPress)\n"},
+                {"src/a/Xcb.cpp", "\n\nswitch (type) { case XCB_INPUT_RAW_KEY_PRESS:\n"},
+                {"src/a/Window.cpp", "if (event->type() == QEvent::KeyPress)\ncase QEvent::KeyRelease:\n"},
+                {"tests/a/tst_a.cpp", "if (event.type == KeyPress)\n"}}
+        << QStringList{"src/a/Reader.cpp:2: X key event read outside KeyRepeats",
+                       "src/a/Xcb.cpp:3: X key event read outside KeyRepeats"};
+    QTest::newRow("file sends")
+        << Tree{{"src/server/HTTPConnection.cpp", "const ssize_t n = ::sendfile(socket, file, offset, count);\n"},
+                {"src/a/Fine.cpp", "// Like sendfile, but quiet.\nsendFileQuietly(fd, file, &at, n);\n"},
+                {"src/a/Copy.cpp", "\n\n::sendfile (out, in, nullptr, size);\n"}}
+        << QStringList{"src/a/Copy.cpp:3: sendfile outside HTTPConnection"};
+    QTest::newRow("bus starts")
+        << Tree{{"tests/support/SessionBus.cpp", "m_bus->setProgram(QStringLiteral(\"dbus-daemon\"));\n"},
+                {"tests/a/tst_fine.cpp", "QVERIFY(!QStandardPaths::findExecutable(QStringLiteral(\"dbus-daemon\")).isEmpty());\n"},
+                {"tests/a/tst_bus.cpp", "\nbus.start(QStringLiteral(\"dbus-daemon\"), {});\n"},
+                {"tests/b/tst_a11y.cpp", "launcher.start(QStringLiteral(\"/usr/libexec/at-spi-bus-launcher\"), {});\n"}}
+        << QStringList{"tests/a/tst_bus.cpp:2: bus start outside the bus fixtures",
+                       "tests/b/tst_a11y.cpp:1: bus start outside the bus fixtures"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

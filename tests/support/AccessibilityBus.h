@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FixtureProcess.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -9,7 +11,7 @@ namespace vimsel::test {
 
 // The accessibility bus's launcher on the test's session bus, as a desktop
 // session starts it, its switch kept in memory (no dconf service runs on a
-// private bus). Stops with the fixture.
+// private bus). The launcher and the bus it starts stop with the fixture.
 class AccessibilityBus {
 public:
     AccessibilityBus()
@@ -17,19 +19,18 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
         m_launcher.setProcessEnvironment(environment);
-        m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
+        m_launcher.setProgram(QStringLiteral("/usr/libexec/at-spi-bus-launcher"));
+        FixtureProcess::prepare(m_launcher);
+        m_launcher.start();
         m_started = m_launcher.waitForStarted(5000);
     }
-    ~AccessibilityBus()
-    {
-        m_launcher.kill();
-        m_launcher.waitForFinished(5000);
-    }
+    ~AccessibilityBus() { FixtureProcess::stop(m_launcher); }
     AccessibilityBus(const AccessibilityBus&) = delete;
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
 
     bool started() const { return m_started; }
-    qint64 processId() const { return m_launcher.processId(); }
+    // The launcher's own process.
+    qint64 processId() const { return FixtureProcess::programId(m_launcher); }
 
     // org.a11y.Status.IsEnabled as gdbus prints it, "(<true>,)"; empty
     // while the launcher does not answer.

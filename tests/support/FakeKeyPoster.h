@@ -2,6 +2,7 @@
 
 #include "platform/KeyPoster.h"
 
+#include <QCoroTimer>
 #include <QList>
 #include <QStringList>
 
@@ -33,6 +34,7 @@ public:
 
     QCoro::Task<bool> postKeystroke(qint64 code, quint64 flags) override
     {
+        co_await heldBack();
         posted.append({code, flags});
         if (onPost)
             onPost(code, flags);
@@ -60,10 +62,17 @@ public:
     }
     QCoro::Task<bool> typeText(QString text, Halt halt) override
     {
-        typed.append(text);
         halts.append(halt);
+        co_await heldBack();
+        if (halt && *halt)
+            co_return false;
+        typed.append(text);
         co_return true;
     }
+
+    // While set, keys and typing wait to go out, as behind keys the user
+    // holds.
+    bool holding = false;
 
     QList<Keystroke> posted;
     QList<QPoint> moves;
@@ -73,6 +82,13 @@ public:
     QStringList typed;
     QList<Halt> halts;
     std::function<void(qint64 code, quint64 flags)> onPost;
+
+private:
+    QCoro::Task<> heldBack()
+    {
+        while (holding)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    }
 };
 
 } // namespace vimsel::test

@@ -1,5 +1,8 @@
 #include "GtkField.h"
 
+#include "TestPaths.h"
+
+
 #include <QTest>
 
 namespace vimsel::test {
@@ -12,7 +15,7 @@ GtkField::~GtkField()
 
 bool GtkField::start()
 {
-    m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VIMSEL_TEST_SUPPORT_DIR "/GtkField.py")});
+    m_process.start(QStringLiteral("/usr/bin/python3"), {projectFile(QStringLiteral("tests/support/GtkField.py"))});
     return QTest::qWaitFor([this] { return read(), m_lines.contains(QStringLiteral("ready")); }, 30000);
 }
 

@@ -1,6 +1,7 @@
 #include "HostilePeer.h"
 
 #include "HttpsPeer.h"
+#include "TestPaths.h"
 #include "platform/ChildProcess.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ bool HostilePeer::start()
     m_node = std::make_unique<QProcess>();
     m_node->setStandardErrorFile(QProcess::nullDevice());
     platform::ChildProcess::prepare(*m_node);
-    m_node->start(node, {QStringLiteral(VIMSEL_TEST_SUPPORT_DIR "/hostile-peer.mjs"),
+    m_node->start(node, {projectFile(QStringLiteral("tests/support/hostile-peer.mjs")),
                          HttpsPeer::tlsFolder() + QStringLiteral("/server.pem"),
                          HttpsPeer::tlsFolder() + QStringLiteral("/server.key")});
     const QDeadlineTimer deadline(30000);

@@ -1,5 +1,8 @@
 #include "HttpsPeer.h"
 
+#include "TestPaths.h"
+
+
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -13,7 +16,7 @@ namespace {
 
 QByteArray readTestFile(const char* name)
 {
-    QFile file(QStringLiteral(VIMSEL_TEST_TLS_DIR "/") + QLatin1String(name));
+    QFile file(builtFile("VIMSEL_TEST_TLS_DIR") + u'/' + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing test TLS file");
     return file.readAll();
@@ -46,7 +49,7 @@ QSslConfiguration HttpsPeer::clientConfiguration()
 
 QString HttpsPeer::tlsFolder()
 {
-    return QStringLiteral(VIMSEL_TEST_TLS_DIR);
+    return builtFile("VIMSEL_TEST_TLS_DIR");
 }
 
 } // namespace vimsel::test

@@ -1,5 +1,7 @@
 #include "KeyringDaemon.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -97,6 +99,7 @@ bool KeyringDaemon::startKeyring()
 {
     stopKeyring();
     m_keyring = std::make_unique<QProcess>();
+    platform::ChildProcess::prepare(*m_keyring);
     m_keyring->start(QStringLiteral("gnome-keyring-daemon"),
                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
                       QStringLiteral("--components=secrets")});

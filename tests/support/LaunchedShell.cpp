@@ -1,5 +1,7 @@
 #include "LaunchedShell.h"
 
+#include "platform/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -121,7 +123,9 @@ bool LaunchedShell::start()
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_startedAt = std::chrono::steady_clock::now();
-    m_process.start(m_program, {});
+    m_process.setProgram(m_program);
+    platform::ChildProcess::prepare(m_process);
+    m_process.start();
     if (!m_process.waitForStarted(10000)) {
         m_error = m_program + QStringLiteral(" did not start: ") + m_process.errorString();
         return false;

@@ -1,6 +1,7 @@
 #include "OAuthPeers.h"
 
 #include "HttpsPeer.h"
+#include "TestPaths.h"
 #include "platform/ChildProcess.h"
 
 #include <QDeadlineTimer>
@@ -58,7 +59,7 @@ bool OAuthPeers::start()
     m_node = std::make_unique<QProcess>();
     m_node->setStandardErrorFile(QProcess::nullDevice());
     platform::ChildProcess::prepare(*m_node);
-    m_node->start(node, {QStringLiteral(VIMSEL_TEST_SUPPORT_DIR "/oauth-peers.mjs"), modules,
+    m_node->start(node, {projectFile(QStringLiteral("tests/support/oauth-peers.mjs")), modules,
                          HttpsPeer::tlsFolder() + QStringLiteral("/server.pem"),
                          HttpsPeer::tlsFolder() + QStringLiteral("/server.key")});
     const QDeadlineTimer deadline(30000);

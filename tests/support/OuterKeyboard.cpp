@@ -1,5 +1,9 @@
 #include "OuterKeyboard.h"
 
+#include "RawKeyTimes.h"
+
+#include <QThread>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -31,6 +35,28 @@ void OuterKeyboard::key(unsigned keycode, bool press, unsigned long delay)
 
 void OuterKeyboard::sync()
 {
+    XSync(m_display, False);
+}
+
+bool OuterKeyboard::taps(unsigned keycode, int count, std::chrono::milliseconds every, RawKeyTimes& nested)
+{
+    const qsizetype before = nested.count(keycode);
+    for (int i = 0; i < 2 * count; ++i) {
+        key(keycode, i % 2 == 0);
+        sync();
+        if (nested.take(keycode, int(before) + i + 1).isEmpty())
+            return false;
+        QThread::msleep(std::chrono::milliseconds(every / 2).count());
+    }
+    return true;
+}
+
+void OuterKeyboard::setOuterRepeat(bool on)
+{
+    if (on)
+        XAutoRepeatOn(m_display);
+    else
+        XAutoRepeatOff(m_display);
     XSync(m_display, False);
 }
 

@@ -1,5 +1,7 @@
 #include "PrivateSessionBus.h"
 
+#include "FixtureProcess.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -27,13 +29,8 @@ const char* busConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    if (!m_bus || m_bus->state() == QProcess::NotRunning)
-        return;
-    m_bus->terminate();
-    if (!m_bus->waitForFinished(10000)) {
-        m_bus->kill();
-        m_bus->waitForFinished(10000);
-    }
+    if (m_bus)
+        FixtureProcess::stop(*m_bus);
 }
 
 bool PrivateSessionBus::start()
@@ -58,9 +55,11 @@ bool PrivateSessionBus::start()
 
     m_bus = std::make_unique<QProcess>();
     m_bus->setProcessChannelMode(QProcess::SeparateChannels);
-    m_bus->start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
+    m_bus->setProgram(QStringLiteral("dbus-daemon"));
+    m_bus->setArguments({QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                         QStringLiteral("--print-address=1")});
+    FixtureProcess::prepare(*m_bus);
+    m_bus->start();
     QByteArray address;
     const QDeadlineTimer deadline(10000);
     while (!address.contains('\n') && !deadline.hasExpired() && m_bus->state() != QProcess::NotRunning) {
@@ -72,6 +71,7 @@ bool PrivateSessionBus::start()
         m_error = QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(m_bus->readAllStandardError());
         return false;
     }
+    m_address = QString::fromUtf8(address);
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     return true;
 }

@@ -22,10 +22,13 @@ public:
     // False, with a reason, when the bus cannot start here.
     bool start();
     QString error() const { return m_error; }
+    // Where clients reach it, once started.
+    QString address() const { return m_address; }
 
 private:
     QTemporaryDir m_root;
     std::unique_ptr<QProcess> m_bus;
+    QString m_address;
     QString m_error;
 };
 

@@ -1,6 +1,6 @@
 #include "SessionBus.h"
 
-#include "platform/ChildProcess.h"
+#include "FixtureProcess.h"
 
 #include <QDeadlineTimer>
 
@@ -11,9 +11,10 @@ SessionBus::SessionBus()
     m_hadPrevious = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
     m_previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     m_bus = std::make_unique<QProcess>();
-    platform::ChildProcess::prepare(*m_bus);
-    m_bus->start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    m_bus->setProgram(QStringLiteral("dbus-daemon"));
+    m_bus->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    FixtureProcess::prepare(*m_bus);
+    m_bus->start();
     if (!m_bus->waitForStarted(5000)) {
         m_error = QStringLiteral("dbus-daemon is not installed");
         return;
@@ -35,13 +36,7 @@ SessionBus::SessionBus()
 
 SessionBus::~SessionBus()
 {
-    if (m_bus->state() != QProcess::NotRunning) {
-        m_bus->terminate();
-        if (!m_bus->waitForFinished(3000)) {
-            m_bus->kill();
-            m_bus->waitForFinished(3000);
-        }
-    }
+    FixtureProcess::stop(*m_bus);
     if (m_hadPrevious)
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_previous);
     else

@@ -10,7 +10,7 @@ namespace vimsel::test {
 // A private D-Bus session bus that starts the usual services on demand (the
 // accessibility bus among them), named by DBUS_SESSION_BUS_ADDRESS while the
 // fixture lives. Create it before anything in the process opens the session
-// bus.
+// bus. The bus and every service it started stop with the fixture.
 class SessionBus {
 public:
     SessionBus();

@@ -1,5 +1,8 @@
 #include "SpeechClips.h"
 
+#include "TestPaths.h"
+
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -130,7 +133,7 @@ QString keptDecodePath(const QString& wavPath)
         key.addData(QByteArray::number(file.size()) + ' '
                     + QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + '\n');
     }
-    return QStringLiteral(VIMSEL_TEST_CACHE_DIR "/reference-decodes/") + QString::fromLatin1(key.result().toHex())
+    return builtFile("VIMSEL_TEST_CACHE_DIR") + QStringLiteral("/reference-decodes/") + QString::fromLatin1(key.result().toHex())
            + QStringLiteral(".txt");
 }
 

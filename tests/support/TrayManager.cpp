@@ -72,16 +72,22 @@ bool TrayManager::claim(const QList<uint32_t>& colours)
         m_events = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
         connect(m_events, &QSocketNotifier::activated, this, &TrayManager::readEvents);
     }
+    readEvents();
     return true;
 }
 
-QList<QRect> TrayManager::icons() const
+QList<QRect> TrayManager::icons()
 {
+    // A reply waited for reads the events that came before it into the
+    // connection's queue, where the socket's notifier no longer sees them.
+    readEvents();
     QList<QRect> places;
     xcb_screen_t* screen = firstScreen(m_connection);
     for (const Docked& docked : m_docked)
-        places << QRect(screen->width_in_pixels - (docked.slot + 1) * (iconSize + 2),
-                        screen->height_in_pixels - iconSize - 2, iconSize, iconSize);
+        if (holds(docked.frame, docked.icon))
+            places << QRect(screen->width_in_pixels - (docked.slot + 1) * (iconSize + 2),
+                            screen->height_in_pixels - iconSize - 2, iconSize, iconSize);
+    readEvents();
     return places;
 }
 
@@ -132,13 +138,32 @@ void TrayManager::dock(uint32_t icon)
                       int16_t(screen->height_in_pixels - iconSize - 2), iconSize, iconSize, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    xcb_reparent_window(m_connection, icon, frame, 0, 0);
+    // An icon destroyed before it reached the frame sends the frame no
+    // DestroyNotify: the reparent is checked, and a failed one docks nothing.
+    if (xcb_generic_error_t* error = xcb_request_check(m_connection,
+                                                       xcb_reparent_window_checked(m_connection, icon, frame, 0, 0))) {
+        std::free(error);
+        xcb_destroy_window(m_connection, frame);
+        xcb_flush(m_connection);
+        return;
+    }
     const uint32_t size[] = {iconSize, iconSize};
     xcb_configure_window(m_connection, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     xcb_map_window(m_connection, frame);
     xcb_map_window(m_connection, icon);
     xcb_flush(m_connection);
     m_docked.append({icon, frame, slot});
+}
+
+bool TrayManager::holds(uint32_t frame, uint32_t icon) const
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, frame), nullptr), &std::free);
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return std::find(children, children + xcb_query_tree_children_length(tree.get()), icon)
+        != children + xcb_query_tree_children_length(tree.get());
 }
 
 } // namespace vimsel::test

@@ -138,7 +138,7 @@ private Q_SLOTS:
         bench.jobs->startBackgroundJob(QStringLiteral("Desks"), QStringLiteral("compare desks"), std::nullopt,
                                        std::nullopt);
         QCOMPARE(bench.said, refusal.isEmpty() ? QStringList() : QStringList{refusal});
-        QCOMPARE(bench.chips, startedOne ? QStringList{QStringLiteral("Desks")} : QStringList());
+        QCOMPARE(bench.chips, startedOne ? QStringList{QStringLiteral("\u2068Desks\u2069")} : QStringList());
         QCOMPARE(bench.bubbles, startedOne ? QStringList{QStringLiteral("Started: \u2068Desks\u2069")} : QStringList());
         QCOMPARE(bench.state, startedOne ? State::of(Kind::answer, QStringLiteral("Working on \u201c\u2068Desks\u2069\u201d in the "
                                                                                   "background. Rest on the notch to "
@@ -170,7 +170,7 @@ private Q_SLOTS:
         bench.jobs->startBackgroundJob(QStringLiteral("Desks"), QStringLiteral("b"), scout,
                                        JobsFromTalk::Screen{QByteArrayLiteral("JPEG"), QStringLiteral("screen")});
         QCOMPARE(bench.started, QStringList{QStringLiteral("Desks|b|Scout|screen")});
-        QCOMPARE(bench.chips, QStringList{QStringLiteral("Scout: Desks")});
+        QCOMPARE(bench.chips, QStringList{QStringLiteral("\u2068Scout\u2069: \u2068Desks\u2069")});
         QCOMPARE(bench.bubbles, QStringList{QStringLiteral("\u2068Scout\u2069 is on it: \u2068Desks\u2069")});
         QCOMPARE(bench.state, State::of(Kind::answer, QStringLiteral("Here you go.")));
     }

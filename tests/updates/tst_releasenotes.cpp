@@ -1,5 +1,5 @@
 // Release notes from markup (cmark-made) and plain text, the line cleaner,
-// character references, and notes in other character sets (iconv-made).
+// and notes in other character sets (iconv-made).
 
 #include "updates/NotesDecoding.h"
 #include "updates/ReleaseNotes.h"
@@ -48,8 +48,6 @@ private Q_SLOTS:
     void limits();
     void aTagCutAtTheLimitGoes_data();
     void aTagCutAtTheLimitGoes();
-    void references_data();
-    void references();
     void fromMarkdownByCmark();
     void otherCharacterSets();
     void undecodableBytes_data();
@@ -201,26 +199,6 @@ void TestReleaseNotes::aTagCutAtTheLimitGoes()
     // The limit falls after the tail's first two characters.
     const QString blanks(ReleaseNotes::maxReadCharacters - head.size() - 2, u' ');
     QCOMPARE(ReleaseNotes::read(head + blanks + tail), expected);
-}
-
-void TestReleaseNotes::references_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("decoded");
-    QTest::newRow("hexadecimal emoji") << "&#x1F600;" << QString::fromUcs4(U"\U0001F600");
-    QTest::newRow("a surrogate stays") << "&#xD800;" << "&#xD800;";
-    QTest::newRow("above the last character") << "&#1114112;" << "&#1114112;";
-    QTest::newRow("NUL stays as written") << "a&#0;b" << "a&#0;b";
-    QTest::newRow("unknown name") << "&bogus;" << "&bogus;";
-    QTest::newRow("upper-case name") << "&AMP;&Mdash;" << "&\u2014";
-    QTest::newRow("no ampersand") << "plain" << "plain";
-}
-
-void TestReleaseNotes::references()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, decoded);
-    QCOMPARE(decodeEntities(text), decoded);
 }
 
 void TestReleaseNotes::fromMarkdownByCmark()

@@ -5,6 +5,7 @@
 #include "AccountPeer.h"
 #include "FakeClock.h"
 #include "ReleaseFixture.h"
+#include "TestPaths.h"
 
 #include "store/Preferences.h"
 #include "updates/ReleaseFolder.h"
@@ -543,7 +544,7 @@ void TestUpdateEngine::aKilledSwapLeavesOneWholeTree()
     };
     for (int round = 0; round < 20; ++round) {
         QProcess loop;
-        loop.start(QStringLiteral(SWAP_LOOP), {m_root, staged});
+        loop.start(vimsel::test::builtFile("SWAP_LOOP"), {m_root, staged});
         QVERIFY(loop.waitForReadyRead(10000));
         QTest::qWait(int(QRandomGenerator::global()->bounded(1, 40)));
         ::kill(pid_t(loop.processId()), SIGKILL);

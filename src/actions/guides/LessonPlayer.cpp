@@ -6,6 +6,7 @@
 #include "library/api/LessonStore.h"
 #include "platform/AppIds.h"
 #include "platform/AppLauncher.h"
+#include "platform/LogText.h"
 #include "store/DiagnosticLog.h"
 
 #include <QPointer>
@@ -48,8 +49,8 @@ void LessonPlayer::saveLesson(const std::optional<QString>& name)
     }
     if (m_services.showBubble)
         m_services.showBubble(QStringLiteral("Saved lesson: ") + OutsideText::isolated(lesson.name));
-    say(QStringLiteral("Saved. Ask me to replay ") + lesson.name + QStringLiteral(" any time."));
-    diagnosticLog(QStringLiteral("guide: saved lesson \"") + lesson.name
+    say(QStringLiteral("Saved. Ask me to replay ") + OutsideText::isolated(lesson.name) + QStringLiteral(" any time."));
+    diagnosticLog(QStringLiteral("guide: saved lesson \"") + platform::LogText::escaped(lesson.name)
                   + QStringLiteral("\" with %1 steps").arg(lesson.steps.size()));
 }
 
@@ -63,7 +64,7 @@ void LessonPlayer::replayNamed(const QString& name)
 {
     const std::optional<Lesson> lesson = m_services.lessons ? m_services.lessons->find(name) : std::nullopt;
     if (!lesson) {
-        say(QStringLiteral("I couldn't find a lesson called ") + name + QStringLiteral("."));
+        say(QStringLiteral("I couldn't find a lesson called ") + OutsideText::isolated(name) + QStringLiteral("."));
         return;
     }
     replay(*lesson, 0);
@@ -94,7 +95,7 @@ QCoro::Task<> LessonPlayer::replayLessonSteps(Lesson lesson, int from)
                     break;
                 }
             if (!installed) {
-                say(lesson.appName + QStringLiteral(" isn't installed on this computer."));
+                say(OutsideText::isolated(lesson.appName) + QStringLiteral(" isn't installed on this computer."));
                 co_return;
             }
             co_await m_services.launcher->launch(*installed);
@@ -115,7 +116,8 @@ QCoro::Task<> LessonPlayer::replayLessonSteps(Lesson lesson, int from)
                 co_return;
         }
         if (!inFront) {
-            self->say(QStringLiteral("Open ") + lesson.appName + QStringLiteral(", then ask me to replay ") + lesson.name
+            self->say(QStringLiteral("Open ") + OutsideText::isolated(lesson.appName)
+                      + QStringLiteral(", then ask me to replay ") + OutsideText::isolated(lesson.name)
                       + QStringLiteral(" again."));
             co_return;
         }
@@ -128,14 +130,15 @@ QCoro::Task<> LessonPlayer::replayLessonSteps(Lesson lesson, int from)
     m_control.startGuide(lesson.task, int(lesson.steps.size()), lesson);
     QString sentence;
     if (from < 1) {
-        sentence = QStringLiteral("Let's do ") + lesson.name + QStringLiteral(".");
+        sentence = QStringLiteral("Let's do ") + OutsideText::isolated(lesson.name) + QStringLiteral(".");
     } else {
         const int start = std::min(from, std::max(int(lesson.steps.size()) - 1, 0));
         if (GuideSession* guide = m_control.guide()) {
             guide->lessonIndex = start;
             guide->startOffset = start;
         }
-        sentence = QStringLiteral("Let's pick up ") + lesson.name + QStringLiteral(" at step %1.").arg(start + 1);
+        sentence = QStringLiteral("Let's pick up ") + OutsideText::isolated(lesson.name)
+                   + QStringLiteral(" at step %1.").arg(start + 1);
     }
     say(sentence);
     m_control.handleGuideEvent(GuideEvent{GuideEvent::Kind::continued, {}});

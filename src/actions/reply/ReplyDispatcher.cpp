@@ -426,7 +426,8 @@ void ReplyDispatcher::placeBoard(const QString& json, TalkRun& run)
         const QString title = info ? info->title : QString();
         m_services.assistant.setState(State::of(
             StateKind::answer,
-            title.isEmpty() ? QStringLiteral("It's on your screen.") : title + QStringLiteral(" is on your screen.")));
+            title.isEmpty() ? QStringLiteral("It's on your screen.")
+                            : OutsideText::isolated(title) + QStringLiteral(" is on your screen.")));
     }
 }
 
@@ -608,8 +609,8 @@ void ReplyDispatcher::routine(const TalkLine::Routine& line)
         return;
     if (m_services.acting.addRoutine)
         m_services.acting.addRoutine(*routine);
-    notice(QStringLiteral("I set up \u201C") + routine->name + QStringLiteral("\u201D for ") + routine->timeText()
-           + QStringLiteral("."));
+    notice(QStringLiteral("I set up \u201C") + OutsideText::isolated(routine->name) + QStringLiteral("\u201D for ")
+           + routine->timeText() + QStringLiteral("."));
 }
 
 void ReplyDispatcher::event(const TalkLine::Event& line, TalkRun& run)
@@ -667,7 +668,7 @@ void ReplyDispatcher::images(const TalkLine::Images& line, TalkRun& run)
 void ReplyDispatcher::handOff(const TalkLine::HandOff& line)
 {
     if (!m_services.acting.handOff) {
-        notice(line.app + QStringLiteral(" isn't installed, so I can't hand this off."));
+        notice(OutsideText::isolated(line.app) + QStringLiteral(" isn't installed, so I can't hand this off."));
         return;
     }
     handOffTask(line);
@@ -680,7 +681,7 @@ QCoro::Task<> ReplyDispatcher::handOffTask(TalkLine::HandOff line)
     if (!self)
         co_return;
     if (!sentence) {
-        notice(line.app + QStringLiteral(" isn't installed, so I can't hand this off."));
+        notice(OutsideText::isolated(line.app) + QStringLiteral(" isn't installed, so I can't hand this off."));
         co_return;
     }
     if (m_services.acting.showHandOffOutcome)

@@ -3,6 +3,7 @@
 #include "kit/ClockWait.h"
 #include "actions/sketch/SketchBlock.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "platform/FileLauncher.h"
 #include "sketches/api/Sketch.h"
 #include "sketches/api/SketchManager.h"
@@ -67,8 +68,9 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
         });
     }
     if (quietSoFar && m_services.showAnswer)
-        m_services.showAnswer(title.isEmpty() ? QStringLiteral("Building it on your screen…")
-                                              : QStringLiteral("Building ") + title + QStringLiteral("…"));
+        m_services.showAnswer(title.isEmpty()
+                                  ? QStringLiteral("Building it on your screen…")
+                                  : QStringLiteral("Building ") + OutsideText::isolated(title) + QStringLiteral("…"));
     return QStringLiteral("3D model '") + Graphemes::left(title, 60) + QStringLiteral("'");
 }
 

@@ -14,6 +14,7 @@
 #include "jobs/ScreenStepRequest.h"
 #include "jobs/question/JobQuestionCard.h"
 #include "jobs/question/SpokenNotices.h"
+#include "kit/OutsideText.h"
 #include "notch/NotchCardPresenter.h"
 #include "notch/NotchRim.h"
 #include "notch/NotchSurface.h"
@@ -143,7 +144,9 @@ JobCardsComposition::JobCardsComposition(const Needs& needs)
         notch->presenter().present(m_screenStepCard.get(),
                                    QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Jobs/qml/ScreenStepCard.qml")),
                                    NotchPresenter::Slot::Step,
-                                   item ? item->jobTitle + QStringLiteral(" needs a step") : QString(), {});
+                                   item ? OutsideText::isolated(item->jobTitle) + QStringLiteral(" needs a step")
+                                        : QString(),
+                                   {});
         if (quiet)
             return;
         cues->play(SoundCues::Cue::needsYou, 1.0);

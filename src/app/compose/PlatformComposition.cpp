@@ -174,9 +174,8 @@ PlatformComposition::PlatformComposition(Needs needs, QObject* parent)
     m_notifications = std::make_unique<platform::FreedesktopNotifications>();
 }
 
-PlatformComposition::~PlatformComposition() = default;
-
-void PlatformComposition::uninstall()
+// What was installed for the whole process points at these backends.
+PlatformComposition::~PlatformComposition()
 {
     installQuietSources({});
     installFocusMonitor(nullptr);

@@ -69,10 +69,8 @@ public:
     };
 
     explicit PlatformComposition(Needs needs, QObject* parent = nullptr);
+    // Takes back what it installed.
     ~PlatformComposition() override;
-
-    // Takes back what it installed, once the areas are gone.
-    void uninstall();
 
     // The shell's own slots and the desktop's.
     void provide(AppServices& services);

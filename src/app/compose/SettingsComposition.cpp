@@ -1,8 +1,14 @@
 #include "app/compose/SettingsComposition.h"
 
+#include "app/AppDelegate.h"
+#include "app/CrashReports.h"
 #include "app/DesktopEntry.h"
+#include "app/compose/OnboardingComposition.h"
+#include "app/compose/WindowsComposition.h"
 #include "dictation/ShortcutRecorder.h"
 #include "onboarding/AccountViews.h"
+#include "onboarding/api/InterviewWindow.h"
+#include "onboarding/api/NotchTour.h"
 
 #include "kit/FocusMonitor.h"
 #include "notch/NotchDropTargets.h"
@@ -301,6 +307,37 @@ std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
     };
     in.browser.setUp = [setup](const QString& browserID) { setup->startWalkThrough(browserID); };
     return std::make_unique<SetupPageModel>(std::move(in));
+}
+
+SettingsComposition::Needs::Setup SettingsComposition::setupReaching(std::function<WindowsComposition*()> windows,
+                                                                   std::function<AppDelegate*()> delegate,
+                                                                   std::function<OnboardingComposition*()> onboarding)
+{
+    Needs::Setup setup;
+    setup.sendDiagnostics = [windows]() -> QCoro::Task<UpdatesSectionModel::SendResult> {
+        WindowsComposition* made = windows();
+        if (!made)
+            co_return UpdatesSectionModel::SendResult{false, QStringLiteral("Couldn't send it: Vimsel is still starting.")};
+        const CrashReports::SendResult sent = co_await made->crashReports().send(std::nullopt);
+        co_return UpdatesSectionModel::SendResult{sent.success, sent.message};
+    };
+    setup.setRegular = [windows](bool regular) {
+        if (WindowsComposition* made = windows())
+            made->setRegular(regular);
+    };
+    setup.showWelcome = [delegate] {
+        if (AppDelegate* made = delegate())
+            made->showOnboardingAgain();
+    };
+    setup.replayTour = [onboarding] {
+        if (OnboardingComposition* made = onboarding())
+            made->notchTour().run(0);
+    };
+    setup.redoInterview = [onboarding] {
+        if (OnboardingComposition* made = onboarding())
+            made->interviewWindow().open();
+    };
+    return setup;
 }
 
 } // namespace vimsel

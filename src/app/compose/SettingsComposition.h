@@ -13,7 +13,10 @@
 
 namespace vimsel {
 
+class AppDelegate;
 class AssistantPreview;
+class OnboardingComposition;
+class WindowsComposition;
 class AgentReachModel;
 class AppUpdater;
 class BrowserBridge;
@@ -101,6 +104,12 @@ public:
 
     explicit SettingsComposition(const Needs& needs);
     ~SettingsComposition();
+
+    // The Setup page's services, reaching the windows, the delegate and the
+    // onboarding, made after the settings area, once the page is shown.
+    static Needs::Setup setupReaching(std::function<WindowsComposition*()> windows,
+                                      std::function<AppDelegate*()> delegate,
+                                      std::function<OnboardingComposition*()> onboarding);
 
     SetupAccess& setupAccess();
     AssistantPreview& preview() { return *m_preview; }

@@ -1,5 +1,7 @@
 #include "connectors/api/ConnectedApps.h"
 
+#include "kit/OutsideText.h"
+
 #include <QHash>
 
 namespace vimsel {
@@ -144,7 +146,9 @@ QStringList ConnectedApps::examples(const QString& slug, const QString& name)
     };
     if (const auto found = table.constFind(slug); found != table.cend())
         return *found;
-    return {QStringLiteral("Find things in ") + name, QStringLiteral("Add to ") + name + QStringLiteral(" from my screen")};
+    const QString shown = OutsideText::isolated(name);
+    return {QStringLiteral("Find things in ") + shown,
+            QStringLiteral("Add to ") + shown + QStringLiteral(" from my screen")};
 }
 
 QUuid ConnectedApps::appsConnectorID()

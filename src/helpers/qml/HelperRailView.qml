@@ -108,7 +108,7 @@ Item {
                 delegate: Rectangle {
                     id: row
                     required property var modelData
-                    objectName: "row-" + modelData.name
+                    objectName: "row-" + modelData.id
                     width: column.width
                     height: 56
                     radius: 12

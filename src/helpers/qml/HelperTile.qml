@@ -10,7 +10,7 @@ Rectangle {
     property var helper: ({})
     signal pin(bool on)
     signal edit()
-    objectName: "tile-" + (helper.name || "")
+    objectName: "tile-" + (helper.id || "")
     implicitHeight: column.implicitHeight + 24
     radius: 14
     color: WindowPalette.card
@@ -107,7 +107,7 @@ Rectangle {
                 SettingsSwitch {
                     objectName: "pin"
                     on: tile.helper.pinned === true
-                    label: "Show " + (tile.helper.name || "") + " on the screen edge"
+                    label: tile.helper.pinLabel || ""
                     onToggled: value => tile.pin(value)
                 }
                 // Gives way (cut short) before Edit leaves the tile.
@@ -123,7 +123,7 @@ Rectangle {
                 SettingsLinkButton {
                     objectName: "edit"
                     text: "Edit"
-                    Accessible.description: "Edit " + (tile.helper.name || "")
+                    Accessible.description: tile.helper.editLabel || ""
                     onClicked: tile.edit()
                 }
             }

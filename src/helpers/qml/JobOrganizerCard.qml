@@ -60,7 +60,7 @@ SettingsGroup {
         delegate: SettingsRow {
             id: job
             required property var modelData
-            objectName: "candidate-" + modelData.title
+            objectName: "candidate-" + modelData.id
             leading: SettingsRowText {
                 label: job.modelData.title
                 detail: job.modelData.detail
@@ -69,7 +69,7 @@ SettingsGroup {
                 title: "Give to"
                 MenuSeparator {
                     contentItem: Text {
-                        text: "Give " + job.modelData.title + " to"
+                        text: job.modelData.giveLabel
                         textFormat: Text.PlainText
                         color: WindowPalette.muted
                         font.pixelSize: 11

@@ -47,7 +47,7 @@ SettingsGroup {
             id: idea
             required property var modelData
             readonly property bool failed: modelData.failure.length > 0
-            objectName: "idea-" + modelData.title
+            objectName: "idea-" + modelData.id
             tinted: failed
             leading: ColumnLayout {
                 spacing: 2

@@ -4,6 +4,7 @@
 #include "jobs/Job.h"
 #include "kit/AgeLabel.h"
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "kit/surface/NotchStack.h"
 #include "voice/api/SoundCues.h"
@@ -146,8 +147,9 @@ void JobQuestionCard::showPanel()
     }
     if (!m_panel)
         return;
-    m_services.stack->present(m_panel.get(), NotchStack::Slot::Step, m_current->jobTitle + QStringLiteral(" asks"),
-                              {}, m_services.stack->fittingSize(m_panel.get()));
+    m_services.stack->present(m_panel.get(), NotchStack::Slot::Step,
+                              OutsideText::isolated(m_current->jobTitle) + QStringLiteral(" asks"), {},
+                              m_services.stack->fittingSize(m_panel.get()));
 }
 
 void JobQuestionCard::speak(const Item& item)
@@ -159,7 +161,8 @@ void JobQuestionCard::speak(const Item& item)
     if (m_services.stayQuiet && m_services.stayQuiet())
         return;
     if (m_services.voice)
-        m_services.voice->speak(item.jobTitle + QStringLiteral(" needs you. ") + item.question.ask);
+        m_services.voice->speak(OutsideText::isolated(item.jobTitle) + QStringLiteral(" needs you. ")
+                                + item.question.ask);
 }
 
 void JobQuestionCard::submit(const QString& text)
@@ -264,7 +267,7 @@ QString JobQuestionCard::trailing() const
 
 QString JobQuestionCard::asksLine() const
 {
-    return m_current ? m_current->jobTitle + QStringLiteral(" asks:") : QString();
+    return m_current ? OutsideText::isolated(m_current->jobTitle) + QStringLiteral(" asks:") : QString();
 }
 
 QString JobQuestionCard::ask() const

@@ -100,7 +100,7 @@ std::optional<QString> GuideDoIt::decide(const QList<ScreenElement>& elements)
     if (step.kind == Kind::click && isRisky(label)) {
         if (!m_confirmedRisky || now - *m_confirmedRisky > riskyWindow) {
             m_confirmedRisky = now;
-            return QStringLiteral("That will press “") + label
+            return QStringLiteral("That will press “") + OutsideText::isolated(label)
                 + QStringLiteral("”. Press it again within 8 seconds to go ahead.");
         }
     }

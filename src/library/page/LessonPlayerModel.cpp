@@ -94,7 +94,8 @@ QVariantList LessonPlayerModel::stepValues() const
             {QStringLiteral("number"), i + 1},
             {QStringLiteral("text"), s.text},
             {QStringLiteral("label"),
-             label.isEmpty() ? QString() : QStringLiteral("\u201C") + label + QStringLiteral("\u201D")},
+             label.isEmpty() ? QString()
+                             : QStringLiteral("\u201C") + OutsideText::isolated(label) + QStringLiteral("\u201D")},
             {QStringLiteral("hasPicture"), pictures().at(i).has_value()},
         });
     }

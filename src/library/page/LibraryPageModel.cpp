@@ -273,8 +273,9 @@ QVariantMap LibraryPageModel::card(const LibraryItem& item) const
         {QStringLiteral("question"), item.question.isEmpty() ? QString() : open + item.question + close},
         {QStringLiteral("starred"), item.saved},
         {QStringLiteral("starHelp"), starHelp(item.saved)},
-        {QStringLiteral("starLabel"), (item.saved ? QStringLiteral("Unstar ") : QStringLiteral("Star ")) + item.title},
-        {QStringLiteral("moreLabel"), QStringLiteral("More for ") + item.title},
+        {QStringLiteral("starLabel"),
+         (item.saved ? QStringLiteral("Unstar ") : QStringLiteral("Star ")) + OutsideText::isolated(item.title)},
+        {QStringLiteral("moreLabel"), QStringLiteral("More for ") + OutsideText::isolated(item.title)},
         {QStringLiteral("menu"), menu(item)},
     };
     const std::optional<QImage> picture = m_services.drawings.thumbnail(item.id);

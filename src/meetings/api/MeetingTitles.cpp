@@ -1,6 +1,7 @@
 #include "meetings/api/MeetingTitles.h"
 
 #include "kit/Graphemes.h"
+#include "kit/OutsideText.h"
 #include "kit/TextTrim.h"
 #include "kit/TimestampText.h"
 
@@ -54,7 +55,7 @@ QString MeetingTitles::defaultCallTitle(const std::optional<QString>& app, const
         return QStringLiteral("Slack huddle at ") + time;
     if (*app == QStringLiteral("Microsoft Teams"))
         return QStringLiteral("Teams call at ") + time;
-    return Graphemes::left(name, 30) + QStringLiteral(" call at ") + time;
+    return OutsideText::isolated(Graphemes::left(name, 30)) + QStringLiteral(" call at ") + time;
 }
 
 QString MeetingTitles::callTitle(const std::optional<QString>& title, const std::optional<QString>& app,
@@ -101,7 +102,7 @@ QString MeetingTitles::videoWindowName(const std::optional<QString>& app)
         return QStringLiteral("Meet window");
     if (*app == QStringLiteral("Microsoft Teams"))
         return QStringLiteral("Teams window");
-    return *app + QStringLiteral(" window");
+    return OutsideText::isolated(*app) + QStringLiteral(" window");
 }
 
 QString MeetingTitles::videoSizeText(qint64 bytes)

@@ -18,7 +18,8 @@ public:
     // Meet", "huddle", ...) or a Meet room code ("abc-defg-hij").
     static bool isAutomaticCallTitle(const QString& title);
     // "Call at 9:05 AM", "Slack huddle at …", "Teams call at …", or the app's
-    // first 30 characters and " call at …", in the user's short time style.
+    // first 30 characters (isolated, OutsideText) and " call at …", in the
+    // user's short time style.
     static QString defaultCallTitle(const std::optional<QString>& app, const QDateTime& date);
     // The trimmed title's first 120 characters, or defaultCallTitle() in
     // place of an automatic one.
@@ -36,7 +37,8 @@ public:
     static QString liveMeetingTitle(const std::optional<QString>& pendingTitle,
                                     const std::optional<QString>& appHint,
                                     const std::optional<QDateTime>& startedAt);
-    // "Meet window", "Teams window", "<app> window", or "meeting window".
+    // "Meet window", "Teams window", "<app> window" (the app isolated), or
+    // "meeting window".
     static QString videoWindowName(const std::optional<QString>& app);
     // Whole seconds as "%d:%02d", from an hour on "%d:%02d:%02d".
     static QString durationText(double seconds);

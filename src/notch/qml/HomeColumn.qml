@@ -37,7 +37,7 @@ ColumnLayout {
                 implicitHeight: tile.implicitHeight + 20
                 radius: 12
                 color: NotchKit.raisedFill
-                Accessible.name: modelData.title + ", " + modelData.line
+                Accessible.name: modelData.label
                 ColumnLayout {
                     id: tile
                     x: 12

@@ -105,7 +105,7 @@ ColumnLayout {
                     border.color: NotchKit.edge
                     border.width: 1
                     Accessible.role: Accessible.Button
-                    Accessible.name: "Bring " + modelData.title + " to the front"
+                    Accessible.name: modelData.bringLabel
                     RowLayout {
                         id: otherRow
                         anchors.centerIn: parent

@@ -65,7 +65,7 @@ Rectangle {
                 kind: "panel"
                 text: "Stop"
                 help: "Stop this job"
-                Accessible.name: "Stop " + row.job.title
+                Accessible.name: row.job.stopLabel
                 onClicked: row.view.toggleStop(row.job.id)
             }
         }
@@ -159,7 +159,7 @@ Rectangle {
         width: row.rowWidth - 24
         spacing: 10
         Text {
-            text: "Stop " + row.job.title + "?"
+            text: row.job.stopQuestion
             textFormat: Text.PlainText
             color: NotchKit.white
             font.pixelSize: 13

@@ -1,6 +1,7 @@
 #include "platform/input/X11KeyWatch.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/input/KeyRepeats.h"
 #include "platform/input/PostedKeys.h"
 #include "platform/input/ServerClock.h"
 #include "platform/input/XErrors.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -90,9 +92,14 @@ struct X11KeyWatch::Private {
         int sourceid = -1;
         double arrived = 0;
         bool consumed = false;
-        // A grabbed press with a raw twin is a key going down; one without
-        // is a repeat (raw events never repeat).
-        bool twinned = false;
+        InputEvent::Source source = InputEvent::Source::hardware;
+    };
+    // A combination grabbed under a chord the user holds: X keycode and
+    // modifiers.
+    struct GuardGrab {
+        int keycode = 0;
+        unsigned int modifiers = 0;
+        bool operator==(const GuardGrab&) const = default;
     };
 
     PostedKeys* posted = nullptr;
@@ -132,6 +139,18 @@ struct X11KeyWatch::Private {
     QSet<unsigned int> passedHolds;
     QSet<unsigned int> grabbedButtonsDown;
     ServerClock clock;
+    KeyRepeats repeats;
+    // A key's release held back until what follows tells whether it was
+    // a repeat's.
+    std::optional<Pending> heldRelease;
+    // Grabbed chords (a key with modifiers) whose press was swallowed while
+    // the user still holds all their modifiers. Our own keys may lift the
+    // modifiers on the server meanwhile (see XTestKeyPoster): the chord's
+    // key is then grabbed under every fewer of them too, so that the user's
+    // next press of it reaches no application as a bare letter and is told
+    // with the modifiers the user holds.
+    QList<Grab> guardedChords;
+    QList<GuardGrab> guardGrabs;
 
     ~Private()
     {
@@ -163,9 +182,14 @@ struct X11KeyWatch::Private {
     void readBatch();
     void drainWatch(std::vector<Pending>& batch);
     void drainGrab(std::vector<Pending>& batch);
-    void handle(const Pending& pending);
+    void feed(Pending pending);
+    void handDue();
+    void handle(const Pending& pending, bool repeat = false);
     InputEvent::Source sourceOf(const Pending& pending) const;
     quint64 flags() const;
+    void guardChords(unsigned int keycode);
+    void releaseGuards();
+    void applyGuards();
     bool mayBeGrabbed(const Pending& pending) const;
 };
 
@@ -234,7 +258,11 @@ void X11KeyWatch::Private::run()
         if (XPending(watch) || XPending(grab))
             continue;
         // A keyboard another client holds is asked for again shortly.
-        const int timeout = keyboardWanted && !keyboardTaken ? 50 : -1;
+        int timeout = keyboardWanted && !keyboardTaken ? 50 : -1;
+        if (const std::optional<double> due = repeats.dueAt()) {
+            const int wait = std::max(0, int(std::ceil((*due - steadyNow()) * 1000)));
+            timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
         if (poll(fds, 3, timeout) > 0 && (fds[2].revents & POLLIN)) {
             quint64 value = 0;
             (void)!read(wakeFd, &value, sizeof value);
@@ -305,6 +333,10 @@ void X11KeyWatch::Private::applyConfig()
 
 void X11KeyWatch::Private::applyGrabs(const QList<Grab>& next)
 {
+    // The guards never overlap a grab in force: they are set again after.
+    const QList<Grab> chords = guardedChords;
+    guardedChords.clear();
+    applyGuards();
     QList<Grab> refused;
     for (const Grab& old : applied) {
         if (!next.contains(old))
@@ -318,9 +350,77 @@ void X11KeyWatch::Private::applyGrabs(const QList<Grab>& next)
             refused.append(grabbing);
     }
     applied = now;
+    for (const Grab& chord : chords) {
+        if (applied.contains(chord))
+            guardedChords.append(chord);
+    }
+    applyGuards();
     std::lock_guard guard(lock);
     taken = refused;
     inForce = now;
+}
+
+void X11KeyWatch::Private::guardChords(unsigned int keycode)
+{
+    const quint64 held = flags();
+    bool changed = false;
+    for (const Grab& chord : std::as_const(applied)) {
+        if (chord.kind != Grab::Kind::key || chord.modifiers == 0 || (held & chord.modifiers) != chord.modifiers
+            || KeyCodes::xkbKeycode(chord.code) != std::optional<quint32>(keycode) || guardedChords.contains(chord))
+            continue;
+        guardedChords.append(chord);
+        changed = true;
+    }
+    if (changed)
+        applyGuards();
+}
+
+void X11KeyWatch::Private::releaseGuards()
+{
+    const quint64 held = flags();
+    const qsizetype before = guardedChords.size();
+    guardedChords.removeIf([held](const Grab& chord) { return (held & chord.modifiers) != chord.modifiers; });
+    if (guardedChords.size() != before)
+        applyGuards();
+}
+
+void X11KeyWatch::Private::applyGuards()
+{
+    QList<GuardGrab> next;
+    for (const Grab& chord : std::as_const(guardedChords)) {
+        const std::optional<quint32> keycode = KeyCodes::xkbKeycode(chord.code);
+        if (!keycode)
+            continue;
+        // Every smaller set of the chord's modifiers, none among them.
+        for (quint64 fewer = (chord.modifiers - 1) & chord.modifiers;; fewer = (fewer - 1) & chord.modifiers) {
+            const GuardGrab combination{int(*keycode), xModifiers(fewer)};
+            if (!applied.contains(Grab{Grab::Kind::key, chord.code, fewer}) && !next.contains(combination))
+                next.append(combination);
+            if (fewer == 0)
+                break;
+        }
+    }
+    if (next == guardGrabs)
+        return;
+    XErrors::watch(grab);
+    for (const GuardGrab& old : std::as_const(guardGrabs)) {
+        if (next.contains(old))
+            continue;
+        for (unsigned int variant : lockVariants)
+            XUngrabKey(grab, old.keycode, old.modifiers | variant, root);
+    }
+    for (const GuardGrab& combination : std::as_const(next)) {
+        if (guardGrabs.contains(combination))
+            continue;
+        for (unsigned int variant : lockVariants)
+            XGrabKey(grab, combination.keycode, combination.modifiers | variant, root, False, GrabModeAsync,
+                     GrabModeSync);
+    }
+    // In force before anything else this connection sends; a combination
+    // another client holds stays unguarded.
+    XSync(grab, False);
+    XErrors::take();
+    guardGrabs = next;
 }
 
 void X11KeyWatch::Private::drainWatch(std::vector<Pending>& batch)
@@ -421,11 +521,15 @@ void X11KeyWatch::Private::readBatch()
         XSync(watch, False);
         drainWatch(batch);
     }
-    if (batch.empty())
+    if (batch.empty()) {
+        handDue();
         return;
+    }
 
     // A grabbed event learns its device from its raw twin, which is then
-    // dropped.
+    // dropped. While a grab of ours is active the watch's connection (an
+    // XInput 2.0 client) is sent no raw events: what the grab takes then
+    // comes alone.
     for (Pending& grabbed : batch) {
         if (!grabbed.grabbed)
             continue;
@@ -434,7 +538,6 @@ void X11KeyWatch::Private::readBatch()
                 && raw.detail == grabbed.detail && raw.time == grabbed.time) {
                 raw.consumed = true;
                 grabbed.sourceid = raw.sourceid;
-                grabbed.twinned = true;
                 break;
             }
         }
@@ -444,8 +547,44 @@ void X11KeyWatch::Private::readBatch()
     });
     for (const Pending& pending : batch) {
         if (!pending.consumed)
-            handle(pending);
+            feed(pending);
     }
+    handDue();
+}
+
+void X11KeyWatch::Private::feed(Pending pending)
+{
+    pending.source = sourceOf(pending);
+    // Our own keys repeat nothing; they only settle a release held back.
+    if (pending.button || pending.source == InputEvent::Source::ours) {
+        if (repeats.settle())
+            handle(*std::exchange(heldRelease, std::nullopt));
+        handle(pending);
+        return;
+    }
+    const KeyRepeats::Step step = repeats.see(pending.detail, pending.press, quint32(pending.time), pending.arrived);
+    // Settled either way: handed on first, or dropped as a repeat's.
+    const std::optional<Pending> before = std::exchange(heldRelease, std::nullopt);
+    if (step.releaseFirst && before)
+        handle(*before);
+    switch (step.meaning) {
+    case KeyRepeats::Meaning::heldBack:
+        heldRelease = pending;
+        break;
+    case KeyRepeats::Meaning::repeat:
+        handle(pending, true);
+        break;
+    case KeyRepeats::Meaning::press:
+    case KeyRepeats::Meaning::release:
+        handle(pending);
+        break;
+    }
+}
+
+void X11KeyWatch::Private::handDue()
+{
+    if (heldRelease && repeats.releaseDue(steadyNow()))
+        handle(*std::exchange(heldRelease, std::nullopt));
 }
 
 quint64 X11KeyWatch::Private::flags() const
@@ -467,11 +606,11 @@ InputEvent::Source X11KeyWatch::Private::sourceOf(const Pending& pending) const
     return InputEvent::Source::otherProcess;
 }
 
-void X11KeyWatch::Private::handle(const Pending& pending)
+void X11KeyWatch::Private::handle(const Pending& pending, bool repeat)
 {
     InputEvent event;
     event.time = clock.toLocal(quint32(pending.time), pending.arrived);
-    event.source = sourceOf(pending);
+    event.source = pending.source;
 
     if (pending.button) {
         const std::optional<qint64> button = KeyCodes::fromXButton(int(pending.detail));
@@ -498,12 +637,15 @@ void X11KeyWatch::Private::handle(const Pending& pending)
 
     event.code = KeyCodes::fromXkbKeycode(pending.detail).value_or(-1);
     if (const ModifierKey* key = modifierKey(event.code)) {
-        if (pending.grabbed && !keyboardTaken)
-            return;
-        if (pending.press)
-            heldModifiers.insert(key->stored);
-        else
-            heldModifiers.remove(key->stored);
+        // The modifiers are the ones the user holds: ours, lifted and put
+        // back around our own keys, leave them as they are.
+        if (event.source != InputEvent::Source::ours) {
+            if (pending.press)
+                heldModifiers.insert(key->stored);
+            else
+                heldModifiers.remove(key->stored);
+            releaseGuards();
+        }
         event.type = InputEvent::Type::flagsChanged;
         event.flags = flags();
         callbacks.observe(event);
@@ -511,9 +653,9 @@ void X11KeyWatch::Private::handle(const Pending& pending)
     }
     event.type = pending.press ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
     event.flags = flags();
+    event.isRepeat = repeat;
     // With the keyboard taken whole every key (modifiers too) comes through
-    // the grab, its raw twin dropped: it is seen as it is, and reaches no
-    // application.
+    // the grab alone: it is seen as it is, and reaches no application.
     if (!pending.grabbed || keyboardTaken) {
         if (!pending.press)
             passedHolds.remove(pending.detail);
@@ -528,15 +670,18 @@ void X11KeyWatch::Private::handle(const Pending& pending)
     }
     // A hold whose press reached the application goes to it whole: its
     // repeats are not decided again, which would take them from it halfway.
-    if (pending.twinned)
+    if (!repeat)
         passedHolds.remove(pending.detail);
     if (passedHolds.contains(pending.detail)) {
         XAllowEvents(grab, ReplayKeyboard, CurrentTime);
         XFlush(grab);
         return;
     }
-    event.isRepeat = grabbedKeysDown.contains(pending.detail);
     const bool swallow = callbacks.decide(event);
+    // Before the keyboard goes on, so that nothing our keys do meanwhile
+    // finds the chord's key unguarded.
+    if (swallow && !repeat && event.source != InputEvent::Source::ours)
+        guardChords(pending.detail);
     XAllowEvents(grab, swallow ? AsyncKeyboard : ReplayKeyboard, CurrentTime);
     XFlush(grab);
     if (swallow) {

@@ -16,7 +16,11 @@ class PostedKeys;
 // never repeat), the other holds synchronous passive grabs, decided within
 // the monitor's answer time (swallowed with AsyncKeyboard/AsyncPointer,
 // passed with ReplayKeyboard/ReplayPointer). Modifier keys are never
-// grabbed; the flags are built from the modifier keys seen held.
+// grabbed; the flags are built from the modifier keys seen held, our own
+// left out. A key's repeats are told as such whatever shape the server
+// gives them (KeyRepeats), so a key's release comes a moment late. While
+// the user holds a chord whose press was swallowed, its key is grabbed
+// under fewer modifiers too, against our own keys lifting them.
 class X11KeyWatch final : public KeyWatch {
 public:
     // `display` empty: $DISPLAY. `posted` tells our own XTest keys apart.

@@ -250,20 +250,23 @@ QCoro::Task<QList<unsigned>> XTestKeyPoster::liftModifiers()
 {
     const std::shared_ptr<bool> alive = m_alive;
     dropReleased();
-    QElapsedTimer waited;
-    waited.start();
-    while (m_held->keyHeldByKeyboard() && waited.elapsed() < keyWait.count()) {
+    // A key pressed while the modifiers are waited for is waited for too:
+    // the keys go out only with none held.
+    QElapsedTimer forKeys;
+    forKeys.start();
+    QElapsedTimer forModifiers;
+    QList<unsigned> held;
+    for (;;) {
+        if (!m_held->keyHeldByKeyboard() || forKeys.elapsed() >= keyWait.count()) {
+            held = m_held->down();
+            if (!forModifiers.isValid())
+                forModifiers.start();
+            if (held.isEmpty() || forModifiers.elapsed() >= modifierWait.count())
+                break;
+        }
         co_await QCoro::sleepFor(modifierPoll);
         if (!*alive)
             co_return {};
-    }
-    waited.restart();
-    QList<unsigned> held = m_held->down();
-    while (!held.isEmpty() && waited.elapsed() < modifierWait.count()) {
-        co_await QCoro::sleepFor(modifierPoll);
-        if (!*alive)
-            co_return {};
-        held = m_held->down();
     }
     for (unsigned keycode : held) {
         post(keycode, false);

@@ -27,7 +27,9 @@ class PostedKeys;
 // go of them on the core keyboard) and pressed again after the keys while
 // the user's keyboard still holds them.
 // Our synthetic device then holds them too, so it lets go of them once the
-// user's keyboard no longer does. Main thread.
+// user's keyboard no longer does. A press of a chord's key the user makes
+// meanwhile is caught by the key watch (X11KeyWatch), which keeps the
+// chord's key grabbed under the lifted modifiers. Main thread.
 class XTestKeyPoster final : public KeyPoster {
 public:
     // `display` empty: $DISPLAY.
@@ -50,8 +52,9 @@ private:
     bool open();
     void post(unsigned keycode, bool press);
     void postButton(unsigned button, bool press);
-    // Waits for the user's keys, then modifiers, to be let go; lets go of
-    // the modifiers still held and gives their keycodes.
+    // Waits for the user's keys, then modifiers, to be let go (a key
+    // pressed meanwhile is waited for again); lets go of the modifiers
+    // still held and gives their keycodes.
     QCoro::Task<QList<unsigned>> liftModifiers();
     // Presses again the lifted keys the user's keyboard still holds.
     void putBack(const QList<unsigned>& lifted);

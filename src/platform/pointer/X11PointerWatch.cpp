@@ -131,6 +131,7 @@ bool X11PointerWatch::start()
     XISetMask(raw, XI_RawButtonPress);
     XISetMask(raw, XI_RawButtonRelease);
     XISetMask(raw, XI_RawKeyPress);
+    XISetMask(raw, XI_RawKeyRelease);
     // Devices coming and going, or changing their axes.
     unsigned char changes[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(changes, XI_HierarchyChanged);
@@ -271,9 +272,24 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 post([this, button] { Q_EMIT buttonReleased(button); });
                 break;
             }
+            case XI_RawKeyRelease: {
+                const bool ours = synthetic && m_posted
+                    && m_posted->claim(quint32(raw->detail), false, PostedKeys::Reader::pointerWatch);
+                if (ours)
+                    m_keyRepeats.settle();
+                else
+                    m_keyRepeats.see(quint32(raw->detail), false, quint32(raw->time), 0);
+                break;
+            }
             case XI_RawKeyPress: {
                 const bool ours = synthetic && m_posted
                     && m_posted->claim(quint32(raw->detail), true, PostedKeys::Reader::pointerWatch);
+                // A held key is told once, whatever shape its repeats take.
+                if (ours)
+                    m_keyRepeats.settle();
+                else if (m_keyRepeats.see(quint32(raw->detail), true, quint32(raw->time), 0).meaning
+                         == KeyRepeats::Meaning::repeat)
+                    break;
                 const auto state = pointerState(display);
                 const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours,
                                         state ? state->second : 0};

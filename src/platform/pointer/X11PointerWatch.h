@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PointerWatch.h"
+#include "platform/input/KeyRepeats.h"
 
 #include <QHash>
 #include <QList>
@@ -16,6 +17,7 @@ class PostedKeys;
 // on a thread of its own with its own X connection. Motion is coalesced:
 // the main thread gets the latest position once per turn of its event
 // loop. An event of the shared XTest devices that the ledger holds is ours.
+// A key held down is told once, its repeats never.
 // Warps make no raw motion; while they are followed the pointer is asked
 // for its place 20 times a second after it last moved, then less and less
 // often while it rests, down to about once a second.
@@ -50,6 +52,9 @@ private:
     QList<int> m_xtestDevices;
     // By device id and valuator number; read on the watch thread only.
     QHash<int, QHash<int, ScrollAxis>> m_scrollAxes;
+    // Watch thread: a held key's press is told once. Releases are not
+    // told, so a release held back waits for the next key.
+    KeyRepeats m_keyRepeats;
 
     std::thread m_thread;
     int m_wakePipe[2] = {-1, -1};

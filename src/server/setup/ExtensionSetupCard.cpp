@@ -1,5 +1,6 @@
 #include "server/setup/ExtensionSetupCard.h"
 
+#include "kit/OutsideText.h"
 #include "server/setup/ExtensionSetup.h"
 
 #include <QMetaEnum>
@@ -67,7 +68,7 @@ QVariantList ExtensionSetupCard::steps() const
 {
     if (!m_setup)
         return {};
-    const QString name = m_setup->browserName();
+    const QString name = OutsideText::isolated(m_setup->browserName());
     if (m_setup->dragged())
         return {step(1, Step::done, QStringLiteral("Developer mode is on.")),
                 step(2, Step::done, QStringLiteral("Folder dropped on the page.")),

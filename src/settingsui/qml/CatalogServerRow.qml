@@ -195,7 +195,7 @@ Item {
                     Layout.fillWidth: true
                     implicitWidth: 150
                     placeholder: "Account label"
-                    Accessible.name: "Account label for " + row.modelData.name
+                    Accessible.name: row.modelData.labelFieldName
                     text: row.modelData.label
                     onEdited: text => row.model.setCatalogLabel(row.modelData.name, text)
                 }
@@ -207,7 +207,7 @@ Item {
                 Layout.alignment: Qt.AlignBottom
                 implicitWidth: 20
                 implicitHeight: 20
-                Accessible.name: "Connecting " + row.modelData.name
+                Accessible.name: row.modelData.connectingLabel
             }
             SettingsButton {
                 objectName: "connect"

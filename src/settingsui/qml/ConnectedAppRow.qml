@@ -102,7 +102,7 @@ Item {
                 Layout.maximumWidth: 180
                 placeholder: "Name it, e.g. Work"
                 prompt: "Name it, like Work"
-                Accessible.name: "Name for the new " + row.modelData.title + " account"
+                Accessible.name: row.modelData.aliasLabel
                 text: row.model.appAlias(row.modelData.slug)
                 onEdited: text => row.model.setAppAlias(row.modelData.slug, text)
             }

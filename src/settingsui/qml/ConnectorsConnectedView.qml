@@ -89,7 +89,7 @@ SettingsGroup {
                 }
                 SettingsIconButton {
                     symbol: "trash"
-                    help: "Disconnect " + row.modelData.name
+                    help: row.modelData.disconnectHelp
                     onClicked: view.model.removeConnector(row.modelData.id)
                 }
             }

@@ -71,7 +71,7 @@ SettingsRow {
         objectName: "remove"
         visible: !actionRow.row.recording && actionRow.bound
         symbol: "xmark"
-        help: "Remove the shortcut for " + actionRow.row.title
+        help: actionRow.row.removeHelp
         onClicked: actionRow.pageModel.remove(actionRow.row.action)
     }
     Rectangle {

@@ -1,5 +1,6 @@
 #include "sketches/engine/SketchEngine.h"
 
+#include "kit/OutsideText.h"
 #include "sketches/engine/ScriptValues.h"
 #include "sketches/model/SketchPlacement.h"
 
@@ -86,7 +87,8 @@ std::vector<SketchEngine::Placement> SketchEngine::placements(const CommonOption
             for (int k = 0; k < 3; ++k)
                 extent += std::fabs(common.scale[k]) * (*half)[k] * std::fabs(r.at(s, k));
             list.front().position[s] = std::fmax(1.15f * extent, 0.05f);
-            warn(common.name + QStringLiteral(" was mirrored across the middle, so the pair was spread apart."));
+            warn(OutsideText::isolated(common.name)
+                 + QStringLiteral(" was mirrored across the middle, so the pair was spread apart."));
         }
         const std::size_t originals = list.size();
         for (std::size_t i = 0; i < originals; ++i) {
@@ -137,7 +139,8 @@ QJSValue SketchEngine::shapeCall(const QString& kind, const QJSValue& options)
         return placeholder();
     }
     if (existing + int(list.size()) > partLimit) {
-        warn(QStringLiteral("Copies of ") + common->name + QStringLiteral(" were capped at the 300-part sketch limit."));
+        warn(QStringLiteral("Copies of ") + OutsideText::isolated(common->name)
+             + QStringLiteral(" were capped at the 300-part sketch limit."));
         list.resize(std::size_t(partLimit - existing));
     }
 
@@ -151,7 +154,8 @@ QJSValue SketchEngine::shapeCall(const QString& kind, const QJSValue& options)
         const int id = m_nextID++;
         const Float3 position = hasParent ? intoParent.mapPoint(placement.position) : placement.position;
         if (!position.isFinite()) {
-            warn(common->name + QStringLiteral(" could not be placed relative to its parent and was skipped."));
+            warn(OutsideText::isolated(common->name)
+                 + QStringLiteral(" could not be placed relative to its parent and was skipped."));
             continue;
         }
         ++made;

@@ -10,6 +10,7 @@
 #include "kit/OffMainThread.h"
 #include "kit/SerialQueue.h"
 #include "kit/SignalWait.h"
+#include "platform/LogText.h"
 #include "sketches/model/SketchGeometry.h"
 #include "sketches/model/SketchPlacement.h"
 #include "sketches/stage/SketchOffscreen.h"
@@ -257,7 +258,7 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<PackedMesh> mes
     if (m_closed)
         return;
     if (!mesh) {
-        log(QStringLiteral("sketch %1: couldn't build part %2").arg(m_id, part.name));
+        log(QStringLiteral("sketch %1: couldn't build part %2").arg(m_id, platform::LogText::escaped(part.name)));
         return;
     }
     if (!m_hadFirstPart) {

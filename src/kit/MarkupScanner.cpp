@@ -1,4 +1,4 @@
-#include "updates/MarkupScanner.h"
+#include "kit/MarkupScanner.h"
 
 #include <QString>
 
