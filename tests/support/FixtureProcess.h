@@ -17,8 +17,7 @@ namespace vimsel::test::FixtureProcess {
 // the program and its arguments are set.
 inline void prepare(QProcess& process)
 {
-    platform::ChildProcess::prepare(process, platform::ChildProcess::Death::withParent,
-                                    platform::ChildProcess::Descendants::kept);
+    platform::ChildProcess::prepare(process, platform::ChildProcess::Descendants::kept);
 }
 
 // Ends the program and everything it started, and waits for all of it.
