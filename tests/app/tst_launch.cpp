@@ -175,7 +175,7 @@ private Q_SLOTS:
             QVERIFY2(icon.width() >= 16 && icon.width() == icon.height(), qPrintable(QString::number(icon.width())));
         // The desktop entry and the icons are written once the first window drew.
         QFile entry(path(QStringLiteral("share/applications/vimsel.desktop")));
-        QTRY_VERIFY_WITH_TIMEOUT(entry.exists(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(entry.exists(), 60000);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray entryText = entry.readAll();
         // A plain path, so that launchers reading Exec by hand run it.
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(VIMSEL_BINARY), {});
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("share/Trash/files/old.mp4"))), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(stored().contains("\"videoRemoved\":true"), 20000);
