@@ -3,6 +3,7 @@
 #include "app/CrashSignalHandler.h"
 #include "app/DesktopEntry.h"
 #include "app/InstanceChannel.h"
+#include "app/LaunchSteps.h"
 #include "app/MenuActions.h"
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
@@ -24,6 +25,7 @@
 int main(int argc, char* argv[])
 {
     using namespace vimsel;
+    LaunchSteps::mark("main");
     const bool withoutSeat = platform::avoidSeatlessInputMethod();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vimsel"));
@@ -33,6 +35,7 @@ int main(int argc, char* argv[])
     // Every window shows the mark, and the desktop ties them to the entry.
     QApplication::setDesktopFileName(QString::fromLatin1(AppIcons::name));
     QApplication::setWindowIcon(AppIcons::applicationIcon());
+    LaunchSteps::mark("application");
 
     // A second launch hands its links (or a reopen) to the running one.
     QStringList links;
@@ -73,11 +76,14 @@ int main(int argc, char* argv[])
     CrashSignalHandler::install(QDir(dataFolderPath()).filePath(QStringLiteral("crashes")),
                                 QApplication::applicationVersion());
     TerminationSignals termination;
+    LaunchSteps::mark("instance");
 
     // Building the delegate loads every stored file before the event loop.
     ShellComposition composition;
+    LaunchSteps::mark("composition");
     AppDelegate delegate(composition.services());
     composition.attach(delegate);
+    LaunchSteps::mark("delegate");
 
     QObject::connect(&channel, &InstanceChannel::linkReceived, &delegate,
                      [&delegate](const QString& link) { delegate.menuActions().openLinks({link}); });
