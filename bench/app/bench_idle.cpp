@@ -8,9 +8,10 @@
 //   mark's caret blinking), beside a bare Qt Quick window of the same size
 //   blinking a caret. What the open window adds to the first case is set
 //   beside what the blinking window adds to the hidden one.
-// Also counts what idle must not do: the restacks the root window sees,
-// the connections the sound server sees, and the wake-ups of the network
-// watch's thread.
+// Also counts the wake-ups of every thread (voluntary context switches,
+// each beside the floor's), and what idle must not do: the restacks the
+// root window sees, the connections the sound server sees, and the
+// wake-ups of the network watch's thread.
 //
 //   build/bench/bench_idle [seconds]      (20 unless given, 3 in the check)
 //
@@ -86,7 +87,8 @@ Cost costOf(qint64 pid)
     return {LaunchedShell::cpuSeconds(pid), LaunchedShell::runningThreadsSeconds(pid)};
 }
 
-// Context switches so far of each of a process's threads, by thread name.
+// Wake-ups so far of each of a process's threads, by thread name: its
+// voluntary context switches, each a sleep that something woke.
 QHash<QString, qint64> switchesByThread(qint64 pid)
 {
     QHash<QString, qint64> switches;
@@ -100,12 +102,21 @@ QHash<QString, qint64> switchesByThread(qint64 pid)
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("Name:"))
                 name = QString::fromUtf8(line.mid(5).trimmed());
-            else if (line.contains("ctxt_switches:"))
+            else if (line.startsWith("voluntary_ctxt_switches:"))
                 count += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
         switches[name] += count;
     }
     return switches;
+}
+
+// Every thread's wake-ups between two counts.
+qint64 wakeupsBetween(const QHash<QString, qint64>& before, const QHash<QString, qint64>& after)
+{
+    qint64 total = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        total += std::max<qint64>(0, it.value() - before.value(it.key()));
+    return total;
 }
 
 // The threads that woke between two counts, most wake-ups first.
@@ -202,6 +213,8 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
                 static_cast<long long>(restacked), connections, static_cast<long long>(networkWakeups), seconds);
     printWakeups("the shell's", switchesBefore, switchesAfter);
     printWakeups("the floor's", floorSwitchesBefore, floorSwitchesAfter);
+    const double wakeups = double(wakeupsBetween(switchesBefore, switchesAfter)) / elapsed;
+    const double floorWakeups = double(wakeupsBetween(floorSwitchesBefore, floorSwitchesAfter)) / elapsed;
 
     if (which == Case::windowsClosed) {
         vimsel::bench::printResult(ran("idle shell, " + label).c_str(), ours, 0, vimsel::bench::Target::limit(1),
@@ -209,6 +222,9 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
         vimsel::bench::printResult(ran("idle shell beside a bare window, " + label).c_str(), ours, bare,
                                    vimsel::bench::Target::ratioToIdle(1.5), "% of a core");
     }
+    // Beside the hidden window's, or the blinking caret's two a second.
+    vimsel::bench::printResult(ran("idle wake-ups beside a bare window, " + label).c_str(), wakeups, floorWakeups,
+                               vimsel::bench::Target::ratioToIdle(1.5), "a second");
     vimsel::bench::printResult(ran("idle sound-server connections, " + label).c_str(), connections, 0,
                                vimsel::bench::Target::limit(0), "connections");
     vimsel::bench::printResult(ran("idle network-watch wake-ups, " + label).c_str(), double(networkWakeups), 0,
