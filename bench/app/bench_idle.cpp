@@ -19,6 +19,15 @@
 // most 1.5 times its floor, the home window's blink at most 1.5 times the
 // bare window's, no sound-server connection and no network-watch wake-up.
 //
+// Wake-ups, missed, as last measured (20 s each, at a load of 13-25): with
+// its windows closed 5.6 and 5.7 a second (without and with a compositor)
+// against the hidden window's none; before the helper rail's screen watch
+// stopped running on one screen, 6.1 and 5.2. Most are the main thread's
+// (3.3-3.7 a second) and the pool's (1.2-1.7: the call detector's scan of
+// /proc every 4 s), and the store's save thread half a time a second. With
+// the home window open 13.0 a second against the blinking window's 117-121
+// (its render thread and llvmpipe's), met.
+//
 // Beside its floor, the shell misses, as measured (20 s, with and without a
 // compositor): 0.1 % of a core, 2 ticks of the 10 ms clock, against the
 // bare hidden window's none, so there is no ratio ("ratio none"). The ticks

@@ -25,7 +25,23 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Met, as measured (on 15 cores, 9 runs, the first three at a load of 2-4):
+// Last measured (3 runs of 3 s idles and 2 rounds, at a load of 17-30 on
+// 15 cores): the start 355 ms against 181 (1.96 times; 346-665 against
+// 164-196), where the build before the last changes took 588 against 189
+// (3.11 times; 483-624 against 151-231). Where it goes (medians, ms from
+// the exec): main 30 (the floor's 20), QApplication 40 (30), the areas'
+// services 167 more (to 209), the launch's steps to the welcome's scene
+// 142 more (services 64, controllers 4, hotkeys 6, the welcome 68), its
+// first frame 167 after (518; the floor's scene is at 177, its frame at
+// 284). The services' share is the largest left: 20 ms of it on a quiet
+// machine, it grows most with the load. Memory, missed, beside the floor
+// with Qt Multimedia and Qt Quick 3D in use (151 MiB resident, 80-107
+// MiB proportional; the bare Qt Quick window 125): 278-288 MiB resident
+// (1.84 times) and 197-229 proportional with the windows shown, 274-284
+// resident after they closed (1.81), the same before and after the last
+// changes; what it holds is set out below.
+//
+// Earlier, met, as measured (on 15 cores, 9 runs, the first three at a load of 2-4):
 // the start 167-197 ms against 91-124 ms (medians 172.5 and 100.7 ms, 1.71
 // times), and in a run right after the whole suite had loaded the machine
 // 190-235 against 96-134 (201.5 and 108.5, 1.86 times); before the last
