@@ -178,7 +178,7 @@ QList<Rule> rules()
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"),
-         pattern("\\b(?:start|setProgram)\\s*\\(\\s*QStringLiteral\\(\"(?:dbus-daemon|[^\"]*at-spi-bus-launcher)\"\\)"),
+         cpp, matching("\\b(?:start|setProgram)\\s*\\(\\s*QStringLiteral\\(\"(?:dbus-daemon|[^\"]*at-spi-bus-launcher)\"\\)"),
          {QStringLiteral("tests/support/SessionBus.cpp"), QStringLiteral("tests/support/PrivateSessionBus.cpp"),
           QStringLiteral("tests/support/AccessibilityBus.h")}},
     };
