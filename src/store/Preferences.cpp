@@ -106,19 +106,6 @@ void Preferences::setValues(const QVariantMap& values)
     sync();
 }
 
-void Preferences::stage(const QVariantMap& values)
-{
-    std::lock_guard lock(m_mutex);
-    for (auto value = values.cbegin(); value != values.cend(); ++value)
-        m_settings->setValue(value.key(), value.value());
-}
-
-void Preferences::save()
-{
-    std::lock_guard lock(m_mutex);
-    sync();
-}
-
 void Preferences::remove(const QString& key)
 {
     std::lock_guard lock(m_mutex);

@@ -13,9 +13,8 @@ namespace vimsel {
 
 // The user's preferences: small named values kept apart from the data
 // folder, in an INI file. An absent key reads as the flag's default, the
-// empty string or an invalid value. Every change is written to disk at once
-// (but staged ones, written by save()); the file is private to the user
-// (0600). Callable from any thread.
+// empty string or an invalid value. Every change is written to disk at once; the file is
+// private to the user (0600). Callable from any thread.
 //
 // The file is read as the store reads its files (no block, no link
 // followed, at most 1 MiB); one that cannot be read is moved to backups/
@@ -45,11 +44,6 @@ public:
     void setValue(const QString& key, const QVariant& value);
     // Sets every key and writes the file once.
     void setValues(const QVariantMap& values);
-    // Sets every key for this run's reads; the file has them once save()
-    // ran (or any later change wrote it). For a caller that writes on a
-    // worker of its own.
-    void stage(const QVariantMap& values);
-    void save();
     void remove(const QString& key);
 
     // The process-wide preferences at preferencesFilePath(), made on first use.

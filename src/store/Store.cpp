@@ -215,11 +215,8 @@ void Store::migrate()
     // A list that did not load may name folders of its own: seeded once it does.
     if (!m_recordingsFile.isMarkedUnreadable())
         seedPastRecordingsFolders(m_recordings, m_preferences, marks);
-    // Written on the save queue, before the settings below.
-    if (!marks.isEmpty()) {
-        m_preferences.stage(marks);
-        saveQueue().async([preferences = &m_preferences] { preferences->save(); });
-    }
+    if (!marks.isEmpty())
+        m_preferences.setValues(marks);
     logRecordsWithoutFiles();
     setSettings(settings);
     if (!(settings == beforeArrow))
