@@ -8,15 +8,25 @@
 //   mark's caret blinking), beside a bare Qt Quick window of the same size
 //   blinking a caret. What the open window adds to the first case is set
 //   beside what the blinking window adds to the hidden one.
-// Also counts what idle must not do: the restacks the root window sees,
-// the connections the sound server sees, and the wake-ups of the network
-// watch's thread.
+// Also counts the wake-ups of every thread (voluntary context switches,
+// each beside the floor's), and what idle must not do: the restacks the
+// root window sees, the connections the sound server sees, and the
+// wake-ups of the network watch's thread.
 //
 //   build/bench/bench_idle [seconds]      (20 unless given, 3 in the check)
 //
 // Targets: the shell with its windows closed at most 1 % of a core and at
 // most 1.5 times its floor, the home window's blink at most 1.5 times the
 // bare window's, no sound-server connection and no network-watch wake-up.
+//
+// Wake-ups, missed, as last measured (20 s each, at a load of 13-25): with
+// its windows closed 5.6 and 5.7 a second (without and with a compositor)
+// against the hidden window's none; before the helper rail's screen watch
+// stopped running on one screen, 6.1 and 5.2. Most are the main thread's
+// (3.3-3.7 a second) and the pool's (1.2-1.7: the call detector's scan of
+// /proc every 4 s), and the store's save thread half a time a second. With
+// the home window open 13.0 a second against the blinking window's 117-121
+// (its render thread and llvmpipe's), met.
 //
 // Beside its floor, the shell misses, as measured (20 s, with and without a
 // compositor): 0.1 % of a core, 2 ticks of the 10 ms clock, against the
@@ -86,7 +96,8 @@ Cost costOf(qint64 pid)
     return {LaunchedShell::cpuSeconds(pid), LaunchedShell::runningThreadsSeconds(pid)};
 }
 
-// Context switches so far of each of a process's threads, by thread name.
+// Wake-ups so far of each of a process's threads, by thread name: its
+// voluntary context switches, each a sleep that something woke.
 QHash<QString, qint64> switchesByThread(qint64 pid)
 {
     QHash<QString, qint64> switches;
@@ -100,12 +111,21 @@ QHash<QString, qint64> switchesByThread(qint64 pid)
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("Name:"))
                 name = QString::fromUtf8(line.mid(5).trimmed());
-            else if (line.contains("ctxt_switches:"))
+            else if (line.startsWith("voluntary_ctxt_switches:"))
                 count += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
         switches[name] += count;
     }
     return switches;
+}
+
+// Every thread's wake-ups between two counts.
+qint64 wakeupsBetween(const QHash<QString, qint64>& before, const QHash<QString, qint64>& after)
+{
+    qint64 total = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        total += std::max<qint64>(0, it.value() - before.value(it.key()));
+    return total;
 }
 
 // The threads that woke between two counts, most wake-ups first.
@@ -202,6 +222,8 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
                 static_cast<long long>(restacked), connections, static_cast<long long>(networkWakeups), seconds);
     printWakeups("the shell's", switchesBefore, switchesAfter);
     printWakeups("the floor's", floorSwitchesBefore, floorSwitchesAfter);
+    const double wakeups = double(wakeupsBetween(switchesBefore, switchesAfter)) / elapsed;
+    const double floorWakeups = double(wakeupsBetween(floorSwitchesBefore, floorSwitchesAfter)) / elapsed;
 
     if (which == Case::windowsClosed) {
         vimsel::bench::printResult(ran("idle shell, " + label).c_str(), ours, 0, vimsel::bench::Target::limit(1),
@@ -209,6 +231,9 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
         vimsel::bench::printResult(ran("idle shell beside a bare window, " + label).c_str(), ours, bare,
                                    vimsel::bench::Target::ratioToIdle(1.5), "% of a core");
     }
+    // Beside the hidden window's, or the blinking caret's two a second.
+    vimsel::bench::printResult(ran("idle wake-ups beside a bare window, " + label).c_str(), wakeups, floorWakeups,
+                               vimsel::bench::Target::ratioToIdle(1.5), "a second");
     vimsel::bench::printResult(ran("idle sound-server connections, " + label).c_str(), connections, 0,
                                vimsel::bench::Target::limit(0), "connections");
     vimsel::bench::printResult(ran("idle network-watch wake-ups, " + label).c_str(), double(networkWakeups), 0,

@@ -1,11 +1,16 @@
 // Cold start and idle memory of the shell launched as a new user launches
-// it (a home of its own), beside a bare Qt Quick application of its own
-// (bare_quickwindow, linked to Qt alone) showing one window: the floor. On a
-// private desktop with a window manager and a session bus; the two are
-// started in turn, each run a fresh process, the figures medians.
+// it (a home of its own), beside bare Qt Quick applications of its own,
+// linked to Qt alone, each showing one window: the floors. The start's is
+// bare_quickwindow; the memory's is bare_moduleswindow, the same window
+// with the Qt modules the shell links in use (Qt Multimedia reading the
+// default input, Qt Quick 3D drawing a cube). On a private desktop with a
+// window manager and a session bus; the three are started in turn, each run
+// a fresh process, the figures medians.
 // - Start: from the exec to the X server mapping the first window, the
 //   shell's welcome window and the floor's one window, seen in the map
-//   events of the window manager's clients.
+//   events of the window manager's clients. Where the time goes: each
+//   launch step both programs mark (VIMSEL_LAUNCH_STEPS, app/LaunchSteps.h),
+//   through the first frame, printed as its median time from the exec.
 // - Memory: resident and proportional (PSS, shared pages split among their
 //   users), read from smaps_rollup after idling with the windows shown,
 //   then again after their close buttons closed them; then after each of
@@ -20,7 +25,23 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Met, as measured (on 15 cores, 9 runs, the first three at a load of 2-4):
+// Last measured (3 runs of 3 s idles and 2 rounds, at a load of 17-30 on
+// 15 cores): the start 355 ms against 181 (1.96 times; 346-665 against
+// 164-196), where the build before the last changes took 588 against 189
+// (3.11 times; 483-624 against 151-231). Where it goes (medians, ms from
+// the exec): main 30 (the floor's 20), QApplication 40 (30), the areas'
+// services 167 more (to 209), the launch's steps to the welcome's scene
+// 142 more (services 64, controllers 4, hotkeys 6, the welcome 68), its
+// first frame 167 after (518; the floor's scene is at 177, its frame at
+// 284). The services' share is the largest left: 20 ms of it on a quiet
+// machine, it grows most with the load. Memory, missed, beside the floor
+// with Qt Multimedia and Qt Quick 3D in use (151 MiB resident, 80-107
+// MiB proportional; the bare Qt Quick window 125): 278-288 MiB resident
+// (1.84 times) and 197-229 proportional with the windows shown, 274-284
+// resident after they closed (1.81), the same before and after the last
+// changes; what it holds is set out below.
+//
+// Earlier, met, as measured (on 15 cores, 9 runs, the first three at a load of 2-4):
 // the start 167-197 ms against 91-124 ms (medians 172.5 and 100.7 ms, 1.71
 // times), and in a run right after the whole suite had loaded the machine
 // 190-235 against 96-134 (201.5 and 108.5, 1.86 times); before the last
@@ -89,12 +110,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -123,8 +146,41 @@ Memory memoryOf(qint64 pid)
     return out;
 }
 
+// The launch's steps a program marked (app/LaunchSteps.h), each in ms from
+// its exec, in their order.
+using Steps = QList<std::pair<QByteArray, double>>;
+
+Steps readSteps(const QString& path, Clock::time_point startedAt)
+{
+    QFile file(path);
+    Steps steps;
+    if (!file.open(QIODevice::ReadOnly))
+        return steps;
+    const double execNs = std::chrono::duration<double, std::nano>(startedAt.time_since_epoch()).count();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith("launch step "))
+            continue;
+        const qsizetype last = line.lastIndexOf(' ');
+        bool ok = false;
+        const double ns = line.mid(last + 1).toDouble(&ok);
+        if (ok && last > 12)
+            steps.append({line.mid(12, last - 12), (ns - execNs) / 1e6});
+    }
+    return steps;
+}
+
+// Sets the program to mark its steps into a file of the run's own folder.
+QString markSteps(LaunchedShell& program, const QTemporaryDir& folder, const char* name)
+{
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    program.setVariable(QStringLiteral("VIMSEL_LAUNCH_STEPS"), QStringLiteral("1"));
+    program.setErrorFile(path);
+    return path;
+}
+
 struct Sample {
     double startMs = 0;
+    Steps steps;
     Memory shown;
     Memory closed;
     // The shell's, after the first and after the last round of openings.
@@ -229,6 +285,8 @@ std::optional<Sample> measureShell(int idleSeconds, int rounds)
 {
     MapWatch maps;
     LaunchedShell shell(vimsel::test::builtFile("VIMSEL_BINARY"));
+    const QTemporaryDir folder;
+    const QString stepsFile = markSteps(shell, folder, "steps");
     if (!maps.ok() || !shell.start()) {
         std::printf("the shell did not start: %s\n", qPrintable(shell.errorString()));
         return std::nullopt;
@@ -246,6 +304,7 @@ std::optional<Sample> measureShell(int idleSeconds, int rounds)
         std::printf("the home window did not come beside the welcome\n");
     if (!readMemory(shell.pid(), shell, idleSeconds, sample))
         return std::nullopt;
+    sample.steps = readSteps(stepsFile, shell.startedAt());
     for (int round = 1; round <= rounds; ++round) {
         if (!openAndClose(shell))
             return std::nullopt;
@@ -255,11 +314,14 @@ std::optional<Sample> measureShell(int idleSeconds, int rounds)
     return sample;
 }
 
-// The floor started, listed and closed as the shell is.
-std::optional<Sample> measureFloor(int idleSeconds)
+// A floor (the built program named `program`) started, listed and closed
+// as the shell is.
+std::optional<Sample> measureFloor(const char* program, int idleSeconds)
 {
     MapWatch maps;
-    LaunchedShell floor(vimsel::test::builtFile("BARE_QUICK_WINDOW"));
+    LaunchedShell floor(vimsel::test::builtFile(program));
+    const QTemporaryDir folder;
+    const QString stepsFile = markSteps(floor, folder, "steps");
     if (!maps.ok() || !floor.start()) {
         std::printf("the floor did not start: %s\n", qPrintable(floor.errorString()));
         return std::nullopt;
@@ -274,6 +336,7 @@ std::optional<Sample> measureFloor(int idleSeconds)
     sample.startMs = msSince(floor.startedAt(), *mapped);
     if (!readMemory(floor.pid(), floor, idleSeconds, sample))
         return std::nullopt;
+    sample.steps = readSteps(stepsFile, floor.startedAt());
     return sample;
 }
 
@@ -281,6 +344,28 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// Each step's median over the runs, in the first run's order, as one line.
+void printSteps(const char* who, const QList<Steps>& runs)
+{
+    if (runs.isEmpty())
+        return;
+    std::printf("where the time goes, %s (ms from exec, medians):", who);
+    for (const auto& [name, first] : runs.first()) {
+        QList<double> at;
+        for (const Steps& run : runs) {
+            for (const auto& [other, ms] : run) {
+                if (other == name) {
+                    at << ms;
+                    break;
+                }
+            }
+        }
+        std::printf(" %s %.1f;", name.constData(), median(at));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 double loadAverage()
@@ -303,16 +388,19 @@ int main(int argc, char** argv)
 
     QList<double> start, startFloor, rss, rssFloor, pss, pssFloor, rssClosed, rssClosedFloor, pssClosed,
         pssClosedFloor, rssRounds, pssRounds, rssKept, rssGrowth;
+    QList<Steps> steps, stepsFloor;
     for (int i = 0; i < runs; ++i) {
-        const std::optional<Sample> floor = measureFloor(idleSeconds);
+        const std::optional<Sample> bare = measureFloor("BARE_QUICK_WINDOW", idleSeconds);
+        const std::optional<Sample> floor = bare ? measureFloor("BARE_MODULES_WINDOW", idleSeconds) : std::nullopt;
         const std::optional<Sample> shell = floor ? measureShell(idleSeconds, rounds) : std::nullopt;
         if (!shell)
             return 1;
-        std::printf("run %d: start %.1f ms (floor %.1f ms), shown RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f), "
-                    "closed RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f), load %.1f\n",
-                    i + 1, shell->startMs, floor->startMs, shell->shown.rssMiB, shell->shown.pssMiB,
-                    floor->shown.rssMiB, floor->shown.pssMiB, shell->closed.rssMiB, shell->closed.pssMiB,
-                    floor->closed.rssMiB, floor->closed.pssMiB, loadAverage());
+        std::printf("run %d: start %.1f ms (floor %.1f ms), shown RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f; "
+                    "bare Qt Quick %.1f, %.1f), closed RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f), load %.1f\n",
+                    i + 1, shell->startMs, bare->startMs, shell->shown.rssMiB, shell->shown.pssMiB,
+                    floor->shown.rssMiB, floor->shown.pssMiB, bare->shown.rssMiB, bare->shown.pssMiB,
+                    shell->closed.rssMiB, shell->closed.pssMiB, floor->closed.rssMiB, floor->closed.pssMiB,
+                    loadAverage());
         // What the first round kept, then what each later one added.
         const double growthRss = (shell->lastRound.rssMiB - shell->firstRound.rssMiB) / (rounds - 1);
         const double growthPss = (shell->lastRound.pssMiB - shell->firstRound.pssMiB) / (rounds - 1);
@@ -327,7 +415,7 @@ int main(int argc, char** argv)
         rssKept << shell->firstRound.rssMiB - shell->closed.rssMiB;
         rssGrowth << growthRss;
         start << shell->startMs;
-        startFloor << floor->startMs;
+        startFloor << bare->startMs;
         rss << shell->shown.rssMiB;
         rssFloor << floor->shown.rssMiB;
         pss << shell->shown.pssMiB;
@@ -336,7 +424,11 @@ int main(int argc, char** argv)
         rssClosedFloor << floor->closed.rssMiB;
         pssClosed << shell->closed.pssMiB;
         pssClosedFloor << floor->closed.pssMiB;
+        steps << shell->steps;
+        stepsFloor << bare->steps;
     }
+    printSteps("the shell", steps);
+    printSteps("the floor", stepsFloor);
     using vimsel::bench::printResult;
     using vimsel::bench::Target;
     printResult("cold start to the first window mapped", median(start), median(startFloor), Target::ratio(2.0));

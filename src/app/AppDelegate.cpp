@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/HotkeyDispatch.h"
+#include "app/LaunchSteps.h"
 #include "app/MeetingHooks.h"
 #include "app/MenuActions.h"
 #include "app/api/AppNotifications.h"
@@ -167,13 +168,17 @@ void AppDelegate::applicationDidFinishLaunching()
     m_launched = true;
     applyLook();
     startServices();
+    LaunchSteps::mark("services");
     joinServices();
     scheduleLaterWork();
     buildControllers();
+    LaunchSteps::mark("controllers");
     startAccountAndTalk();
     restoreMeetings();
     startListening();
+    LaunchSteps::mark("hotkeys");
     finishLaunch();
+    LaunchSteps::mark("first window made");
     startAfterFirstWindow();
 }
 
@@ -367,8 +372,12 @@ void AppDelegate::startAfterFirstWindow()
     const auto rest = [weak] {
         if (!weak || weak->m_quitting)
             return;
+        LaunchSteps::mark("first frame");
         const AppServices& s = weak->services();
         weak->m_firstWindowDrawn = true;
+        Q_EMIT weak->firstWindowDrawn();
+        if (!weak)
+            return;
         weak->applyAfterFirstWindow(weak->settings());
         s.notch.virtualNotch->start();
         s.server.browserSetup->refreshCopy();

@@ -108,6 +108,9 @@ Q_SIGNALS:
     // Something the menu shows changed (dictation, a meeting, the settings,
     // the account, an update).
     void menuInputsChanged();
+    // The first window drew its first frame (or a second passed without
+    // one): what a launch leaves until then may start. Once.
+    void firstWindowDrawn();
 
 private:
     // Launch: The brand fonts, the light look, the Focus request and the ink.

@@ -3,14 +3,20 @@
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QPointer>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace vimsel {
 
@@ -28,6 +34,40 @@ bool peerIsThisUser(const QLocalSocket& socket)
         return false;
     return credentials.uid == getuid();
 }
+
+// The election's lock: the kernel's lock on an open file, which goes with
+// the process that held it, so nothing is written or synced to take it.
+class ElectionLock {
+public:
+    explicit ElectionLock(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+    }
+    ~ElectionLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ElectionLock(const ElectionLock&) = delete;
+    ElectionLock& operator=(const ElectionLock&) = delete;
+
+    // Waits up to `ms` for another launch's election to end.
+    bool take(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (m_fd >= 0) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if (errno != EWOULDBLOCK || deadline.hasExpired())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -53,9 +93,8 @@ InstanceChannel::Role InstanceChannel::claim(const QStringList& links)
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!ensurePrivateFolder(folder))
         return Role::Failed;
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(waitMs))
+    ElectionLock lock(m_path + QStringLiteral(".lock"));
+    if (!lock.take(waitMs))
         return Role::Failed;
     switch (forward(links)) {
     case Delivery::Delivered:

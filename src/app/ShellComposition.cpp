@@ -38,6 +38,7 @@
 #include "app/compose/OnboardingComposition.h"
 #include "app/compose/PlatformComposition.h"
 #include "onboarding/api/NotchTour.h"
+#include "settingsui/api/SetupAccess.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/compose/WindowsComposition.h"
@@ -422,6 +423,10 @@ void ShellComposition::attach(AppDelegate& delegate)
 {
     m_delegate = &delegate;
     m_windows->attach(delegate);
+    // The access checks (the sound server, the keyring, the calendars, each
+    // on a worker) wait for the first window's frame.
+    connect(&delegate, &AppDelegate::firstWindowDrawn, this, [this] { setupAccess().refresh({}); },
+            Qt::SingleShotConnection);
 }
 
 } // namespace vimsel

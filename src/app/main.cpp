@@ -3,6 +3,7 @@
 #include "app/CrashSignalHandler.h"
 #include "app/DesktopEntry.h"
 #include "app/InstanceChannel.h"
+#include "app/LaunchSteps.h"
 #include "app/MenuActions.h"
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
@@ -24,6 +25,7 @@
 int main(int argc, char* argv[])
 {
     using namespace vimsel;
+    LaunchSteps::mark("main");
     const bool withoutSeat = platform::avoidSeatlessInputMethod();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vimsel"));
@@ -33,6 +35,7 @@ int main(int argc, char* argv[])
     // Every window shows the mark, and the desktop ties them to the entry.
     QApplication::setDesktopFileName(QString::fromLatin1(AppIcons::name));
     QApplication::setWindowIcon(AppIcons::applicationIcon());
+    LaunchSteps::mark("application");
 
     // A second launch hands its links (or a reopen) to the running one.
     QStringList links;
@@ -73,11 +76,14 @@ int main(int argc, char* argv[])
     CrashSignalHandler::install(QDir(dataFolderPath()).filePath(QStringLiteral("crashes")),
                                 QApplication::applicationVersion());
     TerminationSignals termination;
+    LaunchSteps::mark("instance");
 
     // Building the delegate loads every stored file before the event loop.
     ShellComposition composition(ShellComposition::Options::forProgram());
+    LaunchSteps::mark("composition");
     AppDelegate delegate(composition.services());
     composition.attach(delegate);
+    LaunchSteps::mark("delegate");
 
     QObject::connect(&channel, &InstanceChannel::linkReceived, &delegate,
                      [&delegate](const QString& link) { delegate.menuActions().openLinks({link}); });
@@ -94,10 +100,13 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
-    // Drawing and comparing the icons' pictures takes longer than anything
-    // the first window waits for; no window reads them.
-    QThreadPool::globalInstance()->start([] { AppIcons::install(); });
-    DesktopEntry::install(QApplication::applicationFilePath());
+    // The icons' pictures are drawn and compared on a worker, and the
+    // desktop entry written, once the first window has drawn: no window
+    // reads them, and the launch's own work goes first.
+    QObject::connect(&delegate, &AppDelegate::firstWindowDrawn, &delegate, [] {
+        QThreadPool::globalInstance()->start([] { AppIcons::install(); });
+        DesktopEntry::install(QApplication::applicationFilePath());
+    });
     // "showInDock": a taskbar entry from the start; else the tray alone.
     if (Preferences::shared().boolValue(QStringLiteral("showInDock")))
         composition.home().showInTaskbar();

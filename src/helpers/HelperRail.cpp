@@ -78,9 +78,13 @@ void HelperRail::start()
     connect(&m_needs.jobs, &BackgroundJobs::jobsChanged, this, &HelperRail::refresh);
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         watchScreen(screen);
+        watchScreenCount();
         refresh();
     });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &HelperRail::refresh);
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this](QScreen* screen) {
+        watchScreenCount(screen);
+        refresh();
+    });
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
     if (m_needs.pointer) {
@@ -88,7 +92,7 @@ void HelperRail::start()
         m_needs.pointer->start();
     }
     qApp->installEventFilter(this);
-    m_screenWatch.start();
+    watchScreenCount();
     QTimer::singleShot(0, this, &HelperRail::refresh);
 }
 
@@ -111,6 +115,16 @@ void HelperRail::watchScreen(QScreen* screen)
 {
     connect(screen, &QScreen::geometryChanged, this, &HelperRail::refresh);
     connect(screen, &QScreen::availableGeometryChanged, this, &HelperRail::refresh);
+}
+
+void HelperRail::watchScreenCount(const QScreen* leaving)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const qsizetype count = screens.size() - (leaving && screens.contains(leaving) ? 1 : 0);
+    if (count > 1)
+        m_screenWatch.start();
+    else
+        m_screenWatch.stop();
 }
 
 void HelperRail::place()

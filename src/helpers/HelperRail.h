@@ -65,13 +65,16 @@ private:
     void place();
     void pointerInput(const platform::PointerInput& input);
     void watchScreen(QScreen* screen);
+    // Runs the screen watch while there is another screen to follow the
+    // pointer to (`leaving` is going).
+    void watchScreenCount(const QScreen* leaving = nullptr);
 
     Needs m_needs;
     std::unique_ptr<HelperCardModel> m_card;
     std::unique_ptr<HelperRailModel> m_model;
     std::unique_ptr<NotchCardPanel> m_railPanel;
     std::unique_ptr<NotchCardPanel> m_cardPanel;
-    QTimer m_screenWatch;
+    QTimer m_screenWatch{this};
     bool m_started = false;
 };
 

@@ -100,7 +100,8 @@ public:
     void select(const std::optional<QUuid>& id);
     // "Edit helpers in Settings": the rail itself stays as it is.
     Q_INVOKABLE void editInSettings();
-    // The 2 s watch: follows the pointer to another screen in the tab.
+    // The 2 s watch, while there is more than one screen: follows the
+    // pointer to another screen in the tab.
     void screenTick();
 
 Q_SIGNALS:

@@ -43,7 +43,6 @@ SystemSetupAccess::SystemSetupAccess(Sources sources, QObject* parent)
     : QObject(parent)
     , m_sources(std::move(sources))
 {
-    refresh({});
 }
 
 bool SystemSetupAccess::keysAndTyping()

@@ -55,7 +55,8 @@ public:
         bool operator==(const Reading&) const = default;
     };
 
-    // Starts the first read at once.
+    // Reads nothing until the first refresh(); until then every answer is
+    // "not allowed".
     explicit SystemSetupAccess(Sources sources, QObject* parent = nullptr);
 
     bool microphone() override { return m_reading.microphone; }

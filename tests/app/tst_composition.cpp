@@ -274,6 +274,7 @@ private Q_SLOTS:
     void aNoticeAfterTheTrayItemWentShowsInTheHomeWindow();
     void theDropTargetAndTheLaunchChipAreHeard();
     void theIslandIsMadeAfterTheFirstFrame();
+    void theAccessChecksRunOnceTheFirstWindowDrew();
     void platformHooks();
     void memorySyncRunsAfterSignIn();
     void aTypedQuestionIsAnsweredLineByLine();
@@ -1976,6 +1977,28 @@ void TestComposition::theIslandIsMadeAfterTheFirstFrame()
     NotchCardPanel* island = islandWindow();
     QVERIFY2(island->error().isEmpty(), qPrintable(island->error()));
     QVERIFY(!island->isVisible());
+}
+
+// The access checks read nothing with the launch, but once its first window
+// has drawn: then the folders a new home holds read as reachable.
+void TestComposition::theAccessChecksRunOnceTheFirstWindowDrew()
+{
+    const QString home = m_data->file(QStringLiteral("reach-home"));
+    for (const char* name : {"Desktop", "Documents", "Downloads", "Pictures"})
+        QVERIFY(QDir().mkpath(home + u'/' + QLatin1String(name)));
+    const test::ScopedEnv homeEnv("HOME", home.toUtf8());
+    const test::ScopedEnv config("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    SetupAccess& access = m_composition->setupAccess();
+    QVERIFY(!access.folders());
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    bool drawn = false;
+    connect(&delegate, &AppDelegate::firstWindowDrawn, &delegate, [&drawn] { drawn = true; });
+    delegate.applicationDidFinishLaunching();
+    const auto terminate = qScopeGuard([&delegate] { delegate.applicationWillTerminate(); });
+    QVERIFY(!access.folders());
+    QTRY_VERIFY_WITH_TIMEOUT(drawn, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(access.folders() && access.pictures(), 20000);
 }
 
 // A row of the built-and-waiting table whose file is gone is stale.

@@ -175,7 +175,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!windowIcons(app.processId()).isEmpty(), 10000);
         for (const QSize& icon : windowIcons(app.processId()))
             QVERIFY2(icon.width() >= 16 && icon.width() == icon.height(), qPrintable(QString::number(icon.width())));
+        // The desktop entry and the icons are written once the first window drew.
         QFile entry(path(QStringLiteral("share/applications/vimsel.desktop")));
+        QTRY_VERIFY_WITH_TIMEOUT(entry.exists(), 60000);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray entryText = entry.readAll();
         // A plain path, so that launchers reading Exec by hand run it.

@@ -27,6 +27,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QTimer>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_HelpersPlugin)
@@ -108,6 +109,10 @@ void RailX11Test::run(bool composited)
     QTimer::singleShot(0, &rail, [&looked] { looked = true; });
     QTRY_VERIFY(looked);
     QVERIFY(!rail.railWindow() || !rail.railWindow()->isVisible());
+    // On one screen there is no other to follow the pointer to: no timer runs.
+    QCOMPARE(QGuiApplication::screens().size(), 1);
+    for (const QTimer* timer : rail.findChildren<QTimer*>())
+        QVERIFY2(!timer->isActive(), qPrintable(QString::number(timer->interval())));
 
     // Pinning shows the tab at the right edge, centred on the screen.
     QVERIFY(store.update(scout.id, [](Helper& h) { h.pinned = true; }));

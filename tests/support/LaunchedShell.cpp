@@ -122,8 +122,11 @@ bool LaunchedShell::start()
         }
     }
     m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setProcessChannelMode(m_errorFile.isEmpty() ? QProcess::ForwardedErrorChannel
+                                                          : QProcess::SeparateChannels);
     m_process.setStandardOutputFile(QProcess::nullDevice());
+    if (!m_errorFile.isEmpty())
+        m_process.setStandardErrorFile(m_errorFile);
     m_startedAt = std::chrono::steady_clock::now();
     m_process.setProgram(m_program);
     platform::ChildProcess::prepare(m_process);

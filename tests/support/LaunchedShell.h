@@ -36,6 +36,9 @@ public:
     // Before start(): a variable of the program's environment set to
     // `value`, or left out without one.
     void setVariable(const QString& name, const std::optional<QString>& value);
+    // Before start(): the program's standard error goes to `path` in
+    // place of the caller's.
+    void setErrorFile(const QString& path) { m_errorFile = path; }
     bool start();
     // Launches the program again in the same home, as a user opening it
     // once more does, with `arguments` (links); true once that launch has
@@ -70,6 +73,7 @@ public:
 private:
     QString m_program;
     QHash<QString, std::optional<QString>> m_variables;
+    QString m_errorFile;
     QTemporaryDir m_root;
     QProcess m_process;
     QString m_error;
