@@ -1989,16 +1989,17 @@ void TestComposition::theAccessChecksRunOnceTheFirstWindowDrew()
     const test::ScopedEnv homeEnv("HOME", home.toUtf8());
     const test::ScopedEnv config("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
     SetupAccess& access = m_composition->setupAccess();
-    QVERIFY(!access.folders());
+    using Reach = SetupAccess::FolderReach;
+    QVERIFY(access.folders() != Reach::listable);
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
     bool drawn = false;
     connect(&delegate, &AppDelegate::firstWindowDrawn, &delegate, [&drawn] { drawn = true; });
     delegate.applicationDidFinishLaunching();
     const auto terminate = qScopeGuard([&delegate] { delegate.applicationWillTerminate(); });
-    QVERIFY(!access.folders());
+    QVERIFY(access.folders() != Reach::listable);
     QTRY_VERIFY_WITH_TIMEOUT(drawn, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(access.folders() && access.pictures(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(access.folders() == Reach::listable && access.pictures() == Reach::listable, 20000);
 }
 
 // A row of the built-and-waiting table whose file is gone is stale.
