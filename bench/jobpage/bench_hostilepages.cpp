@@ -137,13 +137,14 @@ int main(int argc, char** argv)
             since.start();
             turn.start();
             window.open(job->id);
+            // Frames drawn while the page fills count too.
+            QSignalSpy swapped(window.panel(), &QQuickWindow::frameSwapped);
             const PageRowList& rows = *window.model().rows();
             QElapsedTimer waited;
             waited.start();
             while ((rows.isFilling() || rows.rowCount() == 0) && waited.elapsed() < 60000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QSignalSpy swapped(window.panel(), &QQuickWindow::frameSwapped);
-            bench::checkWork(swapped.wait(60000), "a window drew no frame");
+            bench::checkWork(!swapped.isEmpty() || swapped.wait(60000), "a window drew no frame");
             gaps.push_back(double(std::max(longest, since.elapsed())));
         }
         std::sort(gaps.begin(), gaps.end());

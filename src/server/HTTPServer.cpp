@@ -318,9 +318,13 @@ void HTTPServer::finished(HTTPConnection& connection)
     }
     if (m_connections.size() + m_unchecked <= m_cap / 2)
         m_fullLogged = false;
-    if (connection.readLargeBody())
-        releaseMemory();
-    m_loop.later([gone = &connection] { delete gone; });
+    // What a large body leaves in the connection goes with it: the memory
+    // is given back after that.
+    m_loop.later([this, gone = &connection, large = connection.readLargeBody()] {
+        delete gone;
+        if (large)
+            releaseMemory();
+    });
 }
 
 void HTTPServer::releaseMemory()
