@@ -104,6 +104,8 @@ HTTPServer::HTTPServer(ServerLoop& loop, Config config, Handler handler)
     , m_cap(capFor(m_config.maxConnections, descriptorLimit()))
     , m_spare(openSpare())
 {
+    // A body of a megabyte or more goes back to the system when it is let go.
+    platform::keepLargeBlocksMapped();
     m_mailbox->server = this;
 }
 
