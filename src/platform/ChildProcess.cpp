@@ -253,7 +253,8 @@ void ChildProcess::kill()
 
 bool ChildProcess::waitForFinished(int ms)
 {
-    return !m_process || m_process->waitForFinished(ms);
+    // Qt answers false for a program that has already ended.
+    return !isRunning() || m_process->waitForFinished(ms);
 }
 
 ChildProcess::Result ChildProcess::run(const Program& program, int timeLimitMs, qint64 outputCap,

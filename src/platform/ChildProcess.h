@@ -96,6 +96,7 @@ public:
     void stop();
     // Ends the whole tree at once.
     void kill();
+    // True once the program is not running, also when it ended earlier.
     bool waitForFinished(int ms);
 
     // Runs a program with only its output piped to its end, on the calling

@@ -149,10 +149,14 @@ void TestChildProcess::theWholeTreeEnds()
     QTemporaryDir dir;
     const QString pidFile = dir.filePath(QStringLiteral("grandchild"));
     auto process = std::make_unique<ChildProcess>();
-    QVERIFY(process->start(shell(setsidGrandchild(pidFile) + then.arg(pidFile)), ChildProcess::Channels::none));
+    QVERIFY(process->start(shell(setsidGrandchild(pidFile) + then.replace(QStringLiteral("%1"), pidFile)),
+                           ChildProcess::Channels::none));
     const qint64 grandchild = grandchildOf(pidFile);
     QVERIFY(grandchild > 0);
-    if (how == u"stop")
+    // A wait asked after the end still answers that it ended.
+    if (how == u"exits")
+        QTRY_VERIFY_WITH_TIMEOUT(!process->isRunning(), 20000);
+    else if (how == u"stop")
         process->stop();
     else if (how == u"kill")
         process->kill();
