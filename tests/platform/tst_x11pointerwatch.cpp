@@ -1,6 +1,7 @@
 // The pointer watch's keys on a nested X server whose keys come from the
 // outer one, as a user's keyboard: a held key is told once, whatever shape
-// its repeats take, and quick taps are told each.
+// its repeats take, quick taps are told each, and a key keeps the
+// modifiers held when it was pressed.
 
 #include "OuterKeyboard.h"
 #include "PrivateDesktop.h"
@@ -20,6 +21,10 @@ namespace {
 // X keycodes of the servers' evdev keymap.
 constexpr unsigned escape = 9;
 constexpr unsigned keyX = 53;
+constexpr unsigned keyK = 45;
+constexpr unsigned leftShift = 50;
+constexpr unsigned leftControl = 37;
+constexpr unsigned leftAlt = 64;
 
 XServer* g_server = nullptr;
 
@@ -34,6 +39,8 @@ private Q_SLOTS:
     void aHeldEscapeIsToldOnce_data();
     void aHeldEscapeIsToldOnce();
     void quickTapsAreToldEach();
+    void aKeyKeepsTheModifiersHeldAtItsPress_data();
+    void aKeyKeepsTheModifiersHeldAtItsPress();
 
 private:
     // Waits until the watch has told a tap of X, typed after everything
@@ -44,6 +51,7 @@ private:
     std::unique_ptr<platform::X11PointerWatch> m_watch;
     int m_escapes = 0;
     int m_xs = 0;
+    QList<quint64> m_modifiersOfK;
 };
 
 void TestX11PointerWatch::initTestCase()
@@ -56,6 +64,8 @@ void TestX11PointerWatch::initTestCase()
     connect(m_watch.get(), &platform::PointerWatch::input, this, [this](const platform::PointerInput& input) {
         if (input.kind == platform::PointerInput::Kind::key && input.detail == int(keyX))
             ++m_xs;
+        if (input.kind == platform::PointerInput::Kind::key && input.detail == int(keyK))
+            m_modifiersOfK.append(input.modifiers);
     });
     QVERIFY(m_watch->start());
 }
@@ -107,6 +117,33 @@ void TestX11PointerWatch::quickTapsAreToldEach()
     QVERIFY(m_keyboard->taps(escape, 5, std::chrono::milliseconds(100), stamps));
     QVERIFY(caughtUp());
     QCOMPARE(m_escapes, 5);
+}
+
+void TestX11PointerWatch::aKeyKeepsTheModifiersHeldAtItsPress_data()
+{
+    QTest::addColumn<QList<unsigned>>("held");
+    QTest::addColumn<quint64>("modifiers");
+    QTest::newRow("Ctrl+Shift") << QList<unsigned>{leftControl, leftShift} << quint64(0x40000 | 0x20000);
+    QTest::newRow("Ctrl+Shift+Alt") << QList<unsigned>{leftControl, leftShift, leftAlt}
+                                    << quint64(0x40000 | 0x20000 | 0x80000);
+    QTest::newRow("none") << QList<unsigned>{} << quint64(0);
+}
+
+void TestX11PointerWatch::aKeyKeepsTheModifiersHeldAtItsPress()
+{
+    QFETCH(QList<unsigned>, held);
+    QFETCH(quint64, modifiers);
+    // The whole chord, lifted again, in one burst: the watch reads the
+    // press after the server has let the modifiers go.
+    m_modifiersOfK.clear();
+    for (unsigned key : held)
+        m_keyboard->key(key, true);
+    m_keyboard->tap(keyK);
+    for (auto key = held.crbegin(); key != held.crend(); ++key)
+        m_keyboard->key(*key, false);
+    m_keyboard->sync();
+    QVERIFY(caughtUp());
+    QCOMPARE(m_modifiersOfK, QList<quint64>{modifiers});
 }
 
 int main(int argc, char** argv)

@@ -176,6 +176,14 @@ QList<Rule> rules()
          matching(R"((\bcase\s+|==\s*)(XI_RawKey|XI_Key|Key)(Press|Release)\b|\bXCB_(INPUT_(RAW_)?)?KEY_(PRESS|RELEASE)\b)"),
          {QStringLiteral("src/platform/input/KeyRepeats.h"), QStringLiteral("src/platform/input/KeyRepeats.cpp")},
          QRegularExpression(QString()), QStringLiteral("src/"), QRegularExpression(QStringLiteral(R"(\bKeyRepeats\b)"))},
+        // The server's modifier state asked after a key event was read may
+        // have let the chord's modifiers go: the modifiers of a key or
+        // click come from the key events before it, through KeyModifiers.
+        {QStringLiteral("modifiers read from the server's state"), QStringLiteral("KeyModifiers"), cpp,
+         matching(R"(&\s*(ShiftMask|ControlMask|Mod[1-5]Mask)\b|\b(ShiftMask|ControlMask|Mod[1-5]Mask)\s*&[^&=]|)"
+                  R"(&\s*XCB_MOD_MASK_|\bXkbGetState\s*\()"),
+         {QStringLiteral("src/platform/input/KeyModifiers.h"), QStringLiteral("src/platform/input/KeyModifiers.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         // An overlay's presenter shapes it on every frame: a region set
         // beside it is undone by its next shaping.
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
@@ -407,6 +415,15 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/a/tst_a.cpp", "if (event.type == KeyPress)\n"}}
         << QStringList{"src/a/Reader.cpp:2: X key event read outside KeyRepeats",
                        "src/a/Xcb.cpp:3: X key event read outside KeyRepeats"};
+    QTest::newRow("modifiers read from the server's state")
+        << Tree{{"src/a/Grab.cpp", "if (stored & modifierBit::shift)\n    out |= ShiftMask;\nmods = ShiftMask | ControlMask;\n"},
+                {"src/a/Watch.cpp", "XQueryPointer(d, root, &r, &c, &x, &y, &wx, &wy, &mask);\nif (mask & ShiftMask)\n"},
+                {"src/a/Xkb.cpp", "\nXkbGetState(display, XkbUseCoreKbd, &state);\n"},
+                {"src/a/Xcb.cpp", "\n\nif (event->state & XCB_MOD_MASK_CONTROL)\n"},
+                {"tests/a/tst_a.cpp", "if (mask & ControlMask)\n"}}
+        << QStringList{"src/a/Watch.cpp:2: modifiers read from the server's state outside KeyModifiers",
+                       "src/a/Xcb.cpp:3: modifiers read from the server's state outside KeyModifiers",
+                       "src/a/Xkb.cpp:2: modifiers read from the server's state outside KeyModifiers"};
     QTest::newRow("file sends")
         << Tree{{"src/server/HTTPConnection.cpp", "const ssize_t n = ::sendfile(socket, file, offset, count);\n"},
                 {"src/a/Fine.cpp", "// Like sendfile, but quiet.\nsendFileQuietly(fd, file, &at, n);\n"},

@@ -1,6 +1,7 @@
 #include "platform/input/X11KeyWatch.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/input/KeyModifiers.h"
 #include "platform/input/KeyRepeats.h"
 #include "platform/input/PostedKeys.h"
 #include "platform/input/ServerClock.h"
@@ -29,43 +30,16 @@ namespace vimsel::platform {
 
 namespace {
 
-// Stored modifier bits.
-constexpr quint64 shiftFlag = 0x20000;
-constexpr quint64 controlFlag = 0x40000;
-constexpr quint64 optionFlag = 0x80000;
-constexpr quint64 commandFlag = 0x100000;
-
-struct ModifierKey {
-    qint64 stored;
-    quint64 deviceFlag;
-    quint64 generic;
-};
-
-constexpr ModifierKey modifierKeys[] = {
-    {54, 0x10, commandFlag}, {55, 0x08, commandFlag},    {56, 0x02, shiftFlag},
-    {58, 0x20, optionFlag},  {59, 0x01, controlFlag},    {60, 0x04, shiftFlag},
-    {61, 0x40, optionFlag},  {62, 0x2000, controlFlag},
-};
-
-const ModifierKey* modifierKey(qint64 stored)
-{
-    for (const ModifierKey& key : modifierKeys) {
-        if (key.stored == stored)
-            return &key;
-    }
-    return nullptr;
-}
-
 unsigned int xModifiers(quint64 stored)
 {
     unsigned int out = 0;
-    if (stored & shiftFlag)
+    if (stored & modifierBit::shift)
         out |= ShiftMask;
-    if (stored & controlFlag)
+    if (stored & modifierBit::control)
         out |= ControlMask;
-    if (stored & optionFlag)
+    if (stored & modifierBit::option)
         out |= Mod1Mask;
-    if (stored & commandFlag)
+    if (stored & modifierBit::command)
         out |= Mod4Mask;
     return out;
 }
@@ -133,7 +107,7 @@ struct X11KeyWatch::Private {
     QList<Grab> applied;
     bool keyboardWanted = false;
     bool keyboardTaken = false;
-    QSet<qint64> heldModifiers;
+    KeyModifiers heldModifiers;
     QSet<unsigned int> grabbedKeysDown;
     // Grabbed keys held now whose press reached the application.
     QSet<unsigned int> passedHolds;
@@ -589,12 +563,7 @@ void X11KeyWatch::Private::handDue()
 
 quint64 X11KeyWatch::Private::flags() const
 {
-    quint64 out = 0;
-    for (qint64 code : heldModifiers) {
-        if (const ModifierKey* key = modifierKey(code))
-            out |= key->deviceFlag | key->generic;
-    }
-    return out;
+    return heldModifiers.flags();
 }
 
 InputEvent::Source X11KeyWatch::Private::sourceOf(const Pending& pending) const
@@ -636,14 +605,11 @@ void X11KeyWatch::Private::handle(const Pending& pending, bool repeat)
     }
 
     event.code = KeyCodes::fromXkbKeycode(pending.detail).value_or(-1);
-    if (const ModifierKey* key = modifierKey(event.code)) {
+    if (KeyModifiers::isModifier(event.code)) {
         // The modifiers are the ones the user holds: ours, lifted and put
         // back around our own keys, leave them as they are.
         if (event.source != InputEvent::Source::ours) {
-            if (pending.press)
-                heldModifiers.insert(key->stored);
-            else
-                heldModifiers.remove(key->stored);
+            heldModifiers.see(event.code, pending.press);
             releaseGuards();
         }
         event.type = InputEvent::Type::flagsChanged;

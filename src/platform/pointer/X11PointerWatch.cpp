@@ -1,5 +1,6 @@
 #include "platform/pointer/X11PointerWatch.h"
 
+#include "platform/KeyCodes.h"
 #include "platform/input/PostedKeys.h"
 
 #include <QMetaObject>
@@ -26,31 +27,15 @@ namespace {
 constexpr char stopWatching = 1;
 constexpr char wakeUp = 2;
 
-// The stored modifier bits of an X modifier mask.
-quint64 storedModifiers(unsigned mask)
-{
-    quint64 out = 0;
-    if (mask & ShiftMask)
-        out |= 0x20000;
-    if (mask & ControlMask)
-        out |= 0x40000;
-    if (mask & Mod1Mask)
-        out |= 0x80000;
-    if (mask & Mod4Mask)
-        out |= 0x100000;
-    return out;
-}
-
-// Where the pointer is now and the modifiers held; none when it is on
-// another screen.
-std::optional<std::pair<QPoint, quint64>> pointerState(Display* display)
+// Where the pointer is now; none when it is on another screen.
+std::optional<QPoint> pointerAt(Display* display)
 {
     Window root = 0, child = 0;
     int x = 0, y = 0, wx = 0, wy = 0;
     unsigned mask = 0;
     if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask))
         return std::nullopt;
-    return std::make_pair(QPoint(x, y), storedModifiers(mask));
+    return QPoint(x, y);
 }
 
 qint64 pack(int x, int y)
@@ -206,13 +191,12 @@ void X11PointerWatch::scrollBy(const void* event)
 
 void X11PointerWatch::notePosition(void* opaque, bool synthetic)
 {
-    const auto state = pointerState(static_cast<Display*>(opaque));
-    if (!state)
+    const auto at = pointerAt(static_cast<Display*>(opaque));
+    if (!at)
         return;
-    const QPoint at = state->first;
-    m_position = pack(at.x(), at.y());
-    if (synthetic && m_posted && m_posted->claimMotion(at, PostedKeys::Reader::pointerWatch)) {
-        const PointerInput ours{PointerInput::Kind::moved, at, 0, true};
+    m_position = pack(at->x(), at->y());
+    if (synthetic && m_posted && m_posted->claimMotion(*at, PostedKeys::Reader::pointerWatch)) {
+        const PointerInput ours{PointerInput::Kind::moved, *at, 0, true};
         QMetaObject::invokeMethod(this, [this, ours] { Q_EMIT input(ours); }, Qt::QueuedConnection);
     } else {
         m_otherMotion = true;
@@ -251,11 +235,10 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                     && m_posted->claimButton(quint32(button), true, PostedKeys::Reader::pointerWatch);
                 // A jump made without motion events (a synthetic absolute
                 // move) still gives the press its place.
-                const auto state = pointerState(display);
-                if (state)
-                    m_position = pack(state->first.x(), state->first.y());
+                if (const auto at = pointerAt(display))
+                    m_position = pack(at->x(), at->y());
                 const PointerInput seen{PointerInput::Kind::button, unpack(m_position), button, ours,
-                                        state ? state->second : 0};
+                                        m_modifiers.held()};
                 double horizontal = 0, vertical = 0;
                 // A click the server made up from smooth scrolling was counted as scrolling.
                 const bool wheel = !(raw->flags & XIPointerEmulated) && wheelClick(button, horizontal, vertical);
@@ -275,10 +258,12 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             case XI_RawKeyRelease: {
                 const bool ours = synthetic && m_posted
                     && m_posted->claim(quint32(raw->detail), false, PostedKeys::Reader::pointerWatch);
-                if (ours)
+                if (ours) {
                     m_keyRepeats.settle();
-                else
+                } else {
                     m_keyRepeats.see(quint32(raw->detail), false, quint32(raw->time), 0);
+                    m_modifiers.see(KeyCodes::fromXkbKeycode(quint32(raw->detail)).value_or(-1), false);
+                }
                 break;
             }
             case XI_RawKeyPress: {
@@ -290,9 +275,10 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 else if (m_keyRepeats.see(quint32(raw->detail), true, quint32(raw->time), 0).meaning
                          == KeyRepeats::Meaning::repeat)
                     break;
-                const auto state = pointerState(display);
+                if (!ours)
+                    m_modifiers.see(KeyCodes::fromXkbKeycode(quint32(raw->detail)).value_or(-1), true);
                 const PointerInput seen{PointerInput::Kind::key, unpack(m_position), raw->detail, ours,
-                                        state ? state->second : 0};
+                                        m_modifiers.held()};
                 const bool isEscape = unsigned(raw->detail) == escape;
                 post([this, seen, isEscape] {
                     if (isEscape)
@@ -328,8 +314,8 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
         // Has the pointer been warped since the last look?
         if (following && std::chrono::steady_clock::now() - lastLook >= std::chrono::milliseconds(lookEvery)) {
             lastLook = std::chrono::steady_clock::now();
-            const auto state = pointerState(display);
-            if (state && pack(state->first.x(), state->first.y()) != m_position) {
+            const auto at = pointerAt(display);
+            if (at && pack(at->x(), at->y()) != m_position) {
                 notePosition(display, false);
                 lookEvery = warpPollMs;
             } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PointerWatch.h"
+#include "platform/input/KeyModifiers.h"
 #include "platform/input/KeyRepeats.h"
 
 #include <QHash>
@@ -55,6 +56,8 @@ private:
     // Watch thread: a held key's press is told once. Releases are not
     // told, so a release held back waits for the next key.
     KeyRepeats m_keyRepeats;
+    // Watch thread: the modifiers held, as the key events tell them.
+    KeyModifiers m_modifiers;
 
     std::thread m_thread;
     int m_wakePipe[2] = {-1, -1};
