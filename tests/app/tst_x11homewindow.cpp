@@ -105,6 +105,7 @@ private Q_SLOTS:
     void cleanup();
     void leftAtLaunchItStaysBehind_data();
     void leftAtLaunchItStaysBehind();
+    void atANewUsersLaunchItComesBehindTheWelcome_data();
     void atANewUsersLaunchItComesBehindTheWelcome();
     void caretBlinksWithoutRedrawingTheWindow_data();
     void caretBlinksWithoutRedrawingTheWindow();
@@ -201,11 +202,21 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     QVERIFY(test::stackedAbove(test::topLevel(reopened), test::topLevel(otherWindow)));
 }
 
+void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome_data()
+{
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("without a compositor") << false;
+    QTest::newRow("with a compositor") << true;
+}
+
 // A new user's launch on a desktop without a tray: the welcome maps first
 // and keeps the focus; the home window standing in for the tray maps after
 // it, behind it.
 void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome()
 {
+    QFETCH(bool, compositor);
+    if (compositor)
+        QVERIFY(g_server->startCompositor());
     test::SessionBus bus;
     if (!bus.isRunning())
         VIMSEL_MISSING_PREREQUISITE("no session bus: " + bus.errorString().toUtf8());
