@@ -12,7 +12,9 @@
 #include "TempDataFolder.h"
 
 #include <QImage>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void handOffCardDrawsInsideItself_data();
     void handOffCardDrawsInsideItself();
     void regionPicker();
+    void theInsideCheckReadsTheDrawnPixels_data();
+    void theInsideCheckReadsTheDrawnPixels();
 
 private:
     QQmlEngine m_engine;
@@ -214,6 +218,40 @@ void TestPanelViews::regionPicker()
     picker.moved(100, 50);
     QCOMPARE(picker.sizeText(), QStringLiteral("200 × 150"));
     QVERIFY(texts(panel.card()).contains(QStringLiteral("200 × 150")));
+}
+
+void TestPanelViews::theInsideCheckReadsTheDrawnPixels_data()
+{
+    QTest::addColumn<QByteArray>("hint");
+    QTest::addColumn<bool>("inkOutside");
+    // Its item fits the card; its wrapped lines run below it.
+    QTest::newRow("a hint taller than its box")
+        << QByteArray("height: 16; text: 'Edit freely. Nothing is sent until you press the button, ' + "
+                      "'and then only to the app you chose, in its own reply box.'")
+        << true;
+    QTest::newRow("a hint that fits") << QByteArray("text: 'Edit freely.'") << false;
+}
+
+void TestPanelViews::theInsideCheckReadsTheDrawnPixels()
+{
+    QFETCH(QByteArray, hint);
+    QFETCH(bool, inkOutside);
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\n"
+                      "Window { width: 400; height: 300; color: 'transparent'; visible: true\n"
+                      "  Rectangle { objectName: 'card'; x: 40; y: 40; width: 240; height: 80; color: '#202020'\n"
+                      "    Text { x: 12; y: 48; width: 216; wrapMode: Text.Wrap; color: 'white'; font.pixelSize: 14; "
+                          + hint + " } } }\n",
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    QVERIFY2(made, qPrintable(component.errorString()));
+    auto* window = qobject_cast<QQuickWindow*>(made.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
+    QQuickItem* card = test::findItem(window->contentItem(), QStringLiteral("card"));
+    QVERIFY(card);
+    const QStringList problems = test::CardInside::problems(card);
+    QCOMPARE(problems.filter(QStringLiteral("ink outside")).size(), inkOutside ? 1 : 0);
+    QCOMPARE(problems.size(), inkOutside ? 1 : 0);
 }
 
 QTEST_MAIN(TestPanelViews)

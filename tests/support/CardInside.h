@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QAccessible>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace vimsel::test {
 
@@ -18,7 +22,8 @@ namespace vimsel::test {
 // - a click area no screen reader can name (no named button, box or
 //   link on it or around it);
 // - a symbol drawn as a character of a font (arrows, dingbats,
-//   pictographs) instead of the app's own icon set.
+//   pictographs) instead of the app's own icon set;
+// - ink in the window's own pixels outside the card and past its shadow.
 // Empty when the card is drawn inside itself; a card not shown (hidden, at
 // any opacity below full, of no size) is a fault, so that nothing passes
 // for want of being drawn. Its layouts are laid out first.
@@ -39,6 +44,7 @@ public:
         if (!window.contains(scene(card)))
             found << describe(card) + QStringLiteral(" is larger than its window");
         walk(card, shape, false, found);
+        checkPixels(card, found);
         return found;
     }
 
@@ -87,6 +93,45 @@ private:
             found << describe(item) + QStringLiteral(" takes clicks with no name for screen readers");
         for (QQuickItem* child : item->childItems())
             walk(child, shape, clipped || (item->clip() && shape.contains(scene(item))), found);
+    }
+
+    // How far a card's shadow reaches past its shape.
+    static constexpr qreal shadowReach = 24;
+
+    // The window as drawn: a pixel past the card's shadow that stands out
+    // from the window's clear colour is ink drawn outside the card.
+    static void checkPixels(QQuickItem* card, QStringList& found)
+    {
+        const QImage grabbed = card->window()->grabWindow();
+        if (grabbed.isNull()) {
+            found << describe(card) + QStringLiteral("'s window could not be read");
+            return;
+        }
+        // A grab without alpha shows a see-through window over black.
+        QRgb clear = qPremultiply(card->window()->color().rgba());
+        if (!grabbed.hasAlphaChannel())
+            clear = qRgb(qRed(clear), qGreen(clear), qBlue(clear));
+        const QImage drawn = grabbed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const qreal ratio = drawn.devicePixelRatio();
+        const QRectF reach = scene(card).adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach);
+        int outside = 0;
+        QPoint first;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb pixel = line[x];
+                const int apart = std::max({std::abs(qAlpha(pixel) - qAlpha(clear)), std::abs(qRed(pixel) - qRed(clear)),
+                                            std::abs(qGreen(pixel) - qGreen(clear)),
+                                            std::abs(qBlue(pixel) - qBlue(clear))});
+                if (apart <= 100 || reach.contains(QPointF(x + 0.5, y + 0.5) / ratio))
+                    continue;
+                if (outside++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+        if (outside > 0)
+            found << describe(card) + QStringLiteral(" has %1 pixels of ink outside it, the first at %2,%3")
+                                          .arg(outside).arg(first.x()).arg(first.y());
     }
 
     static void checkText(QQuickItem* text, QStringList& found)
