@@ -34,6 +34,18 @@ SerialQueue& saveQueue()
     return queue;
 }
 
+// A write's answer, handed to `done` on the main thread while the store lives.
+void answerOnMainThread(const QPointer<const Store>& self, const std::function<void(bool saved)>& done, bool saved)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, done, saved] {
+            if (self && done)
+                done(saved);
+        },
+        Qt::QueuedConnection);
+}
+
 template <typename Record>
 QList<Record> loadList(const StoreFile& file)
 {
@@ -297,17 +309,10 @@ void Store::saveMeetings()
 
 void Store::saveMeetings(std::function<void(bool saved)> done)
 {
-    QPointer<Store> self(this);
+    const QPointer<const Store> self(this);
     saveQueue().async([file = m_meetingsFile, list = m_meetings, self, done = std::move(done)] {
         const QJsonArray array = json::writeArray(list, [](const Meeting& meeting) { return meeting.toJson(); });
-        const bool saved = file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, done, saved] {
-                if (self && done)
-                    done(saved);
-            },
-            Qt::QueuedConnection);
+        answerOnMainThread(self, done, file.write(QJsonDocument(array).toJson(QJsonDocument::Compact)));
     });
 }
 
@@ -333,15 +338,9 @@ void Store::whenWritten(std::function<void(bool saved)> done) const
     const QPointer<const Store> self(this);
     saveQueue().async([files = std::array{m_settingsFile, m_historyFile, m_meetingsFile, m_recordingsFile}, self,
                        done = std::move(done)] {
-        const bool saved
-            = std::none_of(files.cbegin(), files.cend(), [](const StoreFile& file) { return file.lastWriteFailed(); });
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, done, saved] {
-                if (self && done)
-                    done(saved);
-            },
-            Qt::QueuedConnection);
+        answerOnMainThread(self, done, std::none_of(files.cbegin(), files.cend(), [](const StoreFile& file) {
+                               return file.lastWriteFailed();
+                           }));
     });
 }
 
