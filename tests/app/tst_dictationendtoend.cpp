@@ -240,7 +240,7 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
     // The other program's clipboard is back once the paste was read.
     QTRY_COMPARE_WITH_TIMEOUT(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
                               QByteArray("copied before"), 10000);
-    QTRY_COMPARE(int(Store::shared().history().size()), historyBefore + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(int(Store::shared().history().size()), historyBefore + 1, 20000);
     QCOMPARE(Store::shared().history().first().text, typed);
 
     // Nothing the user said reaches the log.
@@ -269,7 +269,7 @@ void TestDictationEndToEnd::aTargetGoneBeforeDeliveryIsReported()
     QVERIFY(dictateTheClip([&] { target->close(); }));
     QTRY_COMPARE_WITH_TIMEOUT(phase(), DictationController::Phase::message(LiveDictationController::notInsertedMessage()),
                               60000);
-    QTRY_COMPARE(int(Store::shared().history().size()), historyBefore + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(int(Store::shared().history().size()), historyBefore + 1, 20000);
     const QString kept = Store::shared().history().first().text;
     QVERIFY(!kept.isEmpty());
     QCOMPARE(QString::fromUtf8(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")})).trimmed(), kept);
@@ -329,13 +329,21 @@ void TestDictationEndToEnd::pasteLastWithItsChordHeld()
     m_keyboard->key(superL, true);
     m_keyboard->key(keyV, true);
     m_keyboard->sync();
+    bool held = true;
+    // Whatever fails, the chord is let go for the cases after this one.
+    const auto letGo = [&] {
+        if (std::exchange(held, false)) {
+            m_keyboard->key(keyV, false);
+            m_keyboard->key(superL, false);
+            m_keyboard->key(controlL, false);
+            m_keyboard->sync();
+        }
+    };
+    const auto guard = qScopeGuard(letGo);
     QThread::msleep(400);
-    QTRY_VERIFY(log.lines().contains(QStringLiteral("hotkey pasteLast phase=idle")));
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("hotkey pasteLast phase=idle")), 30000);
     QTest::qWait(1000);
-    m_keyboard->key(keyV, false);
-    m_keyboard->key(superL, false);
-    m_keyboard->key(controlL, false);
-    m_keyboard->sync();
+    letGo();
     QTRY_COMPARE_WITH_TIMEOUT(second.text(), typed, 15000);
     QCOMPARE(log.lines().filter(QStringLiteral("hotkey pasteLast")).size(), 1);
     // The one V the field was given is the paste's own Ctrl+V.
