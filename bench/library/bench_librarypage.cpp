@@ -494,7 +494,7 @@ Stamps timePage(const std::function<Made()>& make, const Cells& cells)
     return stamps;
 }
 
-// Our page settled with every card made: where its cards show.
+// Our page settled with its first screen drawn: where its cards show.
 Cells settledCells(QQmlEngine& engine, LibraryData& library)
 {
     Cells cells;
@@ -509,20 +509,17 @@ Cells settledCells(QQmlEngine& engine, LibraryData& library)
     page->setParentItem(window.contentItem());
     page->setSize(window.size());
     window.show();
-    if (!bench::waitFor([&] { return model->cardLimit() >= model->shownCount(); }, 20000))
+    if (!bench::waitFor([&] { return picturesInView(page.get()) > 0; }, 20000))
         return cells;
     bench::settle(200);
     QQuickItem* view = scroller(page.get());
     QQuickItem* grid = named(page.get(), QStringLiteral("cards"));
-    if (!view || !grid)
+    // The card's fill covers the card.
+    QQuickItem* fill = grid ? named(grid, QStringLiteral("cardFill")) : nullptr;
+    if (!view || !fill)
         return cells;
     cells.view = inView(view, page.get());
-    for (QQuickItem* card : grid->childItems()) {
-        if (card->width() > 0 && card->height() > 0) {
-            cells.card = card->size();
-            break;
-        }
-    }
+    cells.card = fill->size();
     cells.columns = grid->property("columns").toInt();
     const int rows = int(std::ceil(view->height() / (cells.card.height() + 14)));
     cells.screenful = std::min(drawingCount, cells.columns * rows);

@@ -13,7 +13,6 @@ Item {
     required property var item
     required property LibraryPageModel pageModel
     readonly property bool hover: hoverWatch.hovered
-    implicitHeight: column.implicitHeight + 20
 
     HoverHandler { id: hoverWatch }
 
@@ -62,11 +61,9 @@ Item {
                 anchors.fill: parent
                 anchors.margins: card.item.sketch ? 6 : 8
                 fits: true
-                // Only while the card holds an item: a card being taken down has none.
-                Binding on image {
-                    when: card.item !== undefined && card.item.hasPicture === true
-                    value: card.item.picture
-                }
+                // Read from the page's model: a picture kept in the card's
+                // map does not come through a delegate's property.
+                image: card.pageModel.picture(card.item?.id ?? "")
             }
             StrokeSymbol {
                 objectName: "placeholder"
@@ -115,8 +112,11 @@ Item {
             }
         }
 
+        // Takes the card's height left over, so the actions keep to the
+        // bottom whatever the question's length.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: true
             Layout.leftMargin: 2
             Layout.rightMargin: 2
             spacing: 3
@@ -169,6 +169,7 @@ Item {
                 color: LibraryPalette.muted
                 font.pixelSize: 12
             }
+            Item { Layout.fillHeight: true }
         }
 
         RowLayout {
