@@ -484,6 +484,7 @@ void TestLibraryPage::pageDrawsTheModel()
     QCOMPARE(bar->width(), 440.0);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(page.shown().size(), 2);
+    QTRY_COMPARE(countItems(root, QStringLiteral("cardFill")), 2);
     QTRY_VERIFY(!bar->isVisible());
 }
 

@@ -61,11 +61,15 @@ Item {
                     // the title, the question and the actions, with the card's
                     // margins and gaps.
                     readonly property real cardHeight: 10 + 150 + 10 + Math.ceil(titleFont.height) + 3
-                        + 2 * Math.ceil(questionFont.height) + 3 + 10 + 32 + 10
+                        + 2 * Math.ceil(questionFont.height) + 10 + 32 + 10
                     cellWidth: Math.floor(width / columns)
                     cellHeight: cardHeight + 14
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
+                    // A card scrolled out of view takes the next one coming in.
+                    reuseItems: true
+                    // No current card: the grid is not walked with the arrow keys.
+                    currentIndex: -1
                     model: page.model.cards
                     FontMetrics { id: titleFont; font.pixelSize: 13; font.bold: true }
                     FontMetrics { id: questionFont; font.pixelSize: 12 }
@@ -84,10 +88,17 @@ Item {
                     }
                     delegate: LibraryCard {
                         required property var card
+                        required property int index
+                        // Out of the page, for screen readers too, once its
+                        // drawing is gone or while kept for reuse.
+                        property bool pooled: false
+                        visible: index >= 0 && !pooled
                         width: grid.cardWidth
                         height: grid.cardHeight
                         item: card
                         pageModel: page.model
+                        GridView.onPooled: pooled = true
+                        GridView.onReused: pooled = false
                     }
                     footer: Item {
                         width: grid.width
