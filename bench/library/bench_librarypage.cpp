@@ -10,11 +10,12 @@
 // library's cache; the Lessons and Conversations sections are not shown
 // at first on either side.
 //
-// Measured (load 3 to 7): the last card 3.5 to 4.7 ms against 4.8 to 6.0
-// ms (0.73 to 0.82 times; 118 to 162 ms, 21 to 32 times, while the page
-// made every card before the last could come: its grid now makes the
-// cards in view and reuses those scrolled out). First frame and first
-// screen 19 to 22 ms against 7.6 to 9 ms (2.2 to 2.6 times), still missed.
+// Measured offscreen (load 3 to 7): the last card 3.5 to 4.7 ms against
+// 4.8 to 6.0 ms (0.73 to 0.82 times; 118 to 178 ms, 21 to 32 times, while
+// the page made every card before the last could come: its grid now makes
+// the cards in view and reuses those scrolled out). First frame and first
+// screen 19 to 22 ms against 7.6 to 9 ms (2.2 to 2.6 times), and on Xvfb
+// 27.5 against 13.7 ms (2.0 times, as before the grid), still missed.
 // The cause, by taking parts out of our page one at a time: the painted
 // items of each card (dot paper, picture and symbols, each painting into
 // an image of its own where the bare Image draws its picture) about 4 ms;
