@@ -10,16 +10,20 @@
 // library's cache; the Lessons and Conversations sections are not shown
 // at first on either side.
 //
-// Measured (load 14 to 22): first frame and first screen 15 to 18 ms
-// against 7 to 8 ms (2.2 to 2.6 times); the last card 118 to 155 ms against
-// 4 to 5 ms (28 to 32 times). The cause, by perf: ours makes each card as a
-// tree of controls and layouts (buttons, tool tips, a menu's maker, hover
-// animations), where the bare card is a few plain items, and paints its
-// picture and symbols into images of their own (the painted items' paint
-// nodes take 6 % of the run's samples) where the bare Image draws its
-// picture; and the page makes every card, four an event-loop turn after
-// the first frame, so the last card comes after all 60 are made, where the
-// bare GridView makes only the cards in view.
+// Measured offscreen (load 3 to 7): the last card 3.5 to 4.7 ms against
+// 4.8 to 6.0 ms (0.73 to 0.82 times; 118 to 178 ms, 21 to 32 times, while
+// the page made every card before the last could come: its grid now makes
+// the cards in view and reuses those scrolled out). First frame and first
+// screen 19 to 22 ms against 7.6 to 9 ms (2.2 to 2.6 times), and on Xvfb
+// 27.5 against 13.7 ms (2.0 times, as before the grid), still missed.
+// The cause, by taking parts out of our page one at a time: the painted
+// items of each card (dot paper, picture and symbols, each painting into
+// an image of its own where the bare Image draws its picture) about 4 ms;
+// the card's controls (the star, the two buttons and the menu button,
+// each a control with its background and content) about 3 ms; the page's
+// title, search field, section control and undo bar in place of the bare
+// Text, TextInput and Row about 2 to 3 ms. Layouts, hover animations and
+// the model's reading of the library cost no time that shows.
 //
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_librarypage [runs]
 //
@@ -494,7 +498,7 @@ Stamps timePage(const std::function<Made()>& make, const Cells& cells)
     return stamps;
 }
 
-// Our page settled with every card made: where its cards show.
+// Our page settled with its first screen drawn: where its cards show.
 Cells settledCells(QQmlEngine& engine, LibraryData& library)
 {
     Cells cells;
@@ -509,20 +513,17 @@ Cells settledCells(QQmlEngine& engine, LibraryData& library)
     page->setParentItem(window.contentItem());
     page->setSize(window.size());
     window.show();
-    if (!bench::waitFor([&] { return model->cardLimit() >= model->shownCount(); }, 20000))
+    if (!bench::waitFor([&] { return picturesInView(page.get()) > 0; }, 20000))
         return cells;
     bench::settle(200);
     QQuickItem* view = scroller(page.get());
     QQuickItem* grid = named(page.get(), QStringLiteral("cards"));
-    if (!view || !grid)
+    // The card's fill covers the card.
+    QQuickItem* fill = grid ? named(grid, QStringLiteral("cardFill")) : nullptr;
+    if (!view || !fill)
         return cells;
     cells.view = inView(view, page.get());
-    for (QQuickItem* card : grid->childItems()) {
-        if (card->width() > 0 && card->height() > 0) {
-            cells.card = card->size();
-            break;
-        }
-    }
+    cells.card = fill->size();
     cells.columns = grid->property("columns").toInt();
     const int rows = int(std::ceil(view->height() / (cells.card.height() + 14)));
     cells.screenful = std::min(drawingCount, cells.columns * rows);

@@ -42,9 +42,11 @@ const QList<Meeting>& meetings()
 void searchKeystroke(benchmark::State& state)
 {
     const QDateTime now(QDate(2026, 12, 17), QTime(15, 0));
+    // Made before the timing, so that no run counts the making.
+    const QList<Meeting>& all = meetings();
     for (auto _ : state) {
         const QList<MeetingSections::Section> sections =
-            MeetingSections::group(MeetingSearch::filter(meetings(), QStringLiteral("zebra")), now, QLocale());
+            MeetingSections::group(MeetingSearch::filter(all, QStringLiteral("zebra")), now, QLocale());
         benchmark::DoNotOptimize(sections);
     }
 }
@@ -52,9 +54,10 @@ void searchKeystroke(benchmark::State& state)
 void plainContains(benchmark::State& state)
 {
     const QString query = QStringLiteral("zebra");
+    const QList<Meeting>& all = meetings();
     for (auto _ : state) {
         qsizetype hits = 0;
-        for (const Meeting& meeting : meetings()) {
+        for (const Meeting& meeting : all) {
             bool hit = meeting.title.contains(query, Qt::CaseInsensitive)
                 || meeting.summary->contains(query, Qt::CaseInsensitive);
             for (const MeetingSegment& segment : meeting.segments)

@@ -19,6 +19,11 @@
 // getters take 22 % of the run's samples, the chips alone 14 %. The rule
 // once converted the local time per finished job, a zone file look-up
 // each: refit was 0.7 ms (3.0 to 4.9 times) before it converted it once.
+// The view now builds the Earlier chips once between changes (load 14 to
+// 15: refit 1.44 to 1.56 times, before 1.87 to 3.31; show 2.50 to 2.58
+// times, before 2.58 to 3.49). What the show still costs beyond its floor
+// is the measuring copy's bindings all read again and the copy laid out
+// twice before the frame is set, where the bare side measures one column.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_homepanel [runs]
 //

@@ -38,13 +38,19 @@ QList<qsizetype> boundariesOf(QStringView text)
     return offsets;
 }
 
-// Whether a character starts at `offset` by the units around it alone:
-// below U+0300 nothing joins but CR LF.
+// A unit that joins nothing on either side but CR to LF: anything below
+// U+0300, and the replacement character that undecodable input leaves.
+bool joinsNothing(char16_t unit)
+{
+    return unit < 0x300 || unit == 0xFFFD;
+}
+
+// Whether a character starts at `offset` by the units around it alone.
 bool plainlyStartsAt(QStringView text, qsizetype offset)
 {
     const char16_t before = text[offset - 1].unicode();
     const char16_t after = text[offset].unicode();
-    return before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n');
+    return joinsNothing(before) && joinsNothing(after) && !(before == u'\r' && after == u'\n');
 }
 
 } // namespace
@@ -112,11 +118,11 @@ QStringList Graphemes::words(const QString& text, std::optional<QChar> alsoInWor
 
 qsizetype Graphemes::count(const QString& text)
 {
-    // Below U+0300 no characters join but CR LF: counted without the rules.
+    // Units that join nothing but CR LF are counted without the rules.
     qsizetype joined = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t code = text.at(i).unicode();
-        if (code >= 0x300)
+        if (!joinsNothing(code))
             return boundaries(text).size() - 1;
         if (code == u'\n' && i > 0 && text.at(i - 1) == u'\r')
             ++joined;
@@ -130,10 +136,10 @@ QString Graphemes::left(const QString& text, qsizetype n)
         return QString();
     if (text.size() <= n) // never more characters than UTF-16 units
         return text;
-    // Below U+0300 every unit starts a character but the LF of a CR LF: the
-    // first n units, when the unit after them starts one too.
+    // Where units join nothing, each starts a character but the LF of a
+    // CR LF: the first n units, when the unit after them starts one too.
     const QStringView head = QStringView(text).first(n + 1);
-    if (std::all_of(head.begin(), head.end(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; }))
+    if (std::all_of(head.begin(), head.end(), [](QChar c) { return joinsNothing(c.unicode()) && c != u'\r'; }))
         return text.left(n);
     // A boundary before the end of a prefix is one of the whole text (the
     // rules look back, never ahead, and a cluster cut by the prefix's end is

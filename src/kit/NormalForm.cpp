@@ -135,9 +135,13 @@ QString NormalForm::of(const QString& text, QString::NormalizationForm form)
     const Forms forms = formsFor(form);
     if (!forms.decompose)
         return text.normalized(form);
+    const icu::UnicodeString source(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    // Text already in the form, as most is, comes back as it is.
+    UErrorCode checked = U_ZERO_ERROR;
+    if (forms.whole->spanQuickCheckYes(source, checked) == source.length() && U_SUCCESS(checked))
+        return text;
     if (onlyShortRuns(text, forms)) {
         UErrorCode status = U_ZERO_ERROR;
-        const icu::UnicodeString source(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
         const icu::UnicodeString normal = forms.whole->normalize(source, status);
         if (U_SUCCESS(status))
             return QString(reinterpret_cast<const QChar*>(normal.getBuffer()), normal.length());

@@ -10,8 +10,9 @@ namespace vimsel {
 // is quadratic in the run. Text whose runs are short goes through ICU's
 // normaliser at once; text with a long run has each character decomposed
 // alone, every run sorted by combining class in one go and the result
-// composed in one pass. Either way the text is exactly what
-// QString::normalized gives; lone surrogates stay as they are.
+// composed in one pass; text already in the form comes back as it is.
+// Either way the text is exactly what QString::normalized gives; lone
+// surrogates stay as they are.
 class NormalForm {
 public:
     static QString of(const QString& text, QString::NormalizationForm form);

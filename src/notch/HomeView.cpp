@@ -69,6 +69,8 @@ HomeView::HomeView(HomePanelController& panel, std::optional<bool> wideOverride,
     , m_state(panel.state())
     , m_wideOverride(wideOverride)
 {
+    // First, so that every other reader of a change reads the new chips.
+    connect(this, &HomeView::changed, this, [this] { m_earlier.reset(); });
     connect(&m_state, &HomeMorphState::contentChanged, this, &HomeView::changed);
     connect(&m_panel, &HomePanelController::contentChanged, this, &HomeView::changed);
     if (Store* store = m_panel.sources().store) {
@@ -322,6 +324,13 @@ QString HomeView::deckHint() const
 }
 
 QVariantList HomeView::earlier() const
+{
+    if (!m_earlier)
+        m_earlier = makeEarlier();
+    return *m_earlier;
+}
+
+QVariantList HomeView::makeEarlier() const
 {
     QVariantList chips;
     for (const JobSnapshot& job : earlierJobs().mid(0, 6)) {

@@ -121,6 +121,7 @@ private:
     QList<JobSnapshot> deck() const;
     QList<JobSnapshot> shownWorking() const;
     QList<JobSnapshot> earlierJobs() const;
+    QVariantList makeEarlier() const;
     std::optional<JobSnapshot> retryJob() const;
     QDateTime now() const;
     void openJob(const JobSnapshot& job);
@@ -131,6 +132,8 @@ private:
     // The front card's model and the job it shows.
     QPointer<QObject> m_frontCard;
     QUuid m_frontJob;
+    // The Earlier chips as of the last change: a view reads them at each use.
+    mutable std::optional<QVariantList> m_earlier;
 };
 
 } // namespace vimsel

@@ -35,6 +35,11 @@ void TestGraphemes::cut_data()
     QTest::newRow("CR LF is one") << "a\r\nb" << 3 << "a\r\n" << "\r\nb";
     QTest::newRow("LF CR are two") << "a\r\n\r\nb\n\r" << 6 << "a\r\n" << "\n\r";
     QTest::newRow("Latin-1") << QString::fromUtf8("ñandú") << 5 << QString::fromUtf8("ña") << QString::fromUtf8("dú");
+    QTest::newRow("replacement characters") << QString::fromUtf16(u"\uFFFD\uFFFDa\uFFFD") << 4
+                                            << QString::fromUtf16(u"\uFFFD\uFFFD") << QString::fromUtf16(u"a\uFFFD");
+    QTest::newRow("a mark joins a replacement character")
+        << QString::fromUtf16(u"\uFFFD\u0301b\uFFFD") << 3 << QString::fromUtf16(u"\uFFFD\u0301b")
+        << QString::fromUtf16(u"b\uFFFD");
     // A cluster counts as one up to 32 code points, beyond as its length.
     const QString marks31 = "a" + QString(31, QChar(0x0301));
     const QString marks32 = "a" + QString(32, QChar(0x0301));
@@ -104,6 +109,8 @@ void TestGraphemes::longTexts_data()
     QTest::newRow("one long character first") << QStringLiteral("a") + QString(1000, QChar(0x0301)) + "bc";
     QTest::newRow("accents") << QString::fromUtf8("e\u0301").repeated(700);
     QTest::newRow("plain, then a mark at a cut") << QString(99, QLatin1Char('x')) + "e\u0301" + QString(300, QLatin1Char('y'));
+    QTest::newRow("replacement characters, then a mark at a cut")
+        << QString(100, QChar(0xFFFD)) + "\u0301" + QString(300, QLatin1Char('y'));
     QTest::newRow("plain, then CR LF at a cut") << QString(99, QLatin1Char('x')) + "\r\n" + QString(300, QLatin1Char('y'));
 }
 

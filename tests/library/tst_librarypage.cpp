@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Vimsel_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_BoardsPlugin)
@@ -140,7 +142,7 @@ private Q_SLOTS:
     void cardRowsStayAsTheLibraryChanges();
     void symbolsOfThePageDraw();
     void pageDrawsTheModel();
-    void aLongLibraryComesAfterTheFirstFrame();
+    void aLongLibraryMakesTheCardsInView();
 };
 
 // 12 drawings, 3 starred and no conversations: the numbers after the words,
@@ -277,7 +279,6 @@ void TestLibraryPage::cardActionsReachTheLibrary()
     page.sketch(QStringLiteral("Robot"), QString(), true);
     page.library->addBoard(R"({"id":"B1","title":"Plan","items":[]})", QStringLiteral("plan it"));
     page.open();
-    page.model->setCardLimit(10);
     LibraryCardList* cards = page.model->cards();
     QCOMPARE(cards->rowCount(), page.library->items().size());
     const QVariantMap robot = cards->cardAt(cards->rowCount() - 1);
@@ -337,7 +338,6 @@ void TestLibraryPage::deleteAndUndoKeepTheFiles()
     page.reopen();
     QCOMPARE(page.shown(), (QStringList{"B"}));
     QVERIFY(!page.model->undoShown());
-    page.model->setCardLimit(10);
     QVERIFY(page.model->cards()->cardAt(0).value("hasPicture").toBool());
 }
 
@@ -362,9 +362,9 @@ void TestLibraryPage::undoBarFollowsTheSection()
     QVERIFY(page.library->items().isEmpty());
 }
 
-// The cards hold the first cardLimit of the shown drawings; a star, a
-// deletion or a search changes only the rows it touches, so the other
-// cards keep their delegates.
+// The cards hold the shown drawings; a star, a deletion or a search
+// changes only the rows it touches, so the other cards keep their
+// delegates.
 void TestLibraryPage::cardRowsStayAsTheLibraryChanges()
 {
     Page page;
@@ -372,15 +372,13 @@ void TestLibraryPage::cardRowsStayAsTheLibraryChanges()
         page.sketch(QLatin1String(title));
     page.open();
     LibraryCardList* cards = page.model->cards();
-    QCOMPARE(cards->rowCount(), 0);
-    page.model->setCardLimit(2);
     const auto titles = [cards] {
         QStringList out;
         for (int row = 0; row < cards->rowCount(); ++row)
             out << cards->cardAt(row).value("title").toString();
         return out;
     };
-    QCOMPARE(titles(), page.shown().first(2));
+    QCOMPARE(titles(), page.shown());
     const QString first = page.shown().at(0);
     const QString third = page.shown().at(2);
 
@@ -394,12 +392,12 @@ void TestLibraryPage::cardRowsStayAsTheLibraryChanges()
     QCOMPARE(cards->cardAt(0).value("starLabel").toString(), QStringLiteral("Unstar \u2068") + first + QChar(0x2069));
     QCOMPARE(inserts.size() + removals.size(), 0);
 
-    // The deleted card goes and the next drawing takes the free place.
+    // The deleted card goes; the others stay as they were.
     changes.clear();
     page.model->act(page.id(first), QStringLiteral("delete"));
     QCOMPARE(removals.size(), 1);
-    QCOMPARE(inserts.size(), 1);
-    QCOMPARE(titles().last(), third);
+    QCOMPARE(inserts.size(), 0);
+    QCOMPARE(titles(), page.shown());
     QCOMPARE(changes.size(), 0);
 
     // A search marks the titles of the cards that stay.
@@ -450,11 +448,15 @@ void TestLibraryPage::pageDrawsTheModel()
     QVERIFY(!test::findItem(root, QStringLiteral("countLine"))->isVisible());
     // Two columns of at least 230 fit the page: the cards share a row.
     QTRY_VERIFY(cards->width() >= 2 * 230);
+    // A card's fill covers the card.
     QList<QQuickItem*> cells;
-    for (QQuickItem* child : cards->childItems()) {
-        if (!QByteArray(child->metaObject()->className()).contains("Repeater"))
-            cells.append(child);
-    }
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("cardFill"))
+            cells.append(item->parentItem());
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(cards);
     QTRY_VERIFY(cells.size() >= 2 && cells[0]->x() != cells[1]->x()
                 && qAbs(cells[0]->y() - cells[1]->y()) < cells[0]->height());
     QVERIFY(cells[0]->width() >= 230 && cells[0]->width() < cards->width() / 2);
@@ -482,16 +484,17 @@ void TestLibraryPage::pageDrawsTheModel()
     QCOMPARE(bar->width(), 440.0);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(page.shown().size(), 2);
+    QTRY_COMPARE(countItems(root, QStringLiteral("cardFill")), 2);
     QTRY_VERIFY(!bar->isVisible());
 }
 
-// Fourteen drawings: the page makes the cards of its first screenful with
-// its first frame, and the others after it.
-void TestLibraryPage::aLongLibraryComesAfterTheFirstFrame()
+// Forty drawings: the page makes the cards in and near its view, not all
+// forty; scrolled to its end, it shows the oldest drawing's card whole.
+void TestLibraryPage::aLongLibraryMakesTheCardsInView()
 {
     Page page;
-    for (int i = 0; i < 14; ++i)
-        page.sketch(QStringLiteral("Sketch %1").arg(i + 1), QStringLiteral("draw sketch %1").arg(i + 1));
+    for (int i = 0; i < 40; ++i)
+        page.sketch(QStringLiteral("Sketch %1").arg(i + 1), QStringLiteral("draw sketch %1").arg(i + 1), true);
     page.open();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -505,13 +508,46 @@ void TestLibraryPage::aLongLibraryComesAfterTheFirstFrame()
     window.resize(780, 640);
     root->setParentItem(window.contentItem());
     root->setSize(window.size());
-    // Before the first frame: the rows that fill the page, not all fourteen.
-    const int first = countItems(root, QStringLiteral("cardFill"));
-    QVERIFY2(first >= 3 && first <= 9, qPrintable(QString::number(first)));
-    QCOMPARE(page.model->cardLimit(), first);
     window.show();
-    QTRY_COMPARE(countItems(root, QStringLiteral("cardFill")), 14);
-    QCOMPARE(page.model->cards()->rowCount(), 14);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(countItems(root, QStringLiteral("cardFill")) > 0);
+    const int first = countItems(root, QStringLiteral("cardFill"));
+    QVERIFY2(first < 20, qPrintable(QString::number(first)));
+
+    // The card whose title reads exactly `title`, or none.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> cardTitled = [&](QQuickItem* item,
+                                                                                  const QString& title) {
+        if (item->objectName() == QLatin1String("title") && item->isVisible()) {
+            QString text;
+            for (QQuickItem* part : item->childItems())
+                text += part->property("text").toString();
+            if (text == title)
+                return item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = cardTitled(child, title))
+                return found;
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    auto* view = test::findItem(root, QStringLiteral("cards"));
+    QVERIFY(view);
+    QVERIFY(!cardTitled(root, QStringLiteral("Sketch 1")));
+    QVERIFY(QMetaObject::invokeMethod(view, "positionViewAtEnd"));
+    const auto shownWhole = [&] {
+        QQuickItem* title = cardTitled(root, QStringLiteral("Sketch 1"));
+        QQuickItem* card = title;
+        while (card && !test::findItem(card, QStringLiteral("cardFill")))
+            card = card->parentItem();
+        if (!card)
+            return false;
+        QQuickItem* thumbnail = test::findItem(card, QStringLiteral("thumbnail"));
+        const QRectF at = card->mapRectToItem(view, QRectF(0, 0, card->width(), card->height()));
+        return thumbnail && !thumbnail->property("image").value<QImage>().isNull() && at.top() >= 0
+            && at.bottom() <= view->height();
+    };
+    QTRY_VERIFY(shownWhole());
+    QCOMPARE(page.model->cards()->rowCount(), 40);
 }
 
 QTEST_MAIN(TestLibraryPage)

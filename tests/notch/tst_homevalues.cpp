@@ -475,8 +475,11 @@ void HomeValuesTest::viewFollowsTheDeckAndTheJobs()
     QCOMPARE(view.earlier().first().toMap().value("text").toString(), QStringLiteral("Earlier 0 \u00b7 Run again"));
     view.pressEarlier(failed);
     QCOMPARE(view.retry().value("title").toString(), QStringLiteral("Run \u2068Earlier 0\u2069 again?"));
+    // The chips read before the press follow it.
+    QVERIFY(view.earlier().first().toMap().value("asking").toBool());
     view.pressEarlier(failed);
     QVERIFY(view.retry().isEmpty());
+    QVERIFY(!view.earlier().first().toMap().value("asking").toBool());
     view.pressEarlier(failed);
     view.runAgain();
     QCOMPARE(f.jobs.calls.last(), "again " + failed);

@@ -95,20 +95,11 @@ void LibraryPageModel::setQuery(const QString& query)
     update();
 }
 
-void LibraryPageModel::setCardLimit(int limit)
-{
-    limit = std::max(0, limit);
-    if (limit == m_cardLimit)
-        return;
-    m_cardLimit = limit;
-    update();
-}
-
 void LibraryPageModel::update()
 {
     const QList<LibraryItem> shown = shownItems();
     m_shownCount = int(shown.size());
-    m_cards.sync(shown.first(std::min<qsizetype>(shown.size(), m_cardLimit)));
+    m_cards.sync(shown);
     Q_EMIT changed();
 }
 
@@ -295,6 +286,11 @@ std::optional<LibraryItem> LibraryPageModel::item(const QString& id) const
             return item;
     }
     return std::nullopt;
+}
+
+QImage LibraryPageModel::picture(const QString& id) const
+{
+    return m_services.drawings.thumbnail(id).value_or(QImage());
 }
 
 void LibraryPageModel::toggleStar(const QString& id)

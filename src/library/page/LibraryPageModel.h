@@ -5,6 +5,7 @@
 #include "library/page/LessonsListModel.h"
 #include "panels/ConversationList.h"
 
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -33,8 +34,6 @@ class LibraryPageModel : public QObject {
     Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY changed)
     Q_PROPERTY(QString content READ content NOTIFY changed)
     Q_PROPERTY(LibraryCardList* cards READ cards CONSTANT)
-    Q_PROPERTY(int cardLimit READ cardLimit WRITE setCardLimit NOTIFY changed)
-    Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
     Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
     Q_PROPERTY(QString noMatchLine READ noMatchLine NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
@@ -89,12 +88,9 @@ public:
     bool showsStarredNote() const;
     bool undoShown() const;
     QString undoText() const;
-    int shownCount() const { return m_shownCount; }
-    // The cards of the first cardLimit() of shownItems(), kept current: a
-    // view asks for as many as it has room for; none until it does.
+    // The cards of shownItems(), kept current; a card's map is made when a
+    // view first reads it.
     LibraryCardList* cards() { return &m_cards; }
-    int cardLimit() const { return m_cardLimit; }
-    void setCardLimit(int limit);
     ConversationList* conversations() const { return m_conversations.get(); }
     LessonsListModel* lessonsList() const { return m_lessons.get(); }
 
@@ -102,6 +98,8 @@ public:
     static QVariantList menu(const LibraryItem& item);
     static QString starHelp(bool starred);
 
+    // The drawing's picture; a null image where it has none.
+    Q_INVOKABLE QImage picture(const QString& id) const;
     Q_INVOKABLE void toggleStar(const QString& id);
     Q_INVOKABLE void present(const QString& id, bool fullScreen);
     // A menu entry's action: "exportPicture", "exportVideo", "copy" or "delete".
@@ -123,7 +121,6 @@ private:
     std::unique_ptr<ConversationList> m_conversations;
     std::unique_ptr<LessonsListModel> m_lessons;
     LibraryCardList m_cards{[this](const LibraryItem& item) { return card(item); }};
-    int m_cardLimit = 0;
     // How many of shownItems() there are, as of the last update().
     int m_shownCount = 0;
     int m_section = recent;

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Vimsel.Boards
 import Vimsel.Cards
 import Vimsel.Kit
@@ -13,7 +12,6 @@ Item {
     required property var item
     required property LibraryPageModel pageModel
     readonly property bool hover: hoverWatch.hovered
-    implicitHeight: column.implicitHeight + 20
 
     HoverHandler { id: hoverWatch }
 
@@ -36,16 +34,16 @@ Item {
         Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.OutCubic } }
     }
 
-    ColumnLayout {
-        id: column
+    // Placed by hand: the grid gives every card the same size.
+    Item {
         anchors.fill: parent
         anchors.margins: 10
-        spacing: 10
 
         Rectangle {
+            id: picture
             objectName: "picture"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 150
+            width: parent.width
+            height: 150
             radius: 10
             clip: true
             color: card.item.sketch ? LibraryPalette.skyTint : LibraryPalette.paper
@@ -62,11 +60,9 @@ Item {
                 anchors.fill: parent
                 anchors.margins: card.item.sketch ? 6 : 8
                 fits: true
-                // Only while the card holds an item: a card being taken down has none.
-                Binding on image {
-                    when: card.item !== undefined && card.item.hasPicture === true
-                    value: card.item.picture
-                }
+                // Read from the page's model: a picture kept in the card's
+                // map does not come through a delegate's property.
+                image: card.pageModel.picture(card.item?.id ?? "")
             }
             StrokeSymbol {
                 objectName: "placeholder"
@@ -115,64 +111,62 @@ Item {
             }
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: 2
-            Layout.rightMargin: 2
-            spacing: 3
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: titleRow.implicitHeight
-                    clip: true
-                    Row {
-                        id: titleRow
-                        objectName: "title"
-                        Repeater {
-                            model: card.item.titleParts
-                            Text {
-                                required property var modelData
-                                text: modelData.text
-                                textFormat: Text.PlainText
-                                color: LibraryPalette.ink
-                                font.pixelSize: 13
-                                font.bold: true
-                                Rectangle {
-                                    z: -1
-                                    anchors.fill: parent
-                                    visible: parent.modelData.marked
-                                    color: LibraryPalette.butter
-                                }
-                            }
+        Item {
+            id: titleBox
+            x: 2
+            y: picture.height + 10
+            width: date.x - 8 - x
+            height: titleRow.implicitHeight
+            clip: true
+            Row {
+                id: titleRow
+                objectName: "title"
+                Repeater {
+                    model: card.item.titleParts
+                    Text {
+                        required property var modelData
+                        text: modelData.text
+                        textFormat: Text.PlainText
+                        color: LibraryPalette.ink
+                        font.pixelSize: 13
+                        font.bold: true
+                        Rectangle {
+                            z: -1
+                            anchors.fill: parent
+                            visible: parent.modelData.marked
+                            color: LibraryPalette.butter
                         }
                     }
                 }
-                Text {
-                    objectName: "date"
-                    text: card.item.date
-                    textFormat: Text.PlainText
-                    color: LibraryPalette.muted
-                    font.pixelSize: 12
-                }
-            }
-            Text {
-                objectName: "question"
-                visible: card.item.question.length > 0
-                Layout.fillWidth: true
-                text: card.item.question
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                color: LibraryPalette.muted
-                font.pixelSize: 12
             }
         }
+        Text {
+            id: date
+            objectName: "date"
+            x: parent.width - 2 - width
+            anchors.verticalCenter: titleBox.verticalCenter
+            text: card.item.date
+            textFormat: Text.PlainText
+            color: LibraryPalette.muted
+            font.pixelSize: 12
+        }
+        Text {
+            objectName: "question"
+            visible: card.item.question.length > 0
+            x: 2
+            y: titleBox.y + titleBox.height + 3
+            width: parent.width - 4
+            text: card.item.question
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: LibraryPalette.muted
+            font.pixelSize: 12
+        }
 
-        RowLayout {
-            Layout.fillWidth: true
+        Row {
+            anchors.verticalCenter: more.verticalCenter
             spacing: 6
             SettingsButton {
                 objectName: "showOnScreen"
@@ -189,70 +183,71 @@ Item {
                 text: "Present"
                 onClicked: card.pageModel.present(card.item.id, true)
             }
-            Item { Layout.fillWidth: true }
-            AbstractButton {
-                id: more
-                objectName: "more"
-                implicitWidth: 32
-                implicitHeight: 32
-                Accessible.name: card.item.moreLabel
-                ToolTip.visible: hovered
-                ToolTip.text: card.item.moreLabel
-                ToolTip.delay: 600
-                // The menu is made on its first opening: a page has many cards.
-                property Menu menu: null
-                onClicked: {
-                    if (!menu)
-                        menu = menuMaker.createObject(more)
-                    menu.popup(more, 0, more.height)
+        }
+        AbstractButton {
+            id: more
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            objectName: "more"
+            implicitWidth: 32
+            implicitHeight: 32
+            Accessible.name: card.item.moreLabel
+            ToolTip.visible: hovered
+            ToolTip.text: card.item.moreLabel
+            ToolTip.delay: 600
+            // The menu is made on its first opening: a page has many cards.
+            property Menu menu: null
+            onClicked: {
+                if (!menu)
+                    menu = menuMaker.createObject(more)
+                menu.popup(more, 0, more.height)
+            }
+            background: Rectangle { radius: 16; color: LibraryPalette.paper }
+            contentItem: Item {
+                StrokeSymbol {
+                    anchors.centerIn: parent
+                    width: 13
+                    height: 13
+                    name: "ellipsis"
+                    color: LibraryPalette.secondary
                 }
-                background: Rectangle { radius: 16; color: LibraryPalette.paper }
-                contentItem: Item {
-                    StrokeSymbol {
-                        anchors.centerIn: parent
-                        width: 13
-                        height: 13
-                        name: "ellipsis"
-                        color: LibraryPalette.secondary
-                    }
-                }
-                Component {
-                    id: menuMaker
-                    Menu {
-                        id: menu
-                        objectName: "menu"
-                        Instantiator {
-                            model: card.item.menu
-                            // An entry, or a divider where the entry has no action.
-                            MenuItem {
-                                id: entry
-                                required property var modelData
-                                readonly property bool divider: modelData.action === undefined
-                                text: modelData.title || ""
-                                enabled: !divider
-                                implicitHeight: divider ? 9 : 28
-                                onTriggered: card.pageModel.act(card.item.id, modelData.action)
-                                contentItem: Item {
-                                    Text {
-                                        visible: !entry.divider
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: entry.text
-                                        textFormat: Text.PlainText
-                                        color: LibraryPalette.ink
-                                        font.pixelSize: 13
-                                    }
-                                    Rectangle {
-                                        visible: entry.divider
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: parent.width
-                                        height: 1
-                                        color: LibraryPalette.hairline
-                                    }
+            }
+            Component {
+                id: menuMaker
+                Menu {
+                    id: menu
+                    objectName: "menu"
+                    Instantiator {
+                        model: card.item.menu
+                        // An entry, or a divider where the entry has no action.
+                        MenuItem {
+                            id: entry
+                            required property var modelData
+                            readonly property bool divider: modelData.action === undefined
+                            text: modelData.title || ""
+                            enabled: !divider
+                            implicitHeight: divider ? 9 : 28
+                            onTriggered: card.pageModel.act(card.item.id, modelData.action)
+                            contentItem: Item {
+                                Text {
+                                    visible: !entry.divider
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: entry.text
+                                    textFormat: Text.PlainText
+                                    color: LibraryPalette.ink
+                                    font.pixelSize: 13
+                                }
+                                Rectangle {
+                                    visible: entry.divider
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width
+                                    height: 1
+                                    color: LibraryPalette.hairline
                                 }
                             }
-                            onObjectAdded: (index, entry) => menu.insertItem(index, entry)
-                            onObjectRemoved: (index, entry) => menu.removeItem(entry)
                         }
+                        onObjectAdded: (index, entry) => menu.insertItem(index, entry)
+                        onObjectRemoved: (index, entry) => menu.removeItem(entry)
                     }
                 }
             }

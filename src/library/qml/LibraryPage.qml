@@ -47,80 +47,73 @@ Item {
                 visible: page.model.content === "cards"
                 anchors.fill: parent
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-                contentWidth: availableWidth
-                ColumnLayout {
-                    width: scroll.availableWidth - 12
-                    spacing: 14
-                    Text {
-                        objectName: "countLine"
-                        visible: page.model.query.length > 0
-                        text: page.model.countLine
-                        textFormat: Text.PlainText
-                        color: LibraryPalette.muted
-                        font.pixelSize: 12
-                    }
-                    GridLayout {
-                        id: grid
-                        objectName: "cards"
-                        readonly property real cellWidth: (scroll.availableWidth - 12 - (columns - 1) * columnSpacing) / columns
-                        Layout.fillWidth: true
-                        // As many columns of at least 230 as fit, sharing the width.
-                        function columnsIn(width) { return Math.max(1, Math.floor((width - 12 + 14) / (230 + 14))) }
-                        columns: columnsIn(scroll.availableWidth)
-                        columnSpacing: 14
-                        rowSpacing: 14
-                        // The cards of the first screenful (a card is at least 230
-                        // high) come with the page's first frame, once the page has
-                        // its size, and the rest after it, two rows an event-loop
-                        // turn, so the page answers while they come.
-                        readonly property int firstCards: scroll.availableWidth > 0
-                            ? columnsIn(scroll.availableWidth) * Math.ceil(scroll.height / (230 + rowSpacing)) : 0
-                        property int madeCards: 0
-                        property bool framed: false
-                        Binding {
-                            target: page.model
-                            property: "cardLimit"
-                            value: Math.max(grid.firstCards, grid.madeCards)
-                            restoreMode: Binding.RestoreNone
-                        }
-                        function makeMore() {
-                            if (page.model.cardLimit < page.model.shownCount) {
-                                grid.madeCards = page.model.cardLimit + 2 * grid.columns
-                                Qt.callLater(grid.makeMore)
-                            }
-                        }
-                        Connections {
-                            target: grid.framed ? null : page.Window.window
-                            function onFrameSwapped() {
-                                grid.framed = true
-                                Qt.callLater(grid.makeMore)
-                            }
-                        }
-                        Connections {
-                            target: page.model
-                            enabled: grid.framed
-                            function onChanged() { Qt.callLater(grid.makeMore) }
-                        }
-                        Repeater {
-                            model: page.model.cards
-                            LibraryCard {
-                                required property var card
-                                Layout.preferredWidth: grid.cellWidth
-                                item: card
-                                pageModel: page.model
-                            }
+                // Only the cards in view and near it are made: a scroll makes
+                // the cards it brings in and lets go of those it leaves.
+                GridView {
+                    id: grid
+                    objectName: "cards"
+                    // As many columns of at least 230 as fit, sharing the width;
+                    // each cell holds a card and the gap after it, and the
+                    // last gap keeps the cards off the scroll bar.
+                    readonly property int columns: Math.max(1, Math.floor(width / (230 + 14)))
+                    readonly property real cardWidth: cellWidth - 14
+                    // Every card has room for a two-line question: the picture,
+                    // the title, the question and the actions, with the card's
+                    // margins and gaps.
+                    readonly property real cardHeight: 10 + 150 + 10 + Math.ceil(titleFont.height) + 3
+                        + 2 * Math.ceil(questionFont.height) + 10 + 32 + 10
+                    cellWidth: Math.floor(width / columns)
+                    cellHeight: cardHeight + 14
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    // A card scrolled out of view takes the next one coming in.
+                    reuseItems: true
+                    // No current card: the grid is not walked with the arrow keys.
+                    currentIndex: -1
+                    model: page.model.cards
+                    FontMetrics { id: titleFont; font.pixelSize: 13; font.bold: true }
+                    FontMetrics { id: questionFont; font.pixelSize: 12 }
+                    header: Item {
+                        width: grid.width
+                        height: countLine.visible ? countLine.height + 14 : 0
+                        Text {
+                            id: countLine
+                            objectName: "countLine"
+                            visible: page.model.query.length > 0
+                            text: page.model.countLine
+                            textFormat: Text.PlainText
+                            color: LibraryPalette.muted
+                            font.pixelSize: 12
                         }
                     }
-                    Text {
-                        objectName: "starredNote"
-                        visible: page.model.showsStarredNote
-                        Layout.topMargin: 4
-                        text: "Starred drawings are kept for good; the rest roll off after the newest 60."
-                        textFormat: Text.PlainText
-                        color: LibraryPalette.muted
-                        font.pixelSize: 12
+                    delegate: LibraryCard {
+                        required property var card
+                        required property int index
+                        // Out of the page, for screen readers too, once its
+                        // drawing is gone or while kept for reuse.
+                        property bool pooled: false
+                        visible: index >= 0 && !pooled
+                        width: grid.cardWidth
+                        height: grid.cardHeight
+                        item: card
+                        pageModel: page.model
+                        GridView.onPooled: pooled = true
+                        GridView.onReused: pooled = false
                     }
-                    Item { Layout.preferredHeight: 46 }
+                    footer: Item {
+                        width: grid.width
+                        height: (starredNote.visible ? 4 + starredNote.height + 14 : 0) + 46
+                        Text {
+                            id: starredNote
+                            objectName: "starredNote"
+                            visible: page.model.showsStarredNote
+                            y: 4
+                            text: "Starred drawings are kept for good; the rest roll off after the newest 60."
+                            textFormat: Text.PlainText
+                            color: LibraryPalette.muted
+                            font.pixelSize: 12
+                        }
+                    }
                 }
             }
             Text {
