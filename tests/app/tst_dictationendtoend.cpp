@@ -25,9 +25,11 @@
 #include "app/ShellComposition.h"
 #include "app/views/ShellWindows.h"
 #include "dictation/LiveDictationController.h"
+#include "platform/speechrec/PocketSphinxRecognitionService.h"
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -66,6 +68,20 @@ QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
         },
         10000);
     return ended ? out + process.readAllStandardOutput() : QByteArray();
+}
+
+// Whether this process maps a file of the recogniser's models, as a loaded
+// decoder does (its acoustic model's tables).
+bool recognizerModelMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray root = QFile::encodeName(platform::PocketSphinxRecognitionService::defaultModelRoot()) + '/';
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains(' ' + root))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -221,6 +237,9 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
     const int historyBefore = int(Store::shared().history().size());
     LogTail log;
 
+    // The first take after launch loads the recogniser while it is spoken,
+    // and still hears the clip in full.
+    QVERIFY2(!recognizerModelMapped(), "the recogniser's model was loaded before the first take");
     QVERIFY(dictateTheClip());
     QString typed;
     const bool landed = QTest::qWaitFor(
@@ -230,6 +249,7 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
         },
         60000);
     QVERIFY2(landed, qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QVERIFY(recognizerModelMapped());
 
     const double rate = wordErrorRate({m_clip.transcript}, {typed});
     const QString reference = referenceDecoderText(m_clip.wavPath);
