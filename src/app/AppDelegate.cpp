@@ -360,10 +360,9 @@ void AppDelegate::startAfterFirstWindow()
     // The home window standing in for a missing tray, the drawn notch, the
     // notch's drop targets, the island bar and the companion cursor each
     // make a window and its scene (all but the first on every screen), the
-    // browser extension's copy
-    // is checked file by file, and the network watch loads the system's
-    // backend: the largest parts of a launch. They wait
-    // for the window shown last to draw its first frame, the stand-in then
+    // browser extension's copy is checked file by file, and the network
+    // watch loads the system's backend: the largest parts of a launch. They
+    // wait for the window shown last to draw its first frame, the stand-in then
     // behind that window. With no window shown, the stand-in is the first
     // window: it comes at the event loop's next turn and the rest waits for
     // its first frame.

@@ -26,6 +26,8 @@
 #include "app/views/ShellWindows.h"
 #include "dictation/LiveDictationController.h"
 #include "platform/speechrec/PocketSphinxRecognitionService.h"
+#include "settingsui/SetupPageModel.h"
+#include "settingsui/api/SettingsPages.h"
 #include "store/Store.h"
 
 #include <QApplication>
@@ -179,6 +181,13 @@ void TestDictationEndToEnd::initTestCase()
     QVERIFY(!log.lines().filter(QStringLiteral("hotkey tap started |")).isEmpty());
     m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
+
+    // The Setup page finds the model there without loading it.
+    const std::unique_ptr<QObject> setup =
+        m_composition->settingsPages().find(SettingsNavigation::Tab::permissions)->makeModel();
+    auto* setupPage = qobject_cast<SetupPageModel*>(setup.get());
+    QVERIFY(setupPage);
+    QTRY_COMPARE_WITH_TIMEOUT(setupPage->speechStatus(), QStringLiteral("Ready"), 30000);
 }
 
 void TestDictationEndToEnd::cleanupTestCase()
