@@ -29,40 +29,45 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Last measured (5 runs, 5 s idles, 6 rounds, at a load of 3-4 on 15
+// Last measured (5 runs, 5 s idles, 6 rounds, at a load of 5.5-5.7 on 15
 // cores). Memory, met: the recogniser's model (about 70 MiB) now loads
 // when the first take needs it, on the take's thread while the user
 // speaks, and the Setup page no longer loads it to say it is installed:
-// resident 199 MiB against the floor's 151 (1.32 times; before, 278 against
-// 151, 1.84), 196 after the windows closed (1.30), 200 after the rounds
-// (1.32), the first round keeping 2.5 MiB and each later one 0.3.
-// Proportional, 126 against 77 MiB (1.65) and 124 against 71 closed: the
-// floor's share of the pages it has in common with the machine's other
-// programs moves with what runs beside it (76.6-101 MiB in runs minutes
-// apart), ours less so. What is resident at idle (smaps, 204 MiB): LLVM's
-// 54 MiB and the GL driver's 9, which the floor maps too; the heap 27; the
-// program's own pages 22; 19 anonymous (the arenas and stacks of 64
-// threads); Qt's libraries 26.
-// Start, missed: with GL, mapped at 275 ms against 118 (2.32 times),
-// the first frame at 394 against 175 (2.25); with the software renderer,
-// mapped at 186 against 62 (3.01), the first frame at 218 against 64
-// (3.39). Where it goes, software (quick run, medians, ms from the exec;
-// the floor's in brackets): main 27 (14), QApplication 39 (24), the
-// instance check 41, the composition 65, the areas' services 83,
-// controllers 87, hotkeys 90, the welcome made 168 (the floor's scene at
-// 50), its first frame 209 (56). The floor does all it shows in 56 ms; the
-// shell spends 13 ms more in the loader (100 libraries against 57), 42 ms
+// resident 197 MiB against the floor's 151 (1.30 times; before, 278 against
+// 151, 1.84), 195 after the windows closed (1.28), 200 after the rounds
+// (1.32), the first round keeping 3.7 MiB and each later one 0.3.
+// Proportional, 145 against 97 MiB (1.49), 125 closed (1.29), 147 after
+// the rounds (1.52, missed by a hair): the floor's share of the pages it has
+// in common with the machine's other programs moves with what runs beside
+// it (77-101 MiB in runs minutes apart). What is resident at idle (smaps,
+// 204 MiB): LLVM's 54 MiB and the GL driver's 9, which the floor maps too;
+// the heap 27; the program's own pages 22; 19 anonymous (the arenas and
+// stacks of 64 threads); Qt's libraries 26.
+// Start, missed: with GL, mapped at 294 ms against 140 (2.10 times), the
+// first frame at 399 against 187 (2.13); with the software renderer,
+// mapped at 191 against 65 (2.93), the first frame at 227 against 68
+// (3.34); in the run before, at a load of 3-4, 2.32, 2.25, 3.01 and 3.39.
+// Where it goes (3 runs at a load of 9, medians, ms from the exec; the
+// floor's in brackets), software: main 36 (14), QApplication 52 (27), the
+// instance check 54, the composition 84, the areas' services 110,
+// controllers 114, hotkeys 118, the welcome made 196 (the floor's scene at
+// 57), its first frame 249 (63). The floor does all it shows in 63 ms; the
+// shell spends 20 ms more in the loader (100 libraries against 57), 60 ms
 // building the composition and the services the first window's controllers
-// need, and 78 ms making the welcome's scene (its imports, Qt Quick
-// Controls among them, its 70 types, text layout and fonts) against the
-// floor's 27; within twice the floor's 56 ms would leave 112 for all of it.
-// With GL the floor's scene step takes 107 ms, the driver's and LLVM's
-// loading among them, which the shell pays in its composition (the render
-// loop's check of the renderer: 95 ms against 24 with the software
-// renderer; taking the check away moved the first frame by under 15 ms in
-// 3 launches each, the driver then loading at the welcome), and the
-// welcome's first frame comes 117 ms after its scene against the floor's
-// 49, the welcome's shaders compiled by llvmpipe on the basic render loop.
+// need, and 78 ms making the welcome's scene (its imports, Qt Quick Controls
+// among them, its 70 types, text layout and fonts) against the floor's 30:
+// within twice the floor's 63 ms leaves 126 for all of it. The welcome no
+// longer loads the Settings window's modules (Settings pages, results,
+// dialogs), which the app module's imports brought in: no change in the
+// start beyond the runs' spread. With GL: main 34 (17), the composition 168,
+// services 196, the welcome made 271 (the floor's scene at 132), its first
+// frame 419 (189). The floor's scene step holds the GL driver's and LLVM's
+// loading, which the shell pays in its composition (the render loop's check
+// of the renderer: 116 ms against 30 with the software renderer; taking the
+// check away moved the first frame by under 15 ms in 3 launches each, the
+// driver then loading at the welcome), and the welcome's first frame comes
+// 148 ms after its scene against the floor's 57: the welcome's shaders
+// compiled by llvmpipe, drawn on the basic render loop.
 // QML is compiled ahead of time: every area's module goes through
 // qt_add_qml_module, its files through qmlcachegen.
 //
