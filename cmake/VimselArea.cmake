@@ -153,13 +153,17 @@ function(vimsel_check_platform_boundary)
   endforeach()
 endfunction()
 
-# vimsel_qml_module(<area> <URI> [QML_FILES <files>...] [IMPORTS <URIs>...])
+# vimsel_qml_module(<area> <URI> [QML_FILES <files>...] [IMPORTS <URIs>...]
+#                   [DEPENDS <URIs>...])
 # Makes vimsel_<area> the QML module <URI> (for example Vimsel.Speech): its
-# QML files, and the QML_ELEMENT types among its headers. The plugin
+# QML files, and the QML_ELEMENT types among its headers. IMPORTS are
+# loaded with the module by every file that imports it or lies in it;
+# DEPENDS are modules its files import themselves, told to the tools only,
+# so that a file loads no module it does not import. The plugin
 # vimsel_<area>plugin is linked by whoever loads the views, with
 # Q_IMPORT_QML_PLUGIN(<URI without dots>Plugin).
 function(vimsel_qml_module area uri)
-  cmake_parse_arguments(ARG "" "" "QML_FILES;IMPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "QML_FILES;IMPORTS;DEPENDS" ${ARGN})
   # The type registration includes each element's header by its name.
   get_target_property(sources vimsel_${area} SOURCES)
   set(folders "")
@@ -180,7 +184,7 @@ function(vimsel_qml_module area uri)
     QML_FILES ${ARG_QML_FILES}
     IMPORTS ${ARG_IMPORTS}
     # Elements derive from Qt Quick's items: the linter resolves them there.
-    DEPENDENCIES QtQuick
+    DEPENDENCIES QtQuick ${ARG_DEPENDS}
   )
   # The QML compiler's generated C++ is not held to our warnings.
   target_compile_options(vimsel_${area}plugin PRIVATE -w)

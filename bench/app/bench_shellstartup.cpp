@@ -8,10 +8,14 @@
 // a fresh process, the figures medians.
 // - Start: from the exec to the X server mapping the first window, the
 //   shell's welcome window and the floor's one window, seen in the map
-//   events of the window manager's clients. Where the time goes: each
-//   launch step both programs mark (VIMSEL_LAUNCH_STEPS, app/LaunchSteps.h),
-//   through the first frame, printed as its median time from the exec.
-// - Memory: resident and proportional (PSS, shared pages split among their
+//   events of the window manager's clients, and to the first frame with
+//   content each program marks; with Qt Quick's default renderer (OpenGL,
+//   Mesa's llvmpipe under Xvfb) and with its software one, each beside the
+//   floor drawn the same way. Where the time goes: each launch step both
+//   programs mark (VIMSEL_LAUNCH_STEPS, app/LaunchSteps.h), through the
+//   first frame, printed as its median time from the exec, per renderer.
+// - Memory: with the default renderer (Qt Quick 3D draws with nothing
+//   else), resident and proportional (PSS, shared pages split among their
 //   users), read from smaps_rollup after idling with the windows shown,
 //   then again after their close buttons closed them; then after each of
 //   a number of rounds (the home window opened by a second launch, Settings
@@ -25,21 +29,47 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Last measured (3 runs of 3 s idles and 2 rounds, at a load of 17-30 on
-// 15 cores): the start 355 ms against 181 (1.96 times; 346-665 against
-// 164-196), where the build before the last changes took 588 against 189
-// (3.11 times; 483-624 against 151-231). Where it goes (medians, ms from
-// the exec): main 30 (the floor's 20), QApplication 40 (30), the areas'
-// services 167 more (to 209), the launch's steps to the welcome's scene
-// 142 more (services 64, controllers 4, hotkeys 6, the welcome 68), its
-// first frame 167 after (518; the floor's scene is at 177, its frame at
-// 284). The services' share is the largest left: 20 ms of it on a quiet
-// machine, it grows most with the load. Memory, missed, beside the floor
-// with Qt Multimedia and Qt Quick 3D in use (151 MiB resident, 80-107
-// MiB proportional; the bare Qt Quick window 125): 278-288 MiB resident
-// (1.84 times) and 197-229 proportional with the windows shown, 274-284
-// resident after they closed (1.81), the same before and after the last
-// changes; what it holds is set out below.
+// Last measured (5 runs, 5 s idles, 6 rounds, at a load of 5.5-5.7 on 15
+// cores). Memory, met: the recogniser's model (about 70 MiB) now loads
+// when the first take needs it, on the take's thread while the user
+// speaks, and the Setup page no longer loads it to say it is installed:
+// resident 197 MiB against the floor's 151 (1.30 times; before, 278 against
+// 151, 1.84), 195 after the windows closed (1.28), 200 after the rounds
+// (1.32), the first round keeping 3.7 MiB and each later one 0.3.
+// Proportional, 145 against 97 MiB (1.49), 125 closed (1.29), 147 after
+// the rounds (1.52, missed by a hair): the floor's share of the pages it has
+// in common with the machine's other programs moves with what runs beside
+// it (77-101 MiB in runs minutes apart). What is resident at idle (smaps,
+// 204 MiB): LLVM's 54 MiB and the GL driver's 9, which the floor maps too;
+// the heap 27; the program's own pages 22; 19 anonymous (the arenas and
+// stacks of 64 threads); Qt's libraries 26.
+// Start, missed: with GL, mapped at 294 ms against 140 (2.10 times), the
+// first frame at 399 against 187 (2.13); with the software renderer,
+// mapped at 191 against 65 (2.93), the first frame at 227 against 68
+// (3.34); in the run before, at a load of 3-4, 2.32, 2.25, 3.01 and 3.39.
+// Where it goes (3 runs at a load of 9, medians, ms from the exec; the
+// floor's in brackets), software: main 36 (14), QApplication 52 (27), the
+// instance check 54, the composition 84, the areas' services 110,
+// controllers 114, hotkeys 118, the welcome made 196 (the floor's scene at
+// 57), its first frame 249 (63). The floor does all it shows in 63 ms; the
+// shell spends 20 ms more in the loader (100 libraries against 57), 60 ms
+// building the composition and the services the first window's controllers
+// need, and 78 ms making the welcome's scene (its imports, Qt Quick Controls
+// among them, its 70 types, text layout and fonts) against the floor's 30:
+// within twice the floor's 63 ms leaves 126 for all of it. The welcome no
+// longer loads the Settings window's modules (Settings pages, results,
+// dialogs), which the app module's imports brought in: no change in the
+// start beyond the runs' spread. With GL: main 34 (17), the composition 168,
+// services 196, the welcome made 271 (the floor's scene at 132), its first
+// frame 419 (189). The floor's scene step holds the GL driver's and LLVM's
+// loading, which the shell pays in its composition (the render loop's check
+// of the renderer: 116 ms against 30 with the software renderer; taking the
+// check away moved the first frame by under 15 ms in 3 launches each, the
+// driver then loading at the welcome), and the welcome's first frame comes
+// 148 ms after its scene against the floor's 57: the welcome's shaders
+// compiled by llvmpipe, drawn on the basic render loop.
+// QML is compiled ahead of time: every area's module goes through
+// qt_add_qml_module, its files through qmlcachegen.
 //
 // Earlier, met, as measured (on 15 cores, 9 runs, the first three at a load of 2-4):
 // the start 167-197 ms against 91-124 ms (medians 172.5 and 100.7 ms, 1.71
@@ -49,7 +79,7 @@
 // 212-232 against 91-115 (2.3 times) and 275-300 against 103-113 (2.7 times).
 // The welcome is the first window mapped: the home window standing in for
 // a missing tray, the companion cursor's full-screen stage, the island
-// bar's scene, the recogniser's decoder, the drawn notch, its drop targets,
+// bar's scene, the drawn notch, its drop targets,
 // the network watch (17-21 ms of loading the system's reachability backend)
 // and the extension's copy wait for its first frame. A new user's once-only
 // migration marks are written in one synced write, and the companion's
@@ -169,17 +199,36 @@ Steps readSteps(const QString& path, Clock::time_point startedAt)
     return steps;
 }
 
-// Sets the program to mark its steps into a file of the run's own folder.
-QString markSteps(LaunchedShell& program, const QTemporaryDir& folder, const char* name)
+// The scene graph's renderers a start is timed with: Qt Quick's software
+// one, and its default (OpenGL, through Mesa's llvmpipe under Xvfb).
+enum class Renderer { software, gl };
+
+// Sets the program to mark its steps into a file of the run's own folder,
+// and to draw with `renderer`.
+QString markSteps(LaunchedShell& program, const QTemporaryDir& folder, const char* name, Renderer renderer)
 {
     const QString path = folder.filePath(QString::fromLatin1(name));
     program.setVariable(QStringLiteral("VIMSEL_LAUNCH_STEPS"), QStringLiteral("1"));
+    program.setVariable(QStringLiteral("QT_QUICK_BACKEND"), renderer == Renderer::software
+                                                                 ? std::optional<QString>(QStringLiteral("software"))
+                                                                 : std::nullopt);
     program.setErrorFile(path);
     return path;
 }
 
+// The time of a step, or 0 where the program did not mark it.
+double stepMs(const Steps& steps, const char* name)
+{
+    for (const auto& [step, ms] : steps)
+        if (step == name)
+            return ms;
+    return 0;
+}
+
 struct Sample {
     double startMs = 0;
+    // The first frame with content drawn, from the exec.
+    double frameMs = 0;
     Steps steps;
     Memory shown;
     Memory closed;
@@ -281,12 +330,13 @@ bool openAndClose(LaunchedShell& shell)
     return closeAndWait(shell, settings, "settings");
 }
 
-std::optional<Sample> measureShell(int idleSeconds, int rounds)
+// With `rounds` 0, the start alone: no idle, memory or rounds.
+std::optional<Sample> measureShell(Renderer renderer, int idleSeconds, int rounds)
 {
     MapWatch maps;
     LaunchedShell shell(vimsel::test::builtFile("VIMSEL_BINARY"));
     const QTemporaryDir folder;
-    const QString stepsFile = markSteps(shell, folder, "steps");
+    const QString stepsFile = markSteps(shell, folder, "steps", renderer);
     if (!maps.ok() || !shell.start()) {
         std::printf("the shell did not start: %s\n", qPrintable(shell.errorString()));
         return std::nullopt;
@@ -302,9 +352,18 @@ std::optional<Sample> measureShell(int idleSeconds, int rounds)
     // The home window comes with the welcome where no tray takes the icon.
     if (!QTest::qWaitFor([&shell] { return shell.managed().size() >= 2; }, 20000))
         std::printf("the home window did not come beside the welcome\n");
-    if (!readMemory(shell.pid(), shell, idleSeconds, sample))
+    if (!rounds) {
+        const bool drawn = QTest::qWaitFor(
+            [&] { return stepMs(readSteps(stepsFile, shell.startedAt()), "first frame") > 0; }, 20000);
+        if (!drawn) {
+            std::printf("the shell did not mark its first frame\n");
+            return std::nullopt;
+        }
+    } else if (!readMemory(shell.pid(), shell, idleSeconds, sample)) {
         return std::nullopt;
+    }
     sample.steps = readSteps(stepsFile, shell.startedAt());
+    sample.frameMs = stepMs(sample.steps, "first frame");
     for (int round = 1; round <= rounds; ++round) {
         if (!openAndClose(shell))
             return std::nullopt;
@@ -315,13 +374,13 @@ std::optional<Sample> measureShell(int idleSeconds, int rounds)
 }
 
 // A floor (the built program named `program`) started, listed and closed
-// as the shell is.
-std::optional<Sample> measureFloor(const char* program, int idleSeconds)
+// as the shell is; with `idleSeconds` 0, started alone.
+std::optional<Sample> measureFloor(const char* program, Renderer renderer, int idleSeconds)
 {
     MapWatch maps;
     LaunchedShell floor(vimsel::test::builtFile(program));
     const QTemporaryDir folder;
-    const QString stepsFile = markSteps(floor, folder, "steps");
+    const QString stepsFile = markSteps(floor, folder, "steps", renderer);
     if (!maps.ok() || !floor.start()) {
         std::printf("the floor did not start: %s\n", qPrintable(floor.errorString()));
         return std::nullopt;
@@ -334,9 +393,18 @@ std::optional<Sample> measureFloor(const char* program, int idleSeconds)
     }
     Sample sample;
     sample.startMs = msSince(floor.startedAt(), *mapped);
-    if (!readMemory(floor.pid(), floor, idleSeconds, sample))
+    if (!idleSeconds) {
+        const bool drawn = QTest::qWaitFor(
+            [&] { return stepMs(readSteps(stepsFile, floor.startedAt()), "first frame") > 0; }, 20000);
+        if (!drawn) {
+            std::printf("the floor did not mark its first frame\n");
+            return std::nullopt;
+        }
+    } else if (!readMemory(floor.pid(), floor, idleSeconds, sample)) {
         return std::nullopt;
+    }
     sample.steps = readSteps(stepsFile, floor.startedAt());
+    sample.frameMs = stepMs(sample.steps, "first frame");
     return sample;
 }
 
@@ -388,21 +456,32 @@ int main(int argc, char** argv)
 
     QList<double> start, startFloor, rss, rssFloor, pss, pssFloor, rssClosed, rssClosedFloor, pssClosed,
         pssClosedFloor, rssRounds, pssRounds, rssKept, rssGrowth;
-    QList<Steps> steps, stepsFloor;
+    QList<double> frame, frameFloor, startSoft, startSoftFloor, frameSoft, frameSoftFloor;
+    QList<Steps> steps, stepsFloor, stepsSoft, stepsSoftFloor;
     for (int i = 0; i < runs; ++i) {
-        const std::optional<Sample> bare = measureFloor("BARE_QUICK_WINDOW", idleSeconds);
-        const std::optional<Sample> floor = bare ? measureFloor("BARE_MODULES_WINDOW", idleSeconds) : std::nullopt;
-        const std::optional<Sample> shell = floor ? measureShell(idleSeconds, rounds) : std::nullopt;
-        if (!shell)
+        // Memory with the default renderer, which Qt Quick 3D needs to draw.
+        const std::optional<Sample> bare = measureFloor("BARE_QUICK_WINDOW", Renderer::gl, idleSeconds);
+        const std::optional<Sample> floor =
+            bare ? measureFloor("BARE_MODULES_WINDOW", Renderer::gl, idleSeconds) : std::nullopt;
+        const std::optional<Sample> shell = floor ? measureShell(Renderer::gl, idleSeconds, rounds) : std::nullopt;
+        const std::optional<Sample> bareSoft =
+            shell ? measureFloor("BARE_QUICK_WINDOW", Renderer::software, 0) : std::nullopt;
+        const std::optional<Sample> shellSoft = bareSoft ? measureShell(Renderer::software, 0, 0) : std::nullopt;
+        if (!shellSoft)
             return 1;
-        std::printf("run %d: start %.1f ms (floor %.1f ms), shown RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f; "
+        std::printf("run %d: with GL, first frame %.1f ms (floor %.1f ms); with the software renderer, mapped "
+                    "%.1f ms (floor %.1f ms), first frame %.1f ms (floor %.1f ms)\n",
+                    i + 1, shell->frameMs, bare->frameMs, shellSoft->startMs, bareSoft->startMs, shellSoft->frameMs,
+                    bareSoft->frameMs);
+        std::printf("run %d: with GL, start %.1f ms (floor %.1f ms), shown RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f; "
                     "bare Qt Quick %.1f, %.1f), closed RSS %.1f MiB PSS %.1f MiB (floor %.1f, %.1f), load %.1f\n",
                     i + 1, shell->startMs, bare->startMs, shell->shown.rssMiB, shell->shown.pssMiB,
                     floor->shown.rssMiB, floor->shown.pssMiB, bare->shown.rssMiB, bare->shown.pssMiB,
                     shell->closed.rssMiB, shell->closed.pssMiB, floor->closed.rssMiB, floor->closed.pssMiB,
                     loadAverage());
-        // What the first round kept, then what each later one added.
-        const double growthRss = (shell->lastRound.rssMiB - shell->firstRound.rssMiB) / (rounds - 1);
+        // What the first round kept, then what each later one added (none
+        // where the rounds gave memory back).
+        const double growthRss = std::max(0.0, shell->lastRound.rssMiB - shell->firstRound.rssMiB) / (rounds - 1);
         const double growthPss = (shell->lastRound.pssMiB - shell->firstRound.pssMiB) / (rounds - 1);
         std::printf("run %d: after %d rounds RSS %.1f MiB PSS %.1f MiB; the first round kept RSS %.1f MiB "
                     "PSS %.1f MiB, each later one RSS %.2f MiB PSS %.2f MiB\n",
@@ -426,12 +505,29 @@ int main(int argc, char** argv)
         pssClosedFloor << floor->closed.pssMiB;
         steps << shell->steps;
         stepsFloor << bare->steps;
+        frame << shell->frameMs;
+        frameFloor << bare->frameMs;
+        startSoft << shellSoft->startMs;
+        startSoftFloor << bareSoft->startMs;
+        frameSoft << shellSoft->frameMs;
+        frameSoftFloor << bareSoft->frameMs;
+        stepsSoft << shellSoft->steps;
+        stepsSoftFloor << bareSoft->steps;
     }
-    printSteps("the shell", steps);
-    printSteps("the floor", stepsFloor);
+    printSteps("the shell, GL renderer", steps);
+    printSteps("the floor, GL renderer", stepsFloor);
+    printSteps("the shell, software renderer", stepsSoft);
+    printSteps("the floor, software renderer", stepsSoftFloor);
     using vimsel::bench::printResult;
     using vimsel::bench::Target;
-    printResult("cold start to the first window mapped", median(start), median(startFloor), Target::ratio(2.0));
+    printResult("cold start to the first window mapped, GL renderer", median(start), median(startFloor),
+                Target::ratio(2.0));
+    printResult("cold start to the first frame with content, GL renderer", median(frame), median(frameFloor),
+                Target::ratio(2.0));
+    printResult("cold start to the first window mapped, software renderer", median(startSoft), median(startSoftFloor),
+                Target::ratio(2.0));
+    printResult("cold start to the first frame with content, software renderer", median(frameSoft),
+                median(frameSoftFloor), Target::ratio(2.0));
     printResult("idle resident memory, windows shown", median(rss), median(rssFloor), Target::ratio(1.5), "MiB");
     printResult("idle proportional memory, windows shown", median(pss), median(pssFloor), Target::ratio(1.5), "MiB");
     printResult("idle resident memory, windows closed", median(rssClosed), median(rssClosedFloor), Target::ratio(1.5),

@@ -360,10 +360,9 @@ void AppDelegate::startAfterFirstWindow()
     // The home window standing in for a missing tray, the drawn notch, the
     // notch's drop targets, the island bar and the companion cursor each
     // make a window and its scene (all but the first on every screen), the
-    // recogniser's decoder loads on a thread, the browser extension's copy
-    // is checked file by file, and the network watch loads the system's
-    // backend: the largest parts of a launch. They wait
-    // for the window shown last to draw its first frame, the stand-in then
+    // browser extension's copy is checked file by file, and the network
+    // watch loads the system's backend: the largest parts of a launch. They
+    // wait for the window shown last to draw its first frame, the stand-in then
     // behind that window. With no window shown, the stand-in is the first
     // window: it comes at the event loop's next turn and the rest waits for
     // its first frame.
@@ -449,6 +448,10 @@ void AppDelegate::subscribe()
     };
     followAssistant();
     connect(&assistant(), &AssistantController::stateChanged, this, followAssistant);
+    connect(&controller(), &DictationController::phaseChanged, this, [this] {
+        if (controller().phase().kind == PhaseKind::recording)
+            m_speechHeard = true;
+    });
 }
 
 void AppDelegate::applySettings(const Settings& current, bool first)
@@ -473,8 +476,11 @@ void AppDelegate::applyAfterFirstWindow(const Settings& current)
     }
     if (m_lastLocaleID != current.localeID) {
         m_lastLocaleID = current.localeID;
+        // The recogniser's model (about 70 MiB) loads when a take first
+        // needs it, on the take's thread while the user speaks; once one
+        // take was heard, a new language is loaded ahead of the next.
         // Runs on its own; nothing waits for it or reads its outcome.
-        if (m_services.speech.prepare)
+        if (m_speechHeard && m_services.speech.prepare)
             m_services.speech.prepare(current.localeID);
     }
 }

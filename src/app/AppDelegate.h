@@ -185,6 +185,8 @@ private:
     std::optional<bool> m_lastCompanionCursor;
     bool m_firstWindowDrawn = false;
     std::optional<QString> m_lastLocaleID;
+    // A take has recorded since launch.
+    bool m_speechHeard = false;
     bool m_launched = false;
     bool m_accountRefreshed = false;
     bool m_quitting = false;

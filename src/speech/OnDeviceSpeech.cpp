@@ -101,15 +101,15 @@ onDeviceRecognizer(platform::SpeechRecognitionService& service, QString language
 }
 
 QCoro::Task<bool> prepareOnDeviceSpeech(platform::SpeechRecognitionService& service, QString language,
-                                        bool askPermission)
+                                        bool askPermission, bool loadModel)
 {
     if (service.offersAnalyzer()) {
         // Models are installed with the system's packages; there is nothing
-        // to download, so an installed model is all it takes. It is loaded
-        // now, so that a take spoken at once does not wait for it.
+        // to download, so an installed model is all it takes.
         if (service.analyzerLocale(language).isEmpty())
             throw TranscriberError::unsupportedLanguage(language);
-        service.prepare(language);
+        if (loadModel)
+            service.prepare(language);
         co_return true;
     }
     const auto recognizer = service.recognizer(language);

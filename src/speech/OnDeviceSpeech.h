@@ -34,9 +34,11 @@ QString speechPermissionMessage();
 QString speechBusyMessage();
 
 // True when the language can be transcribed here; with `askPermission` the
-// user is asked while the permission is undetermined.
+// user is asked while the permission is undetermined; with `loadModel` the
+// engine's model (tens of MiB) is loaded ahead of a take, on a thread of
+// its own.
 QCoro::Task<bool> prepareOnDeviceSpeech(platform::SpeechRecognitionService& service, QString language,
-                                        bool askPermission);
+                                        bool askPermission, bool loadModel);
 
 // Never asks, never throws.
 QCoro::Task<bool> onDeviceModelInstalled(platform::SpeechRecognitionService& service, QString language);

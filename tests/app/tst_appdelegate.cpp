@@ -149,9 +149,10 @@ private Q_SLOTS:
         // The delayed steps.
         rig->log.clear();
         rig->runDelayed(0);
-        QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "speech.prepare en-US",
-                                        "virtualNotch.start", "browserSetup.refreshCopy", "notchDrop.start",
-                                        "connectivity.start", "talkAI.prewarmOffline", "flowBar.prepare"}));
+        // The recogniser's model waits for the first take.
+        QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "virtualNotch.start",
+                                        "browserSetup.refreshCopy", "notchDrop.start", "connectivity.start",
+                                        "talkAI.prewarmOffline", "flowBar.prepare"}));
         rig->log.clear();
         rig->runDelayed(1000);
         rig->runDelayed(3000);
@@ -499,10 +500,18 @@ private Q_SLOTS:
         QVERIFY(rig->hotkeys->shortcuts.isEmpty());
         QVERIFY(rig->log.isEmpty()); // the cursor and the speech language did not change
 
+        // A new language before any take loads nothing; after one, it is
+        // loaded ahead of the next take.
         next.companionCursor = false;
         next.localeID = QStringLiteral("fr-FR");
         rig->store->setSettings(next);
-        QCOMPARE(rig->log, QStringList({"cursor.setEnabled false", "speech.prepare fr-FR"}));
+        QCOMPARE(rig->log, QStringList({"cursor.setEnabled false"}));
+        rig->dictation->setPhase(Phase::recording());
+        rig->dictation->setPhase(Phase::idle());
+        rig->log.clear();
+        next.localeID = QStringLiteral("de-DE");
+        rig->store->setSettings(next);
+        QCOMPARE(rig->log, QStringList({"speech.prepare de-DE"}));
 
         // The assistant's state moves the cursor.
         rig->log.clear();

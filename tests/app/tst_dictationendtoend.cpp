@@ -25,9 +25,13 @@
 #include "app/ShellComposition.h"
 #include "app/views/ShellWindows.h"
 #include "dictation/LiveDictationController.h"
+#include "platform/speechrec/PocketSphinxRecognitionService.h"
+#include "settingsui/SetupPageModel.h"
+#include "settingsui/api/SettingsPages.h"
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -66,6 +70,20 @@ QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
         },
         10000);
     return ended ? out + process.readAllStandardOutput() : QByteArray();
+}
+
+// Whether this process maps a file of the recogniser's models, as a loaded
+// decoder does (its acoustic model's tables).
+bool recognizerModelMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray root = QFile::encodeName(platform::PocketSphinxRecognitionService::defaultModelRoot()) + '/';
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains(' ' + root))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -163,6 +181,13 @@ void TestDictationEndToEnd::initTestCase()
     QVERIFY(!log.lines().filter(QStringLiteral("hotkey tap started |")).isEmpty());
     m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
+
+    // The Setup page finds the model there without loading it.
+    const std::unique_ptr<QObject> setup =
+        m_composition->settingsPages().find(SettingsNavigation::Tab::permissions)->makeModel();
+    auto* setupPage = qobject_cast<SetupPageModel*>(setup.get());
+    QVERIFY(setupPage);
+    QTRY_COMPARE_WITH_TIMEOUT(setupPage->speechStatus(), QStringLiteral("Ready"), 30000);
 }
 
 void TestDictationEndToEnd::cleanupTestCase()
@@ -221,6 +246,9 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
     const int historyBefore = int(Store::shared().history().size());
     LogTail log;
 
+    // The first take after launch loads the recogniser while it is spoken,
+    // and still hears the clip in full.
+    QVERIFY2(!recognizerModelMapped(), "the recogniser's model was loaded before the first take");
     QVERIFY(dictateTheClip());
     QString typed;
     const bool landed = QTest::qWaitFor(
@@ -230,6 +258,7 @@ void TestDictationEndToEnd::heldKeyDictatesIntoTheFocusedWindow()
         },
         60000);
     QVERIFY2(landed, qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QVERIFY(recognizerModelMapped());
 
     const double rate = wordErrorRate({m_clip.transcript}, {typed});
     const QString reference = referenceDecoderText(m_clip.wavPath);

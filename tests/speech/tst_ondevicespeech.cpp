@@ -51,6 +51,7 @@ private Q_SLOTS:
         QTest::addColumn<SpeechAuthorization>("answer");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("prompts");
+        QTest::addColumn<bool>("loadModel");
 
         const auto A = SpeechAuthorization::Authorized;
         const auto D = SpeechAuthorization::Denied;
@@ -96,19 +97,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("askPermission");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("prompts");
+        QTest::addColumn<bool>("loadModel");
 
         const auto A = SpeechAuthorization::Authorized;
         const auto D = SpeechAuthorization::Denied;
         const auto N = SpeechAuthorization::NotDetermined;
         const QString missing = QStringLiteral("Speech recognition failed: ") + onDeviceModelMissingMessage("de-DE");
         const QString unsupported = QStringLiteral("The on-device transcriber does not support de-DE.");
-        QTest::newRow("recogniser: authorised") << false << true << A << false << QString() << 0;
-        QTest::newRow("recogniser: no language") << false << false << A << true << missing << 0;
-        QTest::newRow("recogniser: denied") << false << true << D << true << permission << 0;
-        QTest::newRow("recogniser: undetermined, not asking") << false << true << N << false << QString() << 0;
-        QTest::newRow("recogniser: undetermined, asking") << false << true << N << true << QString() << 1;
-        QTest::newRow("analyzer: supported") << true << true << D << true << QString() << 0;
-        QTest::newRow("analyzer: unsupported") << true << false << A << true << unsupported << 0;
+        QTest::newRow("recogniser: authorised") << false << true << A << false << QString() << 0 << true;
+        QTest::newRow("recogniser: no language") << false << false << A << true << missing << 0 << true;
+        QTest::newRow("recogniser: denied") << false << true << D << true << permission << 0 << true;
+        QTest::newRow("recogniser: undetermined, not asking") << false << true << N << false << QString() << 0 << true;
+        QTest::newRow("recogniser: undetermined, asking") << false << true << N << true << QString() << 1 << true;
+        QTest::newRow("analyzer: supported") << true << true << D << true << QString() << 0 << true;
+        QTest::newRow("analyzer: supported, checked only") << true << true << A << true << QString() << 0 << false;
+        QTest::newRow("analyzer: unsupported") << true << false << A << true << unsupported << 0 << true;
     }
 
     void preparation()
@@ -119,6 +122,7 @@ private Q_SLOTS:
         QFETCH(bool, askPermission);
         QFETCH(QString, failure);
         QFETCH(int, prompts);
+        QFETCH(bool, loadModel);
         test::FakeSpeechRecognitionService service;
         service.analyzer = analyzer;
         service.status = status;
@@ -126,10 +130,11 @@ private Q_SLOTS:
             service.languages.insert(QStringLiteral("de-DE"), {});
             service.analyzerLocales.insert(QStringLiteral("de-DE"), QStringLiteral("de-DE"));
         }
-        QCOMPARE(failureOf(prepareOnDeviceSpeech(service, QStringLiteral("de-DE"), askPermission)), failure);
+        QCOMPARE(failureOf(prepareOnDeviceSpeech(service, QStringLiteral("de-DE"), askPermission, loadModel)), failure);
         QCOMPARE(service.prompts.load(), prompts);
-        // The engine's model is loaded ahead of the first take.
-        QCOMPARE(service.prepared(), analyzer && failure.isEmpty() ? QStringList{QStringLiteral("de-DE")} : QStringList());
+        // The engine's model is loaded ahead of a take only when asked to.
+        QCOMPARE(service.prepared(),
+                 analyzer && loadModel && failure.isEmpty() ? QStringList{QStringLiteral("de-DE")} : QStringList());
     }
 
     void modelInstalledAndLanguages()

@@ -120,7 +120,7 @@ void DictationComposition::provide(AppServices& s)
     };
     platform::SpeechRecognitionService* speech = &m_needs.speech;
     s.speech.prepare = [speech](QString locale) -> QCoro::Task<> {
-        co_await prepareOnDeviceSpeech(*speech, std::move(locale), false);
+        co_await prepareOnDeviceSpeech(*speech, std::move(locale), false, true);
     };
 }
 

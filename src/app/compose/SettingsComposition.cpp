@@ -238,7 +238,8 @@ void SettingsComposition::addDictationPages(SettingsPages& pages) const
                   in.languages = [speech] { return onDeviceLanguages(*speech); };
                   in.prepare = [speech](QString localeID) -> QCoro::Task<QString> {
                       try {
-                          co_await prepareOnDeviceSpeech(*speech, localeID, true);
+                          // A language the user picked is loaded for the next take.
+                          co_await prepareOnDeviceSpeech(*speech, localeID, true, true);
                           co_return QString();
                       } catch (const std::exception& error) {
                           co_return errorDescription(error);
@@ -274,7 +275,8 @@ std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
     platform::SpeechRecognitionService* speech = &m_speech;
     in.prepareSpeech = [speech](QString language) -> QCoro::Task<std::optional<QString>> {
         try {
-            co_await prepareOnDeviceSpeech(*speech, language, true);
+            // The page says whether the model is there; the first take loads it.
+            co_await prepareOnDeviceSpeech(*speech, language, true, false);
             co_return std::nullopt;
         } catch (const std::exception& error) {
             co_return errorDescription(error);
