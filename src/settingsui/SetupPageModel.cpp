@@ -4,6 +4,8 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 
+#include <QGuiApplication>
+
 namespace vimsel {
 
 namespace {
@@ -33,9 +35,18 @@ SetupPageModel::SetupPageModel(Inputs inputs, QObject* parent)
 {
     m_lastSnapshot = snapshot();
     connect(m_in.store, &Store::settingsChanged, this, &SetupPageModel::changed);
-    m_timer.setInterval(m_in.recheckMs);
-    connect(&m_timer, &QTimer::timeout, this, &SetupPageModel::recheck);
-    m_timer.start();
+    m_watch = m_in.access->watch([self = QPointer<SetupPageModel>(this)] {
+        if (self)
+            self->recheck();
+    });
+    // Back from the desktop's own settings, where a permission may have been given.
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                recheck();
+        });
+    }
+    recheck();
     checkSpeechModel();
 }
 
@@ -146,7 +157,7 @@ QString SetupPageModel::footerText() const
     if (!m_in.access->accessibility())
         missing.append(QStringLiteral("Accessibility"));
     return QStringLiteral("Allow ") + missing.join(QStringLiteral(" and "))
-           + QStringLiteral(" to finish setup. This checks itself every second or two.");
+           + QStringLiteral(" to finish setup. This page follows as soon as it changes.");
 }
 
 void SetupPageModel::perform(const QString& key)

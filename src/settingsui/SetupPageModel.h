@@ -7,7 +7,6 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -26,8 +25,10 @@ class Store;
 // The Setup page's own rows: what Vimsel needs (the microphone,
 // Accessibility and the speech model), the taskbar switch, the on-device AI
 // row, the welcome's replay and, until the first run is finished, the
-// footer that says what is still missing. Access is read again every
-// 1.5 s and the rows redraw only when an answer changed. Main thread.
+// footer that says what is still missing. Access is read again when the
+// page opens, when the desktop says something changed and when the app
+// becomes active again; the rows redraw only when an answer changed. Main
+// thread.
 class SetupPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -65,7 +66,6 @@ public:
         std::function<void()> showWelcome;
         std::function<void()> replayTour;
         std::function<void()> redoInterview;
-        int recheckMs = 1500;
         AppUpdater* updater = nullptr;
         UpdatesSectionModel::Send sendDiagnostics;
         BrowserAgentRowModel::Inputs browser;
@@ -117,7 +117,7 @@ private:
     UpdatesSectionModel m_updates;
     BrowserAgentRowModel m_browser;
     std::unique_ptr<AgentReachModel> m_agentReach;
-    QTimer m_timer;
+    std::unique_ptr<QObject> m_watch;
     QString m_lastSnapshot;
     QString m_speechStatus;
     int m_speechGeneration = 0;

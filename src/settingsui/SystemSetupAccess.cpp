@@ -76,6 +76,11 @@ void SystemSetupAccess::refresh(std::function<void()> changed)
     read();
 }
 
+std::unique_ptr<QObject> SystemSetupAccess::watch(std::function<void()> noticed)
+{
+    return m_sources.watchDesktop ? m_sources.watchDesktop(std::move(noticed)) : nullptr;
+}
+
 QCoro::Task<> SystemSetupAccess::read()
 {
     QPointer<SystemSetupAccess> self(this);

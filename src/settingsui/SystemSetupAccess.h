@@ -40,6 +40,8 @@ public:
         std::function<bool()> x11;
         // Whether the on-device model of the dictation language is installed.
         std::function<QCoro::Task<bool>()> speechModel;
+        // The desktop's notices of a change, while the object lives.
+        std::function<std::unique_ptr<QObject>(std::function<void()> noticed)> watchDesktop;
     };
 
     // What one read found.
@@ -71,6 +73,7 @@ public:
     void enableAccessibility(std::function<void()> done) override;
     void unlockKeyring(std::function<void(bool)> done) override;
     void refresh(std::function<void()> changed) override;
+    std::unique_ptr<QObject> watch(std::function<void()> noticed) override;
 
     // Each folder exists and this process may list it; else whether one is
     // refused, or only missing.

@@ -42,6 +42,7 @@
 #include "settingsui/SnippetsPageModel.h"
 #include "settingsui/StylePageModel.h"
 #include "settingsui/SystemSetupAccess.h"
+#include "platform/session/DesktopAccessWatch.h"
 #include "speech/AudioDevice.h"
 #include "speech/DescribedError.h"
 #include "speech/OnDeviceSpeech.h"
@@ -93,6 +94,10 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     sources.x11 = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
     platform::SpeechRecognitionService* speech = &needs.speech;
     sources.speechModel = [speech] { return onDeviceModelInstalled(*speech, Store::shared().settings().localeID); };
+    platform::AudioDeviceService* audio = &needs.audio;
+    sources.watchDesktop = [audio](std::function<void()> noticed) -> std::unique_ptr<QObject> {
+        return std::make_unique<platform::DesktopAccessWatch>(audio, std::move(noticed));
+    };
     m_access = std::make_unique<SystemSetupAccess>(sources);
     m_systemShortcuts = desktopShortcuts(qgetenv("XDG_CURRENT_DESKTOP"));
 }
