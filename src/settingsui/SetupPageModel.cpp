@@ -4,8 +4,6 @@
 #include "store/Preferences.h"
 #include "store/Store.h"
 
-#include <QGuiApplication>
-
 namespace vimsel {
 
 namespace {
@@ -39,13 +37,6 @@ SetupPageModel::SetupPageModel(Inputs inputs, QObject* parent)
         if (self)
             self->recheck();
     });
-    // Back from the desktop's own settings, where a permission may have been given.
-    if (qGuiApp) {
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                recheck();
-        });
-    }
     recheck();
     checkSpeechModel();
 }

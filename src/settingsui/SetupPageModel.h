@@ -26,9 +26,8 @@ class Store;
 // Accessibility and the speech model), the taskbar switch, the on-device AI
 // row, the welcome's replay and, until the first run is finished, the
 // footer that says what is still missing. Access is read again when the
-// page opens, when the desktop says something changed and when the app
-// becomes active again; the rows redraw only when an answer changed. Main
-// thread.
+// page opens and when the desktop says something may have changed; the
+// rows redraw only when an answer changed. Main thread.
 class SetupPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -5,8 +5,10 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -84,8 +86,17 @@ private:
     QCoro::Task<> unlock(std::function<void(bool)> done);
     QCoro::Task<> switchOn(std::function<void()> done);
 
+    struct Watcher {
+        QPointer<QObject> token;
+        std::function<void()> noticed;
+    };
+    // Tells every watcher; the desktop's watch lives while one does.
+    void noticed();
+
     Sources m_sources;
     Reading m_reading;
+    QList<Watcher> m_watchers;
+    std::unique_ptr<QObject> m_desktop;
     bool m_busy = false;
     // Whoever asked while a read was under way hears of its answer too.
     QList<std::function<void()>> m_waiting;

@@ -1,6 +1,7 @@
 #include "PulseClients.h"
 #include "PulseFixture.h"
 #include "platform/ChildProcess.h"
+#include "platform/session/DesktopAccessWatch.h"
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "speech/AudioDevice.h"
 #include "speech/InputWatchToken.h"
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void watchSeesNewInputs();
     void watchSeesCaptureStreams();
     void queriesKeepOneConnection();
+    void accessWatchSeesAMicrophonePlugged();
     void echoCancellerComesAndGoes();
 
 private:
@@ -125,6 +127,25 @@ void TestPulseDevices::queriesKeepOneConnection()
     QVERIFY(watch != 0);
     m_service->removeWatch(watch);
     QCOMPARE(clients.connectedSinceLast(), 0);
+}
+
+// What Settings follows: a microphone plugged in is noticed over the kept
+// connection, and none is made for it.
+void TestPulseDevices::accessWatchSeesAMicrophonePlugged()
+{
+    int notices = 0;
+    platform::DesktopAccessWatch watch(m_service.get(), [&notices] { ++notices; });
+    test::PulseClients clients(*m_pulse);
+    QVERIFY(clients.start());
+    const int module = m_pulse->loadModule(
+        "module-remap-source", QString("source_name=plugged_mic master=%1.monitor").arg(test::PulseFixture::feedSinkName));
+    QVERIFY(module >= 0);
+    // pactl's own.
+    QCOMPARE(clients.connectedSinceLast(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(notices > 0, 15000);
+    QCOMPARE(listInputDevices().size(), 2);
+    QCOMPARE(clients.connectedSinceLast(), 0);
+    QVERIFY(m_pulse->unloadModule(module));
 }
 
 void TestPulseDevices::echoCancellerComesAndGoes()

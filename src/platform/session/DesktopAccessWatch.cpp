@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 
 namespace vimsel::platform {
 
@@ -26,10 +27,17 @@ DesktopAccessWatch::DesktopAccessWatch(AudioDeviceService* audio, std::function<
     owners->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
     owners->setWatchedServices({QStringLiteral("org.a11y.Bus"), QStringLiteral("org.gnome.evolution.dataserver.Sources5")});
     connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopAccessWatch::relay);
-    bus.connect(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
-                SLOT(relay()));
+    m_busLook.setInterval(busLookMs);
+    connect(&m_busLook, &QTimer::timeout, this, &DesktopAccessWatch::relay);
+    m_busLook.start();
     new SecretServiceWatch([this] { relay(); }, this);
+    // Back from the desktop's own settings, where a permission may have been given.
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                relay();
+        });
+    }
 }
 
 DesktopAccessWatch::~DesktopAccessWatch()
