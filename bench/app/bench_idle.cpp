@@ -1,7 +1,7 @@
 // What the shell costs when nothing happens: launched as a new user
 // launches it (a home of its own, a sound server of its own), then left
 // alone; on a private desktop with a window manager, without and then with
-// a compositor. Two cases each time:
+// a compositor. Three cases each time (the third below):
 // - its first windows closed, beside a bare Qt Quick application with one
 //   hidden window (the floor) idling over the same time;
 // - the home window left open (a desktop without a tray keeps it up, its
@@ -11,22 +11,33 @@
 // Also counts the wake-ups of every thread (voluntary context switches,
 // each beside the floor's), and what idle must not do: the restacks the
 // root window sees, the connections the sound server sees, and the
-// wake-ups of the network watch's thread.
+// wake-ups of the network watch's thread, and the sound-server and
+// session-bus connections made with Settings open.
 //
 //   build/bench/bench_idle [seconds]      (20 unless given, 3 in the check)
 //
 // Targets: the shell with its windows closed at most 1 % of a core and at
 // most 1.5 times its floor, the home window's blink at most 1.5 times the
-// bare window's, no sound-server connection and no network-watch wake-up.
+// bare window's, no sound-server or session-bus connection and no
+// network-watch wake-up.
 //
-// Wake-ups, missed, as last measured (20 s each, at a load of 13-25): with
-// its windows closed 5.6 and 5.7 a second (without and with a compositor)
-// against the hidden window's none; before the helper rail's screen watch
-// stopped running on one screen, 6.1 and 5.2. Most are the main thread's
-// (3.3-3.7 a second) and the pool's (1.2-1.7: the call detector's scan of
-// /proc every 4 s), and the store's save thread half a time a second. With
-// the home window open 13.0 a second against the blinking window's 117-121
-// (its render thread and llvmpipe's), met.
+// Wake-ups with its windows closed, as last measured (10 s each, no
+// compositor and xcompmgr alike): 3.9 a second against the hidden window's
+// none (before the call detector and the sound server were woken by
+// notices: 5.6). No pool scan of /proc is left (it was 1.2-1.7 a second).
+// By thread: the pointer watch's look for warps, about 2.5 a second while
+// the companion cursor shows (every 800 ms once the pointer rests: warps
+// make no device motion); the main thread 0.6 a second, the connector
+// suggestions' look at the front app every 15 s and the meeting
+// countdown's calendar read every 20 s, with the pool's reads they hand
+// off, about 1 a second. The store's save thread wakes the same 10 times
+// in a 10 s and in a 60 s run: not periodic.
+//
+// A third case opens Settings from the home window (Ctrl+,), asks its
+// search for the Permissions page and closes the home window: no
+// sound-server and no session-bus connection in 10 s (the figures
+// before: 30 and 11 in 30 s, a recheck every 1.5 s with connections of
+// its own). Its wake-ups are a shown window's and are not judged.
 //
 // Beside its floor, the shell misses, as measured (20 s, with and without a
 // compositor): 0.1 % of a core, 2 ticks of the 10 ms clock, against the
@@ -48,6 +59,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QQmlApplicationEngine>
 #include <QTest>
 
@@ -149,7 +161,54 @@ double share(double seconds, double wall)
     return wall > 0 ? 100 * seconds / wall : 0;
 }
 
-enum class Case { windowsClosed, homeOpen };
+enum class Case { windowsClosed, homeOpen, settingsOpen };
+
+// The newest client of the session bus: the highest number of its unique
+// names (":1.N", never given again); none when the bus does not answer.
+std::optional<long long> newestBusClient()
+{
+    QProcess call;
+    call.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                                         QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                                         QStringLiteral("org.freedesktop.DBus.ListNames")});
+    if (!call.waitForFinished(10000) || call.exitCode() != 0)
+        return std::nullopt;
+    long long newest = -1;
+    const QString names = QString::fromUtf8(call.readAllStandardOutput());
+    static const QRegularExpression unique(QStringLiteral("':1\\.(\\d+)'"));
+    for (auto match = unique.globalMatch(names); match.hasNext();)
+        newest = std::max(newest, match.next().captured(1).toLongLong());
+    return newest;
+}
+
+// Opens Settings from the home window (Ctrl+,) and asks its search for the
+// Permissions page, then closes the home window: Settings alone stays.
+bool openPermissions(LaunchedShell& shell)
+{
+    const auto titled = [&shell](const QString& title) -> quint32 {
+        for (const LaunchedShell::Window& window : shell.managed()) {
+            if (window.title == title)
+                return window.id;
+        }
+        return 0;
+    };
+    const quint32 home = titled(QStringLiteral("Vimsel"));
+    const auto xdotool = [](const QStringList& arguments) {
+        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    };
+    if (!home || !xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(home),
+                           QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+comma")}))
+        return false;
+    if (!QTest::qWaitFor([&] { return titled(QStringLiteral("Settings")) != 0; }, 30000))
+        return false;
+    const quint32 settings = titled(QStringLiteral("Settings"));
+    if (!xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(settings),
+                  QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Permissions")})
+        || !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+        return false;
+    return shell.close(home) && QTest::qWaitFor([&] { return titled(QStringLiteral("Vimsel")) == 0; }, 30000);
+}
 
 // Shares of a core over the idle time, in per cent.
 struct Shares {
@@ -166,8 +225,12 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     }
     // The windows a new user first sees, closed as their close buttons do;
     // the home window stays in the second case.
-    if (!shell.closeFirstWindows(which == Case::homeOpen ? QStringLiteral("Vimsel") : QString())) {
+    if (!shell.closeFirstWindows(which == Case::windowsClosed ? QString() : QStringLiteral("Vimsel"))) {
         std::printf("%s\n", qPrintable(shell.errorString()));
+        return std::nullopt;
+    }
+    if (which == Case::settingsOpen && !openPermissions(shell)) {
+        std::printf("Settings did not open on its Permissions page\n");
         return std::nullopt;
     }
 
@@ -189,6 +252,7 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     vimsel::test::RootRestacks restacks;
     restacks.take();
     clients.connectedSinceLast();
+    const std::optional<long long> busBefore = newestBusClient();
     const QHash<QString, qint64> switchesBefore = switchesByThread(shell.pid());
     const QHash<QString, qint64> floorSwitchesBefore = switchesByThread(floor.processId());
     const Cost shellBefore = costOf(shell.pid()), floorBefore = costOf(floor.processId());
@@ -201,6 +265,9 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     const QHash<QString, qint64> switchesAfter = switchesByThread(shell.pid());
     const QHash<QString, qint64> floorSwitchesAfter = switchesByThread(floor.processId());
     const int connections = clients.connectedSinceLast();
+    const std::optional<long long> busAfter = newestBusClient();
+    // The count's own call is one client more.
+    const long long busConnections = busBefore && busAfter ? *busAfter - *busBefore - 1 : -1;
     const qsizetype restacked = restacks.take().size();
     floor.kill();
     floor.waitForFinished(5000);
@@ -210,7 +277,10 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     const QByteArray ratio = bare > 0 ? QByteArray::number(ours / bare, 'f', 2) : QByteArrayLiteral("n/a");
     const qint64 networkWakeups =
         switchesAfter.value(QStringLiteral("network watch")) - switchesBefore.value(QStringLiteral("network watch"));
-    const std::string label = std::string(which == Case::homeOpen ? "home window open, " : "") + desktop;
+    const std::string label = std::string(which == Case::homeOpen       ? "home window open, "
+                                          : which == Case::settingsOpen ? "Settings open, "
+                                                                        : "")
+                              + desktop;
     const auto ran = [&](const std::string& path) {
         vimsel::bench::checkWork(path.c_str(), bothRan, "the shell or its floor did not run all the while");
         return path;
@@ -231,13 +301,19 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
         vimsel::bench::printResult(ran("idle shell beside a bare window, " + label).c_str(), ours, bare,
                                    vimsel::bench::Target::ratioToIdle(1.5), "% of a core");
     }
-    // Beside the hidden window's, or the blinking caret's two a second.
-    vimsel::bench::printResult(ran("idle wake-ups beside a bare window, " + label).c_str(), wakeups, floorWakeups,
+    // Beside the hidden window's, or the blinking caret's two a second;
+    // Settings open is not idle, only its connections are judged.
+    if (which != Case::settingsOpen)
+        vimsel::bench::printResult(ran("idle wake-ups beside a bare window, " + label).c_str(), wakeups, floorWakeups,
                                vimsel::bench::Target::ratioToIdle(1.5), "a second");
     vimsel::bench::printResult(ran("idle sound-server connections, " + label).c_str(), connections, 0,
                                vimsel::bench::Target::limit(0), "connections");
     vimsel::bench::printResult(ran("idle network-watch wake-ups, " + label).c_str(), double(networkWakeups), 0,
                                vimsel::bench::Target::limit(0), "wake-ups");
+    vimsel::bench::checkWork(("idle session-bus connections, " + label).c_str(), busConnections >= 0,
+                             "the session bus did not answer");
+    vimsel::bench::printResult(ran("idle session-bus connections, " + label).c_str(), double(busConnections), 0,
+                               vimsel::bench::Target::limit(0), "connections");
     std::fflush(stdout);
     if (connections < 0)
         return std::nullopt;
@@ -284,7 +360,7 @@ int main(int argc, char** argv)
         }
         const std::optional<Shares> closed = measure(name, Case::windowsClosed, seconds, sound);
         const std::optional<Shares> open = closed ? measure(name, Case::homeOpen, seconds, sound) : std::nullopt;
-        if (!open)
+        if (!open || !measure(name, Case::settingsOpen, seconds, sound))
             return 1;
         printBlink(name, *closed, *open);
     }

@@ -349,10 +349,18 @@ void AppDelegate::finishLaunch()
             &AppDelegate::showOnboardingAgain);
 
     // 38: last, the window to show, if any.
-    if (!settings().hasCompletedOnboarding)
+    if (!settings().hasCompletedOnboarding) {
         showWelcome();
-    else if (!(s.shell.inputAccess && s.shell.inputAccess->trusted()))
+    } else if (!m_hotkeys->tapInstalled() && !m_hotkeys->canStartLater()) {
+        // Nothing Settings offers gives the key watch here (a Wayland
+        // session): said once, instead of opening Settings at every launch.
+        if (s.shell.notify)
+            s.shell.notify(m_hotkeys->startError().isEmpty()
+                               ? QStringLiteral("Dictation keys can't be watched on this desktop.")
+                               : m_hotkeys->startError());
+    } else if (!(s.shell.inputAccess && s.shell.inputAccess->trusted())) {
         showSettings(SettingsNavigation::Tab::permissions);
+    }
 }
 
 void AppDelegate::startAfterFirstWindow()

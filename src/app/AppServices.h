@@ -96,6 +96,9 @@ struct AppServices {
         // Where the desktop has no tray for the item: shows the home window
         // in its stead, behind the window in front when `behind`; else nothing.
         std::function<void(bool behind)> showTrayStandIn;
+        // A short notice: the tray's bubble, or the home window's line
+        // where the desktop has no tray.
+        std::function<void(const QString&)> notify;
         std::function<std::unique_ptr<WindowHost>(SettingsNavigation&)> makeWindows;
         // The crash reports' launch check, and the clean-exit mark at the end.
         std::function<void()> checkPreviousLaunch;

@@ -4,6 +4,7 @@
 #include "meetings/api/MeetingRecorder.h"
 #include "meetings/api/MeetingTitles.h"
 #include "meetings/CallCalendar.h"
+#include "platform/AudioDeviceService.h"
 #include "store/DiagnosticLog.h"
 #include "store/Store.h"
 
@@ -56,16 +57,43 @@ QDateTime CallDetector::now() const
     return m_services.now ? m_services.now() : QDateTime::currentDateTimeUtc();
 }
 
+CallDetector::~CallDetector()
+{
+    if (m_streamWatch)
+        m_services.audio->removeWatch(m_streamWatch);
+}
+
 void CallDetector::start()
 {
-    m_timer.start();
+    if (m_services.audio && !m_streamWatch)
+        m_streamWatch = m_services.audio->addWatch(platform::AudioDeviceService::Watched::CaptureStreams,
+                                                   [this] { tick(); });
+    // A call already under way is found at once.
+    tick();
+    followUp();
+}
+
+void CallDetector::followUp()
+{
+    const MeetingRecorder& meetings = m_services.meetings;
+    const bool underWay = m_onCall || m_prompt || m_missingSince || m_offering || m_startPending
+                          || meetings.isRecording() || meetings.isStarting();
+    if (!m_streamWatch || underWay) {
+        if (!m_timer.isActive())
+            m_timer.start();
+    } else {
+        m_timer.stop();
+    }
 }
 
 void CallDetector::tick()
 {
-    if (m_scanning)
+    if (m_scanning) {
+        m_scanAgain = true;
         return;
+    }
     m_scanning = true;
+    m_scanAgain = false;
     scanOffMainThread();
 }
 
@@ -78,6 +106,9 @@ QCoro::Task<> CallDetector::scanOffMainThread()
         co_return;
     m_scanning = false;
     handle(result);
+    followUp();
+    if (m_scanAgain)
+        tick();
 }
 
 void CallDetector::setOnCall(bool onCall)

@@ -11,17 +11,23 @@
 
 namespace vimsel {
 
+namespace platform {
+class AudioDeviceService;
+}
+
 class CallCalendar;
 class MeetingRecorder;
 class Store;
 
-// Notices calls: every 4 s a scan of the conferencing apps and browsers
-// decides whether the user is on a call, offers to take notes when one
-// starts with the microphone in use (once a call, not after a "No"), and
-// stops notes it started itself once the call has been gone for 20 s. A
-// Google Meet tab's "joined" and "left" offer, start or stop notes too.
-// Main thread; only the listing, the scan and the calendar reads run
-// elsewhere.
+// Notices calls: a scan of the conferencing apps and browsers decides
+// whether the user is on a call, offers to take notes when one starts with
+// the microphone in use (once a call, not after a "No"), and stops notes it
+// started itself once the call has been gone for 20 s. The scan runs when
+// the sound server says a recording stream came, went, paused or resumed,
+// and every 4 s only while a call, an offer or notes are under way (or
+// throughout where the sound server cannot be watched). A Google Meet tab's
+// "joined" and "left" offer, start or stop notes too. Main thread; only the
+// listing, the scan and the calendar reads run elsewhere.
 class CallDetector final : public QObject, public MeetingDetector {
     Q_OBJECT
 
@@ -44,9 +50,13 @@ public:
         // The time now; default the clock's.
         std::function<QDateTime()> now = {};
         int promptLifeMs = CallDetector::promptLifeMs;
+        // Its notices of recording streams wake the scan; none: the 4 s
+        // look runs throughout.
+        platform::AudioDeviceService* audio = nullptr;
     };
 
     explicit CallDetector(Services services, QObject* parent = nullptr);
+    ~CallDetector() override;
 
     void start() override;
     bool reportsCall() const override { return m_onCall; }
@@ -57,8 +67,11 @@ public:
     void startNotes(const QString& title) override;
     QCoro::Task<QList<CalendarEventBrief>> todaysEvents(int limit) const override;
 
-    // One scan (the timer's work); a scan in flight makes it do nothing.
+    // One scan (a notice's or the timer's work); asked during a scan, it
+    // runs once more after it.
     void tick();
+    // Whether the 4 s look runs now.
+    bool looking() const { return m_timer.isActive(); }
     // What a scan's result changes.
     void handle(const CallScan::Result& result);
     // Called after onCall changed.
@@ -75,6 +88,8 @@ private:
     void startRecorder(std::optional<QString> title);
     QCoro::Task<> scanOffMainThread();
     QDateTime now() const;
+    // The 4 s look while something is under way, or without notices.
+    void followUp();
 
     Services m_services;
     QTimer m_timer;
@@ -87,6 +102,8 @@ private:
     std::optional<QDateTime> m_missingSince;
     bool m_onCall = false;
     bool m_scanning = false;
+    bool m_scanAgain = false;
+    int m_streamWatch = 0;
     // The calendar is being read for an offer, or for a start.
     bool m_offering = false;
     bool m_startPending = false;

@@ -35,7 +35,9 @@ public:
 
     // What a watch is told about; the handler learns only that something
     // changed.
-    enum class Watched { Devices, DefaultInput, DefaultOutput };
+    // CaptureStreams: a recording stream of any application came, went, or
+    // was paused or resumed.
+    enum class Watched { Devices, DefaultInput, DefaultOutput, CaptureStreams };
 
     // A filter module that cancels the echo of what the sink plays from
     // what the source hears.

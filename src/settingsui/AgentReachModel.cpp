@@ -12,9 +12,12 @@ AgentReachModel::AgentReachModel(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    m_timer.setInterval(pollMs);
-    connect(&m_timer, &QTimer::timeout, this, &AgentReachModel::poll);
-    m_timer.start();
+    if (m_services.access) {
+        m_watch = m_services.access->watch([self = QPointer<AgentReachModel>(this)] {
+            if (self)
+                self->poll();
+        });
+    }
 }
 
 QList<AgentReachModel::Row> AgentReachModel::rows() const

@@ -3,12 +3,12 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -17,8 +17,8 @@ class SetupAccess;
 
 // "What agents can reach" on the Setup page: what background jobs and
 // helpers inherit from Vimsel, each row allowed or not with its button.
-// Rows are made afresh on every read and poll (every 2 s), and redrawn
-// only when their signature changed. Main thread.
+// Rows are made afresh on every read and at each of the desktop's notices,
+// and redrawn only when their signature changed. Main thread.
 class AgentReachModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,7 +26,6 @@ class AgentReachModel : public QObject {
     Q_PROPERTY(QVariantList rows READ rowList NOTIFY rowsChanged)
 
 public:
-    static constexpr int pollMs = 2000;
 
     struct Row {
         QString id;
@@ -77,7 +76,7 @@ private:
     void redraw();
 
     Services m_services;
-    QTimer m_timer;
+    std::unique_ptr<QObject> m_watch;
     QSet<QString> m_grantedNow;
     QString m_lastSeen;
     int m_refresh = 0;

@@ -6,6 +6,7 @@
 #include "settingsui/SettingsSearch.h"
 #include "settingsui/api/SetupAccess.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 namespace vimsel {
@@ -29,11 +30,12 @@ SettingsSidebarModel::SettingsSidebarModel(SettingsNavigation& navigation, Cloud
                 self->recount();
         });
     }
-    // Precise: a tick also lands while a menu is open or the list scrolls.
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(tickMs);
-    connect(&m_timer, &QTimer::timeout, this, &SettingsSidebarModel::tick);
-    m_timer.start();
+    if (access) {
+        m_watch = access->watch([self = QPointer<SettingsSidebarModel>(this)] {
+            if (self)
+                self->tick();
+        });
+    }
 }
 
 void SettingsSidebarModel::setQuery(const QString& text)

@@ -4,10 +4,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -38,7 +38,6 @@ class SettingsSidebarModel : public QObject {
     Q_PROPERTY(QString accountDetail READ accountDetail NOTIFY accountChanged)
 
 public:
-    static constexpr int tickMs = 3000;
     // The longest query in UTF-16 units: no setting's words are longer,
     // and a paste of any size stays a line.
     static constexpr int queryLimit = 100;
@@ -73,7 +72,7 @@ public:
     // The pointer entered or left a row (or the card).
     Q_INVOKABLE void enter(const QString& tab);
     Q_INVOKABLE void leave(const QString& tab);
-    // The badge's timer: counts again, storing the count only on change.
+    // At the desktop's notice: counts again, storing the count only on change.
     Q_INVOKABLE void tick();
 
 Q_SIGNALS:
@@ -92,7 +91,7 @@ private:
     QString m_query;
     std::optional<SettingsNavigation::Tab> m_hovered;
     int m_needsYou = 0;
-    QTimer m_timer;
+    std::unique_ptr<QObject> m_watch;
 };
 
 } // namespace vimsel

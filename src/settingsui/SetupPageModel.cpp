@@ -33,9 +33,11 @@ SetupPageModel::SetupPageModel(Inputs inputs, QObject* parent)
 {
     m_lastSnapshot = snapshot();
     connect(m_in.store, &Store::settingsChanged, this, &SetupPageModel::changed);
-    m_timer.setInterval(m_in.recheckMs);
-    connect(&m_timer, &QTimer::timeout, this, &SetupPageModel::recheck);
-    m_timer.start();
+    m_watch = m_in.access->watch([self = QPointer<SetupPageModel>(this)] {
+        if (self)
+            self->recheck();
+    });
+    recheck();
     checkSpeechModel();
 }
 
@@ -146,7 +148,7 @@ QString SetupPageModel::footerText() const
     if (!m_in.access->accessibility())
         missing.append(QStringLiteral("Accessibility"));
     return QStringLiteral("Allow ") + missing.join(QStringLiteral(" and "))
-           + QStringLiteral(" to finish setup. This checks itself every second or two.");
+           + QStringLiteral(" to finish setup. This page follows as soon as it changes.");
 }
 
 void SetupPageModel::perform(const QString& key)

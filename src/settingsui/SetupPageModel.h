@@ -7,7 +7,6 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -26,8 +25,9 @@ class Store;
 // The Setup page's own rows: what Vimsel needs (the microphone,
 // Accessibility and the speech model), the taskbar switch, the on-device AI
 // row, the welcome's replay and, until the first run is finished, the
-// footer that says what is still missing. Access is read again every
-// 1.5 s and the rows redraw only when an answer changed. Main thread.
+// footer that says what is still missing. Access is read again when the
+// page opens and when the desktop says something may have changed; the
+// rows redraw only when an answer changed. Main thread.
 class SetupPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -65,7 +65,6 @@ public:
         std::function<void()> showWelcome;
         std::function<void()> replayTour;
         std::function<void()> redoInterview;
-        int recheckMs = 1500;
         AppUpdater* updater = nullptr;
         UpdatesSectionModel::Send sendDiagnostics;
         BrowserAgentRowModel::Inputs browser;
@@ -117,7 +116,7 @@ private:
     UpdatesSectionModel m_updates;
     BrowserAgentRowModel m_browser;
     std::unique_ptr<AgentReachModel> m_agentReach;
-    QTimer m_timer;
+    std::unique_ptr<QObject> m_watch;
     QString m_lastSnapshot;
     QString m_speechStatus;
     int m_speechGeneration = 0;

@@ -76,6 +76,32 @@ void SystemSetupAccess::refresh(std::function<void()> changed)
     read();
 }
 
+std::unique_ptr<QObject> SystemSetupAccess::watch(std::function<void()> noticed)
+{
+    if (!m_sources.watchDesktop)
+        return nullptr;
+    auto token = std::make_unique<QObject>();
+    m_watchers.append({token.get(), std::move(noticed)});
+    // One watch of the desktop for every page that follows it.
+    if (!m_desktop)
+        m_desktop = m_sources.watchDesktop([this] { this->noticed(); });
+    connect(token.get(), &QObject::destroyed, this, [this] {
+        m_watchers.removeIf([](const Watcher& each) { return !each.token; });
+        if (m_watchers.isEmpty())
+            m_desktop.reset();
+    }, Qt::QueuedConnection);
+    return token;
+}
+
+void SystemSetupAccess::noticed()
+{
+    const QList<Watcher> watchers = m_watchers;
+    for (const Watcher& watcher : watchers) {
+        if (watcher.token && watcher.noticed)
+            watcher.noticed();
+    }
+}
+
 QCoro::Task<> SystemSetupAccess::read()
 {
     QPointer<SystemSetupAccess> self(this);

@@ -5,8 +5,10 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -40,6 +42,8 @@ public:
         std::function<bool()> x11;
         // Whether the on-device model of the dictation language is installed.
         std::function<QCoro::Task<bool>()> speechModel;
+        // The desktop's notices of a change, while the object lives.
+        std::function<std::unique_ptr<QObject>(std::function<void()> noticed)> watchDesktop;
     };
 
     // What one read found.
@@ -71,6 +75,7 @@ public:
     void enableAccessibility(std::function<void()> done) override;
     void unlockKeyring(std::function<void(bool)> done) override;
     void refresh(std::function<void()> changed) override;
+    std::unique_ptr<QObject> watch(std::function<void()> noticed) override;
 
     // Each folder exists and this process may list it; else whether one is
     // refused, or only missing.
@@ -81,8 +86,17 @@ private:
     QCoro::Task<> unlock(std::function<void(bool)> done);
     QCoro::Task<> switchOn(std::function<void()> done);
 
+    struct Watcher {
+        QPointer<QObject> token;
+        std::function<void()> noticed;
+    };
+    // Tells every watcher; the desktop's watch lives while one does.
+    void noticed();
+
     Sources m_sources;
     Reading m_reading;
+    QList<Watcher> m_watchers;
+    std::unique_ptr<QObject> m_desktop;
     bool m_busy = false;
     // Whoever asked while a read was under way hears of its answer too.
     QList<std::function<void()>> m_waiting;

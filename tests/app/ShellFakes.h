@@ -681,6 +681,7 @@ struct ShellRig {
         };
         s.shell.microphoneStatus = [this] { return microphone; };
         s.shell.requestMicrophone = [this] { log << QStringLiteral("microphone.request"); };
+        s.shell.notify = [this](const QString& text) { log << QStringLiteral("notify ") + text; };
         s.shell.openUrl = [this](const QUrl& url) {
             opened << url;
             log << QStringLiteral("open ") + url.toString();

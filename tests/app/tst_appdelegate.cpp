@@ -322,13 +322,21 @@ private Q_SLOTS:
         QCOMPARE(app->statusIconState(), OrbMark::MenuBarState::Ready);
     }
 
-    // A desktop that can never give the key watch (Wayland) is not asked again.
+    // A desktop that can never give the key watch (Wayland) is not asked
+    // again, and Settings does not open for what it cannot give: the tray
+    // says it instead.
     void noRetryWhereKeysCannotBeWatched()
     {
-        auto [rig, app] = launch(onboarded(), [](ShellRig& r) { r.hotkeysStartLater = false; });
+        auto [rig, app] = launch(onboarded(), [](ShellRig& r) {
+            r.hotkeysStartLater = false;
+            r.input.isTrusted = false;
+        });
         QCOMPARE(rig->log.count(QStringLiteral("hotkeys.start")), 1);
         QVERIFY(!app->hotkeyDispatch().retrying());
         QVERIFY(logLines().last().startsWith(QStringLiteral("hotkey tap failed |")));
+        QCOMPARE(callsOf(rig->log, QStringLiteral("windows.")), QStringList());
+        QCOMPARE(callsOf(rig->log, QStringLiteral("notify ")),
+                 QStringList{QStringLiteral("notify Dictation keys can't be watched on this desktop.")});
     }
 
     void escape_data()

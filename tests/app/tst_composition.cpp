@@ -1156,6 +1156,7 @@ void TestComposition::eachSlot_data()
     slot("shell.inputAccess", s.shell.inputAccess);
     made("shell.makeStatusItem", dynamic_cast<TrayStatusItem*>(delegate->statusItem()));
     hook("shell.showTrayStandIn", s.shell.showTrayStandIn);
+    hook("shell.notify", s.shell.notify);
     made("shell.makeWindows", dynamic_cast<ShellWindows*>(&delegate->windows()));
     hook("shell.checkPreviousLaunch", s.shell.checkPreviousLaunch);
     hook("shell.markCleanExit", s.shell.markCleanExit);

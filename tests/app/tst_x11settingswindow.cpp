@@ -22,6 +22,7 @@
 #include "library/page/LibraryPageModel.h"
 #include "library/page/LibraryPalette.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
+#include "platform/session/DesktopAccessWatch.h"
 #include "settingsui/SettingsShellModel.h"
 #include "settingsui/SettingsSidebarModel.h"
 #include "settingsui/SystemSetupAccess.h"
@@ -133,6 +134,9 @@ void TestX11SettingsWindow::init()
     sources.input = &m_input;
     sources.tree = m_tree.get();
     sources.microphone = [] { return true; };
+    sources.watchDesktop = [](std::function<void()> noticed) -> std::unique_ptr<QObject> {
+        return std::make_unique<platform::DesktopAccessWatch>(nullptr, std::move(noticed));
+    };
     m_access = std::make_unique<SystemSetupAccess>(sources);
     ShellWindows::Inputs in;
     in.engine = &m_engine;
@@ -329,8 +333,8 @@ void TestX11SettingsWindow::theBadgeFollowsTheAccessibilityBus()
     QQuickItem* setup = find(window->contentItem(), QStringLiteral("row-permissions"));
     QTRY_VERIFY(find(setup, QStringLiteral("badge"))->isVisible());
     QVERIFY(set(true));
-    // Within a tick of the timer, without any action in the window.
-    QTRY_COMPARE_WITH_TIMEOUT(sidebar->needsYou(), 0, SettingsSidebarModel::tickMs * 2 + 1000);
+    // Told by the bus, without any action in the window.
+    QTRY_COMPARE_WITH_TIMEOUT(sidebar->needsYou(), 0, 10000);
     QTRY_VERIFY(!find(setup, QStringLiteral("badge"))->isVisible());
     QVERIFY(set(false));
 }

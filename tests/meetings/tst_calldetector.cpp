@@ -1,4 +1,5 @@
 #include "AwaitTask.h"
+#include "FakeAudioDeviceService.h"
 #include "FakeCalendar.h"
 #include "FakeMeetingServices.h"
 #include "LogTail.h"
@@ -38,6 +39,8 @@ struct Rig {
     // The threads the tick's listing and scan ran on.
     std::atomic<QThread*> listedOn = nullptr;
     std::atomic<QThread*> scannedOn = nullptr;
+    std::atomic<int> scans = 0;
+    test::FakeAudioDeviceService audio;
     CallDetector detector{services()};
     int published = 0;
 
@@ -59,7 +62,9 @@ struct Rig {
             listedOn = QThread::currentThread();
             return QList<CallScan::App>{{4242, QStringLiteral("us.zoom.xos")}};
         };
+        s.audio = &audio;
         s.scan = [this](const QList<CallScan::App>& apps) {
+            ++scans;
             scannedOn = QThread::currentThread();
             return Result{apps.isEmpty() ? std::nullopt : running, {}};
         };
@@ -112,6 +117,47 @@ private Q_SLOTS:
         QVERIFY(rig.listedOn.load() != nullptr);
         QVERIFY(rig.listedOn.load() != QThread::currentThread());
         QCOMPARE(rig.scannedOn.load(), rig.listedOn.load());
+    }
+
+    // Started, the detector scans once, then only at the sound server's
+    // notices of recording streams while nothing is under way; the 4 s
+    // look runs from an offer until the call is over.
+    void scansAtCaptureStreamNotices()
+    {
+        Rig rig;
+        rig.detector.start();
+        QTRY_COMPARE(rig.scans.load(), 1);
+        QTRY_VERIFY(!rig.detector.looking());
+
+        rig.running = zoomWithMic;
+        rig.audio.fire(platform::AudioDeviceService::Watched::CaptureStreams);
+        QTRY_VERIFY(rig.detector.prompt().has_value());
+        QVERIFY(rig.detector.looking());
+
+        rig.detector.dismissPrompt();
+        rig.running.reset();
+        rig.audio.fire(platform::AudioDeviceService::Watched::CaptureStreams);
+        QTRY_VERIFY(!rig.detector.reportsCall());
+        QTRY_VERIFY(!rig.detector.looking());
+    }
+
+    // Where the sound server cannot be watched, the 4 s look runs throughout.
+    void looksWithoutNotices()
+    {
+        Rig rig;
+        rig.audio.watchesFail = true;
+        rig.detector.start();
+        QTRY_COMPARE(rig.scans.load(), 1);
+        QVERIFY(rig.detector.looking());
+    }
+
+    // A notice during a scan is not lost: one more scan follows it.
+    void noticeDuringAScanScansAgain()
+    {
+        Rig rig;
+        rig.detector.tick();
+        rig.detector.tick();
+        QTRY_COMPARE(rig.scans.load(), 2);
     }
 
     // A "No" keeps offers away for 1,800 s, also for a new call.

@@ -1,11 +1,17 @@
+#include "FakeCalendar.h"
+#include "FakeMeetingServices.h"
 #include "Prerequisite.h"
 #include "PulseClients.h"
 #include "PulseFixture.h"
 #include "PrivateDesktop.h"
 #include "TestPaths.h"
+#include "StoreFixture.h"
 #include "XServer.h"
 
+#include "meetings/CallCalendar.h"
+#include "meetings/CallDetector.h"
 #include "meetings/CallScan.h"
+#include "platform/ChildProcess.h"
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "platform/processes/ProcProcessList.h"
 #include "platform/windows/X11WindowList.h"
@@ -103,6 +109,53 @@ private Q_SLOTS:
         QVERIFY(meet.call && meet.call->micInUse);
         recorder.kill();
         recorder.waitForFinished();
+    }
+
+    // The detector over the real listing, windows and sound server: a Meet
+    // call's window, then a recorder opening the microphone, and the offer
+    // comes; with the recorder gone and the window closed the call is over.
+    void detectorOffersForARecordingCall()
+    {
+        closeWindows();
+        platform::ProcProcessList processes;
+        platform::X11WindowList windows(g_server->display());
+        platform::PulseAudioDeviceService audio;
+        test::StoreFixture data;
+        std::unique_ptr<Store> store = data.open();
+        Settings settings = store->settings();
+        settings.autoDetectMeetings = true;
+        store->setSettings(settings);
+        test::FakeMeetingRecorder meetings;
+        test::FakeCalendar calendar;
+        CallCalendar calls(*store, calendar);
+        CallDetector::Services services{*store, meetings, calls};
+        services.runningCallApps = [this, &processes] { return CallScan::runningCallApps(ours(processes)); };
+        services.scan = [&windows, &audio](const QList<CallScan::App>& apps) {
+            return CallScan::scan(apps, windows, audio);
+        };
+        services.audio = &audio;
+        CallDetector detector(std::move(services));
+        auto stop = qScopeGuard([this] { closeWindows(); });
+
+        detector.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!detector.looking(), 10000);
+        QVERIFY(open("chrome", "Google-chrome", "Meet - abc-defg-hij - Google Chrome"));
+        platform::ChildProcess recorder;
+        recorder.setDescendants(platform::ChildProcess::Descendants::none);
+        platform::ChildProcess::Program record;
+        record.path = QStringLiteral("parecord");
+        record.arguments = {QStringLiteral("--raw"), QStringLiteral("/dev/null")};
+        QVERIFY2(recorder.start(record, platform::ChildProcess::Channels::none), qPrintable(recorder.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(detector.prompt().has_value(), 20000);
+        QCOMPARE(detector.prompt()->app, QStringLiteral("Google Meet"));
+        QVERIFY(detector.reportsCall());
+
+        detector.dismissPrompt();
+        closeWindows();
+        recorder.kill();
+        QVERIFY(recorder.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!detector.reportsCall(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!detector.looking(), 20000);
     }
 
 private:

@@ -67,7 +67,7 @@ struct Fixture {
     QDateTime now = QDateTime(QDate(2025, 5, 2), QTime(9, 0), Qt::UTC);
     std::unique_ptr<SetupPageModel> model;
 
-    SetupPageModel& open(int recheckMs = 60000)
+    SetupPageModel& open()
     {
         SetupPageModel::Inputs in;
         in.store = &store;
@@ -85,7 +85,6 @@ struct Fixture {
         };
         in.languageName = [](const QString& id) { return id == "en_US" ? QStringLiteral("English (United States)") : QString(); };
         in.setRegular = [this](bool on) { regular << on; };
-        in.recheckMs = recheckMs;
         in.updater = &updater;
         in.sendDiagnostics = []() -> QCoro::Task<UpdatesSectionModel::SendResult> {
             co_return UpdatesSectionModel::SendResult{false, QStringLiteral("Enough reports for today, thank you.")};
@@ -139,18 +138,27 @@ private Q_SLOTS:
                      qPrintable(row.toMap().value("symbol").toString()));
     }
 
-    // An answer that changes outside the page turns the row; an unchanged
-    // one draws nothing.
-    void recheckRedrawsOnChangeOnly()
+    // The page reads access as it opens and again at each of the desktop's
+    // notices, never on a timer: an answer that changed turns the row, an
+    // unchanged one draws nothing, and a page gone hears nothing more.
+    void recheckOnNoticeRedrawsOnChangeOnly()
     {
         Fixture f;
-        f.open(20);
+        f.access.microphoneOn = true;
+        f.open();
+        QCOMPARE(f.access.refreshes, 1);
+        QCOMPARE(f.row(0).value("status"), "Allowed");
         QSignalSpy changed(f.model.get(), &SetupPageModel::changed);
-        QTRY_VERIFY(f.access.refreshes >= 3);
+        f.access.notice();
+        QCOMPARE(f.access.refreshes, 2);
         QCOMPARE(changed.count(), 0);
         f.access.keysOn = f.access.busOn = true;
-        QVERIFY(changed.wait(5000));
+        f.access.notice();
+        QCOMPARE(changed.count(), 1);
         QCOMPARE(f.row(1).value("status"), "Allowed");
+        f.model.reset();
+        f.access.notice();
+        QCOMPARE(f.access.refreshes, 3);
     }
 
     void footer()
@@ -162,12 +170,12 @@ private Q_SLOTS:
         f.open();
         QVERIFY(f.model->footerShown());
         QCOMPARE(f.model->footerText(),
-                 "Allow the microphone and Accessibility to finish setup. This checks itself every second or two.");
+                 "Allow the microphone and Accessibility to finish setup. This page follows as soon as it changes.");
         f.model->finish();
         QVERIFY(!f.store.settings().hasCompletedOnboarding);
 
         f.access.microphoneOn = true;
-        QCOMPARE(f.model->footerText(), "Allow Accessibility to finish setup. This checks itself every second or two.");
+        QCOMPARE(f.model->footerText(), "Allow Accessibility to finish setup. This page follows as soon as it changes.");
         // The speech model is not part of it.
         f.access.keysOn = f.access.busOn = true;
         QCOMPARE(f.model->footerText(), "Everything Vimsel needs is on.");

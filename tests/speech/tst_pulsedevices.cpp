@@ -1,4 +1,7 @@
+#include "PulseClients.h"
 #include "PulseFixture.h"
+#include "platform/ChildProcess.h"
+#include "platform/session/DesktopAccessWatch.h"
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "speech/AudioDevice.h"
 #include "speech/InputWatchToken.h"
@@ -18,6 +21,9 @@ private Q_SLOTS:
     void listsTheMicrophoneOnly();
     void outputStateFollowsMuteAndVolume();
     void watchSeesNewInputs();
+    void watchSeesCaptureStreams();
+    void queriesKeepOneConnection();
+    void accessWatchSeesAMicrophonePlugged();
     void echoCancellerComesAndGoes();
 
 private:
@@ -71,7 +77,6 @@ void TestPulseDevices::watchSeesNewInputs()
     token.registerProperty(InputWatchToken::Watched::Devices);
     token.registerProperty(InputWatchToken::Watched::DefaultInput);
     QCOMPARE(token.registrationCount(), 2);
-    QTest::qWait(300); // the watch connection subscribes
     const int module = m_pulse->loadModule(
         "module-remap-source", QString("source_name=second_mic master=%1.monitor").arg(test::PulseFixture::feedSinkName));
     QVERIFY(module >= 0);
@@ -79,6 +84,68 @@ void TestPulseDevices::watchSeesNewInputs()
     QCOMPARE(listInputDevices().size(), 2);
     QVERIFY(m_pulse->unloadModule(module));
     QTRY_COMPARE_WITH_TIMEOUT(listInputDevices().size(), 1, 10000);
+}
+
+// A recorder's stream coming and going is told to the watch, and the
+// default source reads in use while it records.
+void TestPulseDevices::watchSeesCaptureStreams()
+{
+    int notices = 0;
+    const int watch
+        = m_service->addWatch(platform::AudioDeviceService::Watched::CaptureStreams, [&notices] { ++notices; });
+    QVERIFY(watch != 0);
+    QCOMPARE(m_service->defaultSourceInUse(), std::optional<bool>(false));
+    platform::ChildProcess recorder;
+    recorder.setDescendants(platform::ChildProcess::Descendants::none);
+    platform::ChildProcess::Program record;
+    record.path = QStringLiteral("parecord");
+    record.arguments = {QStringLiteral("--raw"), QStringLiteral("/dev/null")};
+    QVERIFY2(recorder.start(record, platform::ChildProcess::Channels::none), qPrintable(recorder.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(notices > 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->defaultSourceInUse(), std::optional<bool>(true), 15000);
+    const int whileRecording = notices;
+    recorder.kill();
+    QVERIFY(recorder.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(notices > whileRecording, 15000);
+    QCOMPARE(m_service->defaultSourceInUse(), std::optional<bool>(false));
+    m_service->removeWatch(watch);
+}
+
+// Queries and watches share the connection the service keeps: asking again
+// and again makes no new client of the server.
+void TestPulseDevices::queriesKeepOneConnection()
+{
+    QVERIFY(!m_service->sources().isEmpty());
+    test::PulseClients clients(*m_pulse);
+    QVERIFY(clients.start());
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(!m_service->sources().isEmpty());
+        QVERIFY(m_service->defaultOutput().has_value());
+        QVERIFY(m_service->defaultSourceInUse().has_value());
+    }
+    const int watch = m_service->addWatch(platform::AudioDeviceService::Watched::DefaultOutput, [] {});
+    QVERIFY(watch != 0);
+    m_service->removeWatch(watch);
+    QCOMPARE(clients.connectedSinceLast(), 0);
+}
+
+// What Settings follows: a microphone plugged in is noticed over the kept
+// connection, and none is made for it.
+void TestPulseDevices::accessWatchSeesAMicrophonePlugged()
+{
+    int notices = 0;
+    platform::DesktopAccessWatch watch(m_service.get(), [&notices] { ++notices; });
+    test::PulseClients clients(*m_pulse);
+    QVERIFY(clients.start());
+    const int module = m_pulse->loadModule(
+        "module-remap-source", QString("source_name=plugged_mic master=%1.monitor").arg(test::PulseFixture::feedSinkName));
+    QVERIFY(module >= 0);
+    // pactl's own.
+    QCOMPARE(clients.connectedSinceLast(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(notices > 0, 15000);
+    QCOMPARE(listInputDevices().size(), 2);
+    QCOMPARE(clients.connectedSinceLast(), 0);
+    QVERIFY(m_pulse->unloadModule(module));
 }
 
 void TestPulseDevices::echoCancellerComesAndGoes()

@@ -229,6 +229,16 @@ QList<Rule> rules()
          matching("\\b(?:start|setProgram)\\s*\\(\\s*QStringLiteral\\(\"(?:dbus-daemon|[^\"]*at-spi-bus-launcher)\"\\)"),
          {QStringLiteral("tests/support/SessionBus.cpp"), QStringLiteral("tests/support/PrivateSessionBus.cpp"),
           QStringLiteral("tests/support/AccessibilityBus.h")}},
+        // A query over a connection of its own makes a new client of the
+        // sound server each time: a page or a watch that asks again and
+        // again floods the server. Device queries and watches share the kept
+        // connection; the stream volumes' short conversations and the
+        // system-audio tap's recording stream have their own.
+        {QStringLiteral("sound-server connection"), QStringLiteral("PulseConnection"), cpp,
+         matching(R"(\bpa_context_new\w*\s*\(|\bPulseSession\s+\w+\s*[;({])"),
+         {QStringLiteral("src/platform/audio/PulseConnection.cpp"), QStringLiteral("src/platform/audio/PulseSession.cpp"),
+          QStringLiteral("src/platform/audio/PulseStreamVolumes.cpp"),
+          QStringLiteral("src/platform/systemaudio/PulseSystemAudioTap.cpp")}},
     };
 }
 
@@ -436,6 +446,13 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/b/tst_a11y.cpp", "launcher.start(QStringLiteral(\"/usr/libexec/at-spi-bus-launcher\"), {});\n"}}
         << QStringList{"tests/a/tst_bus.cpp:2: bus start outside the bus fixtures",
                        "tests/b/tst_a11y.cpp:1: bus start outside the bus fixtures"};
+    QTest::newRow("sound-server connections")
+        << Tree{{"src/platform/audio/PulseConnection.cpp", "m_context = pa_context_new(api, \"Vimsel\");\n"},
+                {"src/a/Fine.cpp", "m_connection.run([&](pa_context* c) { return pa_context_get_server_info(c, cb, &d); });\n"},
+                {"src/a/Devices.cpp", "\n    PulseSession session;\n"},
+                {"src/a/Own.cpp", "pa_context* context = pa_context_new_with_proplist(api, \"x\", list);\n"}}
+        << QStringList{"src/a/Devices.cpp:2: sound-server connection outside PulseConnection",
+                       "src/a/Own.cpp:1: sound-server connection outside PulseConnection"};
     QTest::newRow("success answered regardless")
         << Tree{{"src/app/compose/Fine.cpp", "card.startJob = [a](const QString& t) {\n    if (!a)\n        return false;\n"
                                              "    return a->start(t);\n};\nauto moving = run([plan] {\n    move(*plan);\n"

@@ -2,6 +2,8 @@
 
 #include "settingsui/api/SetupAccess.h"
 
+#include <QPointer>
+
 namespace vimsel::test {
 
 // Access answers a test sets; refresh() hands its change at once and counts.
@@ -54,6 +56,23 @@ public:
         if (changed)
             changed();
     }
+    // notice() plays the desktop's notice to the watch that lives.
+    std::unique_ptr<QObject> watch(std::function<void()> noticed) override
+    {
+        auto token = std::make_unique<QObject>();
+        m_watch = token.get();
+        m_noticed = std::move(noticed);
+        return token;
+    }
+    void notice()
+    {
+        if (m_watch && m_noticed)
+            m_noticed();
+    }
+
+private:
+    QPointer<QObject> m_watch;
+    std::function<void()> m_noticed;
 };
 
 } // namespace vimsel::test

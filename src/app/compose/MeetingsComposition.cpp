@@ -90,6 +90,7 @@ void MeetingsComposition::provide(AppServices& s)
         services.scan = [windows, audio](const QList<CallScan::App>& apps) {
             return CallScan::scan(apps, *windows, *audio);
         };
+        services.audio = audio;
         return std::make_unique<CallDetector>(std::move(services));
     };
     s.meetings.makeTabReceiver = [this](Store& store) -> std::unique_ptr<TabRecordingReceiver> {

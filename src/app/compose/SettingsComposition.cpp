@@ -14,6 +14,7 @@
 #include "notch/NotchDropTargets.h"
 #include "notch/NotchMarks.h"
 #include "notch/NotchSurface.h"
+#include "platform/session/DesktopAccessWatch.h"
 #include "platform/systemshortcuts/EmptySystemShortcutList.h"
 #include "platform/systemshortcuts/GnomeSystemShortcutList.h"
 #include "platform/systemshortcuts/KdeSystemShortcutList.h"
@@ -93,6 +94,10 @@ SettingsComposition::SettingsComposition(const Needs& needs)
     sources.x11 = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
     platform::SpeechRecognitionService* speech = &needs.speech;
     sources.speechModel = [speech] { return onDeviceModelInstalled(*speech, Store::shared().settings().localeID); };
+    platform::AudioDeviceService* audio = &needs.audio;
+    sources.watchDesktop = [audio](std::function<void()> noticed) -> std::unique_ptr<QObject> {
+        return std::make_unique<platform::DesktopAccessWatch>(audio, std::move(noticed));
+    };
     m_access = std::make_unique<SystemSetupAccess>(sources);
     m_systemShortcuts = desktopShortcuts(qgetenv("XDG_CURRENT_DESKTOP"));
 }

@@ -166,6 +166,7 @@ void WindowsComposition::provide(AppServices& s)
 {
     s.shell.makeStatusItem = [this] { return makeStatusItem(); };
     s.shell.showTrayStandIn = [this](bool behind) { showTrayStandIn(behind); };
+    s.shell.notify = [this](const QString& text) { notify(text); };
     s.shell.makeWindows = [this](SettingsNavigation& navigation) { return makeWindows(navigation); };
     s.shell.checkPreviousLaunch = [this] { m_crashReports->checkPreviousLaunch(); };
     s.shell.markCleanExit = [this] { m_crashReports->markCleanExit(); };

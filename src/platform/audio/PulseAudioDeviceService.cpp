@@ -1,6 +1,5 @@
 #include "platform/audio/PulseAudioDeviceService.h"
 
-#include "platform/audio/PulseSession.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -54,79 +53,31 @@ AudioDeviceService::Device deviceOf(const Info* info)
 
 } // namespace
 
-// The long-lived connection that delivers change events.
-struct PulseAudioDeviceService::Watcher {
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
-    PulseAudioDeviceService* owner = nullptr;
-
-    ~Watcher()
-    {
-        if (!loop)
-            return;
-        pa_threaded_mainloop_stop(loop);
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
-        pa_threaded_mainloop_free(loop);
-    }
-
-    static void onState(pa_context* context, void* data)
-    {
-        auto* self = static_cast<Watcher*>(data);
-        if (pa_context_get_state(context) == PA_CONTEXT_READY) {
-            pa_context_set_subscribe_callback(context, &Watcher::onEvent, self);
-            pa_operation* op = pa_context_subscribe(
-                context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
-                nullptr);
-            if (op)
-                pa_operation_unref(op);
-        }
-    }
-
-    static void onEvent(pa_context*, pa_subscription_event_type_t type, uint32_t, void* data)
-    {
-        auto* self = static_cast<Watcher*>(data);
-        const int facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
-        const int kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
-        if (facility == PA_SUBSCRIPTION_EVENT_SOURCE && kind != PA_SUBSCRIPTION_EVENT_CHANGE)
-            self->owner->notify(Watched::Devices);
-        else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
-            // The server tells only that its defaults changed, not which.
-            self->owner->notify(Watched::DefaultInput);
-            self->owner->notify(Watched::DefaultOutput);
-        }
-    }
-
-    bool start()
-    {
-        loop = pa_threaded_mainloop_new();
-        if (!loop)
-            return false;
-        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Vimsel watch");
-        if (!context)
-            return false;
-        pa_context_set_state_callback(context, &Watcher::onState, this);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return false;
-        return pa_threaded_mainloop_start(loop) >= 0;
-    }
-};
-
-PulseAudioDeviceService::PulseAudioDeviceService() = default;
-
-PulseAudioDeviceService::~PulseAudioDeviceService()
+PulseAudioDeviceService::PulseAudioDeviceService()
+    : m_connection(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT,
+                   [this](unsigned int facility, unsigned int kind) { onEvent(facility, kind); })
 {
-    m_watcher.reset();
+}
+
+PulseAudioDeviceService::~PulseAudioDeviceService() = default;
+
+void PulseAudioDeviceService::onEvent(unsigned int facility, unsigned int kind)
+{
+    if (facility == PA_SUBSCRIPTION_EVENT_SOURCE && kind != PA_SUBSCRIPTION_EVENT_CHANGE) {
+        notify(Watched::Devices);
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT) {
+        // Came, went, or was corked or uncorked.
+        notify(Watched::CaptureStreams);
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
+        // The server tells only that its defaults changed, not which.
+        notify(Watched::DefaultInput);
+        notify(Watched::DefaultOutput);
+    }
 }
 
 QList<AudioDeviceService::Device> PulseAudioDeviceService::sources()
 {
     QList<Device> devices;
-    PulseSession session;
-    if (!session.ready())
-        return devices;
     auto callback = [](pa_context*, const pa_source_info* info, int eol, void* data) {
         if (eol || !info)
             return;
@@ -134,22 +85,20 @@ QList<AudioDeviceService::Device> PulseAudioDeviceService::sources()
         device.isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
         static_cast<QList<Device>*>(data)->append(device);
     };
-    if (!session.wait(pa_context_get_source_info_list(session.context(), callback, &devices)))
+    if (!m_connection.run([&](pa_context* c) { return pa_context_get_source_info_list(c, callback, &devices); }))
         return {};
     return devices;
 }
 
 std::optional<AudioDeviceService::Output> PulseAudioDeviceService::defaultOutput()
 {
-    PulseSession session;
-    if (!session.ready())
-        return std::nullopt;
     QByteArray sinkName;
     auto serverCallback = [](pa_context*, const pa_server_info* info, void* data) {
         if (info && info->default_sink_name)
             *static_cast<QByteArray*>(data) = info->default_sink_name;
     };
-    if (!session.wait(pa_context_get_server_info(session.context(), serverCallback, &sinkName)) || sinkName.isEmpty())
+    if (!m_connection.run([&](pa_context* c) { return pa_context_get_server_info(c, serverCallback, &sinkName); })
+        || sinkName.isEmpty())
         return std::nullopt;
     std::optional<Output> output;
     auto sinkCallback = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
@@ -162,22 +111,21 @@ std::optional<AudioDeviceService::Output> PulseAudioDeviceService::defaultOutput
             out.volume = float(double(pa_cvolume_max(&info->volume)) / double(PA_VOLUME_NORM));
         *static_cast<std::optional<Output>*>(data) = out;
     };
-    if (!session.wait(pa_context_get_sink_info_by_name(session.context(), sinkName.constData(), sinkCallback, &output)))
+    if (!m_connection.run([&](pa_context* c) {
+            return pa_context_get_sink_info_by_name(c, sinkName.constData(), sinkCallback, &output);
+        }))
         return std::nullopt;
     return output;
 }
 
 std::optional<bool> PulseAudioDeviceService::defaultSourceInUse()
 {
-    PulseSession session;
-    if (!session.ready())
-        return std::nullopt;
     QByteArray sourceName;
     auto serverCallback = [](pa_context*, const pa_server_info* info, void* data) {
         if (info && info->default_source_name)
             *static_cast<QByteArray*>(data) = info->default_source_name;
     };
-    if (!session.wait(pa_context_get_server_info(session.context(), serverCallback, &sourceName)))
+    if (!m_connection.run([&](pa_context* c) { return pa_context_get_server_info(c, serverCallback, &sourceName); }))
         return std::nullopt;
     if (sourceName.isEmpty())
         return false;
@@ -186,8 +134,9 @@ std::optional<bool> PulseAudioDeviceService::defaultSourceInUse()
         if (!eol && info)
             *static_cast<uint32_t*>(data) = info->index;
     };
-    if (!session.wait(pa_context_get_source_info_by_name(session.context(), sourceName.constData(), sourceCallback,
-                                                         &source)))
+    if (!m_connection.run([&](pa_context* c) {
+            return pa_context_get_source_info_by_name(c, sourceName.constData(), sourceCallback, &source);
+        }))
         return std::nullopt;
     struct Use {
         uint32_t source;
@@ -198,21 +147,15 @@ std::optional<bool> PulseAudioDeviceService::defaultSourceInUse()
         if (!eol && info && info->source == found->source && !info->corked)
             found->inUse = true;
     };
-    if (!session.wait(pa_context_get_source_output_info_list(session.context(), outputCallback, &use)))
+    if (!m_connection.run([&](pa_context* c) { return pa_context_get_source_output_info_list(c, outputCallback, &use); }))
         return std::nullopt;
     return use.inUse;
 }
 
 int PulseAudioDeviceService::addWatch(Watched what, std::function<void()> handler)
 {
-    std::lock_guard guard(m_lock);
-    if (!m_watcher) {
-        auto watcher = std::make_unique<Watcher>();
-        watcher->owner = this;
-        if (!watcher->start())
-            return 0;
-        m_watcher = std::move(watcher);
-    }
+    if (!m_connection.watch())
+        return 0;
     return m_watches.add(what, std::move(handler));
 }
 
@@ -229,9 +172,6 @@ void PulseAudioDeviceService::notify(Watched what)
 std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEchoCanceller(const QString& source,
                                                                                           const QString& sink)
 {
-    PulseSession session;
-    if (!session.ready())
-        return std::nullopt;
     static std::atomic<int> counter{0};
     const QString suffix = QString::number(qint64(getpid())) + QLatin1Char('_') + QString::number(++counter);
     EchoCanceller canceller;
@@ -264,7 +204,9 @@ std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEc
     uint32_t index = PA_INVALID_INDEX;
     auto callback = [](pa_context*, uint32_t idx, void* data) { *static_cast<uint32_t*>(data) = idx; };
     const QByteArray args = arguments.toUtf8();
-    if (!session.wait(pa_context_load_module(session.context(), "module-echo-cancel", args.constData(), callback, &index))
+    if (!m_connection.run([&](pa_context* c) {
+            return pa_context_load_module(c, "module-echo-cancel", args.constData(), callback, &index);
+        })
         || index == PA_INVALID_INDEX)
         return std::nullopt;
     canceller.module = index;
@@ -273,10 +215,7 @@ std::optional<AudioDeviceService::EchoCanceller> PulseAudioDeviceService::loadEc
 
 void PulseAudioDeviceService::unloadModule(quint32 module)
 {
-    PulseSession session;
-    if (!session.ready())
-        return;
-    session.wait(pa_context_unload_module(session.context(), module, nullptr, nullptr));
+    m_connection.run([module](pa_context* c) { return pa_context_unload_module(c, module, nullptr, nullptr); });
 }
 
 } // namespace vimsel::platform

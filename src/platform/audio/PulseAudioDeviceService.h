@@ -2,15 +2,14 @@
 
 #include "platform/AudioDeviceService.h"
 #include "platform/AudioWatchList.h"
+#include "platform/audio/PulseConnection.h"
 
-#include <memory>
-#include <mutex>
 
 namespace vimsel::platform {
 
 // The devices of the PulseAudio server (also PipeWire's pulse server) named
-// by the usual environment. Each query uses a short-lived connection with a
-// deadline; watches share one connection on a thread of its own.
+// by the usual environment. Queries and watches share one kept connection on
+// a thread of its own; each query has a deadline.
 class PulseAudioDeviceService : public AudioDeviceService {
 public:
     PulseAudioDeviceService();
@@ -25,12 +24,11 @@ public:
     void unloadModule(quint32 module) override;
 
 private:
-    struct Watcher;
+    void onEvent(unsigned int facility, unsigned int kind);
     void notify(Watched what);
 
     AudioWatchList m_watches;
-    std::mutex m_lock; // guards m_watcher
-    std::unique_ptr<Watcher> m_watcher;
+    PulseConnection m_connection;
 };
 
 } // namespace vimsel::platform

@@ -83,10 +83,11 @@ public Q_SLOTS:
 
 std::optional<bool> SecretServiceLock::locked(std::chrono::milliseconds timeout)
 {
-    OwnConnection connection;
-    if (!connection.bus().isConnected())
+    // No prompt to wait for: the shared connection answers.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
         return std::nullopt;
-    return lockedOn(connection.bus(), int(timeout.count()));
+    return lockedOn(bus, int(timeout.count()));
 }
 
 bool SecretServiceLock::unlock(std::chrono::milliseconds timeout, std::chrono::milliseconds promptTimeout)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vimsel {
@@ -22,6 +25,11 @@ public:
     // Reads again what is read off the main thread; `changed` runs on the
     // main thread when an answer changed.
     virtual void refresh(std::function<void()> changed) = 0;
+    // Runs `noticed` on the main thread whenever the desktop says an answer
+    // may have changed (a device, a service on the session bus, the
+    // accessibility bus switched), for as long as the returned object
+    // lives; never on a timer. None where nothing can be watched.
+    virtual std::unique_ptr<QObject> watch(std::function<void()> noticed) = 0;
 
     // Whether folders can be listed: all can, one is not there (and none
     // refused), or one is there but refused.
