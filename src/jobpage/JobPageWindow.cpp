@@ -2,6 +2,7 @@
 
 #include "jobs/api/ResultDeck.h"
 #include "jobs/BackgroundJobs.h"
+#include "kit/WindowPlace.h"
 #include "kit/overlay/PanelFade.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "platform/FilePreview.h"
@@ -188,7 +189,8 @@ void JobPageWindow::placePanel()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    m_panel->setGeometry(area.right() + 1 - width - inset, area.top() + inset, width, height);
+    m_panel->resize(width, height);
+    WindowPlace::put(*m_panel, area.center(), QPoint(area.right() + 1 - width - inset, area.top() + inset));
 }
 
 void JobPageWindow::scheduleTick()

@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->width(), 300);
-        QCOMPARE(window->geometry().topLeft(), PermissionGuidePanel::place(QRect(0, 0, 1920, 1080), window->size()));
+        QCOMPARE(window->geometry(), QRect(QPoint(1920 - 30 - 300, 540 - window->height()), window->size()));
         QCOMPARE(window->geometry().bottom() + 1, 540);
         QQuickItem* root = window->contentItem();
         QCOMPARE(findItem(root, QStringLiteral("guideTitle"))->property("text").toString(),

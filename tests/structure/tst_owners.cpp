@@ -215,6 +215,12 @@ QList<Rule> rules()
         {QStringLiteral("window placed by hand"), QStringLiteral("WindowPlace"), cpp,
          matching(R"(\bsetPosition\s*\([^;]*\bcenter\s*\(\s*\))"), {QStringLiteral("src/kit/WindowPlace.cpp")},
          QRegularExpression(QString()), QStringLiteral("src/")},
+        // A window set by its own arithmetic on the usable area, in a file
+        // that reads that area (the centred form is the rule above).
+        {QStringLiteral("window placed by hand"), QStringLiteral("WindowPlace"), cpp,
+         matching(R"(\bset(?:Geometry|Position)\s*\((?![^;]*(?:WindowPlace::|\bcenter\s*\())[^;]*\b(?:area|visible|availableGeometry)\b)"),
+         {QStringLiteral("src/kit/WindowPlace.cpp")}, QRegularExpression(QStringLiteral(R"(\bavailableGeometry\s*\(|\bscreenArea\b)")),
+         QStringLiteral("src/")},
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"), cpp,
@@ -435,8 +441,15 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                      "window.setPosition(area.center().x() - 10, area.top());\n"},
                 {"src/a/Fine.cpp", "WindowPlace::put(*m_window, centre, centre - QPoint(w / 2, h / 2));\n"
                                    "m_window->setPosition(anchor);\nconst QPoint c = area.center();\n"},
-                {"tests/a/tst_a.cpp", "window.setPosition(area.center());\n"}}
-        << QStringList{"src/a/Window.cpp:2: window placed by hand outside WindowPlace",
+                {"tests/a/tst_a.cpp", "window.setPosition(area.center());\n"},
+                {"src/a/Panel.cpp", "const QRect area = screen->availableGeometry();\n"
+                                    "m_panel->setGeometry(area.right() + 1 - width - inset, area.top() + inset, w, h);\n"
+                                    "m_panel->setGeometry(QRect(place(area, size), size));\n"
+                                    "m_panel->setGeometry(WindowPlace::place(frame, area, {}));\n"},
+                {"src/a/Rim.cpp", "window->setGeometry(area.toAlignedRect());\n"}}
+        << QStringList{"src/a/Panel.cpp:2: window placed by hand outside WindowPlace",
+                       "src/a/Panel.cpp:3: window placed by hand outside WindowPlace",
+                       "src/a/Window.cpp:2: window placed by hand outside WindowPlace",
                        "src/a/Window.cpp:3: window placed by hand outside WindowPlace"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
