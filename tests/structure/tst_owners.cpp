@@ -91,6 +91,13 @@ Finder element(const QStringList& types)
 constexpr const char* outsideFields =
     "name|title|app|appName|fileName|calendarName|jobTitle|helperName|eventTitle|meetingTitle";
 
+// A member's field tested alone, `if (m_hooks.open)` or `if (!m_in.open)`,
+// but where the next statement fills it with a default.
+Finder silentHookSkip()
+{
+    return matching(R"(\bif\s*\(\s*!?(m_\w+\.\w+)\s*\)(?!\s*\{?\s*\1\s*=[^=]))");
+}
+
 QList<Rule> rules()
 {
     const QStringList cpp{QStringLiteral(".cpp"), QStringLiteral(".h")};
@@ -221,6 +228,12 @@ QList<Rule> rules()
          matching(R"(\bset(?:Geometry|Position)\s*\((?![^;]*(?:WindowPlace::|\bcenter\s*\())[^;]*\b(?:area|visible|availableGeometry)\b)"),
          {QStringLiteral("src/kit/WindowPlace.cpp")}, QRegularExpression(QStringLiteral(R"(\bavailableGeometry\s*\(|\bscreenArea\b)")),
          QStringLiteral("src/")},
+        // A hook found empty and skipped without a word: the step the user
+        // took does nothing and nothing names why.
+        {QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
+         {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QStringLiteral("src/jobs/")},
+        {QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
+         {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QStringLiteral("src/meetings")},
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"), cpp,
@@ -451,6 +464,15 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Panel.cpp:3: window placed by hand outside WindowPlace",
                        "src/a/Window.cpp:2: window placed by hand outside WindowPlace",
                        "src/a/Window.cpp:3: window placed by hand outside WindowPlace"};
+    QTest::newRow("silent hook skips")
+        << Tree{{"src/jobs/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\nif (!m_services.copy)\n    return;\n"
+                                      "if (hookFilled(bool(m_hooks.open), \"jobs\", \"open\"))\n    m_hooks.open(id);\n"
+                                      "if (!m_services.now)\n    m_services.now = [] { return 0; };\n"},
+                {"src/meetings/ui/Page.cpp", "if (m_in.showAccount) {\n    m_in.showAccount();\n}\n"},
+                {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"}}
+        << QStringList{"src/jobs/Card.cpp:1: silent hook skip outside hookFilled",
+                       "src/jobs/Card.cpp:3: silent hook skip outside hookFilled",
+                       "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
