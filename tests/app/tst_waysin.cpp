@@ -528,7 +528,19 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
                                  && page->model().jobID() == std::optional<QUuid>(finished()),
                              20000);
     QTRY_VERIFY_WITH_TIMEOUT(!cardOpen(), 10000);
-    page->close();
+
+    // The page's header: its folder button hands the run's one output to
+    // the desktop's opener, its close button hides the page.
+    QString output;
+    for (const Job& job : jobs().jobs())
+        if (job.id == finished() && job.outputs.size() == 1)
+            output = QDir(jobs().folder(job)).filePath(QStringLiteral("output/") + job.outputs.first());
+    QVERIFY(QFileInfo(output).isFile());
+    m_opener->forget();
+    clickShown(QStringLiteral("folderButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(output)}, 20000);
+    clickShown(QStringLiteral("closeButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->panel()->isVisible(), 10000);
 
     // "Open folder": Scout's folder in the file manager; the card stays.
     QVERIFY(openCard());
