@@ -130,7 +130,7 @@ void JobPageWindow::close()
 void JobPageWindow::runAgain(const Job& job)
 {
     m_deps.jobs->runAgain(job);
-    if (m_deps.deck)
+    if (hookFilled(bool(m_deps.deck), "job page", "deck"))
         m_deps.deck->markSeen(job.id);
     for (const Job& other : m_deps.jobs->jobs()) {
         if (other.id != job.id && other.status == Job::Status::working && other.title == job.title
@@ -144,7 +144,7 @@ void JobPageWindow::runAgain(const Job& job)
 
 void JobPageWindow::makePanel()
 {
-    if (!m_deps.engine)
+    if (!hookFilled(bool(m_deps.engine), "job page", "engine"))
         return;
     m_panel = std::make_unique<NotchCardPanel>(*m_deps.engine, pageView,
                                                QVariantMap{{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
@@ -161,7 +161,7 @@ void JobPageWindow::makePanel()
     connect(panel->card(), SIGNAL(dragStarted()), panel, SLOT(startSystemMove()));
     connect(panel->card(), SIGNAL(resizeStarted(int)), this, SLOT(startResize(int)));
     followCompositing();
-    if (m_deps.shaping)
+    if (hookFilled(bool(m_deps.shaping), "job page", "shaping"))
         connect(m_deps.shaping, &platform::OverlayShaping::compositingChanged, this,
                 &JobPageWindow::followCompositing);
 }

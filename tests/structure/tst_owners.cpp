@@ -114,7 +114,7 @@ QList<Rule> rules()
     const QString qmlField = QStringLiteral("[A-Za-z_][\\w.]*\\.(?:") + fields + QStringLiteral(")\\b");
     const QString qmlLiteral = QStringLiteral(R"("[^"\n]*")");
     const QString plus = QStringLiteral("\\s*\\+\\s*");
-    return {
+    QList<Rule> all{
         // QCoro 0.8's signal awaiter calls through a freed awaiter when a
         // queued emission comes after its wait ended.
         {QStringLiteral("signal wait"), QStringLiteral("SignalWait"), cpp,
@@ -228,12 +228,6 @@ QList<Rule> rules()
          matching(R"(\bset(?:Geometry|Position)\s*\((?![^;]*(?:WindowPlace::|\bcenter\s*\())[^;]*\b(?:area|visible|availableGeometry)\b)"),
          {QStringLiteral("src/kit/WindowPlace.cpp")}, QRegularExpression(QStringLiteral(R"(\bavailableGeometry\s*\(|\bscreenArea\b)")),
          QStringLiteral("src/")},
-        // A hook found empty and skipped without a word: the step the user
-        // took does nothing and nothing names why.
-        {QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
-         {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QStringLiteral("src/jobs/")},
-        {QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
-         {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QStringLiteral("src/meetings")},
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"), cpp,
@@ -241,6 +235,13 @@ QList<Rule> rules()
          {QStringLiteral("tests/support/SessionBus.cpp"), QStringLiteral("tests/support/PrivateSessionBus.cpp"),
           QStringLiteral("tests/support/AccessibilityBus.h")}},
     };
+    // A hook found empty and skipped without a word, in the folders of the
+    // cards, panels and services that take hooks: the step the user took
+    // does nothing and nothing names why.
+    for (const char* folder : {"src/cards/", "src/jobs/", "src/meetings", "src/panels/", "src/results/"})
+        all.append({QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
+                    {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QLatin1String(folder)});
+    return all;
 }
 
 QStringList sourcesUnder(const QString& root)
@@ -469,10 +470,12 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                       "if (hookFilled(bool(m_hooks.open), \"jobs\", \"open\"))\n    m_hooks.open(id);\n"
                                       "if (!m_services.now)\n    m_services.now = [] { return 0; };\n"},
                 {"src/meetings/ui/Page.cpp", "if (m_in.showAccount) {\n    m_in.showAccount();\n}\n"},
+                {"src/panels/Draft.cpp", "if (!m_services.copyText)\n    return;\n"},
                 {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"}}
         << QStringList{"src/jobs/Card.cpp:1: silent hook skip outside hookFilled",
                        "src/jobs/Card.cpp:3: silent hook skip outside hookFilled",
-                       "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled"};
+                       "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled",
+                       "src/panels/Draft.cpp:1: silent hook skip outside hookFilled"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
