@@ -340,8 +340,7 @@ void BackgroundJobs::publish(const Job& before, const Job& after)
 {
     Q_EMIT jobsChanged();
     noteProgress(before, after);
-    if (hookFilled(bool(m_hooks.changed), "jobs", "changed"))
-        m_hooks.changed(before, after);
+    m_hooks.changed(before, after);
 }
 
 void BackgroundJobs::noteProgress(const Job& before, const Job& after)

@@ -224,6 +224,7 @@ private:
 
     QTemporaryDir m_logFolder;
     std::unique_ptr<TempDataFolder> m_data;
+    std::optional<LogTail> m_log;
     std::unique_ptr<ScopedEnv> m_config;
     std::unique_ptr<KeyringDaemon> m_keyring;
     std::unique_ptr<PulseFixture> m_pulse;
@@ -270,6 +271,7 @@ void TestWaysIn::initTestCase()
 // settings, signed in to a fresh account peer, and a composition of its own.
 void TestWaysIn::init()
 {
+    m_log.emplace();
     Store& store = Store::shared();
     store.flush();
     QVERIFY(m_data->empty({QStringLiteral("config")}));
@@ -296,10 +298,14 @@ void TestWaysIn::init()
     pointerAt({300, 600});
 }
 
+// A step the case took that found a card's or a service's hook empty
+// fails it by that hook's name.
 void TestWaysIn::cleanup()
 {
     dropComposition();
     m_peer.reset();
+    const QStringList empty = m_log->lines().filter(QStringLiteral(" hook; nothing happens"));
+    QVERIFY2(empty.isEmpty(), qPrintable(empty.join(u'\n')));
 }
 
 void TestWaysIn::compose()
