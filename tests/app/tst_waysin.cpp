@@ -51,6 +51,7 @@
 #include "talk/api/AssistantController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -203,6 +204,8 @@ private Q_SLOTS:
     void aReplyLineReachesItsEffect();
     void aRoutineRunsAtItsTime();
     void anEventOnAJobPageMakesItsCalendarFile();
+    void aJobPageBlockReachesItsEffect_data();
+    void aJobPageBlockReachesItsEffect();
     void theTrayMenuTakesMeetingNotes();
     void theTrayMenuPastesTheLastResult();
 
@@ -766,6 +769,57 @@ void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
     QVERIFY(m_data->readFile(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics")).contains("SUMMARY:Dentist\r\n"));
     // The opener is handed the file's path.
     QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(file)}, 20000);
+}
+
+void TestWaysIn::aJobPageBlockReachesItsEffect_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("copied");
+    const QByteArray draft = "::draft To: ada@example.com | Subject: Plans\nSee you at 9.\n::end\n";
+    QTest::newRow("a link") << QByteArray("::link Docs | https://example.com/docs\n") << QStringLiteral("linkTitle")
+                            << QStringLiteral("https://example.com/docs") << QString();
+    QTest::newRow("a draft's mail") << draft << QStringLiteral("draftOpen")
+                                    << QStringLiteral("mailto:ada@example.com?subject=Plans&body=See%20you%20at%209.")
+                                    << QString();
+    QTest::newRow("a draft's copy") << draft << QStringLiteral("draftCopy") << QString() << QStringLiteral("See you at 9.");
+}
+
+// A block of a finished job's page, opened from its chip under the notch,
+// clicked: the link or the mail draft goes to the desktop's opener, the
+// draft's text to the clipboard.
+void TestWaysIn::aJobPageBlockReachesItsEffect()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, click);
+    QFETCH(QString, opened);
+    QFETCH(QString, copied);
+    Job trip;
+    trip.title = QStringLiteral("Plan the trip");
+    trip.brief = QStringLiteral("Plan it");
+    trip.folderName = QStringLiteral("plan-the-trip");
+    trip.status = Job::Status::done;
+    trip.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+    trip.finished = QDateTime::currentDateTimeUtc();
+    trip.summary = QStringLiteral("Planned.");
+    QVERIFY(QDir().mkpath(m_data->file(QStringLiteral("jobs/plan-the-trip/output"))));
+    m_data->writeFile(QStringLiteral("jobs/plan-the-trip/page.md"), "# Plan the trip\n" + block);
+    m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({trip}));
+    dropComposition();
+    compose();
+    launch();
+    QGuiApplication::clipboard()->clear();
+    QTRY_VERIFY_WITH_TIMEOUT(jobListed(QStringLiteral("Plan the trip")), 20000);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pointerAt(QPoint(screen.center().x(), screen.top() + 2));
+    clickShown(QStringLiteral("earlier:Plan the trip"));
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(click), 30000);
+    clickShown(click);
+    if (!opened.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(opened)}, 20000);
+    if (!copied.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), copied, 20000);
 }
 
 void TestWaysIn::pickFromTheTrayMenu(const QString& title)
