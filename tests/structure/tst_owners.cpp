@@ -238,7 +238,7 @@ QList<Rule> rules()
     // A hook found empty and skipped without a word, in the folders of the
     // cards, panels and services that take hooks: the step the user took
     // does nothing and nothing names why.
-    for (const char* folder : {"src/cards/", "src/jobs/", "src/meetings", "src/panels/", "src/results/"})
+    for (const char* folder : {"src/cards/", "src/jobpage/", "src/jobs/", "src/meetings", "src/panels/", "src/results/"})
         all.append({QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
                     {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QLatin1String(folder)});
     return all;
