@@ -12,6 +12,7 @@
 #include "kit/Graphemes.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "kit/surface/NotchStack.h"
+#include "store/DiagnosticLog.h"
 #include "voice/api/SoundCues.h"
 
 #include <QLocale>
@@ -110,7 +111,7 @@ void ResultCardModel::setContent(const ResultCardContent& content)
 
 void ResultCardModel::play(int cue)
 {
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "cards: a result card", "cues"))
         m_services.cues->play(static_cast<SoundCues::Cue>(cue), 1.0);
 }
 
@@ -122,7 +123,7 @@ int ResultCardModel::presentPanel(const ResultCardContent& content)
         m_panel = std::make_unique<NotchCardPanel>(
             m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Cards/qml/ResultCardView.qml")),
             QVariantMap{{QStringLiteral("card"), QVariant::fromValue(this)}});
-    if (m_services.stack) {
+    if (hookFilled(bool(m_services.stack), "cards: a result card", "stack")) {
         const bool wasHeld = m_services.stack->holds(m_panel.get());
         const QSizeF size = m_services.stack->fittingSize(m_panel.get());
         QPointer<ResultCardModel> self(this);
@@ -233,14 +234,14 @@ void ResultCardModel::pickRange(const QString& range)
 
 void ResultCardModel::openCalendarApp()
 {
-    if (m_services.openCalendar)
+    if (hookFilled(bool(m_services.openCalendar), "cards: a result card", "open calendar"))
         m_services.openCalendar();
     close();
 }
 
 void ResultCardModel::openCalendarSettings()
 {
-    if (m_services.openCalendar)
+    if (hookFilled(bool(m_services.openCalendar), "cards: a result card", "open calendar"))
         m_services.openCalendar();
 }
 

@@ -4,6 +4,7 @@
 #include "kit/surface/NotchCardPanel.h"
 #include "kit/surface/NotchLife.h"
 #include "kit/surface/NotchStack.h"
+#include "store/DiagnosticLog.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ namespace vimsel {
 SuggestionStripCard::SuggestionStripCard(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
 {
-    if (m_services.stack)
+    if (hookFilled(bool(m_services.stack), "cards: the suggestion strip", "stack"))
         connect(m_services.stack, &NotchStack::hoveredChanged, this, &SuggestionStripCard::timeTextChanged);
 }
 
@@ -107,13 +108,13 @@ void SuggestionStripCard::perform(const Action& action)
         break;
     }
     case Action::Kind::copy:
-        if (m_services.setClipboardText)
+        if (hookFilled(bool(m_services.setClipboardText), "cards: the suggestion strip", "set clipboard text"))
             m_services.setClipboardText(action.value);
-        if (m_services.showBubble)
+        if (hookFilled(bool(m_services.showBubble), "cards: the suggestion strip", "show bubble"))
             m_services.showBubble(QStringLiteral("Copied"), false);
         break;
     case Action::Kind::ask:
-        if (m_services.askTyped)
+        if (hookFilled(bool(m_services.askTyped), "cards: the suggestion strip", "ask typed"))
             m_services.askTyped(action.value);
         break;
     }
@@ -122,7 +123,7 @@ void SuggestionStripCard::perform(const Action& action)
 void SuggestionStripCard::ask(const QString& suggestion)
 {
     hide();
-    if (m_services.askTyped)
+    if (hookFilled(bool(m_services.askTyped), "cards: the suggestion strip", "ask typed"))
         m_services.askTyped(suggestion);
 }
 

@@ -74,7 +74,7 @@ QString HelperEditorModel::shownName() const
 
 QString HelperEditorModel::runSummary() const
 {
-    if (!m_in.dates)
+    if (!hookFilled(bool(m_in.dates), "helpers: the editor", "dates"))
         return {};
     return HelperStatus::tile(m_helper.runs, m_helper.lastRun, m_in.now(), *m_in.dates);
 }

@@ -87,7 +87,7 @@ void HelperRail::start()
     });
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
-    if (m_needs.pointer) {
+    if (hookFilled(bool(m_needs.pointer), "helpers: the rail", "pointer")) {
         connect(m_needs.pointer, &platform::PointerWatch::input, this, &HelperRail::pointerInput);
         m_needs.pointer->start();
     }
@@ -161,7 +161,7 @@ void HelperRail::place()
         const bool opening = !m_cardPanel->isVisible();
         m_cardPanel->show();
         if (opening) {
-            if (m_needs.shaping)
+            if (hookFilled(bool(m_needs.shaping), "helpers: the rail", "shaping"))
                 m_needs.shaping->keepOnAllDesktops(m_cardPanel->winId());
             m_cardPanel->raise();
             m_cardPanel->requestActivate();

@@ -105,7 +105,7 @@ std::optional<Helper> HelperRailModel::helper(const QUuid& id) const
 
 std::optional<Job> HelperRailModel::activeJob(const Helper& helper) const
 {
-    if (!m_in.helperJobs)
+    if (!hookFilled(bool(m_in.helperJobs), "helpers: the rail", "helper jobs"))
         return std::nullopt;
     for (const Job& job : m_in.helperJobs(helper.id))
         if (job.status == Job::Status::working)

@@ -7,6 +7,7 @@
 #include "helpers/TodaysIdeasModel.h"
 #include "helpers/api/HelperStore.h"
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 
 namespace vimsel {
@@ -85,7 +86,7 @@ void HelpersPageModel::setDockOn(bool on)
         return;
     m_dockOn = on;
     m_in.preferences->setBool(QStringLiteral("helperDock"), on);
-    if (m_in.refreshDock)
+    if (hookFilled(bool(m_in.refreshDock), "helpers: the page", "refresh dock"))
         m_in.refreshDock();
     Q_EMIT changed();
 }

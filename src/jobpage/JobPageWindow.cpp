@@ -2,6 +2,7 @@
 
 #include "jobs/api/ResultDeck.h"
 #include "jobs/BackgroundJobs.h"
+#include "kit/WindowPlace.h"
 #include "kit/overlay/PanelFade.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "platform/FilePreview.h"
@@ -129,7 +130,7 @@ void JobPageWindow::close()
 void JobPageWindow::runAgain(const Job& job)
 {
     m_deps.jobs->runAgain(job);
-    if (m_deps.deck)
+    if (hookFilled(bool(m_deps.deck), "job page", "deck"))
         m_deps.deck->markSeen(job.id);
     for (const Job& other : m_deps.jobs->jobs()) {
         if (other.id != job.id && other.status == Job::Status::working && other.title == job.title
@@ -143,7 +144,7 @@ void JobPageWindow::runAgain(const Job& job)
 
 void JobPageWindow::makePanel()
 {
-    if (!m_deps.engine)
+    if (!hookFilled(bool(m_deps.engine), "job page", "engine"))
         return;
     m_panel = std::make_unique<NotchCardPanel>(*m_deps.engine, pageView,
                                                QVariantMap{{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
@@ -160,7 +161,7 @@ void JobPageWindow::makePanel()
     connect(panel->card(), SIGNAL(dragStarted()), panel, SLOT(startSystemMove()));
     connect(panel->card(), SIGNAL(resizeStarted(int)), this, SLOT(startResize(int)));
     followCompositing();
-    if (m_deps.shaping)
+    if (hookFilled(bool(m_deps.shaping), "job page", "shaping"))
         connect(m_deps.shaping, &platform::OverlayShaping::compositingChanged, this,
                 &JobPageWindow::followCompositing);
 }
@@ -188,7 +189,8 @@ void JobPageWindow::placePanel()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    m_panel->setGeometry(area.right() + 1 - width - inset, area.top() + inset, width, height);
+    m_panel->resize(width, height);
+    WindowPlace::put(*m_panel, area.center(), QPoint(area.right() + 1 - width - inset, area.top() + inset));
 }
 
 void JobPageWindow::scheduleTick()

@@ -35,8 +35,10 @@ class SafeFileOpener;
 
 // The job page: one panel for the process, made on the first open and then
 // only hidden, showing one job's page.md while a 1.5 s refresh follows the
-// job. page.md is read without following a link or waiting on a FIFO, at
-// most 1 MiB of UTF-8. Main thread.
+// job. Each open from hidden puts it at the top right of the screen under
+// the pointer, wholly on it and apart from the windows shown (WindowPlace).
+// page.md is read without following a link or waiting on a FIFO, at most
+// 1 MiB of UTF-8. Main thread.
 class JobPageWindow : public QObject, public JobPage {
     Q_OBJECT
 

@@ -38,7 +38,7 @@ bool PageActions::continueJob(const QString& message)
 
 void PageActions::thumbnail(const QString& path, std::function<void(const QImage&)> done)
 {
-    if (m_hooks.thumbnails)
+    if (hookFilled(bool(m_hooks.thumbnails), "job page", "thumbnails"))
         m_hooks.thumbnails->request(path, JobThumbnails::side, std::move(done));
 }
 
@@ -54,13 +54,13 @@ bool PageActions::sendNote(const QString& words)
 
 void PageActions::followAgain()
 {
-    if (m_hooks.followAgain)
+    if (hookFilled(bool(m_hooks.followAgain), "job page", "follow again"))
         m_hooks.followAgain();
 }
 
 void PageActions::playSendCue()
 {
-    if (m_hooks.playSendCue)
+    if (hookFilled(bool(m_hooks.playSendCue), "job page", "play send cue"))
         m_hooks.playSendCue();
 }
 

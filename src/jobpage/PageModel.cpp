@@ -152,7 +152,7 @@ QVariantList PageModel::barSegments() const
 
 QString PageModel::failureButton() const
 {
-    if (!m_derived.failure)
+    if (!m_derived.failure.has_value())
         return {};
     return m_derived.failure->action == JobFailure::Action::signIn ? QStringLiteral("Sign in")
                                                                     : QStringLiteral("Run again");

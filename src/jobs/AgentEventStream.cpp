@@ -192,7 +192,7 @@ void AgentEventStream::handleEvent(const QJsonObject& event, const QUuid& job)
             text = QStringLiteral("The job's AI stopped.");
         if (type == u"error" && text.startsWith(u"Reconnecting"))
             return;
-        if (m_sink.noteFailure)
+        if (hookFilled(bool(m_sink.noteFailure), "jobs: the agent events", "note failure"))
             m_sink.noteFailure(text);
         const QString summary = jobFailureText(text);
         update([&](Job& j) { JobUpdates::markTurnFailed(j, summary); });

@@ -31,7 +31,7 @@ AgentRunner::AgentRunner(QString dataDirectory, Hooks hooks, QObject* parent)
                         m_manager->updateJob(id, change);
                 },
                 [this](const QString& text) {
-                    if (m_hooks.noteAgentFailure)
+                    if (hookFilled(bool(m_hooks.noteAgentFailure), "jobs: the agent runner", "note agent failure"))
                         m_hooks.noteAgentFailure(text);
                 }})
 {
@@ -56,7 +56,7 @@ QCoro::Task<> AgentRunner::run(QPointer<BackgroundJobs> manager, Launch launch)
 
     const QUuid appsID = m_hooks.catalogue.appsConnectorID;
     QList<Connector> connectors;
-    if (m_hooks.appsConnector) {
+    if (hookFilled(bool(m_hooks.appsConnector), "jobs: the agent runner", "apps connector")) {
         if (const auto apps = m_hooks.appsConnector())
             connectors.append(*apps);
     }
@@ -89,7 +89,7 @@ QCoro::Task<> AgentRunner::run(QPointer<BackgroundJobs> manager, Launch launch)
     }
     const JobUpdates::LeftOut leftOut = leaveOutUnread(connectors, tokens, tools);
     QString model;
-    if (m_hooks.agentModel)
+    if (hookFilled(bool(m_hooks.agentModel), "jobs: the agent runner", "agent model"))
         model = co_await m_hooks.agentModel();
     if (!self || !manager || !manager->takePendingLaunch(launch.job.id))
         co_return;
@@ -190,7 +190,7 @@ AgentProcess* AgentRunner::startProcess(BackgroundJobs& manager, const Launch& l
     const std::optional<QString> token = m_hooks.storedToken ? m_hooks.storedToken() : std::nullopt;
     if (!token)
         return nullptr;
-    if (m_hooks.apiBase)
+    if (hookFilled(bool(m_hooks.apiBase), "jobs: the agent runner", "api base"))
         AgentHome::setAPIBase(m_hooks.apiBase());
     const QProcessEnvironment base = AgentHome::environment(m_dataDirectory, m_hooks.ownEnvironment);
     const QString effort = m_highEffort.remove(launch.job.id) ? QStringLiteral("high") : QStringLiteral("medium");

@@ -179,11 +179,11 @@ QString BackgroundJobs::runningNote() const
 QList<Connector> BackgroundJobs::jobConnectors() const
 {
     QList<Connector> out;
-    if (m_hooks.appsConnector) {
+    if (hookFilled(bool(m_hooks.appsConnector), "jobs", "apps connector")) {
         if (auto apps = m_hooks.appsConnector())
             out.append(*apps);
     }
-    if (m_hooks.connectors) {
+    if (hookFilled(bool(m_hooks.connectors), "jobs", "connectors")) {
         for (const Connector& connector : m_hooks.connectors()) {
             if (connector.enabled)
                 out.append(connector);
@@ -340,8 +340,7 @@ void BackgroundJobs::publish(const Job& before, const Job& after)
 {
     Q_EMIT jobsChanged();
     noteProgress(before, after);
-    if (m_hooks.changed)
-        m_hooks.changed(before, after);
+    m_hooks.changed(before, after);
 }
 
 void BackgroundJobs::noteProgress(const Job& before, const Job& after)
@@ -449,12 +448,12 @@ void BackgroundJobs::stopJob(const QUuid& id)
             stoppedNow(j);
             j.question.reset();
         });
-        if (m_hooks.closeQuestion)
+        if (hookFilled(bool(m_hooks.closeQuestion), "jobs", "close question"))
             m_hooks.closeQuestion(id);
         return;
     }
     if (process) {
-        if (m_hooks.closeQuestion)
+        if (hookFilled(bool(m_hooks.closeQuestion), "jobs", "close question"))
             m_hooks.closeQuestion(id);
         m_pendingAnswers.remove(id);
         edit(id, [](Job& j) {
@@ -529,7 +528,7 @@ std::optional<QUrl> BackgroundJobs::outputFileURL(const Job& job, const QString&
 bool BackgroundJobs::openOutput(const Job& job)
 {
     // Opening goes through the safe opener only; without it nothing opens.
-    if (!m_hooks.openPath)
+    if (!hookFilled(bool(m_hooks.openPath), "jobs", "open path"))
         return false;
     if (job.outputs.size() == 1) {
         if (const auto file = outputFileURL(job, job.outputs.first()))
@@ -659,7 +658,7 @@ void BackgroundJobs::relayQuestion(const Job& given, const JobTmpFolder& tmp)
         j.note = QStringLiteral("Waiting for your answer…");
     });
     diagnosticLog(QStringLiteral("job question %1 of 3").arg(count));
-    if (m_hooks.showQuestion)
+    if (hookFilled(bool(m_hooks.showQuestion), "jobs", "show question"))
         m_hooks.showQuestion(*find(given.id), *question);
 }
 
@@ -752,13 +751,13 @@ void BackgroundJobs::collectLearnedNotes(const Job& job)
     const JobTmpFolder tmp(folder(job));
     const auto read = tmp.readTail("learned.md", LearnedNotes::tailBytes);
     if (read.isRead()) {
-        if (m_hooks.remember) {
+        if (hookFilled(bool(m_hooks.remember), "jobs", "remember")) {
             for (const QString& note : LearnedNotes::read(read.bytes))
                 m_hooks.remember(helper, note);
         }
         tmp.empty("learned.md");
     }
-    if (m_hooks.countRun)
+    if (hookFilled(bool(m_hooks.countRun), "jobs", "count run"))
         m_hooks.countRun(helper, job.finished.value_or(QDateTime::currentDateTimeUtc()));
 }
 
@@ -842,9 +841,9 @@ void BackgroundJobs::runEnded(const QUuid& id, int status)
         RunEnd::apply(j, outputs, stepPending, questionOpen, answerPending, status, QDateTime::currentDateTimeUtc());
     });
     save(true);
-    if (m_hooks.refreshAccount)
+    if (hookFilled(bool(m_hooks.refreshAccount), "jobs", "refresh account"))
         QTimer::singleShot(0, this, [this] {
-            if (m_hooks.refreshAccount)
+            if (hookFilled(bool(m_hooks.refreshAccount), "jobs", "refresh account"))
                 m_hooks.refreshAccount();
         });
 
@@ -890,7 +889,7 @@ void BackgroundJobs::finishRun(const QUuid& id, qsizetype outputCount)
     bool speak = true;
     if (job.status == Job::Status::done && m_hooks.talkAboutFinishedJob && m_hooks.talkAboutFinishedJob(job))
         speak = false;
-    if (m_hooks.showNotice)
+    if (hookFilled(bool(m_hooks.showNotice), "jobs", "show notice"))
         m_hooks.showNotice(job, speak);
 }
 

@@ -72,8 +72,8 @@ public:
         // The question card.
         std::function<void(const Job&, const JobQuestion&)> showQuestion;
         std::function<void(const QUuid&)> closeQuestion;
-        // A job changed (the job notice listens here).
-        std::function<void(const Job& before, const Job& after)> changed;
+        // Each change of a job, for what watches them one by one; none by default.
+        std::function<void(const Job& before, const Job& after)> changed = [](const Job&, const Job&) {};
         // A finished job: Talk may take its result into a spoken turn of its
         // own (true when it does); the job-finished notice shows it.
         std::function<bool(const Job&)> talkAboutFinishedJob;

@@ -5,6 +5,7 @@
 #include "kit/OutsideText.h"
 #include "kit/surface/NotchLife.h"
 #include "kit/surface/NotchPresenter.h"
+#include "store/DiagnosticLog.h"
 
 #include <algorithm>
 
@@ -15,14 +16,14 @@ JobNotice::JobNotice(NoticeVoice& voice, Hooks hooks, QObject* parent)
     , m_voice(voice)
     , m_hooks(std::move(hooks))
 {
-    if (m_hooks.deck)
+    if (hookFilled(bool(m_hooks.deck), "jobs: a notice", "deck"))
         connect(m_hooks.deck, &ResultDeck::changed, this, &JobNotice::deckChanged);
 }
 
 JobNotice::~JobNotice()
 {
     m_questionVoice.reset();
-    if (m_hooks.notch)
+    if (hookFilled(bool(m_hooks.notch), "jobs: a notice", "notch"))
         m_hooks.notch->dismiss(this);
 }
 
@@ -50,9 +51,9 @@ void JobNotice::speakResult(const Job& job)
         m_voice.speak(text);
         return;
     }
-    if (m_hooks.showBubble)
+    if (hookFilled(bool(m_hooks.showBubble), "jobs: a notice", "show bubble"))
         m_hooks.showBubble(question);
-    if (m_hooks.playNeedsYou)
+    if (hookFilled(bool(m_hooks.playNeedsYou), "jobs: a notice", "play needs you"))
         m_hooks.playNeedsYou(cueVolume);
     const QString spoken = text.contains(question) ? text : text + u' ' + question;
     m_questionVoice.reset();
@@ -77,18 +78,18 @@ void JobNotice::deckChanged()
 void JobNotice::show(const Job& job, bool speak)
 {
     m_job = job;
-    if (m_hooks.deck)
+    if (hookFilled(bool(m_hooks.deck), "jobs: a notice", "deck"))
         m_hooks.deck->show(job.id);
     if (m_deckModel)
         m_deckModel->deleteLater();
-    if (m_hooks.makeDeckView) {
+    if (hookFilled(bool(m_hooks.makeDeckView), "jobs: a notice", "make deck view")) {
         QPointer<JobNotice> self(this);
         m_deckModel = m_hooks.makeDeckView(job.id, [self] {
             if (self)
                 self->dismiss();
         }, this);
     }
-    if (m_hooks.cues)
+    if (hookFilled(bool(m_hooks.cues), "jobs: a notice", "cues"))
         m_hooks.cues->play(job.status == Job::Status::done ? SoundCues::Cue::done : SoundCues::Cue::notice, 1.0);
     if (NotchPresenter* notch = m_hooks.notch) {
         QPointer<JobNotice> self(this);
@@ -109,7 +110,7 @@ void JobNotice::show(const Job& job, bool speak)
             m_life->setHeld(true);
         notch->addLife(this, m_life);
     }
-    if (m_hooks.traceRim)
+    if (hookFilled(bool(m_hooks.traceRim), "jobs: a notice", "trace rim"))
         m_hooks.traceRim(1);
     Q_EMIT changed();
     if (speak)
@@ -119,7 +120,7 @@ void JobNotice::show(const Job& job, bool speak)
 void JobNotice::dismiss()
 {
     m_questionVoice.reset();
-    if (m_hooks.notch)
+    if (hookFilled(bool(m_hooks.notch), "jobs: a notice", "notch"))
         m_hooks.notch->dismiss(this);
     if (m_life)
         m_life->deleteLater();
@@ -162,7 +163,7 @@ bool JobNotice::handleKey(int key)
     case Qt::Key_Enter:
         // The card's main action; the notice closes once it brought
         // something up, and stays for a job that runs again.
-        if (m_hooks.deck) {
+        if (hookFilled(bool(m_hooks.deck), "jobs: a notice", "deck")) {
             QPointer<JobNotice> self(this);
             m_hooks.deck->openPage(shown->id, [self] {
                 if (self)
@@ -175,7 +176,7 @@ bool JobNotice::handleKey(int key)
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
         // Putting the notice's own result away closes it (deckChanged).
-        if (m_hooks.deck)
+        if (hookFilled(bool(m_hooks.deck), "jobs: a notice", "deck"))
             m_hooks.deck->markSeen(shown->id);
         else
             dismiss();
@@ -185,7 +186,7 @@ bool JobNotice::handleKey(int key)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (m_hooks.deck)
+        if (hookFilled(bool(m_hooks.deck), "jobs: a notice", "deck"))
             m_hooks.deck->step(key == Qt::Key_Left ? -1 : 1);
         Q_EMIT changed();
         return true;

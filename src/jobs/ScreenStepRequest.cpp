@@ -90,7 +90,7 @@ void ScreenStepRequest::present()
 void ScreenStepRequest::showCard(bool quiet)
 {
     Q_EMIT changed();
-    if (m_hooks.showCard)
+    if (hookFilled(bool(m_hooks.showCard), "jobs: a screen step", "show card"))
         m_hooks.showCard(quiet);
 }
 
@@ -164,7 +164,7 @@ void ScreenStepRequest::advance()
     }
     m_current.reset();
     Q_EMIT changed();
-    if (m_hooks.hideCard)
+    if (hookFilled(bool(m_hooks.hideCard), "jobs: a screen step", "hide card"))
         m_hooks.hideCard();
 }
 
@@ -225,7 +225,7 @@ void ScreenStepRequest::resend()
 
 void ScreenStepRequest::openSettings()
 {
-    if (m_hooks.openSettings)
+    if (hookFilled(bool(m_hooks.openSettings), "jobs: a screen step", "open settings"))
         m_hooks.openSettings();
 }
 

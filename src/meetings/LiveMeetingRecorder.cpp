@@ -233,7 +233,7 @@ QCoro::Task<> LiveMeetingRecorder::start(std::optional<QString> title, std::opti
     m_paused = false;
     m_recording = true;
     Q_EMIT recordingChanged();
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "meetings: the recorder", "cues"))
         m_services.cues->play(SoundCues::Cue::meetingStart, 1.0);
     if (video.value_or(settings.meetingVideo) && director)
         director->begin(m_meetingID, m_pendingTitle, appHint);
@@ -286,7 +286,7 @@ QCoro::Task<std::optional<Meeting>> LiveMeetingRecorder::stop()
     appHint.reset();
     Q_EMIT levelsChanged();
     Q_EMIT recordingChanged();
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "meetings: the recorder", "cues"))
         m_services.cues->play(SoundCues::Cue::meetingStop, 1.0);
 
     // Both sides finish at once: the wait is the slower side's last chunk.

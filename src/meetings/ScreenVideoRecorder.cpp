@@ -83,7 +83,7 @@ void ScreenVideoRecorder::start(const CaptureRequest& request)
 {
     if (m_state != State::idle)
         return;
-    if (!m_services.filmable) {
+    if (!canRecordWindow()) {
         diagnosticLog(QStringLiteral("recording: video needs an X11 session; the notes carry on without it"));
         return;
     }
@@ -176,7 +176,7 @@ std::optional<CaptureError> ScreenVideoRecorder::newPart()
 {
     if (m_writing)
         return std::nullopt;
-    if (!m_services.filmable)
+    if (!canRecordWindow())
         return CaptureError::failed(QStringLiteral("video recording needs an X11 session"));
     const QString folder = m_sessionDirectory.value_or(QDir::tempPath());
     const QString path
@@ -323,7 +323,7 @@ QCoro::Task<std::optional<Recording>> ScreenVideoRecorder::stop()
     if (const std::optional<double> length = co_await std::move(measuring); length && *length > 0)
         duration = *length;
     recording.duration = duration;
-    if (m_services.makeThumbnail) {
+    if (hookFilled(bool(m_services.makeThumbnail), "meetings: the screen video", "make thumbnail")) {
         QCoro::Task<> picturing = m_services.makeThumbnail(recording);
         co_await std::move(picturing);
     }

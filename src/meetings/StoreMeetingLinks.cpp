@@ -1,5 +1,6 @@
 #include "meetings/StoreMeetingLinks.h"
 
+#include "store/DiagnosticLog.h"
 #include "store/Store.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void StoreMeetingLinks::show(const QUuid& id)
     }
     const std::optional<Recording> recording = m_store.recording(id);
     if (!recording) {
-        if (m_hooks.openMeetingsPage)
+        if (hookFilled(bool(m_hooks.openMeetingsPage), "meetings: the links", "open meetings page"))
             m_hooks.openMeetingsPage();
         return;
     }
@@ -43,7 +44,7 @@ bool StoreMeetingLinks::hasMeeting(const QUuid& id) const
 void StoreMeetingLinks::focusMeeting(const QUuid& id)
 {
     setFocus(id);
-    if (m_hooks.openMeetingsPage)
+    if (hookFilled(bool(m_hooks.openMeetingsPage), "meetings: the links", "open meetings page"))
         m_hooks.openMeetingsPage();
 }
 

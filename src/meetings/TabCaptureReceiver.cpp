@@ -209,7 +209,7 @@ QCoro::Task<> TabCaptureReceiver::complete(Recording recording)
             });
         }
     }
-    if (m_services.makeThumbnail) {
+    if (hookFilled(bool(m_services.makeThumbnail), "meetings: the tab capture", "make thumbnail")) {
         QCoro::Task<> picturing = m_services.makeThumbnail(recording);
         co_await std::move(picturing);
         if (!self)

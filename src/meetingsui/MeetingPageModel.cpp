@@ -421,7 +421,7 @@ void MeetingPageModel::watch()
 
 void MeetingPageModel::copyTranscript()
 {
-    if (m_services.copy)
+    if (hookFilled(bool(m_services.copy), "meetings: the meeting page", "copy"))
         m_services.copy(MeetingMarkdown::transcript(m_meeting.segments));
 }
 
@@ -459,7 +459,7 @@ void MeetingPageModel::openNote()
 
 void MeetingPageModel::chooseVault()
 {
-    if (m_services.notesExport)
+    if (hookFilled(bool(m_services.notesExport), "meetings: the meeting page", "notes export"))
         m_services.notesExport->chooseObsidianVault();
     Q_EMIT changed();
 }
@@ -477,7 +477,7 @@ void MeetingPageModel::deleteMeeting()
 
 void MeetingPageModel::signIn()
 {
-    if (m_services.showAccount)
+    if (hookFilled(bool(m_services.showAccount), "meetings: the meeting page", "show account"))
         m_services.showAccount();
 }
 

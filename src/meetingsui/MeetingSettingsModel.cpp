@@ -6,6 +6,7 @@
 #include "meetingsui/MeetingSearch.h"
 #include "panels/PlayfulCharacters.h"
 #include "recordings/api/MeetingNotesExport.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -204,7 +205,7 @@ QString MeetingSettingsModel::calendarNote(const QStringList& unavailable)
 
 void MeetingSettingsModel::chooseVault()
 {
-    if (m_services.notesExport)
+    if (hookFilled(bool(m_services.notesExport), "meetings: the settings page", "notes export"))
         m_services.notesExport->chooseObsidianVault();
 }
 
@@ -217,13 +218,13 @@ void MeetingSettingsModel::openLastNote()
 
 void MeetingSettingsModel::openLibrary()
 {
-    if (m_services.openLibrary)
+    if (hookFilled(bool(m_services.openLibrary), "meetings: the settings page", "open library"))
         m_services.openLibrary();
 }
 
 void MeetingSettingsModel::signIn()
 {
-    if (m_services.showAccount)
+    if (hookFilled(bool(m_services.showAccount), "meetings: the settings page", "show account"))
         m_services.showAccount();
 }
 

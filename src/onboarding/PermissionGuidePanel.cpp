@@ -1,5 +1,6 @@
 #include "onboarding/PermissionGuidePanel.h"
 
+#include "kit/WindowPlace.h"
 #include "kit/surface/NotchCardPanel.h"
 
 #include <QGuiApplication>
@@ -76,9 +77,11 @@ QString PermissionGuidePanel::title() const
     return m_on ? m_permission + QStringLiteral(" is on.") : QStringLiteral("Turn on ") + m_permission + u'.';
 }
 
-QPoint PermissionGuidePanel::place(const QRect& area, QSize size)
+QRect PermissionGuidePanel::place(const QRect& area, QSize size, const QList<QRect>& shown)
 {
-    return {area.x() + area.width() - size.width() - rightGap, area.y() + area.height() / 2 - size.height()};
+    const QPoint wanted(area.x() + area.width() - size.width() - rightGap, area.y() + area.height() / 2 - size.height());
+    // No window manager frames the panel.
+    return WindowPlace::place(QRect(wanted, size), area, shown, QMargins());
 }
 
 void PermissionGuidePanel::schedule()
@@ -145,7 +148,7 @@ void PermissionGuidePanel::placeWindow()
         return;
     const QSizeF wanted = m_window->fittingSize();
     const QSize size = wanted.isEmpty() ? m_window->size() : wanted.toSize();
-    m_window->setGeometry(QRect(place(area, size), size));
+    m_window->setGeometry(place(area, size, WindowPlace::shownFrames(m_window.get())));
 }
 
 } // namespace vimsel

@@ -78,8 +78,10 @@ public:
     const QString& restartNote() const { return m_restartNote; }
     QWindow* window() const;
 
-    // The panel's top-left corner for a size, on a screen's free area.
-    static QPoint place(const QRect& area, QSize size);
+    // The panel's rectangle for a size on a screen's free area: its bottom
+    // at the middle near the right edge, wholly inside the area and apart
+    // from the `shown` frames where the area has room.
+    static QRect place(const QRect& area, QSize size, const QList<QRect>& shown);
 
 Q_SIGNALS:
     void changed();

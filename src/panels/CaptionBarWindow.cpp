@@ -3,6 +3,7 @@
 #include "kit/overlay/PanelFade.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "kit/TextMeasure.h"
+#include "kit/WindowPlace.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -48,7 +49,10 @@ bool CaptionBarWindow::place()
     const QRect visible = screen->availableGeometry();
     const int width = std::min(visible.width() - 80, 800);
     m_window->setScreen(screen);
-    m_window->setGeometry(visible.x() + (visible.width() - width) / 2, visible.y() + visible.height() - 40 - 100, width, 100);
+    // Captions stand over the windows: only kept wholly on the screen.
+    m_window->setGeometry(WindowPlace::place(
+        QRect(visible.x() + (visible.width() - width) / 2, visible.y() + visible.height() - 40 - 100, width, 100),
+        visible, {}, QMargins()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/RelativeDateText.h"
 #include "kit/KeyNames.h"
+#include "store/DiagnosticLog.h"
 #include "store/Memory.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ void ConversationList::remove(int index)
 
 void ConversationList::openAssistantSettings()
 {
-    if (m_services.openAssistantSettings)
+    if (hookFilled(bool(m_services.openAssistantSettings), "panels: the conversation list", "open assistant settings"))
         m_services.openAssistantSettings();
 }
 

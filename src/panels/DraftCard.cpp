@@ -2,6 +2,7 @@
 
 #include "kit/KeyNames.h"
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 
@@ -59,9 +60,9 @@ void DraftCard::close()
 
 void DraftCard::copy()
 {
-    if (m_services.copyText)
+    if (hookFilled(bool(m_services.copyText), "panels: the draft card", "copy text"))
         m_services.copyText(m_text);
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "panels: the draft card", "show bubble"))
         m_services.showBubble(QStringLiteral("Draft copied"));
     close();
 }

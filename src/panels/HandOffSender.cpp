@@ -8,6 +8,7 @@
 #include "panels/HandOffScreenshots.h"
 #include "platform/TerminalKeys.h"
 #include "platform/KeyPoster.h"
+#include "store/DiagnosticLog.h"
 #include "voice/api/SoundCues.h"
 
 #include <QBuffer>
@@ -178,7 +179,7 @@ QCoro::Task<QString> HandOffSender::run(std::optional<QImage> picture, QString t
             co_return stopped;
         }
     }
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "panels: the hand-off sender", "cues"))
         m_services.cues->play(SoundCues::Cue::send, 1.0);
     QString sentence = QStringLiteral("In ") + name + QStringLiteral(", ready to send.");
     if (sends) {

@@ -2,6 +2,7 @@
 
 #include "panels/HandOffApps.h"
 #include "panels/HandOffSender.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 
@@ -12,7 +13,7 @@ HandOffService::HandOffService(Services services, QObject* parent)
     , m_services(std::move(services))
 {
     m_model.setSendsHook([this](bool sends) {
-        if (m_services.storeSendsDefault)
+        if (hookFilled(bool(m_services.storeSendsDefault), "panels: the hand-off card", "store sends default"))
             m_services.storeSendsDefault(sends);
     });
 }
@@ -21,13 +22,13 @@ HandOffService::~HandOffService() = default;
 
 void HandOffService::tell(const QString& text) const
 {
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "panels: the hand-off card", "show bubble"))
         m_services.showBubble(text);
 }
 
 void HandOffService::beginRegionPick()
 {
-    if (!m_services.pickRegion)
+    if (!hookFilled(bool(m_services.pickRegion), "panels: the hand-off card", "pick region"))
         return;
     QPointer<HandOffService> self(this);
     m_services.pickRegion([self](std::optional<QRectF> region) {
@@ -40,7 +41,7 @@ QCoro::Task<> HandOffService::captureAndShow(QRectF region)
 {
     QPointer<HandOffService> self(this);
     std::optional<QImage> picture;
-    if (m_services.capture)
+    if (hookFilled(bool(m_services.capture), "panels: the hand-off card", "capture"))
         picture = co_await m_services.capture(region);
     if (!self)
         co_return;
@@ -55,7 +56,7 @@ void HandOffService::showPanel(const QImage& image, const QRectF& region)
 {
     m_model.reset(image, HandOffTarget::installed(m_services.apps));
     m_model.setSendsQuietly(m_services.sendsDefault && m_services.sendsDefault());
-    if (m_services.triggerKey)
+    if (hookFilled(bool(m_services.triggerKey), "panels: the hand-off card", "trigger key"))
         m_model.setTriggerKey(m_services.triggerKey());
     if (!m_surface && m_services.makeSurface)
         m_surface = m_services.makeSurface(m_model);

@@ -3,6 +3,7 @@
 #include "kit/surface/NotchCardPanel.h"
 #include "kit/surface/NotchStack.h"
 #include "panels/ClearTrayPlace.h"
+#include "store/DiagnosticLog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -50,11 +51,11 @@ QRectF ScreenClearTray::markedRegion() const
         regions.overlay = m_services.overlayBounds();
     if (ask(m_services.drawingMarks) && m_services.drawnScreen)
         regions.drawn = m_services.drawnScreen();
-    if (m_services.boardScreen)
+    if (hookFilled(bool(m_services.boardScreen), "panels: the screen clear tray", "board screen"))
         regions.board = m_services.boardScreen();
-    if (m_services.sketchScreen)
+    if (hookFilled(bool(m_services.sketchScreen), "panels: the screen clear tray", "sketch screen"))
         regions.sketch = m_services.sketchScreen();
-    if (m_services.underMouse)
+    if (hookFilled(bool(m_services.underMouse), "panels: the screen clear tray", "under mouse"))
         regions.underMouse = m_services.underMouse();
     return ClearTrayPlace::markedRegion(regions);
 }
@@ -78,7 +79,7 @@ void ScreenClearTray::refresh()
     const bool marks = hasMarks();
     if (marks != m_showing) {
         m_showing = marks;
-        if (m_services.stack)
+        if (hookFilled(bool(m_services.stack), "panels: the screen clear tray", "stack"))
             m_services.stack->relayout(true);
     }
     if (!marks) {
@@ -100,13 +101,13 @@ void ScreenClearTray::refresh()
 void ScreenClearTray::makePanel()
 {
     QPointer<ScreenClearTray> self(this);
-    if (m_services.stack)
+    if (hookFilled(bool(m_services.stack), "panels: the screen clear tray", "stack"))
         m_services.stack->setOnLayout([self] {
             if (self)
                 self->refresh();
         });
     QCoreApplication::instance()->installEventFilter(this);
-    if (!m_services.engine)
+    if (!hookFilled(bool(m_services.engine), "panels: the screen clear tray", "engine"))
         return;
     m_panel = std::make_unique<NotchCardPanel>(
         *m_services.engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Panels/qml/ClearPillView.qml")),
@@ -126,7 +127,7 @@ bool ScreenClearTray::eventFilter(QObject* watched, QEvent* event)
 
 void ScreenClearTray::clearEverything()
 {
-    if (m_services.stack)
+    if (hookFilled(bool(m_services.stack), "panels: the screen clear tray", "stack"))
         m_services.stack->clearAll();
     call(m_services.clearOverlay);
     call(m_services.clearAnswerCard);

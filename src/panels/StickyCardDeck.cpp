@@ -45,7 +45,7 @@ QDateTime StickyCardDeck::now() const
 
 void StickyCardDeck::play(int cue, double volume) const
 {
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "panels: the sticky cards", "cues"))
         m_services.cues->play(SoundCues::Cue(cue), volume);
 }
 

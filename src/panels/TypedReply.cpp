@@ -4,6 +4,7 @@
 #include "kit/surface/NotchCardPanel.h"
 #include "kit/surface/NotchStack.h"
 #include "kit/TextMeasure.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "voice/api/SoundCues.h"
 
@@ -38,7 +39,7 @@ void TypedReply::show(const QString& question, const QString& answer)
     m_question = question;
     m_answer = trimmed;
     Q_EMIT changed();
-    if (!m_services.stack)
+    if (!hookFilled(bool(m_services.stack), "panels: the typed reply", "stack"))
         return;
     if (!m_panel && m_services.engine) {
         m_panel = std::make_unique<NotchCardPanel>(
@@ -62,7 +63,7 @@ void TypedReply::show(const QString& question, const QString& answer)
                                       self->close();
                               },
                               m_services.stack->fittingSize(m_panel.get()));
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "panels: the typed reply", "cues"))
         m_services.cues->play(SoundCues::Cue::receive, 1.0);
 }
 
@@ -79,7 +80,7 @@ bool TypedReply::readAloud() const
 
 void TypedReply::toggleReadAloud()
 {
-    if (!m_services.preferences)
+    if (!hookFilled(bool(m_services.preferences), "panels: the typed reply", "preferences"))
         return;
     m_services.preferences->setBool(preferenceKey, !readAloud());
     Q_EMIT readAloudChanged();
@@ -97,9 +98,9 @@ QString TypedReply::markState() const
 
 void TypedReply::copy()
 {
-    if (m_services.setClipboardText)
+    if (hookFilled(bool(m_services.setClipboardText), "panels: the typed reply", "set clipboard text"))
         m_services.setClipboardText(m_answer);
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "panels: the typed reply", "cues"))
         m_services.cues->play(SoundCues::Cue::tick, 1.0);
     setCopied(true);
     // Each press has its own reset; the first to fire turns the label back.

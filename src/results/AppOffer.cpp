@@ -78,7 +78,7 @@ QDateTime AppOffer::now() const
 QHash<QString, QDateTime> AppOffer::snoozes() const
 {
     QHash<QString, QDateTime> out;
-    if (!m_services.preferences)
+    if (!hookFilled(bool(m_services.preferences), "results: the app offer", "preferences"))
         return out;
     const QJsonDocument document =
         QJsonDocument::fromJson(m_services.preferences->stringValue(QString::fromLatin1(snoozesKey)).toUtf8());
@@ -95,7 +95,7 @@ QHash<QString, QDateTime> AppOffer::snoozes() const
 
 void AppOffer::saveSnoozes(const QHash<QString, QDateTime>& snoozes) const
 {
-    if (!m_services.preferences)
+    if (!hookFilled(bool(m_services.preferences), "results: the app offer", "preferences"))
         return;
     const QDateTime current = now();
     QJsonObject object;
@@ -149,7 +149,7 @@ void AppOffer::show(const ConnectedApps::App& app)
         });
         Q_EMIT changed();
     }
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "results: the app offer", "cues"))
         m_services.cues->play(SoundCues::Cue::sparkle, 0.5);
     diagnosticLog(QStringLiteral("apps: offered ") + app.slug);
 }
@@ -177,7 +177,7 @@ void AppOffer::hide()
 {
     m_app.reset();
     dropLife();
-    if (m_services.notch)
+    if (hookFilled(bool(m_services.notch), "results: the app offer", "notch"))
         m_services.notch->dismiss(this);
     Q_EMIT changed();
 }

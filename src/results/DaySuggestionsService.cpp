@@ -65,7 +65,7 @@ QString DaySuggestionsService::slotKey(const QString& slot, const QDateTime& day
 void DaySuggestionsService::save(const QDateTime& when)
 {
     m_state.prune(when);
-    if (m_services.preferences)
+    if (hookFilled(bool(m_services.preferences), "results: the day suggestions", "preferences"))
         m_services.preferences->setString(QString::fromLatin1(stateKey), QString::fromUtf8(m_state.toJson()));
 }
 
@@ -105,7 +105,7 @@ void DaySuggestionsService::decline(const DaySuggestion& suggestion, bool never)
 
 QCoro::Task<QList<UpcomingEvent>> DaySuggestionsService::events(double within) const
 {
-    if (!m_services.upcomingMeetings)
+    if (!hookFilled(bool(m_services.upcomingMeetings), "results: the day suggestions", "upcoming meetings"))
         co_return QList<UpcomingEvent>();
     QCoro::Task<QList<UpcomingEvent>> reading = m_services.upcomingMeetings(within);
     co_return co_await std::move(reading);
@@ -128,7 +128,7 @@ void DaySuggestionsService::start()
         connect(m_services.session, &platform::SessionState::willSleep, this, [this] { m_awake = false; });
         connect(m_services.session, &platform::SessionState::systemWoke, this, [this] {
             m_awake = true;
-            if (!m_services.clock)
+            if (!hookFilled(bool(m_services.clock), "results: the day suggestions", "clock"))
                 return;
             QPointer<DaySuggestionsService> self(this);
             m_wakeTimer = m_services.clock->after(wakeDelaySeconds, [self] {
@@ -142,7 +142,7 @@ void DaySuggestionsService::start()
 
 void DaySuggestionsService::schedule()
 {
-    if (!m_services.clock)
+    if (!hookFilled(bool(m_services.clock), "results: the day suggestions", "clock"))
         return;
     QPointer<DaySuggestionsService> self(this);
     m_timer = m_services.clock->after(checkSeconds, [self] {
@@ -218,13 +218,13 @@ QCoro::Task<QList<DaySuggestion>> DaySuggestionsService::sweep(bool force)
     sources.calendar = co_await std::move(reading);
     if (!self)
         co_return QList<DaySuggestion>();
-    if (m_services.store) {
+    if (hookFilled(bool(m_services.store), "results: the day suggestions", "store")) {
         sources.meetings = m_services.store->meetings();
         sources.routines = m_services.store->settings().routines;
         sources.connectors = m_services.store->settings().connectors;
         sources.history = m_services.store->history();
     }
-    if (m_services.jobs)
+    if (hookFilled(bool(m_services.jobs), "results: the day suggestions", "jobs"))
         sources.jobs = m_services.jobs();
     const QString context = DaySuggestionContext::gather(sources, moment, m_services.formats);
 

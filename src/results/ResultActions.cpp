@@ -22,7 +22,7 @@ void ResultActions::showSettings(SettingsNavigation::Tab tab) const
 
 void ResultActions::openJobPage(const Job& job)
 {
-    if (m_hooks.openJobPage)
+    if (hookFilled(bool(m_hooks.openJobPage), "results: a card", "open job page"))
         m_hooks.openJobPage(job.id);
     else
         m_deck.jobs().openOutput(job);

@@ -36,7 +36,7 @@ void RoutineRunnerService::start()
     if (!m_observing && m_services.session) {
         m_observing = true;
         connect(m_services.session, &platform::SessionState::systemWoke, this, [this] {
-            if (!m_services.clock)
+            if (!hookFilled(bool(m_services.clock), "results: the routines", "clock"))
                 return;
             QPointer<RoutineRunnerService> self(this);
             m_wakeTimer = m_services.clock->after(wakeDelaySeconds, [self] {
@@ -50,7 +50,7 @@ void RoutineRunnerService::start()
 
 void RoutineRunnerService::schedule()
 {
-    if (!m_services.clock)
+    if (!hookFilled(bool(m_services.clock), "results: the routines", "clock"))
         return;
     QPointer<RoutineRunnerService> self(this);
     m_timer = m_services.clock->after(tickSeconds, [self] {
@@ -170,7 +170,7 @@ QCoro::Task<> RoutineRunnerService::answer(Routine routine, QDateTime now)
     if (!cloud || !cloud->canUseAgent())
         failure = unavailable;
     if (!failure && routine.useScreen) {
-        if (!m_services.capture) {
+        if (!hookFilled(bool(m_services.capture), "results: the routines", "capture")) {
             failure = QStringLiteral("The screen can't be captured.");
         } else {
             const Screenshot shot = co_await m_services.capture(screenshotPixels);

@@ -2,6 +2,7 @@
 
 #include "kit/OutsideText.h"
 #include "results/DaySuggestionsService.h"
+#include "store/DiagnosticLog.h"
 #include "voice/api/SoundCues.h"
 
 #include <QLocale>
@@ -66,7 +67,7 @@ void SuggestionOfferCard::show(const QList<DaySuggestion>& suggestions)
         });
     }
     Q_EMIT changed();
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "results: the suggestion offer", "cues"))
         m_services.cues->play(SoundCues::Cue::sparkle, 0.6);
 }
 
@@ -86,11 +87,11 @@ void SuggestionOfferCard::accept(const QString& text)
     m_problems.remove(id);
     DaySuggestionsService* suggestions = m_services.suggestions;
     if (suggestions && suggestions->accept(suggestion)) {
-        if (m_services.showBubble)
+        if (hookFilled(bool(m_services.showBubble), "results: the suggestion offer", "show bubble"))
             m_services.showBubble(QStringLiteral("Started: ") + OutsideText::isolated(suggestion.title));
         m_started.insert(id);
         Q_EMIT changed();
-        if (m_services.clock) {
+        if (hookFilled(bool(m_services.clock), "results: the suggestion offer", "clock")) {
             QPointer<SuggestionOfferCard> self(this);
             m_leaving.push_back(m_services.clock->after(leaveSeconds, [self, id] {
                 if (self)
@@ -113,7 +114,7 @@ void SuggestionOfferCard::dismiss(const QString& text, bool never)
     const DaySuggestion* found = find(id);
     if (!found)
         return;
-    if (m_services.suggestions)
+    if (hookFilled(bool(m_services.suggestions), "results: the suggestion offer", "suggestions"))
         m_services.suggestions->decline(*found, never);
     remove(id);
 }

@@ -12,6 +12,7 @@
 #include "HttpsPeer.h"
 #include "RawHttpClient.h"
 #include "KeyringDaemon.h"
+#include "LogTail.h"
 #include "OAuthPeers.h"
 #include "OpenerStandIn.h"
 #include "Prerequisite.h"
@@ -400,6 +401,7 @@ private:
     void dropComposition();
 
     std::unique_ptr<test::TempDataFolder> m_data;
+    std::optional<test::LogTail> m_log;
     Settings m_firstSettings;
     QTemporaryDir m_configFolder;
     std::unique_ptr<test::ScopedEnv> m_config;
@@ -488,6 +490,7 @@ void TestComposition::compose()
     Store& store = Store::shared();
     store.flush();
     QVERIFY(m_data->empty());
+    m_log.emplace();
     store.setHistory({});
     store.setMeetings({});
     store.setRecordings({});
@@ -545,11 +548,17 @@ void TestComposition::compose()
     m_services = m_composition->services();
 }
 
+// A step the case took that found a card's or a service's hook empty
+// fails it by that hook's name.
 void TestComposition::cleanup()
 {
     dropComposition();
     m_web.reset();
     m_peer.reset();
+    const QStringList empty =
+        m_log ? m_log->lines().filter(QStringLiteral(" hook; nothing happens")) : QStringList();
+    m_log.reset();
+    QVERIFY2(empty.isEmpty(), qPrintable(empty.join(u'\n')));
 }
 
 // What the case left running on the pool finishes, and what its windows

@@ -51,6 +51,7 @@
 #include "talk/api/AssistantController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -203,6 +204,8 @@ private Q_SLOTS:
     void aReplyLineReachesItsEffect();
     void aRoutineRunsAtItsTime();
     void anEventOnAJobPageMakesItsCalendarFile();
+    void aJobPageBlockReachesItsEffect_data();
+    void aJobPageBlockReachesItsEffect();
     void theTrayMenuTakesMeetingNotes();
     void theTrayMenuPastesTheLastResult();
 
@@ -224,6 +227,7 @@ private:
 
     QTemporaryDir m_logFolder;
     std::unique_ptr<TempDataFolder> m_data;
+    std::optional<LogTail> m_log;
     std::unique_ptr<ScopedEnv> m_config;
     std::unique_ptr<KeyringDaemon> m_keyring;
     std::unique_ptr<PulseFixture> m_pulse;
@@ -270,6 +274,7 @@ void TestWaysIn::initTestCase()
 // settings, signed in to a fresh account peer, and a composition of its own.
 void TestWaysIn::init()
 {
+    m_log.emplace();
     Store& store = Store::shared();
     store.flush();
     QVERIFY(m_data->empty({QStringLiteral("config")}));
@@ -296,10 +301,14 @@ void TestWaysIn::init()
     pointerAt({300, 600});
 }
 
+// A step the case took that found a card's or a service's hook empty
+// fails it by that hook's name.
 void TestWaysIn::cleanup()
 {
     dropComposition();
     m_peer.reset();
+    const QStringList empty = m_log->lines().filter(QStringLiteral(" hook; nothing happens"));
+    QVERIFY2(empty.isEmpty(), qPrintable(empty.join(u'\n')));
 }
 
 void TestWaysIn::compose()
@@ -528,7 +537,19 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
                                  && page->model().jobID() == std::optional<QUuid>(finished()),
                              20000);
     QTRY_VERIFY_WITH_TIMEOUT(!cardOpen(), 10000);
-    page->close();
+
+    // The page's header: its folder button hands the run's one output to
+    // the desktop's opener, its close button hides the page.
+    QString output;
+    for (const Job& job : jobs().jobs())
+        if (job.id == finished() && job.outputs.size() == 1)
+            output = QDir(jobs().folder(job)).filePath(QStringLiteral("output/") + job.outputs.first());
+    QVERIFY(QFileInfo(output).isFile());
+    m_opener->forget();
+    clickShown(QStringLiteral("folderButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(output)}, 20000);
+    clickShown(QStringLiteral("closeButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->panel()->isVisible(), 10000);
 
     // "Open folder": Scout's folder in the file manager; the card stays.
     QVERIFY(openCard());
@@ -748,6 +769,57 @@ void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
     QVERIFY(m_data->readFile(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics")).contains("SUMMARY:Dentist\r\n"));
     // The opener is handed the file's path.
     QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(file)}, 20000);
+}
+
+void TestWaysIn::aJobPageBlockReachesItsEffect_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("copied");
+    const QByteArray draft = "::draft To: ada@example.com | Subject: Plans\nSee you at 9.\n::end\n";
+    QTest::newRow("a link") << QByteArray("::link Docs | https://example.com/docs\n") << QStringLiteral("linkTitle")
+                            << QStringLiteral("https://example.com/docs") << QString();
+    QTest::newRow("a draft's mail") << draft << QStringLiteral("draftOpen")
+                                    << QStringLiteral("mailto:ada@example.com?subject=Plans&body=See%20you%20at%209.")
+                                    << QString();
+    QTest::newRow("a draft's copy") << draft << QStringLiteral("draftCopy") << QString() << QStringLiteral("See you at 9.");
+}
+
+// A block of a finished job's page, opened from its chip under the notch,
+// clicked: the link or the mail draft goes to the desktop's opener, the
+// draft's text to the clipboard.
+void TestWaysIn::aJobPageBlockReachesItsEffect()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, click);
+    QFETCH(QString, opened);
+    QFETCH(QString, copied);
+    Job trip;
+    trip.title = QStringLiteral("Plan the trip");
+    trip.brief = QStringLiteral("Plan it");
+    trip.folderName = QStringLiteral("plan-the-trip");
+    trip.status = Job::Status::done;
+    trip.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+    trip.finished = QDateTime::currentDateTimeUtc();
+    trip.summary = QStringLiteral("Planned.");
+    QVERIFY(QDir().mkpath(m_data->file(QStringLiteral("jobs/plan-the-trip/output"))));
+    m_data->writeFile(QStringLiteral("jobs/plan-the-trip/page.md"), "# Plan the trip\n" + block);
+    m_data->writeFile(QStringLiteral("jobs/jobs.json"), Job::encodeList({trip}));
+    dropComposition();
+    compose();
+    launch();
+    QGuiApplication::clipboard()->clear();
+    QTRY_VERIFY_WITH_TIMEOUT(jobListed(QStringLiteral("Plan the trip")), 20000);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pointerAt(QPoint(screen.center().x(), screen.top() + 2));
+    clickShown(QStringLiteral("earlier:Plan the trip"));
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(click), 30000);
+    clickShown(click);
+    if (!opened.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(opened)}, 20000);
+    if (!copied.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), copied, 20000);
 }
 
 void TestWaysIn::pickFromTheTrayMenu(const QString& title)

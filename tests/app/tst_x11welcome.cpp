@@ -175,6 +175,8 @@ private Q_SLOTS:
     void returnInAFieldDoesWhatItsButtonDoes();
     void theMarkShowsItsRing_data();
     void theMarkShowsItsRing();
+    void thePermissionGuideStandsBesideTheWelcome_data();
+    void thePermissionGuideStandsBesideTheWelcome();
     void everyDeskCardShowsItsWholeText_data();
     void everyDeskCardShowsItsWholeText();
     void closedWindowsGoAndComeBack_data();
@@ -467,6 +469,41 @@ void TestX11Welcome::theMarkShowsItsRing()
     QQuickItem* guideMark = nullptr;
     QTRY_VERIFY((guideMark = test::findItem(panel->contentItem(), QStringLiteral("guideMark"))));
     QTRY_VERIFY_WITH_TIMEOUT(ringShows(guideMark, Qt::white), 10000);
+}
+
+void TestX11Welcome::thePermissionGuideStandsBesideTheWelcome_data()
+{
+    compositorRows();
+}
+
+// The guide opens wholly on the screen and clear of the welcome's frame,
+// its own pixels showing beside the welcome's.
+void TestX11Welcome::thePermissionGuideStandsBesideTheWelcome()
+{
+    QFETCH(bool, composited);
+    compositor(composited);
+    QQuickWindow* welcome = openWelcome();
+    QVERIFY(welcome);
+    m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
+    PermissionGuidePanel& guide = m_composition->onboarding().guidePanel();
+    QTRY_VERIFY(guide.window() && guide.window()->isExposed());
+    auto* panel = qobject_cast<QQuickWindow*>(guide.window());
+    QVERIFY(panel);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect shown;
+    QRect welcomeFrame;
+    const auto placed = [&] {
+        shown = g_server->windowGeometry(panel->winId());
+        welcomeFrame = g_server->windowGeometry(welcome->winId()).marginsAdded(welcome->frameMargins());
+        return shown == panel->geometry() && area.contains(shown) && !shown.intersects(welcomeFrame);
+    };
+    QTRY_VERIFY2(placed(), qPrintable(QStringLiteral("guide %1,%2 %3×%4, welcome %5,%6 %7×%8")
+                                          .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                          .arg(welcomeFrame.x()).arg(welcomeFrame.y())
+                                          .arg(welcomeFrame.width()).arg(welcomeFrame.height())));
+    const QPoint middle(shown.width() / 2, shown.height() / 2);
+    const QColor drawn = panel->grabWindow().pixelColor(middle);
+    QTRY_VERIFY2(near(QColor(test::screenPixel(shown.topLeft() + middle)), drawn, 20), qPrintable(drawn.name()));
 }
 
 void TestX11Welcome::everyDeskCardShowsItsWholeText_data()

@@ -5,6 +5,7 @@
 #include "Prerequisite.h"
 #include "ViewProbe.h"
 #include "PrivateDesktop.h"
+#include "ScreenPixels.h"
 #include "XServer.h"
 
 #include "jobpage/PageKit.h"
@@ -105,6 +106,8 @@ class TestPageWindow : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void placeSizeAndDesktops();
+    void opensApartFromAShownWindow_data();
+    void opensApartFromAShownWindow();
     void staysAboveAndResetsOnReopen();
     void typingReachesTheComposer();
     void cornersFollowTheCompositor();
@@ -146,6 +149,53 @@ void TestPageWindow::placeSizeAndDesktops()
     f.page->close();
 }
 
+void TestPageWindow::opensApartFromAShownWindow_data()
+{
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("without a compositor") << false;
+    QTest::newRow("with a compositor") << true;
+}
+
+// A window already stands at the top right where the page would go: the
+// page opens wholly on the screen beside it, and both show.
+void TestPageWindow::opensApartFromAShownWindow()
+{
+    QFETCH(bool, composited);
+    if (composited) {
+        QVERIFY(server->startCompositor());
+        QTRY_VERIFY_WITH_TIMEOUT(m_shaping->compositing(), 5000);
+    }
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QColor green(0x20, 0xa0, 0x40);
+    SolidBackdrop other(green, QRect(area.right() - 499, area.top(), 500, 420));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QTRY_COMPARE(placeOf(other), other.geometry());
+
+    PageFixture f;
+    f.make(&m_engine, m_shaping.get());
+    const Job job = f.start(QStringLiteral("Trip"));
+    f.page->open(job.id);
+    NotchCardPanel* panel = f.page->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QTRY_COMPARE(placeOf(*panel), panel->geometry());
+    const QRect frame = placeOf(*panel).marginsAdded(panel->frameMargins());
+    const QString seen = QStringLiteral("page %1,%2 %3×%4 beside %5,%6")
+                             .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                             .arg(other.x()).arg(other.y());
+    QVERIFY2(area.contains(frame), qPrintable(seen));
+    QVERIFY2(!frame.intersects(placeOf(other)), qPrintable(seen));
+    QCOMPARE(panel->size(), QSize(JobPageWindow::width, JobPageWindow::height));
+    QTRY_VERIFY(near(rootPixel(placeOf(*panel).topLeft() + QPoint(300, 300)), PageKit::paper(), 20));
+    QVERIFY(near(rootPixel(placeOf(other).center()), green, 20));
+    f.page->close();
+    QTRY_VERIFY(!panel->isVisible());
+    if (composited) {
+        server->stopCompositor();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_shaping->compositing(), 5000);
+    }
+}
+
 void TestPageWindow::staysAboveAndResetsOnReopen()
 {
     PageFixture f;
@@ -174,9 +224,10 @@ void TestPageWindow::staysAboveAndResetsOnReopen()
     QTest::qWait(100);
     QCOMPARE(placeOf(*panel), moved);
 
-    // Closed and opened again: back in place at 600 × 680.
+    // Closed and opened again, the other window gone: back in place at 600 × 680.
     f.page->close();
     QTRY_VERIFY(!panel->isVisible());
+    other.hide();
     f.page->open(first.id);
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

@@ -167,6 +167,36 @@ private Q_SLOTS:
         QVERIFY(permissionReasons(QStringLiteral("Screen & System Audio Recording"), {true, false, false}).isEmpty());
     }
 
+    // Beside the welcome (centred, in its frame) on a screen with a panel
+    // along its top: wholly on the screen at every size, and clear of the
+    // welcome where the screen has the room.
+    void theGuideKeepsOnTheScreenBesideTheWelcome_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("1280×720") << QSize(1280, 720) << false;
+        QTest::newRow("1366×768") << QSize(1366, 768) << false;
+        QTest::newRow("1440×900") << QSize(1440, 900) << true;
+        QTest::newRow("1600×900") << QSize(1600, 900) << true;
+        QTest::newRow("1920×1080") << QSize(1920, 1080) << true;
+        QTest::newRow("2560×1440") << QSize(2560, 1440) << true;
+    }
+    void theGuideKeepsOnTheScreenBesideTheWelcome()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, apart);
+        const QRect area(QPoint(0, 27), QSize(screen.width(), screen.height() - 27));
+        const QSize welcome(808, 676);
+        const QRect welcomeFrame(area.center() - QPoint(welcome.width() / 2, welcome.height() / 2), welcome);
+        for (const QSize& guide : {QSize(300, 216), QSize(300, 420)}) {
+            const QRect placed = PermissionGuidePanel::place(area, guide, {welcomeFrame});
+            QCOMPARE(placed.size(), guide);
+            QVERIFY(area.contains(placed));
+            if (apart)
+                QVERIFY(!placed.intersects(welcomeFrame));
+        }
+    }
+
     void theCardShowsTheGuide()
     {
         auto guide = make(&m_engine);
@@ -175,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->width(), 300);
-        QCOMPARE(window->geometry().topLeft(), PermissionGuidePanel::place(QRect(0, 0, 1920, 1080), window->size()));
+        QCOMPARE(window->geometry(), QRect(QPoint(1920 - 30 - 300, 540 - window->height()), window->size()));
         QCOMPARE(window->geometry().bottom() + 1, 540);
         QQuickItem* root = window->contentItem();
         QCOMPARE(findItem(root, QStringLiteral("guideTitle"))->property("text").toString(),

@@ -91,6 +91,13 @@ Finder element(const QStringList& types)
 constexpr const char* outsideFields =
     "name|title|app|appName|fileName|calendarName|jobTitle|helperName|eventTitle|meetingTitle";
 
+// A member's field tested alone, `if (m_hooks.open)` or `if (!m_in.open)`,
+// but where the next statement fills it with a default.
+Finder silentHookSkip()
+{
+    return matching(R"(\bif\s*\(\s*!?(m_\w+\.\w+)\s*\)(?!\s*\{?\s*\1\s*=[^=]))");
+}
+
 QList<Rule> rules()
 {
     const QStringList cpp{QStringLiteral(".cpp"), QStringLiteral(".h")};
@@ -107,7 +114,7 @@ QList<Rule> rules()
     const QString qmlField = QStringLiteral("[A-Za-z_][\\w.]*\\.(?:") + fields + QStringLiteral(")\\b");
     const QString qmlLiteral = QStringLiteral(R"("[^"\n]*")");
     const QString plus = QStringLiteral("\\s*\\+\\s*");
-    return {
+    QList<Rule> all{
         // QCoro 0.8's signal awaiter calls through a freed awaiter when a
         // queued emission comes after its wait ended.
         {QStringLiteral("signal wait"), QStringLiteral("SignalWait"), cpp,
@@ -223,6 +230,12 @@ QList<Rule> rules()
         {QStringLiteral("window placed by hand"), QStringLiteral("WindowPlace"), cpp,
          matching(R"(\bsetPosition\s*\([^;]*\bcenter\s*\(\s*\))"), {QStringLiteral("src/kit/WindowPlace.cpp")},
          QRegularExpression(QString()), QStringLiteral("src/")},
+        // A window set by its own arithmetic on the usable area, in a file
+        // that reads that area (the centred form is the rule above).
+        {QStringLiteral("window placed by hand"), QStringLiteral("WindowPlace"), cpp,
+         matching(R"(\bset(?:Geometry|Position)\s*\((?![^;]*(?:WindowPlace::|\bcenter\s*\())[^;]*\b(?:area|visible|availableGeometry)\b)"),
+         {QStringLiteral("src/kit/WindowPlace.cpp")}, QRegularExpression(QStringLiteral(R"(\bavailableGeometry\s*\(|\bscreenArea\b)")),
+         QStringLiteral("src/")},
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"), cpp,
@@ -240,6 +253,13 @@ QList<Rule> rules()
           QStringLiteral("src/platform/audio/PulseStreamVolumes.cpp"),
           QStringLiteral("src/platform/systemaudio/PulseSystemAudioTap.cpp")}},
     };
+    // A hook found empty and skipped without a word, in the folders of the
+    // cards, panels and services that take hooks: the step the user took
+    // does nothing and nothing names why.
+    for (const char* folder : {"src/cards/", "src/jobpage/", "src/jobs/", "src/meetings", "src/panels/", "src/results/"})
+        all.append({QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
+                    {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QLatin1String(folder)});
+    return all;
 }
 
 QStringList sourcesUnder(const QString& root)
@@ -469,9 +489,27 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                      "window.setPosition(area.center().x() - 10, area.top());\n"},
                 {"src/a/Fine.cpp", "WindowPlace::put(*m_window, centre, centre - QPoint(w / 2, h / 2));\n"
                                    "m_window->setPosition(anchor);\nconst QPoint c = area.center();\n"},
-                {"tests/a/tst_a.cpp", "window.setPosition(area.center());\n"}}
-        << QStringList{"src/a/Window.cpp:2: window placed by hand outside WindowPlace",
+                {"tests/a/tst_a.cpp", "window.setPosition(area.center());\n"},
+                {"src/a/Panel.cpp", "const QRect area = screen->availableGeometry();\n"
+                                    "m_panel->setGeometry(area.right() + 1 - width - inset, area.top() + inset, w, h);\n"
+                                    "m_panel->setGeometry(QRect(place(area, size), size));\n"
+                                    "m_panel->setGeometry(WindowPlace::place(frame, area, {}));\n"},
+                {"src/a/Rim.cpp", "window->setGeometry(area.toAlignedRect());\n"}}
+        << QStringList{"src/a/Panel.cpp:2: window placed by hand outside WindowPlace",
+                       "src/a/Panel.cpp:3: window placed by hand outside WindowPlace",
+                       "src/a/Window.cpp:2: window placed by hand outside WindowPlace",
                        "src/a/Window.cpp:3: window placed by hand outside WindowPlace"};
+    QTest::newRow("silent hook skips")
+        << Tree{{"src/jobs/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\nif (!m_services.copy)\n    return;\n"
+                                      "if (hookFilled(bool(m_hooks.open), \"jobs\", \"open\"))\n    m_hooks.open(id);\n"
+                                      "if (!m_services.now)\n    m_services.now = [] { return 0; };\n"},
+                {"src/meetings/ui/Page.cpp", "if (m_in.showAccount) {\n    m_in.showAccount();\n}\n"},
+                {"src/panels/Draft.cpp", "if (!m_services.copyText)\n    return;\n"},
+                {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"}}
+        << QStringList{"src/jobs/Card.cpp:1: silent hook skip outside hookFilled",
+                       "src/jobs/Card.cpp:3: silent hook skip outside hookFilled",
+                       "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled",
+                       "src/panels/Draft.cpp:1: silent hook skip outside hookFilled"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

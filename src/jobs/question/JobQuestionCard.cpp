@@ -7,6 +7,7 @@
 #include "kit/OutsideText.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "kit/surface/NotchStack.h"
+#include "store/DiagnosticLog.h"
 #include "voice/api/SoundCues.h"
 
 #include <QJsonValue>
@@ -64,11 +65,11 @@ void JobQuestionCard::present(const Item& item)
     openVoiceWindow();
     Q_EMIT changed();
     showPanel();
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "jobs: the question card", "show bubble"))
         m_services.showBubble(item.question.ask, true);
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "jobs: the question card", "cues"))
         m_services.cues->play(SoundCues::Cue::needsYou, 0.7);
-    if (m_services.traceRim)
+    if (hookFilled(bool(m_services.traceRim), "jobs: the question card", "trace rim"))
         m_services.traceRim(2);
     QPointer<JobQuestionCard> self(this);
     const QUuid id = item.id;
@@ -160,7 +161,7 @@ void JobQuestionCard::speak(const Item& item)
         return;
     if (m_services.stayQuiet && m_services.stayQuiet())
         return;
-    if (m_services.voice)
+    if (hookFilled(bool(m_services.voice), "jobs: the question card", "voice"))
         m_services.voice->speak(OutsideText::isolated(item.jobTitle) + QStringLiteral(" needs you. ")
                                 + item.question.ask);
 }
@@ -190,7 +191,7 @@ void JobQuestionCard::answer(const Item& item, const QString& text)
 {
     const bool taken = m_services.answer && m_services.answer(item.jobID, text);
     if (taken) {
-        if (m_services.log)
+        if (hookFilled(bool(m_services.log), "jobs: the question card", "log"))
             m_services.log(text.isEmpty() ? QStringLiteral("job question skipped")
                                           : QStringLiteral("job question answered (%1 chars)").arg(Graphemes::count(text)));
         advance();
@@ -207,7 +208,7 @@ void JobQuestionCard::advance()
 {
     m_voice.reset();
     closeVoiceWindow();
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "jobs: the question card", "show bubble"))
         m_services.showBubble(QString(), false);
     m_failed = false;
     m_typed.clear();

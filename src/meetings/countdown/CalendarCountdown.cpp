@@ -23,7 +23,7 @@ CalendarCountdown::CalendarCountdown(Services services, QObject* parent)
 
 CalendarCountdown::~CalendarCountdown()
 {
-    if (m_services.notch)
+    if (hookFilled(bool(m_services.notch), "meetings: the countdown", "notch"))
         m_services.notch->dismiss(this);
 }
 
@@ -91,11 +91,11 @@ void CalendarCountdown::show(const UpcomingMeeting& meeting)
     m_meeting = meeting;
     m_now = now();
     updateLook();
-    if (m_services.notch)
+    if (hookFilled(bool(m_services.notch), "meetings: the countdown", "notch"))
         m_services.notch->present(this, view(), NotchStack::Slot::Countdown, OutsideText::isolated(meeting.title), nullptr);
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "meetings: the countdown", "cues"))
         m_services.cues->play(SoundCues::Cue::notice, 1.0);
-    if (m_services.traceRim)
+    if (hookFilled(bool(m_services.traceRim), "meetings: the countdown", "trace rim"))
         m_services.traceRim(2);
     m_tick.start();
     diagnosticLog(QStringLiteral("countdown: shown") + (meeting.joinUrl ? QStringLiteral(" with a join link") : QString()));
@@ -116,7 +116,7 @@ void CalendarCountdown::hide()
 {
     m_tick.stop();
     m_meeting.reset();
-    if (m_services.notch)
+    if (hookFilled(bool(m_services.notch), "meetings: the countdown", "notch"))
         m_services.notch->dismiss(this);
     Q_EMIT lookChanged();
 }
