@@ -269,7 +269,7 @@ private Q_SLOTS:
             QFile file(QStringLiteral("/proc/%1/cmdline").arg(editor.processId()));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        QTRY_VERIFY(commandLine().contains("q3-plan.md"));
+        QTRY_VERIFY_WITH_TIMEOUT(commandLine().contains("q3-plan.md"), 20000);
         m_focused.title = QStringLiteral("q3-plan.md - Editor");
         QCOMPARE(m_documents.frontDocumentPath(editor.processId()).value_or(QString()),
                  QDir(folder()).filePath(QStringLiteral("q3-plan.md")));

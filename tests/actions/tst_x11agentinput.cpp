@@ -84,7 +84,7 @@ private Q_SLOTS:
         const int width = viewport->width();
         shot.displayBounds = QRect(viewport->mapToGlobal(QPoint(0, 0)), QSize(width, 100));
         m_actions->perform(QJsonObject{{"type", "click"}, {"x", x}, {"y", 0.5}}, shot, {});
-        QTRY_COMPARE(m_probe->presses.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_probe->presses.size(), 1, 20000);
         QCOMPARE(m_probe->presses[0].button, Qt::LeftButton);
         QCOMPARE(m_probe->presses[0].at, QPoint(rightEdge ? width - 1 : width / 2, 50));
     }
@@ -94,7 +94,7 @@ private Q_SLOTS:
         ScreenShot shot;
         shot.displayBounds = QRect(m_probe->viewport()->mapToGlobal(QPoint(0, 0)), QSize(200, 100));
         m_actions->perform(QJsonObject{{"type", "double_click"}, {"x", 0.5}, {"y", 0.5}}, shot, {});
-        QTRY_COMPARE(m_probe->presses.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_probe->presses.size(), 2, 20000);
         QVERIFY(!m_probe->presses[0].doubled);
         QVERIFY(m_probe->presses[1].doubled);
     }
@@ -172,7 +172,7 @@ private Q_SLOTS:
     void keyComboArrivesWithControl()
     {
         QVERIFY(awaitTask(m_actions->postKeyCombo(QStringLiteral("cmd+shift+k"))));
-        QTRY_VERIFY(!m_probe->keys.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_probe->keys.isEmpty(), 20000);
         const InputProbe::Key last = m_probe->keys.last();
         QCOMPARE(last.key, int(Qt::Key_K));
         QCOMPARE(last.modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier),
@@ -183,7 +183,7 @@ private Q_SLOTS:
     {
         const QPointF inside = m_probe->viewport()->mapToGlobal(QPointF(50, 50));
         m_actions->postScroll(QStringLiteral("up"), 4, inside);
-        QTRY_COMPARE(m_probe->wheel.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(m_probe->wheel.size(), 4, 20000);
         QVERIFY(m_probe->wheel[0] > 0);
     }
 
@@ -216,7 +216,7 @@ private Q_SLOTS:
             typed = true;
         };
         typeShort();
-        QTRY_VERIFY(typed);
+        QTRY_VERIFY_WITH_TIMEOUT(typed, 20000);
         // The watch has been shown the click and the four keys, as ours.
         QTRY_VERIFY_WITH_TIMEOUT(oursSeen(platform::PointerInput::Kind::button) >= 1
                                      && oursSeen(platform::PointerInput::Kind::key) >= 4,

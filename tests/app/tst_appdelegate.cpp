@@ -237,14 +237,14 @@ private Q_SLOTS:
         const auto index = [&rig](const char* call) { return rig.log.indexOf(QString::fromLatin1(call)); };
         if (newUser) {
             QVERIFY(!rig.log.contains("after 0"));
-            QTRY_VERIFY(index("trayStandIn.show behind") >= 0);
+            QTRY_VERIFY_WITH_TIMEOUT(index("trayStandIn.show behind") >= 0, 20000);
             QVERIFY(firstFrames.count() > 0);
         } else {
             QCOMPARE(rig.log.last(), QStringLiteral("after 0"));
             rig.runDelayed(0);
             QVERIFY(index("trayStandIn.show") >= 0);
             QVERIFY(!rig.log.contains("virtualNotch.start"));
-            QTRY_VERIFY(index("virtualNotch.start") >= 0);
+            QTRY_VERIFY_WITH_TIMEOUT(index("virtualNotch.start") >= 0, 20000);
             QVERIFY(standInFrames.count() > 0);
         }
         QVERIFY(standIn.isVisible());

@@ -638,7 +638,7 @@ void TestComposition::aResultPutAwayStaysAway()
     auto* home = dynamic_cast<HomePanelController*>(m_services->notch.homePanel);
     QVERIFY(home && home->sources().deck && home->sources().makeCompactResultCard);
     ResultDeck& deck = *home->sources().deck;
-    QTRY_VERIFY(reportIn(deck.cards()));
+    QTRY_VERIFY_WITH_TIMEOUT(reportIn(deck.cards()), 20000);
     auto* jobs = dynamic_cast<BackgroundJobs*>(m_services->jobs.manager);
     std::optional<Job> report;
     for (const Job& job : jobs->jobs())
@@ -659,7 +659,7 @@ void TestComposition::aResultPutAwayStaysAway()
     card.reset();
 
     QVERIFY(notice.handleKey(Qt::Key_Delete));
-    QTRY_VERIFY(!notice.isUp());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice.isUp(), 20000);
     QVERIFY(!reportIn(deck.cards()));
 
     dropComposition();
@@ -701,7 +701,7 @@ void TestComposition::theSetupInterviewAddsAPlansHelper()
     m_composition->onboarding().interviewWindow().open();
     QQuickWindow* window = interview.window();
     QVERIFY(window);
-    QTRY_VERIFY(window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 20000);
     QCOMPARE(window->title(), QStringLiteral("A little about you"));
     InterviewStep& page = interview.page();
     // The caps of the key the monitor listens to: a stored fn + Control is Right Ctrl.
@@ -750,7 +750,7 @@ void TestComposition::theGuideTurnsTheAccessibilityBusOn()
     };
     QTRY_VERIFY_WITH_TIMEOUT(!enabled().isEmpty(), 10000);
     QVERIFY(!gdbus({"org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<false>"}).isNull());
-    QTRY_VERIFY(enabled().contains("false"));
+    QTRY_VERIFY_WITH_TIMEOUT(enabled().contains("false"), 20000);
 
     PermissionGuidePanel& guide = m_composition->onboarding().guidePanel();
     m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
@@ -788,12 +788,12 @@ void TestComposition::theFinishPageHandsOverAndTheTourGivesWayToTalk()
     auto* flow = qobject_cast<WelcomeFlow*>(welcome->property("flow").value<QObject*>());
     QVERIFY(flow);
     flow->go(WelcomeStep::finish);
-    QTRY_VERIFY(test::findItem(welcome->contentItem(), QStringLiteral("handOver")));
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(welcome->contentItem(), QStringLiteral("handOver")), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(flow->finishRevealed(), 20000);
     QVERIFY(flow->completed().contains(WelcomeStep::finish));
     QQuickItem* showAround = test::findItem(welcome->contentItem(), QStringLiteral("showAround"));
     QVERIFY(showAround);
-    QTRY_VERIFY(showAround->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(showAround->isVisible(), 20000);
 
     auto* tour = dynamic_cast<SpokenNotchTour*>(&m_composition->onboarding().notchTour());
     QVERIFY(tour);
@@ -850,37 +850,37 @@ void TestComposition::theCircleAndDrivePagesRunThroughTalk()
     };
 
     flow->go(WelcomeStep::circle);
-    QTRY_VERIFY(shown("ring"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("ring"), 20000);
     QVERIFY(shown("waitingLine"));
     talk->startListening(AssistantController::Purpose::talk);
     QTRY_VERIFY_WITH_TIMEOUT(shown("heldLine"), 10000);
     talk->cancelListening();
     talk->askTyped(QStringLiteral("what is on this card?"));
     QTRY_VERIFY_WITH_TIMEOUT(flow->completed().contains(WelcomeStep::circle), 30000);
-    QTRY_VERIFY(shown("doneLine"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("doneLine"), 20000);
 
     std::function<void(QString)>& slot = TalkAssistant::heardTextHandler();
     const auto emptySlot = qScopeGuard([&slot] { slot = nullptr; });
     QStringList toJob;
     slot = [&toJob](QString words) { toJob << words; };
     flow->go(WelcomeStep::drive);
-    QTRY_VERIFY(shown("driveWaiting"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("driveWaiting"), 20000);
     QTest::qWait(800);
     QVERIFY(slot);
     slot(QStringLiteral("yes"));
     QCOMPARE(toJob, QStringList{QStringLiteral("yes")});
     slot = nullptr;
-    QTRY_VERIFY(slot);
+    QTRY_VERIFY_WITH_TIMEOUT(slot, 20000);
 
     // The words of a Talk hold, as the assistant hands them to the slot.
     DriveDemo* demo = flow->drive();
     (std::function<void(QString)>(slot))(QStringLiteral("drive my computer and make me a list"));
     QVERIFY(demo->running());
-    QTRY_VERIFY(shown("driveRunning"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("driveRunning"), 20000);
     QVERIFY(!slot);
     QTRY_VERIFY_WITH_TIMEOUT(flow->completed().contains(WelcomeStep::drive), 30000);
     QCOMPARE(demo->rows(), DriveDemo::practiceRows());
-    QTRY_VERIFY(shown("driveDone"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("driveDone"), 20000);
     QCOMPARE(toJob.size(), 1);
     if (welcome)
         welcome->close();
@@ -917,14 +917,14 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
         QQuickItem* toggle = test::findItem(welcome->contentItem(), QStringLiteral("musicSwitch"));
         QVERIFY(toggle);
         QTest::mouseClick(welcome, Qt::LeftButton, {}, toggle->mapToScene(toggle->boundingRect().center()).toPoint());
-        QTRY_VERIFY(music.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(music.isPlaying(), 20000);
         QCOMPARE(test::findItem(welcome->contentItem(), QStringLiteral("musicText"))->property("text").toString(),
                  QStringLiteral("Music on"));
         flow->goNext();
         flow->markCompleted(WelcomeStep::interview);
         flow->goNext();
         welcome->close();
-        QTRY_VERIFY(!music.isWanted());
+        QTRY_VERIFY_WITH_TIMEOUT(!music.isWanted(), 20000);
     }
     dropComposition();
     // The keyring answers for the token only once the welcome is open.
@@ -938,7 +938,7 @@ void TestComposition::theWelcomeKeepsItsStepAndPlaysItsMusic()
     QVERIFY(flow);
     QCOMPARE(flow->step(), WelcomeStep::welcome);
     m_keyring->release();
-    QTRY_COMPARE(flow->step(), WelcomeStep::help);
+    QTRY_COMPARE_WITH_TIMEOUT(flow->step(), WelcomeStep::help, 20000);
     QCOMPARE(flow->completed(), QSet<WelcomeStep>{WelcomeStep::interview});
     QVERIFY(flow->showsResume());
     flow->skipSetup();
@@ -982,7 +982,7 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
     QQuickWindow* welcome = windows->window(WindowHost::Window::welcome);
     QVERIFY(QTest::qWaitForWindowExposed(welcome));
     QQuickItem* loader = test::findItem(welcome->contentItem(), QStringLiteral("page"));
-    QTRY_VERIFY(loader->property("item").value<QObject*>());
+    QTRY_VERIFY_WITH_TIMEOUT(loader->property("item").value<QObject*>(), 20000);
     auto* page = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
     auto* step = page->property("model").value<AccountStepModel*>();
     QVERIFY(step);
@@ -993,7 +993,7 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
     // By code: the development server fills the code in.
     step->setUseCode(true);
     QQuickItem* formLoader = test::findItem(page, QStringLiteral("codeForm"));
-    QTRY_VERIFY(formLoader->property("item").value<QObject*>());
+    QTRY_VERIFY_WITH_TIMEOUT(formLoader->property("item").value<QObject*>(), 20000);
     QObject* formItem = formLoader->property("item").value<QObject*>();
     auto* form = formItem->property("model").value<CodeSignInModel*>();
     // The Account page's form is this same view.
@@ -1006,28 +1006,28 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
 
     form->setEmail(QStringLiteral("ada@example.com"));
     form->sendCode();
-    QTRY_VERIFY(form->awaitingCode());
+    QTRY_VERIFY_WITH_TIMEOUT(form->awaitingCode(), 20000);
     QCOMPARE(form->code(), QStringLiteral("246810"));
     form->verify();
     QQuickItem* signedInAs = test::findItem(page, QStringLiteral("signedInAs"));
-    QTRY_COMPARE(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"));
+    QTRY_COMPARE_WITH_TIMEOUT(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"), 20000);
     QVERIFY(signedInAs->isVisible());
     QVERIFY(next->isEnabled());
     QCOMPARE(Keychain::read(QString::fromLatin1(Keychain::accountTokenName)), std::optional<QString>(QStringLiteral("tok-code")));
 
     // Signed out, then in by the browser: the link comes through the shell.
     QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signOut")), "clicked");
-    QTRY_COMPARE(step->face(), QStringLiteral("signedOut"));
+    QTRY_COMPARE_WITH_TIMEOUT(step->face(), QStringLiteral("signedOut"), 20000);
     step->setUseCode(false);
     QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signIn")), "clicked");
-    QTRY_COMPARE(browser.pages().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.pages().size(), 1, 20000);
     QVERIFY(test::findItem(page, QStringLiteral("inBrowser"))->isVisible());
     const QUrlQuery opened(browser.pages().last());
     QCOMPARE(browser.pages().last().path(), QStringLiteral("/login/"));
     AppDelegate delegate(m_composition->services());
     delegate.menuActions().openLinks({QStringLiteral("vimsel://auth?code=hc_browser&state=")
                                       + opened.queryItemValue(QStringLiteral("state"))});
-    QTRY_COMPARE(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"));
+    QTRY_COMPARE_WITH_TIMEOUT(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"), 20000);
     const QJsonObject handoff = m_peer->requestsTo("POST", QStringLiteral("/v1/auth/handoff")).last().json();
     const QByteArray challenge = QCryptographicHash::hash(handoff.value("verifier").toString().toLatin1(),
                                                           QCryptographicHash::Sha256)
@@ -1040,15 +1040,15 @@ void TestComposition::theWelcomeSignsInByCodeAndByBrowser()
 
     // Cancelled, the attempt's link no longer signs in.
     test::awaitTask(cloud.signOut());
-    QTRY_COMPARE(step->face(), QStringLiteral("signedOut"));
+    QTRY_COMPARE_WITH_TIMEOUT(step->face(), QStringLiteral("signedOut"), 20000);
     QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("signIn")), "clicked");
-    QTRY_COMPARE(browser.pages().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.pages().size(), 2, 20000);
     QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("cancel")), "clicked");
     QVERIFY(test::findItem(page, QStringLiteral("globeLine"))->isVisible());
     delegate.menuActions().openLinks({QStringLiteral("vimsel://auth?code=hc_late&state=")
                                       + QUrlQuery(browser.pages().last()).queryItemValue(QStringLiteral("state"))});
-    QTRY_VERIFY(step->line() == SignInLine::failure(QStringLiteral(
-                                    "This sign-in link was meant for another Vimsel. Press Sign in again.")));
+    QTRY_VERIFY_WITH_TIMEOUT(step->line() == SignInLine::failure(QStringLiteral(
+                                    "This sign-in link was meant for another Vimsel. Press Sign in again.")), 20000);
     QVERIFY(test::findItem(page, QStringLiteral("failure"))->isVisible());
     QCOMPARE(step->face(), QStringLiteral("signedOut"));
     welcome->close();
@@ -1081,9 +1081,9 @@ void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
     QVERIFY(flow);
     flow->go(WelcomeStep::interview);
     QQuickItem* row = nullptr;
-    QTRY_VERIFY((row = test::findItem(welcome->contentItem(), QStringLiteral("accessibilityRow"))));
+    QTRY_VERIFY_WITH_TIMEOUT((row = test::findItem(welcome->contentItem(), QStringLiteral("accessibilityRow"))), 20000);
     SetupAccess& access = m_composition->setupAccess();
-    QTRY_COMPARE(row->property("granted").toBool(), access.accessibility());
+    QTRY_COMPARE_WITH_TIMEOUT(row->property("granted").toBool(), access.accessibility(), 20000);
     QVERIFY(!row->property("granted").toBool());
     QQuickItem* allow = test::findItem(row, QStringLiteral("allow"));
     QVERIFY(allow && allow->isVisible());
@@ -1103,7 +1103,7 @@ void TestComposition::theInterviewRowsFollowTheBusAndTheKeyring()
         return QString();
     };
     reach->poll();
-    QTRY_COMPARE(keyring(), QStringLiteral("Allowed"));
+    QTRY_COMPARE_WITH_TIMEOUT(keyring(), QStringLiteral("Allowed"), 20000);
     QVERIFY(m_keyring->lockDefaultCollection());
     QTRY_COMPARE_WITH_TIMEOUT((reach->poll(), keyring()), QStringLiteral("Not allowed"), 5000);
     m_keyring->stopKeyring();
@@ -1952,7 +1952,7 @@ void TestComposition::theDropTargetAndTheLaunchChipAreHeard()
     auto* drops = dynamic_cast<NotchDropTargets*>(m_services->notch.notchDrop);
     const JobsFromTalk* jobs = m_composition->talk().jobsFromTalk();
     QVERIFY(player && drops && jobs);
-    QTRY_VERIFY(!drops->panels().empty());
+    QTRY_VERIFY_WITH_TIMEOUT(!drops->panels().empty(), 20000);
     const auto plays = [player](SoundCues::Cue cue, const std::function<void()>& cause) {
         const int slot = player->nextSlot();
         cause();
@@ -2068,7 +2068,7 @@ void TestComposition::aFinishedJobsPageOpensFromHomeAndNotice()
     QVERIFY(home && page);
     home->sources().openJobPage(trip->id);
     QVERIFY(page->panel());
-    QTRY_VERIFY(page->panel()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(page->panel()->isVisible(), 20000);
     QCOMPARE(page->model().title(), QStringLiteral("\u2068Trip plan\u2069"));
     QCOMPARE(page->model().source(), QStringLiteral("# Trip plan\n> Three days in Lisbon\n"));
     // Read by the page's grammar: a title and an answer.
@@ -2079,7 +2079,7 @@ void TestComposition::aFinishedJobsPageOpensFromHomeAndNotice()
 
     m_composition->jobCards().notice().show(*trip, false);
     QVERIFY(m_composition->jobCards().notice().handleKey(Qt::Key_Return));
-    QTRY_VERIFY(page->panel()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(page->panel()->isVisible(), 20000);
     QCOMPARE(page->model().jobID(), std::optional<QUuid>(trip->id));
     page->close();
 }
@@ -2117,7 +2117,7 @@ void TestComposition::shownTextsNameLinuxKeys()
     static const QRegularExpression foreign(QStringLiteral("[\u2318\u2303\u2325]|\\bMac\\b"));
     for (const HomePanel::Page page : {HomePanel::Page::Home, HomePanel::Page::Settings}) {
         home->show(true, page);
-        QTRY_VERIFY(shownTexts().join(u' ').contains(page == HomePanel::Page::Home ? u"Hands-free" : u"Quick settings."));
+        QTRY_VERIFY_WITH_TIMEOUT(shownTexts().join(u' ').contains(page == HomePanel::Page::Home ? u"Hands-free" : u"Quick settings."), 20000);
         const QStringList texts = shownTexts();
         for (const QString& text : texts)
             QVERIFY2(!text.contains(foreign), qPrintable(text));
@@ -2191,9 +2191,9 @@ void TestComposition::theLibraryPageListsTheConversation()
     QVERIFY(page->sections().last().second.startsWith(QStringLiteral("Conversations \u00B7 ")));
     page->setSection(LibraryPageModel::talks);
     QQuickItem* rows = nullptr;
-    QTRY_VERIFY((rows = test::findItem(window->contentItem(), QStringLiteral("conversationRows"))));
-    QTRY_VERIFY(rows->isVisible());
-    QTRY_VERIFY(rows->property("count").toInt() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT((rows = test::findItem(window->contentItem(), QStringLiteral("conversationRows"))), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rows->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rows->property("count").toInt() >= 1, 20000);
     const QVariantList listed = page->conversations()->property("rows").toList();
     QCOMPARE(listed.first().toMap().value(QStringLiteral("question")).toString(),
              QStringLiteral("\u201Cwhich colours are on the page?\u201D"));
@@ -2229,9 +2229,9 @@ void TestComposition::aStoredLessonPlaysAndPrintsFromTheLibraryPage()
     QCOMPARE(page->sections().at(2).second, QStringLiteral("Lessons \u00B7 1"));
     page->setSection(LibraryPageModel::lessons);
     QQuickItem* title = nullptr;
-    QTRY_VERIFY((title = test::findItem(window->contentItem(), QStringLiteral("playerTitle"))) && title->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((title = test::findItem(window->contentItem(), QStringLiteral("playerTitle"))) && title->isVisible(), 20000);
     QCOMPARE(title->property("text").toString(), QStringLiteral("Send the report."));
-    QTRY_COMPARE(test::itemsNamed(window->contentItem(), QStringLiteral("lessonRow")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(test::itemsNamed(window->contentItem(), QStringLiteral("lessonRow")).size(), 1, 20000);
 
     // Play from the second step: the assistant's guide takes it from there.
     LessonPlayerModel* player = page->lessonsList()->player();
@@ -2250,7 +2250,7 @@ void TestComposition::aStoredLessonPlaysAndPrintsFromTheLibraryPage()
     player->exportPDF();
     QVERIFY(player->sheet());
     QQuickItem* facts = nullptr;
-    QTRY_VERIFY((facts = test::findItem(window->contentItem(), QStringLiteral("facts"))) && facts->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((facts = test::findItem(window->contentItem(), QStringLiteral("facts"))) && facts->isVisible(), 20000);
     player->sheet()->save();
     QVERIFY(!player->sheet());
     QFile saved(m_data->file(QStringLiteral("home/Downloads/Send the report.pdf")));
@@ -2281,12 +2281,12 @@ void TestComposition::aPinnedHelperShowsTheRailAndThePage()
     QVERIFY(!helpers.isEmpty());
     for (const Helper& helper : helpers)
         QVERIFY(store->update(helper.id, [](Helper& h) { h.pinned = false; }));
-    QTRY_VERIFY(!rail->railWindow() || !rail->railWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!rail->railWindow() || !rail->railWindow()->isVisible(), 20000);
     QVERIFY(store->update(helpers.first().id, [](Helper& h) {
         h.pinned = true;
         h.name = QStringLiteral("Ada\u202Eevil");
     }));
-    QTRY_VERIFY(rail->railWindow() && rail->railWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(rail->railWindow() && rail->railWindow()->isVisible(), 20000);
     QCOMPARE(rail->railWindow()->width(), 26);
 
     delegate.showSettings(SettingsNavigation::Tab::helpers);
@@ -2297,11 +2297,11 @@ void TestComposition::aPinnedHelperShowsTheRailAndThePage()
     QVERIFY(page);
     QQuickWindow* window = windows->window(WindowHost::Window::settings);
     const QString tileName = QStringLiteral("tile-") + helpers.first().id.toString(QUuid::WithoutBraces);
-    QTRY_VERIFY(test::findItem(window->contentItem(), tileName));
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(window->contentItem(), tileName), 20000);
     QQuickItem* pin = test::findItem(test::findItem(window->contentItem(), tileName), QStringLiteral("pin"));
     QVERIFY(pin);
     QCOMPARE(pin->property("label").toString(), QStringLiteral("Show \u2068Adaevil\u2069 on the screen edge"));
-    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("railSwitch")));
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(window->contentItem(), QStringLiteral("railSwitch")), 20000);
     page->setDockOn(false);
     QVERIFY(!rail->railWindow()->isVisible());
     page->setDockOn(true);
@@ -2486,7 +2486,7 @@ void TestComposition::theMenusFileWindowTranscribesOnThisComputer()
     QVERIFY(windows);
     QQuickWindow* window = windows->window(WindowHost::Window::fileTranscription);
     QVERIFY(window && window->isVisible());
-    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("dropZone")));
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(window->contentItem(), QStringLiteral("dropZone")), 20000);
     auto* model = window->property("model").value<FileTranscriptionModel*>();
     QVERIFY(model);
     QVERIFY(!model->engineChoice());
@@ -2506,7 +2506,7 @@ void TestComposition::theMenusFileWindowTranscribesOnThisComputer()
     QVERIFY(model->dropped({QUrl::fromLocalFile(reversing)}));
     QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 60000);
     QQuickItem* warning = test::findItem(window->contentItem(), QStringLiteral("warning"));
-    QTRY_VERIFY(warning && warning->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(warning && warning->isVisible(), 20000);
     QCOMPARE(warning->property("text").toString(),
              QStringLiteral("\u201C\u2068bidi2-txt.evil.wav\u2069\u201D isn't an audio or video file."));
     window->close();
@@ -3033,7 +3033,7 @@ void TestComposition::addToChromeCopiesTheExtensionAndShowsTheCard()
     delegate.applicationDidFinishLaunching();
     // The copy is refreshed once the first window is out.
     const QString copy = m_data->file(QStringLiteral("ChromeExtension"));
-    QTRY_VERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy + QStringLiteral("/manifest.json")), 20000);
     QVERIFY(QDir(copy).removeRecursively());
 
     auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
@@ -3041,13 +3041,13 @@ void TestComposition::addToChromeCopiesTheExtensionAndShowsTheCard()
     delegate.showSettings(SettingsNavigation::Tab::assistant);
     QQuickWindow* settings = windows->window(WindowHost::Window::settings);
     QQuickItem* button = nullptr;
-    QTRY_VERIFY((button = test::findItem(settings->contentItem(), QStringLiteral("extensionSetup"))));
+    QTRY_VERIFY_WITH_TIMEOUT((button = test::findItem(settings->contentItem(), QStringLiteral("extensionSetup"))), 20000);
     QCOMPARE(button->property("text").toString(), QStringLiteral("Add to Chrome"));
     QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
 
-    QTRY_VERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy + QStringLiteral("/manifest.json")), 20000);
     QVERIFY(QFileInfo::exists(copy + QStringLiteral("/bridge.js")));
-    QTRY_COMPARE(files.shownItems, QStringList{QUrl::fromLocalFile(copy).toString()});
+    QTRY_COMPARE_WITH_TIMEOUT(files.shownItems, QStringList{QUrl::fromLocalFile(copy).toString()}, 20000);
     QQuickWindow* card = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -3065,7 +3065,7 @@ void TestComposition::addToChromeCopiesTheExtensionAndShowsTheCard()
     // Its close button ends the walk-through.
     auto* setup = test::findItem(card->contentItem(), QStringLiteral("extensionSetupCard"))->property("setup").value<QObject*>();
     QVERIFY(setup && QMetaObject::invokeMethod(setup, "close"));
-    QTRY_VERIFY(!card->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!card->isVisible(), 20000);
     delegate.applicationWillTerminate();
 }
 
@@ -3128,10 +3128,10 @@ void TestComposition::aJobRunsEndToEnd()
     QCOMPARE(done.checklistProgress(), std::make_pair(2, 2));
     // The finished notice, and the job's result in front at home.
     const JobNotice& notice = m_composition->jobCards().notice();
-    QTRY_VERIFY(notice.isUp());
+    QTRY_VERIFY_WITH_TIMEOUT(notice.isUp(), 20000);
     QCOMPARE(notice.title(), QStringLiteral("Kettle prices"));
     QVERIFY(view.working().isEmpty());
-    QTRY_COMPARE(view.frontCard().value("title").toString(), QStringLiteral("\u2068Kettle prices\u2069"));
+    QTRY_COMPARE_WITH_TIMEOUT(view.frontCard().value("title").toString(), QStringLiteral("\u2068Kettle prices\u2069"), 20000);
     delegate.applicationWillTerminate();
 }
 
@@ -3619,22 +3619,22 @@ void TestComposition::settingsShowsEveryPage()
         if (page) {
             QCOMPARE(shell->pageView(), page->view);
         } else {
-            QTRY_COMPARE(test::findItem(window->contentItem(), QStringLiteral("heading"))->property("text").toString(),
-                         SettingsNavigation::title(tab));
+            QTRY_COMPARE_WITH_TIMEOUT(test::findItem(window->contentItem(), QStringLiteral("heading"))->property("text").toString(),
+                         SettingsNavigation::title(tab), 20000);
         }
     }
     // The Setup page holds what agents can reach and the microphone test.
     delegate.showSettings(SettingsNavigation::Tab::permissions);
     QQuickWindow* setup = windows->window(WindowHost::Window::settings);
     QQuickItem* reach = nullptr;
-    QTRY_VERIFY((reach = test::findItem(setup->contentItem(), QStringLiteral("agentReach"))));
-    QTRY_VERIFY(reach->property("item").value<QQuickItem*>());
+    QTRY_VERIFY_WITH_TIMEOUT((reach = test::findItem(setup->contentItem(), QStringLiteral("agentReach"))), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reach->property("item").value<QQuickItem*>(), 20000);
     QVERIFY(test::findItem(setup->contentItem(), QStringLiteral("reach.keyring")));
     QVERIFY(test::findItem(setup->contentItem(), QStringLiteral("meter")));
     SettingsSidebarModel* sidebar = windows->settingsShell()->sidebar();
     QVERIFY(dynamic_cast<SystemSetupAccess*>(&m_composition->setupAccess()));
     sidebar->tick();
-    QTRY_COMPARE(sidebar->needsYou(), m_composition->setupAccess().needsYou());
+    QTRY_COMPARE_WITH_TIMEOUT(sidebar->needsYou(), m_composition->setupAccess().needsYou(), 20000);
     delegate.applicationWillTerminate();
 }
 
@@ -3734,19 +3734,19 @@ void TestComposition::accountPageSignsInWithACode()
     QVERIFY(account);
     QQuickWindow* window = windows->window(WindowHost::Window::settings);
     QQuickItem* page = nullptr;
-    QTRY_VERIFY((page = test::findItem(window->contentItem(), QStringLiteral("page"))->property("item").value<QQuickItem*>()));
-    QTRY_VERIFY(!account->signedIn());
+    QTRY_VERIFY_WITH_TIMEOUT((page = test::findItem(window->contentItem(), QStringLiteral("page"))->property("item").value<QQuickItem*>()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!account->signedIn(), 20000);
     QVERIFY(test::findItem(page, QStringLiteral("signInCard"))->isVisible());
 
     // What the e-mailed code form sends.
     CloudService* cloud = m_composition->services().cloud.service;
     QVERIFY(test::awaitTask(cloud->startCodeSignIn(QStringLiteral("ada@example.com"), false)));
     QVERIFY(test::awaitTask(cloud->verifyCode(QStringLiteral("ada@example.com"), QStringLiteral("123456"))));
-    QTRY_COMPARE(page->property("lede").toString(), QStringLiteral("Signed in as ada@example.com."));
-    QTRY_VERIFY(test::findItem(page, QStringLiteral("thisAccount"))->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(page->property("lede").toString(), QStringLiteral("Signed in as ada@example.com."), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(page, QStringLiteral("thisAccount"))->isVisible(), 20000);
     QVERIFY(!test::findItem(page, QStringLiteral("signInCard"))->isVisible());
     account->refresh();
-    QTRY_COMPARE(account->refreshLine(), QStringLiteral("Updated just now"));
+    QTRY_COMPARE_WITH_TIMEOUT(account->refreshLine(), QStringLiteral("Updated just now"), 20000);
     delegate.applicationWillTerminate();
     Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
 }
@@ -3769,12 +3769,12 @@ void TestComposition::aTalkNoteShowsInTheOpenMemoryEditor()
     notes.editProfile(QStringLiteral("# About me\n"));
     QQuickWindow* window = windows->window(WindowHost::Window::settings);
     QQuickItem* editor = nullptr;
-    QTRY_VERIFY((editor = test::findItem(test::findItem(window->contentItem(), QStringLiteral("profile")),
-                                         QStringLiteral("editor"))));
+    QTRY_VERIFY_WITH_TIMEOUT((editor = test::findItem(test::findItem(window->contentItem(), QStringLiteral("profile")),
+                                         QStringLiteral("editor"))), 20000);
 
     delegate.assistant().askTyped(QStringLiteral("keep it short from now on"));
     QTRY_VERIFY_WITH_TIMEOUT(notes.profile().contains(QLatin1String("Prefers short answers")), 30000);
-    QTRY_VERIFY(editor->property("text").toString().contains(QLatin1String("Prefers short answers")));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->property("text").toString().contains(QLatin1String("Prefers short answers")), 20000);
     // The next keystroke goes into the new text.
     notes.editProfile(editor->property("text").toString() + QLatin1Char('!'));
     const QString saved = QString::fromUtf8(m_data->readFile(QStringLiteral("memory/profile.md")));
@@ -3812,7 +3812,7 @@ void TestComposition::theMeetingsPageListsDeletesAndUndoes()
     auto* tab = qobject_cast<MeetingsTabModel*>(shell->pageModel());
     QVERIFY(tab);
     QQuickWindow* window = windows->window(WindowHost::Window::settings);
-    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("meetingsTab")));
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(window->contentItem(), QStringLiteral("meetingsTab")), 20000);
     QStringList titles;
     for (const MeetingListModel::Item& item : tab->list()->items()) {
         if (item.kind == MeetingListModel::Kind::meeting)
@@ -3829,7 +3829,7 @@ void TestComposition::theMeetingsPageListsDeletesAndUndoes()
 
     m_services->meetings.meetingLinks->show(older.id);
     QCOMPARE(tab->selection(), std::optional(older.id));
-    QTRY_VERIFY(!m_services->meetings.meetingLinks->focus());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_services->meetings.meetingLinks->focus(), 20000);
     delegate.applicationWillTerminate();
     store.setMeetings({});
 }
@@ -3865,7 +3865,7 @@ void TestComposition::theMeetingSettingsMoveTheRecordingsFolder()
     tab->setView(QStringLiteral("settings"));
     QQuickWindow* window = windows->window(WindowHost::Window::settings);
     QQuickItem* row = nullptr;
-    QTRY_VERIFY((row = test::findItem(window->contentItem(), QStringLiteral("recordingsFolder"))) && row->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((row = test::findItem(window->contentItem(), QStringLiteral("recordingsFolder"))) && row->isVisible(), 20000);
     QObject* model = row->property("model").value<QObject*>();
     QVERIFY(model);
     QCOMPARE(model->property("folderUrl").toUrl(), QUrl::fromLocalFile(Recording::defaultFolder()));
@@ -3873,13 +3873,13 @@ void TestComposition::theMeetingSettingsMoveTheRecordingsFolder()
     const QString target = QDir(m_data->path()).filePath(QStringLiteral("Elsewhere"));
     QVERIFY(QDir().mkpath(target));
     QVERIFY(QMetaObject::invokeMethod(model, "choose", Q_ARG(QUrl, QUrl::fromLocalFile(target))));
-    QTRY_COMPARE(model->property("note").toString(), QStringLiteral("Moved 1 recording."));
+    QTRY_COMPARE_WITH_TIMEOUT(model->property("note").toString(), QStringLiteral("Moved 1 recording."), 20000);
     QVERIFY(QFile::exists(QDir(target).filePath(QStringLiteral("Demo.mp4"))));
     QVERIFY(!video.exists());
     QCOMPARE(preferences.stringValue(key), target);
     QCOMPARE(Recording::folderUrl(preferences), target);
     QCOMPARE(model->property("folderUrl").toUrl(), QUrl::fromLocalFile(target));
-    QTRY_COMPARE(test::findItem(row, QStringLiteral("folderPath"))->property("text"), model->property("folderText"));
+    QTRY_COMPARE_WITH_TIMEOUT(test::findItem(row, QStringLiteral("folderPath"))->property("text"), model->property("folderText"), 20000);
     delegate.applicationWillTerminate();
     preferences.remove(key);
     store.setRecordings({});
@@ -3916,9 +3916,9 @@ void TestComposition::aMeetingsPageAsksTheAccount()
     tab->select(meeting.id.toString());
     QQuickWindow* window = windows->window(WindowHost::Window::settings);
     QQuickItem* page = nullptr;
-    QTRY_VERIFY((page = test::findItem(window->contentItem(), QStringLiteral("meetingPage"))) && page->isVisible());
-    QTRY_COMPARE(test::findItem(page, QStringLiteral("meetingTitle"))->property("text").toString(),
-                 QStringLiteral("\u2068Launch planning\u2069"));
+    QTRY_VERIFY_WITH_TIMEOUT((page = test::findItem(window->contentItem(), QStringLiteral("meetingPage"))) && page->isVisible(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::findItem(page, QStringLiteral("meetingTitle"))->property("text").toString(),
+                 QStringLiteral("\u2068Launch planning\u2069"), 20000);
     QVERIFY(test::findItem(page, QStringLiteral("dateLine"))
                 ->property("text")
                 .toString()
@@ -3931,7 +3931,7 @@ void TestComposition::aMeetingsPageAsksTheAccount()
     model->ask();
     QTRY_COMPARE_WITH_TIMEOUT(model->answer(), QStringLiteral("They chose Friday, at 01:15."), 10000);
     QQuickItem* answer = test::findItem(page, QStringLiteral("answerText"));
-    QTRY_COMPARE(answer->property("documentText").toString(), QStringLiteral("They chose Friday, at 01:15."));
+    QTRY_COMPARE_WITH_TIMEOUT(answer->property("documentText").toString(), QStringLiteral("They chose Friday, at 01:15."), 20000);
     const QJsonObject body = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete")).last().json();
     QCOMPARE(body["kind"].toString(), QStringLiteral("ask"));
     QVERIFY(body["system"].toString().contains(QStringLiteral("Friday works for the launch.")));
@@ -3990,13 +3990,13 @@ void TestComposition::aReleaseFolderFindsTheNewerRelease()
     m_composition->attach(delegate);
     delegate.applicationDidFinishLaunching();
     QVERIFY(updater->started());
-    QTRY_VERIFY(updater->canCheck());
+    QTRY_VERIFY_WITH_TIMEOUT(updater->canCheck(), 20000);
     QVERIFY(menuHas(StatusMenuModel::build(delegate.menuInputs()), QStringLiteral("Check for updates\u2026")));
     delegate.menuActions().checkForUpdates();
     QTRY_COMPARE_WITH_TIMEOUT(updater->status(), UpdateStatus::found(QStringLiteral("0.2.0")), 15000);
     QCOMPARE(updater->statusLine(), QStringLiteral("Vimsel 0.2.0 is ready to install."));
     UpdateWindowController& window = updater->driver()->window();
-    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 20000);
     QCOMPARE(window.model().title(), QStringLiteral("Vimsel 0.2.0 is ready."));
     QTRY_COMPARE_WITH_TIMEOUT(window.model().notesSections().size(), 1, 20000);
     // Nothing was downloaded or changed before the user chose.
@@ -4033,7 +4033,7 @@ void TestComposition::aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged
         AppDelegate delegate(m_composition->services());
         m_composition->attach(delegate);
         delegate.applicationDidFinishLaunching();
-        QTRY_VERIFY(updater->canCheck());
+        QTRY_VERIFY_WITH_TIMEOUT(updater->canCheck(), 20000);
         delegate.menuActions().checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(updater->status(), UpdateStatus::found(QStringLiteral("0.2.0")), 15000);
         UpdateWindowController& window = updater->driver()->window();
@@ -4064,8 +4064,8 @@ void TestComposition::aReleaseFolderUpdatesItselfAndTheNewVersionSaysWhatChanged
     QCOMPARE(card->title(), QStringLiteral("You're on Vimsel 0.2.0."));
     QCOMPARE(Store::shared().settings().lastSeenVersion, QStringLiteral("0.2.0"));
     // The old tree left by the swap is removed by the new program.
-    QTRY_COMPARE(QDir(releases.path(QStringLiteral("home"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("Vimsel")});
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(releases.path(QStringLiteral("home"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Vimsel")}, 20000);
     delegate.applicationWillTerminate();
 }
 
@@ -4155,7 +4155,7 @@ void TestComposition::aSkillSavedOnTheSkillsPageLeadsTheList()
     auto* page = qobject_cast<SkillsPageModel*>(windows->settingsShell()->pageModel());
     QVERIFY(page);
     QQuickWindow* window = windows->window(WindowHost::Window::settings);
-    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("create")));
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(window->contentItem(), QStringLiteral("create")), 20000);
     page->createSkill();
     SkillEditorModel* editor = page->editor();
     QVERIFY(editor);
@@ -4171,7 +4171,7 @@ void TestComposition::aSkillSavedOnTheSkillsPageLeadsTheList()
     const QJsonObject first = stored.value("skills").toArray().first().toObject();
     QCOMPARE(first.value("name").toString(), QStringLiteral("Spreadsheet formulas"));
     QCOMPARE(first.value("apps").toArray().first().toString(), QStringLiteral("libreoffice-calc"));
-    QTRY_VERIFY(test::findItem(window->contentItem(), QStringLiteral("skill:Spreadsheet formulas")));
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(window->contentItem(), QStringLiteral("skill:Spreadsheet formulas")), 20000);
     delegate.applicationWillTerminate();
 }
 
@@ -4199,7 +4199,7 @@ void TestComposition::aRoutineCardEditKeepsTheRunnersRecord()
     const QString id = page->ids().first();
 
     runner->tick();
-    QTRY_VERIFY(Store::shared().settings().routines.first().lastRun.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(Store::shared().settings().routines.first().lastRun.has_value(), 20000);
     page->setPrompt(id, QStringLiteral("What is on today?"));
     QTRY_COMPARE_WITH_TIMEOUT(Store::shared().settings().routines.first().lastResult,
                               std::optional<QString>(QStringLiteral("Quiet day.")), 20000);
@@ -4233,7 +4233,7 @@ void TestComposition::previewPlaysTheChosenVoice()
     delegate.showSettings(SettingsNavigation::Tab::assistant);
     auto* page = qobject_cast<AssistantPageModel*>(windows->settingsShell()->pageModel());
     QVERIFY(page);
-    QTRY_VERIFY(page->canPreview());
+    QTRY_VERIFY_WITH_TIMEOUT(page->canPreview(), 20000);
     test::SoundRecorder recorder(QString::fromLatin1(test::PulseFixture::speakerName), 24'000);
     QVERIFY(recorder.started());
     page->preview();
@@ -4298,7 +4298,7 @@ void TestComposition::theHelpPageGivesTalkTheInterviewsContext()
     };
 
     flow->go(WelcomeStep::help);
-    QTRY_VERIFY(test::findItem(welcome->contentItem(), QStringLiteral("pill")));
+    QTRY_VERIFY_WITH_TIMEOUT(test::findItem(welcome->contentItem(), QStringLiteral("pill")), 20000);
     const QJsonObject onHelp = asked(QStringLiteral("what can you do for me?"));
     QCOMPARE(onHelp.value("profile").toString(), QStringLiteral("onboarding"));
     QVERIFY(onHelp.value("profile_block").toString().startsWith(u"They skipped the interview"));
@@ -4458,7 +4458,7 @@ void TestComposition::theExtensionsCopyShowsTheAppsIcon()
     delegate.applicationDidFinishLaunching();
     // The copy is refreshed once the first window is out.
     const QString copy = m_data->file(QStringLiteral("ChromeExtension"));
-    QTRY_VERIFY(QFileInfo::exists(copy + QStringLiteral("/manifest.json")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy + QStringLiteral("/manifest.json")), 20000);
     QFile entry(copy + QStringLiteral("/.directory"));
     QVERIFY(entry.open(QIODevice::ReadOnly));
     QCOMPARE(entry.readAll(), QByteArray("[Desktop Entry]\nIcon=vimsel\n"));

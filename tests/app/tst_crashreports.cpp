@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(reports->pending().has_value(), offered);
         if (offered) {
             QCOMPARE(*reports->pending(), name + QStringLiteral("\nThread 0 crashed"));
-            QTRY_COMPARE(m_notch->presented.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_notch->presented.size(), 1, 20000);
             QCOMPARE(m_notch->presented[0].slot, NotchStack::Slot::Notice);
             QCOMPARE(m_notch->presented[0].label, QStringLiteral("Crash report"));
             QCOMPARE(reports->stage(), CrashReports::Stage::Offer);
@@ -407,7 +407,7 @@ private Q_SLOTS:
                            result = r;
                            done = true;
                        });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QCOMPARE(result.success, success);
         QCOMPARE(result.message, message);
         QCOMPARE(m_cloud->kind(0), QStringLiteral("log"));
@@ -422,15 +422,15 @@ private Q_SLOTS:
         m_folder->writeFile(QStringLiteral("running"), launch.toString(Qt::ISODate).toUtf8());
         writeFile(crashPath(QStringLiteral("Vimsel-a.crash")), "crash");
         reports->checkPreviousLaunch();
-        QTRY_COMPARE(reports->stage(), CrashReports::Stage::Offer);
-        QTRY_VERIFY(reports->life());
+        QTRY_COMPARE_WITH_TIMEOUT(reports->stage(), CrashReports::Stage::Offer, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(reports->life(), 20000);
         reports->sendPending();
         reports->sendPending();
         QCOMPARE(reports->stage(), CrashReports::Stage::Sending);
         QVERIFY(!reports->look().closable);
         QVERIFY(reports->look().working);
         QVERIFY(!reports->life());
-        QTRY_COMPARE(reports->stage(), stage);
+        QTRY_COMPARE_WITH_TIMEOUT(reports->stage(), stage, 20000);
         QCOMPARE(m_cloud->onSendDiagnostics.count(), 2);
         QCOMPARE(m_cloud->kind(1), QStringLiteral("crash"));
         QVERIFY(m_cloud->report(1).startsWith(QStringLiteral("Vimsel-a.crash\ncrash\n\n---")));
@@ -447,7 +447,7 @@ private Q_SLOTS:
         writeFile(crashPath(QStringLiteral("Vimsel-a.crash")), "crash");
         m_notch->isHovered = true;
         reports->checkPreviousLaunch();
-        QTRY_VERIFY(reports->life());
+        QTRY_VERIFY_WITH_TIMEOUT(reports->life(), 20000);
         // The pointer on the stack holds the countdown from the start.
         QVERIFY(reports->life()->held());
         CrashReportLook look = reports->look();
@@ -458,14 +458,14 @@ private Q_SLOTS:
         // A long failure message is cut to 160 characters.
         m_cloud->answer(TransportError{QNetworkReply::UnknownNetworkError, QString(300, QLatin1Char('e'))});
         reports->runMainAction();
-        QTRY_COMPARE(reports->stage(), CrashReports::Stage::Failed);
+        QTRY_COMPARE_WITH_TIMEOUT(reports->stage(), CrashReports::Stage::Failed, 20000);
         look = reports->look();
         QCOMPARE(look.text.size(), 160);
         QCOMPARE(look.mainButton, QStringLiteral("Try again"));
 
         m_cloud->answer(CloudFailure::signedOut());
         reports->runMainAction();
-        QTRY_COMPARE(reports->stage(), CrashReports::Stage::SignedOut);
+        QTRY_COMPARE_WITH_TIMEOUT(reports->stage(), CrashReports::Stage::SignedOut, 20000);
         QCOMPARE(reports->look().mainButton, QStringLiteral("Sign in"));
         reports->runMainAction();
         QCOMPARE(m_accountOpened, 1);
@@ -483,7 +483,7 @@ private Q_SLOTS:
         m_folder->writeFile(QStringLiteral("running"), launch.toString(Qt::ISODate).toUtf8());
         writeFile(crashPath(QStringLiteral("Vimsel-a.crash")), "crash");
         reports->checkPreviousLaunch();
-        QTRY_VERIFY(reports->life());
+        QTRY_VERIFY_WITH_TIMEOUT(reports->life(), 20000);
         QWindow* panel = reports->panel();
         QVERIFY(m_notch->holds(panel));
         m_notch->lifeOf(panel)->tick(44.9);

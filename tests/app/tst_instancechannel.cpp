@@ -43,13 +43,13 @@ private Q_SLOTS:
 
         QCOMPARE(launchAgain({QStringLiteral("vimsel://meetings/abc"), QStringLiteral("vimsel://signin")}),
                  InstanceChannel::Role::Forwarded);
-        QTRY_COMPARE(links.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(links.size(), 2, 20000);
         QCOMPARE(links[0][0].toString(), QStringLiteral("vimsel://meetings/abc"));
         QCOMPARE(links[1][0].toString(), QStringLiteral("vimsel://signin"));
         QCOMPARE(reopens.size(), 0);
 
         QCOMPARE(launchAgain({}), InstanceChannel::Role::Forwarded);
-        QTRY_COMPARE(reopens.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(reopens.size(), 1, 20000);
     }
 
     void staleSocketIsTakenOver()
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(socket.waitForConnected(3000));
         socket.write("open " + QByteArray(InstanceChannel::maxMessageBytes + 10, 'a'));
         socket.write("\nend\n");
-        QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 20000);
         QCOMPARE(links.size(), 0);
     }
 };

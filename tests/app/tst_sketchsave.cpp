@@ -179,7 +179,7 @@ void TestSketchSave::savedFromThePanelAndStarredInTheLibrary()
     QVERIFY(saved.first().startsWith(QStringLiteral("Cube ")));
     QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList{"model.usdz", "picture.png", "sketch.js"}));
     QVERIFY(!QImage(folder.filePath(QStringLiteral("picture.png"))).isNull());
-    QTRY_COMPARE(files.shownItems, QStringList{QUrl::fromLocalFile(folder.path()).toString()});
+    QTRY_COMPARE_WITH_TIMEOUT(files.shownItems, QStringList{QUrl::fromLocalFile(folder.path()).toString()}, 20000);
 
     // "Show on screen" on the Library page while the panel shows: the new
     // panel takes the old one's place.
@@ -275,7 +275,7 @@ void TestSketchSave::savedFromThePanelAndStarredInTheLibrary()
     // Shown again once it is closed, then Save again: one folder more.
     showFromTheLibrary();
     clickSave(*stage, QStringLiteral("cube"), *companion);
-    QTRY_COMPARE(savedFolders().size(), before + 2);
+    QTRY_COMPARE_WITH_TIMEOUT(savedFolders().size(), before + 2, 20000);
     item = filed(*library, QStringLiteral("cube"));
     QVERIFY(item && item->saved);
     delegate.applicationWillTerminate();

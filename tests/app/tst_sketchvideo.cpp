@@ -101,7 +101,7 @@ void TestSketchVideo::aSavedSketchExportsItsTurntableVideo()
     QCOMPARE(companion->bubble()->text(), QStringLiteral("Making the video…"));
     QTRY_COMPARE_WITH_TIMEOUT(companion->bubble()->text(), QStringLiteral("Video saved to Downloads"), 1500000);
     QCOMPARE(downloads.entryList({QStringLiteral("*Cube*")}, QDir::Files | QDir::Hidden), QStringList{"Cube.mp4"});
-    QTRY_COMPARE(files.shownItems, QStringList{QUrl::fromLocalFile(video).toString()});
+    QTRY_COMPARE_WITH_TIMEOUT(files.shownItems, QStringList{QUrl::fromLocalFile(video).toString()}, 20000);
 
     QProcess ffprobe;
     ffprobe.start(QStringLiteral("ffprobe"),

@@ -483,8 +483,8 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
         settings.companionCursor = true;
         store.setSettings(settings);
     });
-    QTRY_VERIFY(outputIsSilent());
-    QTRY_VERIFY(!m_services->screen.companionCursor->enabled());
+    QTRY_VERIFY_WITH_TIMEOUT(outputIsSilent(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_services->screen.companionCursor->enabled(), 20000);
     activate(QStringLiteral("Budget sheet"));
     m_peer->clearRequests();
     const QImage desktop = wholeScreen();

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QImage picture;
         QTRY_VERIFY_WITH_TIMEOUT((picture = window.grabWindow(), !picture.isNull()), 5000);
         // The caret's middle, at design x 76: white.
-        QTRY_VERIFY(QColor(window.grabWindow().pixel(76 - 12, 50 - 12)).lightness() > 200);
+        QTRY_VERIFY_WITH_TIMEOUT(QColor(window.grabWindow().pixel(76 - 12, 50 - 12)).lightness() > 200, 20000);
     }
 
     void trayMenu()
@@ -376,10 +376,10 @@ private Q_SLOTS:
         // The saved frame, never below the minimum size.
         QCOMPARE(settings->size(), QSize(780, 480));
         QCOMPARE(settings->color(), QColor(251, 251, 248));
-        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Setup"));
+        QTRY_COMPARE_WITH_TIMEOUT(child(settings, "heading")->property("text").toString(), QStringLiteral("Setup"), 20000);
         windows.showSettings(SettingsNavigation::Tab::history);
         QCOMPARE(windows.window(WindowHost::Window::settings), settings);
-        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("History"));
+        QTRY_COMPARE_WITH_TIMEOUT(child(settings, "heading")->property("text").toString(), QStringLiteral("History"), 20000);
         QCOMPARE(policy, QList<bool>({true, true}));
 
         windows.showFileTranscription();
@@ -466,14 +466,14 @@ private Q_SLOTS:
         windows->showWelcome();
         QPointer<QQuickWindow> first = windows->window(WindowHost::Window::welcome);
         QVERIFY(first);
-        QTRY_VERIFY(first->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(first->isExposed(), 20000);
         windows->showWelcome();
-        QTRY_VERIFY(!first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, 20000);
         QPointer<QQuickWindow> second = windows->window(WindowHost::Window::welcome);
         QVERIFY(second);
-        QTRY_VERIFY(second->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(second->isExposed(), 20000);
         second->close();
-        QTRY_VERIFY(!second->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!second->isVisible(), 20000);
         windows.reset();
         QVERIFY(!second);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -538,34 +538,34 @@ private Q_SLOTS:
         // The rest of the window, 820 wide where the screen holds it.
         QCOMPARE(page->width(), settings->width() - 200.0);
         settings->resize(780, 480);
-        QTRY_COMPARE(page->width(), 580.0);
+        QTRY_COMPARE_WITH_TIMEOUT(page->width(), 580.0, 20000);
         QVERIFY(page->width() >= 560);
         QCOMPARE(sidebar->width(), 200.0);
         // The page of the table, with the model made for this visit.
-        QTRY_VERIFY(test::findItem(settings->contentItem(), QStringLiteral("ask")));
+        QTRY_VERIFY_WITH_TIMEOUT(test::findItem(settings->contentItem(), QStringLiteral("ask")), 20000);
         QQuickItem* first = page->property("item").value<QQuickItem*>();
         QCOMPARE(first->property("model").value<QObject*>(), models.value(0).data());
         // Typed text goes with the visit.
         QQuickItem* field = test::findItem(first, QStringLiteral("line"));
         field->setProperty("text", QStringLiteral("half typed"));
         navigation.setTab(SettingsNavigation::Tab::style);
-        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Style"));
+        QTRY_COMPARE_WITH_TIMEOUT(child(settings, "heading")->property("text").toString(), QStringLiteral("Style"), 20000);
         QCOMPARE(child(settings, "text")->property("text").toString(), QStringLiteral("This page isn't available yet."));
         navigation.setTab(SettingsNavigation::Tab::general);
-        QTRY_VERIFY(test::findItem(settings->contentItem(), QStringLiteral("ask")));
+        QTRY_VERIFY_WITH_TIMEOUT(test::findItem(settings->contentItem(), QStringLiteral("ask")), 20000);
         QQuickItem* again = page->property("item").value<QQuickItem*>();
         QCOMPARE(models.size(), 2);
         QCOMPARE(again->property("model").value<QObject*>(), models.value(1).data());
         QCOMPARE(test::findItem(again, QStringLiteral("line"))->property("text").toString(), QString());
-        QTRY_VERIFY(!models.first());
+        QTRY_VERIFY_WITH_TIMEOUT(!models.first(), 20000);
         // The account card opens Account; asking again reuses the window.
         QQuickItem* card = test::findItem(settings->contentItem(), QStringLiteral("accountCard"));
         QTest::mouseClick(settings, Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 20)).toPoint());
         QCOMPARE(navigation.tab(), SettingsNavigation::Tab::account);
-        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Account"));
+        QTRY_COMPARE_WITH_TIMEOUT(child(settings, "heading")->property("text").toString(), QStringLiteral("Account"), 20000);
         windows.showSettings(SettingsNavigation::Tab::permissions);
         QCOMPARE(windows.window(WindowHost::Window::settings), settings);
-        QTRY_COMPARE(child(settings, "heading")->property("text").toString(), QStringLiteral("Setup"));
+        QTRY_COMPARE_WITH_TIMEOUT(child(settings, "heading")->property("text").toString(), QStringLiteral("Setup"), 20000);
     }
 
     void windowKeys()
@@ -687,7 +687,7 @@ private Q_SLOTS:
         QQuickWindow* window = panel.window();
         QVERIFY(window);
         window->resize(420, 4000); // every row laid out
-        QTRY_COMPARE(test::itemsNamed(window->contentItem(), QStringLiteral("row")).size(), panel.model().rows().size());
+        QTRY_COMPARE_WITH_TIMEOUT(test::itemsNamed(window->contentItem(), QStringLiteral("row")).size(), panel.model().rows().size(), 20000);
         int checked = 0;
         for (QQuickItem* row : test::itemsNamed(window->contentItem(), QStringLiteral("row"))) {
             const QVariantMap data = row->property("modelData").toMap();

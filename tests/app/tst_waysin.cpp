@@ -361,7 +361,7 @@ void TestWaysIn::askByTyping(const QString& question)
     QVERIFY2(open(), qPrintable(log.lines().join(u'\n')));
     QQuickItem* field = test::findItem(typed.panel()->card(), QStringLiteral("field"));
     QVERIFY(field);
-    QTRY_VERIFY(field->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), 20000);
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), question});
     QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), question, 10000);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});

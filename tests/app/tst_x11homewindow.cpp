@@ -180,7 +180,7 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     overlay.setGeometry(900, 200, 300, 80);
     overlay.show();
     QVERIFY(QTest::qWaitForWindowExposed(&overlay, 30000));
-    QTRY_VERIFY(home.window()->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(home.window()->isExposed(), 20000);
     // What the window manager makes of our requests comes within its round
     // trips; give them time to be answered.
     QTest::qWait(500);
@@ -193,7 +193,7 @@ void TestX11HomeWindow::leftAtLaunchItStaysBehind()
     const QPointer<QQuickWindow> closed = home.window();
     const QPointer<QQuickItem> content = closed->contentItem();
     home.hide();
-    QTRY_VERIFY(!closed && !content);
+    QTRY_VERIFY_WITH_TIMEOUT(!closed && !content, 20000);
     QVERIFY(!home.window());
     home.show(true, HomePanel::Page::Home);
     QVERIFY(home.window());

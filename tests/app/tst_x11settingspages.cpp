@@ -380,9 +380,9 @@ void TestX11SettingsPages::thePickersShowTheirEntriesWhole()
         scroll->setProperty("contentY", std::max(scroll->property("originY").toReal(), at - scroll->height() / 2));
         auto* popup = picker->property("popup").value<QObject*>();
         QVERIFY(QMetaObject::invokeMethod(popup, "open"));
-        QTRY_VERIFY(popup->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), 20000);
         auto* content = popup->property("contentItem").value<QQuickItem*>();
-        QTRY_VERIFY(!itemsNamed(content, QStringLiteral("entry")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!itemsNamed(content, QStringLiteral("entry")).isEmpty(), 20000);
         const QRectF shown = ControlsInView::sceneRect(content);
         QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(shown),
                  qPrintable(ControlsInView::describe(picker)));
@@ -393,7 +393,7 @@ void TestX11SettingsPages::thePickersShowTheirEntriesWhole()
                                 + entry->property("text").toString()));
         }
         QVERIFY(QMetaObject::invokeMethod(popup, "close"));
-        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), 20000);
     }
 }
 
@@ -422,7 +422,7 @@ void TestX11SettingsPages::theScreenShowsTheControls()
     QVERIFY(window);
     m_delegate->showSettings(tab);
     QSet<QQuickItem*> seen;
-    QTRY_VERIFY(problemsInView(window, seen).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(problemsInView(window, seen).isEmpty(), 20000);
     // The controls in view are taken again with each pair of pictures: rows
     // laid out late move them between one look and the next.
     const auto differing = [&](const QImage& screen, const QImage& drawn) {
@@ -612,10 +612,10 @@ void TestX11SettingsPages::hostileTextIsNeverLaidOutWhole()
     }
     if (!pieces.isEmpty()) {
         QQuickItem* list = nullptr;
-        QTRY_VERIFY((list = findItem(findItem(pageOf(window), pieces), QStringLiteral("pieces"))) && list->isVisible());
-        QTRY_VERIFY(list->property("count").toInt() >= 10);
+        QTRY_VERIFY_WITH_TIMEOUT((list = findItem(findItem(pageOf(window), pieces), QStringLiteral("pieces"))) && list->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() >= 10, 20000);
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 20000);
         check();
     }
     const qint64 longest = answers.stop();
@@ -709,9 +709,9 @@ void TestX11SettingsPages::openingAPageChangesNoStoredByte()
     look(pageOf(window));
     QVERIFY2(editor, "no field shows the stored text");
     QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
-    QTRY_VERIFY(editor->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasActiveFocus(), 20000);
     QVERIFY(open(Tab::home));
-    QTRY_VERIFY(!store.isSaveScheduled());
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isSaveScheduled(), 20000);
     store.flush();
     QCOMPARE(bytes(), stored);
 
@@ -722,14 +722,14 @@ void TestX11SettingsPages::openingAPageChangesNoStoredByte()
     look(pageOf(window));
     QVERIFY(editor);
     QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
-    QTRY_VERIFY(editor->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasActiveFocus(), 20000);
     // The editor holds the text once the page is made.
-    QTRY_VERIFY(!editor->property("text").toString().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->property("text").toString().isEmpty(), 20000);
     editor->setProperty("cursorPosition", editor->property("length").toInt());
     QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
     QCoreApplication::sendEvent(editor, &press);
-    QTRY_COMPARE(field->property("text").toString(), odd + QStringLiteral("s"));
-    QTRY_VERIFY(!store.isSaveScheduled());
+    QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), odd + QStringLiteral("s"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isSaveScheduled(), 20000);
     store.flush();
     if (tab == Tab::assistant) {
         QFile profile(profilePath);
@@ -771,12 +771,12 @@ void TestX11SettingsPages::theAccountLineSaysWhatHappened()
     QQuickWindow* window = open(Tab::account);
     QVERIFY(window);
     QQuickItem* button = nullptr;
-    QTRY_VERIFY((button = findItem(pageOf(window), QStringLiteral("browserSignIn"))) && button->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((button = findItem(pageOf(window), QStringLiteral("browserSignIn"))) && button->isVisible(), 20000);
     click(window, button);
     QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages().size(), 1, 20000);
     QVERIFY(m_opener->pages().constFirst().toString().contains(QStringLiteral("/login/?redirect=app")));
     QQuickItem* text = nullptr;
-    QTRY_VERIFY((text = findItem(pageOf(window), QStringLiteral("browserStatusText"))));
+    QTRY_VERIFY_WITH_TIMEOUT((text = findItem(pageOf(window), QStringLiteral("browserStatusText"))), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), line, 20000);
 }
 

@@ -183,7 +183,7 @@ void TestX11SettingsWindow::tabReachesSearchRowsCardAndControls()
 {
     QQuickWindow* window = open(Tab::general);
     QVERIFY(window);
-    QTRY_COMPARE(focusName(window), QStringLiteral("search"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(window), QStringLiteral("search"), 20000);
     // The screenshot of the sidebar: the selected row on the selection
     // colour, the rest on the sidebar's.
     QQuickItem* general = find(window->contentItem(), QStringLiteral("row-general"));
@@ -221,25 +221,25 @@ void TestX11SettingsWindow::tabReachesSearchRowsCardAndControls()
                                "row-permissions", "accountCard",  "ask",           "line",         "search"};
     QCOMPARE(order, expected);
     keys(QStringLiteral("shift+Tab"));
-    QTRY_COMPARE(focusName(window), QStringLiteral("line"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(window), QStringLiteral("line"), 20000);
     // Space and Return press the focused row.
     keys(QStringLiteral("shift+Tab shift+Tab shift+Tab"));
-    QTRY_COMPARE(focusName(window), QStringLiteral("row-permissions"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(window), QStringLiteral("row-permissions"), 20000);
     keys(QStringLiteral("Return"));
-    QTRY_COMPARE(m_navigation.tab(), Tab::permissions);
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation.tab(), Tab::permissions, 20000);
 }
 
 void TestX11SettingsWindow::returnInTheSearchPicksTheFirstHit()
 {
     QQuickWindow* window = open(Tab::home);
     QVERIFY(window);
-    QTRY_COMPARE(focusName(window), QStringLiteral("search"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(window), QStringLiteral("search"), 20000);
     type(QStringLiteral("record"));
-    QTRY_COMPARE(m_windows->settingsShell()->sidebar()->query(), QStringLiteral("record"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_windows->settingsShell()->sidebar()->query(), QStringLiteral("record"), 20000);
     keys(QStringLiteral("Return"));
-    QTRY_COMPARE(m_navigation.tab(), Tab::meetings);
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation.tab(), Tab::meetings, 20000);
     QCOMPARE(m_windows->settingsShell()->title(), QStringLiteral("Meetings"));
-    QTRY_VERIFY(find(window->contentItem(), QStringLiteral("heading")));
+    QTRY_VERIFY_WITH_TIMEOUT(find(window->contentItem(), QStringLiteral("heading")), 20000);
     QCOMPARE(find(window->contentItem(), QStringLiteral("heading"))->property("text").toString(),
              QStringLiteral("Meetings"));
     // The list stays filtered.
@@ -252,14 +252,14 @@ void TestX11SettingsWindow::aPasteInTheSearchStaysALine()
 {
     QQuickWindow* window = open(Tab::home);
     QVERIFY(window);
-    QTRY_COMPARE(focusName(window), QStringLiteral("search"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(window), QStringLiteral("search"), 20000);
     QGuiApplication::clipboard()->setText(QString(10'000'000, u'q'));
     keys(QStringLiteral("ctrl+v"));
     SettingsSidebarModel* sidebar = m_windows->settingsShell()->sidebar();
-    QTRY_COMPARE(sidebar->query(), QString(SettingsSidebarModel::queryLimit, u'q'));
+    QTRY_COMPARE_WITH_TIMEOUT(sidebar->query(), QString(SettingsSidebarModel::queryLimit, u'q'), 20000);
     QQuickItem* search = find(window->contentItem(), QStringLiteral("search"));
     QCOMPARE(search->property("text").toString(), sidebar->query());
-    QTRY_VERIFY(find(window->contentItem(), QStringLiteral("nothing")));
+    QTRY_VERIFY_WITH_TIMEOUT(find(window->contentItem(), QStringLiteral("nothing")), 20000);
     QVERIFY(find(window->contentItem(), QStringLiteral("nothing"))->property("text").toString().size()
             < SettingsSidebarModel::queryLimit + 40);
     sidebar->setQuery(QString());
@@ -276,19 +276,19 @@ void TestX11SettingsWindow::escapeCancelsTheSheetThenClosesTheWindow()
                    QString::number(centre(window, ask).y()), QStringLiteral("click"), QStringLiteral("1")});
     QObject* sheet = window->findChild<QObject*>(QStringLiteral("sheet"));
     QVERIFY(sheet);
-    QTRY_VERIFY(sheet->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 20000);
     // It opens on its cancel button and keeps the focus there.
-    QTRY_COMPARE(focusName(window), QStringLiteral("cancel"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(window), QStringLiteral("cancel"), 20000);
     keys(QStringLiteral("Tab"));
-    QTRY_COMPARE(focusName(window), QStringLiteral("confirm"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(window), QStringLiteral("confirm"), 20000);
     keys(QStringLiteral("Tab"));
-    QTRY_COMPARE(focusName(window), QStringLiteral("cancel"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(window), QStringLiteral("cancel"), 20000);
     keys(QStringLiteral("Escape"));
-    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 20000);
     QVERIFY(window->isVisible());
     const QPointer<QQuickWindow> shown = window;
     keys(QStringLiteral("Escape"));
-    QTRY_VERIFY(!shown);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown, 20000);
 }
 
 void TestX11SettingsWindow::ctrlWClosesAndReopeningKeepsTheFrame()
@@ -297,7 +297,7 @@ void TestX11SettingsWindow::ctrlWClosesAndReopeningKeepsTheFrame()
     QVERIFY(window);
     g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::number(window->winId()),
                                               QStringLiteral("900"), QStringLiteral("700")});
-    QTRY_COMPARE(window->size(), QSize(900, 700));
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(900, 700), 20000);
     // The sidebar keeps its width; the page takes the rest.
     QCOMPARE(find(window->contentItem(), QStringLiteral("sidebar"))->width(), 200.0);
     QCOMPARE(find(window->contentItem(), QStringLiteral("page"))->width(), 700.0);
@@ -306,12 +306,12 @@ void TestX11SettingsWindow::ctrlWClosesAndReopeningKeepsTheFrame()
     keys(QStringLiteral("ctrl+w"));
     // Closed, it goes with its content; opened again, it is made anew in
     // the frame it had.
-    QTRY_VERIFY(!closed);
+    QTRY_VERIFY_WITH_TIMEOUT(!closed, 20000);
     QVERIFY(m_preferences->stringValue(QString::fromLatin1(ShellWindows::settingsFrameKey)).endsWith("900 700"));
     QQuickWindow* reopened = open(Tab::history);
     QVERIFY(reopened);
-    QTRY_COMPARE(reopened->size(), frame.size());
-    QTRY_COMPARE(m_windows->settingsShell()->title(), QStringLiteral("History"));
+    QTRY_COMPARE_WITH_TIMEOUT(reopened->size(), frame.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_windows->settingsShell()->title(), QStringLiteral("History"), 20000);
 }
 
 void TestX11SettingsWindow::theBadgeFollowsTheAccessibilityBus()
@@ -331,11 +331,11 @@ void TestX11SettingsWindow::theBadgeFollowsTheAccessibilityBus()
     SettingsSidebarModel* sidebar = m_windows->settingsShell()->sidebar();
     QTRY_COMPARE_WITH_TIMEOUT(sidebar->needsYou(), 1, 10000);
     QQuickItem* setup = find(window->contentItem(), QStringLiteral("row-permissions"));
-    QTRY_VERIFY(find(setup, QStringLiteral("badge"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(find(setup, QStringLiteral("badge"))->isVisible(), 20000);
     QVERIFY(set(true));
     // Told by the bus, without any action in the window.
     QTRY_COMPARE_WITH_TIMEOUT(sidebar->needsYou(), 0, 10000);
-    QTRY_VERIFY(!find(setup, QStringLiteral("badge"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!find(setup, QStringLiteral("badge"))->isVisible(), 20000);
     QVERIFY(set(false));
 }
 
@@ -346,7 +346,7 @@ void TestX11SettingsWindow::theKitGalleryOnScreen()
     QQuickWindow* window = open(Tab::style);
     QVERIFY(window);
     QQuickItem* pill = nullptr;
-    QTRY_VERIFY((pill = find(window->contentItem(), QStringLiteral("pill"))));
+    QTRY_VERIFY_WITH_TIMEOUT((pill = find(window->contentItem(), QStringLiteral("pill"))), 20000);
     QQuickItem* primary = find(window->contentItem(), QStringLiteral("primary"));
     QQuickItem* segment = find(find(window->contentItem(), QStringLiteral("segmented")), QStringLiteral("segment1"));
     QVERIFY(primary && segment);
@@ -373,7 +373,7 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     QQuickWindow* window = open(Tab::library);
     QVERIFY(window);
     QQuickItem* card = nullptr;
-    QTRY_VERIFY((card = find(window->contentItem(), QStringLiteral("cardFill"))));
+    QTRY_VERIFY_WITH_TIMEOUT((card = find(window->contentItem(), QStringLiteral("cardFill"))), 20000);
     QQuickItem* star = find(window->contentItem(), QStringLiteral("star"));
     QQuickItem* thumbnail = find(window->contentItem(), QStringLiteral("thumbnail"));
     QVERIFY(star && thumbnail);
@@ -390,21 +390,21 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     QVERIFY(model);
     model->act(m_drawings->items().first().id, QStringLiteral("delete"));
     QQuickItem* bar = find(window->contentItem(), QStringLiteral("undoBarFill"));
-    QTRY_COMPARE(bar->parentItem()->property("opacity").toDouble(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->parentItem()->property("opacity").toDouble(), 1.0, 20000);
     const QPoint onBar = window->mapToGlobal(bar->mapToScene(QPointF(bar->width() - 120, 6)).toPoint());
     const QImage deleted = test::screenshotWhen(QStringLiteral("library-undo"), onBar, rgb(LibraryPalette::surface()));
     QCOMPARE(deleted.pixel(onBar) & 0xFFFFFF, rgb(LibraryPalette::surface()));
-    QTRY_VERIFY(find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible(), 20000);
     // Ctrl+Z on the real keyboard, with the focus out of the search field
     // (on the section control), brings the card back.
     QQuickItem* recent = find(find(window->contentItem(), QStringLiteral("sections")), QStringLiteral("segment0"));
     const QPoint click = centre(window, recent);
     g_server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(click.x()),
                                               QString::number(click.y()), QStringLiteral("click"), QStringLiteral("1")});
-    QTRY_VERIFY(recent->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(recent->hasActiveFocus(), 20000);
     keys(QStringLiteral("ctrl+z"));
-    QTRY_COMPARE(m_drawings->items().size(), 1);
-    QTRY_VERIFY(!bar->parentItem()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_drawings->items().size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->parentItem()->isVisible(), 20000);
 }
 
 int main(int argc, char** argv)

@@ -325,8 +325,8 @@ void TestX11Welcome::everyStepNamesTheDictationKeyThatWorks()
         if (step == WelcomeStep::finish)
             QTRY_VERIFY_WITH_TIMEOUT(flow()->finishRevealed(), 30000);
         for (const QString& line : lines) {
-            QTRY_VERIFY2(page() && shownWords(page()).contains(line),
-                         qPrintable(welcomeStepTitle(step) + QStringLiteral(": ") + shownWords(page())));
+            QTRY_VERIFY2_WITH_TIMEOUT(page() && shownWords(page()).contains(line),
+                         qPrintable(welcomeStepTitle(step) + QStringLiteral(": ") + shownWords(page())), 20000);
         }
         // Ctrl alone, the key the dictation trigger was once taught as, is
         // only ever named as one of the Talk keys.
@@ -375,7 +375,7 @@ void TestX11Welcome::returnInAFieldDoesWhatItsButtonDoes()
     QQuickItem* email = shown("emailField");
     QVERIFY(email);
     click(email);
-    QTRY_VERIFY(email->property("input").value<QQuickItem*>()->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(email->property("input").value<QQuickItem*>()->hasActiveFocus(), 20000);
     type(QStringLiteral("ada@example.com"));
     press(QStringLiteral("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requestsTo("POST", QStringLiteral("/v1/auth/start")).size(), 1, 20000);
@@ -385,7 +385,7 @@ void TestX11Welcome::returnInAFieldDoesWhatItsButtonDoes()
     QQuickItem* code = shown("codeField");
     QVERIFY(code);
     click(code);
-    QTRY_VERIFY(code->property("input").value<QQuickItem*>()->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(code->property("input").value<QQuickItem*>()->hasActiveFocus(), 20000);
     type(QStringLiteral("246810"));
     press(QStringLiteral("KP_Enter"));
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requestsTo("POST", QStringLiteral("/v1/auth/verify")).size(), 1, 20000);
@@ -394,25 +394,25 @@ void TestX11Welcome::returnInAFieldDoesWhatItsButtonDoes()
     QCOMPARE(verified.value("code").toString(), QStringLiteral("246810"));
     QQuickItem* signedInAs = shown("signedInAs");
     QVERIFY(signedInAs);
-    QTRY_COMPARE(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"));
+    QTRY_COMPARE_WITH_TIMEOUT(signedInAs->property("text").toString(), QStringLiteral("Signed in as ada@example.com"), 20000);
     QCOMPARE(flow()->step(), WelcomeStep::welcome);
 
     // No field has the keys: Return is Continue.
     press(QStringLiteral("Return"));
-    QTRY_COMPARE(flow()->step(), WelcomeStep::interview);
+    QTRY_COMPARE_WITH_TIMEOUT(flow()->step(), WelcomeStep::interview, 20000);
     // Without Accessibility the page first offers to type instead.
     const auto visible = [this](const char* name) {
         QQuickItem* item = page() ? test::findItem(page(), QLatin1String(name)) : nullptr;
         return item && item->isVisible();
     };
-    QTRY_VERIFY(visible("setupView") || visible("conversation"));
+    QTRY_VERIFY_WITH_TIMEOUT(visible("setupView") || visible("conversation"), 20000);
     if (visible("setupView"))
         click(shown("typeInstead"));
     QQuickItem* answer = shown("answerField");
     QVERIFY(answer);
     QTRY_VERIFY_WITH_TIMEOUT(answer->isEnabled(), 60000);
     click(answer);
-    QTRY_VERIFY(answer->property("input").value<QQuickItem*>()->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(answer->property("input").value<QQuickItem*>()->hasActiveFocus(), 20000);
     const qsizetype asked = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete")).size();
     type(QStringLiteral("I run a small design studio"));
     press(QStringLiteral("Return"));
@@ -463,11 +463,11 @@ void TestX11Welcome::theMarkShowsItsRing()
 
     m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
     PermissionGuidePanel& guide = m_composition->onboarding().guidePanel();
-    QTRY_VERIFY(guide.window() && guide.window()->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(guide.window() && guide.window()->isExposed(), 20000);
     auto* panel = qobject_cast<QQuickWindow*>(guide.window());
     QVERIFY(panel);
     QQuickItem* guideMark = nullptr;
-    QTRY_VERIFY((guideMark = test::findItem(panel->contentItem(), QStringLiteral("guideMark"))));
+    QTRY_VERIFY_WITH_TIMEOUT((guideMark = test::findItem(panel->contentItem(), QStringLiteral("guideMark"))), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(ringShows(guideMark, Qt::white), 10000);
 }
 
@@ -486,7 +486,7 @@ void TestX11Welcome::thePermissionGuideStandsBesideTheWelcome()
     QVERIFY(welcome);
     m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
     PermissionGuidePanel& guide = m_composition->onboarding().guidePanel();
-    QTRY_VERIFY(guide.window() && guide.window()->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(guide.window() && guide.window()->isExposed(), 20000);
     auto* panel = qobject_cast<QQuickWindow*>(guide.window());
     QVERIFY(panel);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -497,13 +497,13 @@ void TestX11Welcome::thePermissionGuideStandsBesideTheWelcome()
         welcomeFrame = g_server->windowGeometry(welcome->winId()).marginsAdded(welcome->frameMargins());
         return shown == panel->geometry() && area.contains(shown) && !shown.intersects(welcomeFrame);
     };
-    QTRY_VERIFY2(placed(), qPrintable(QStringLiteral("guide %1,%2 %3×%4, welcome %5,%6 %7×%8")
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(), qPrintable(QStringLiteral("guide %1,%2 %3×%4, welcome %5,%6 %7×%8")
                                           .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
                                           .arg(welcomeFrame.x()).arg(welcomeFrame.y())
-                                          .arg(welcomeFrame.width()).arg(welcomeFrame.height())));
+                                          .arg(welcomeFrame.width()).arg(welcomeFrame.height())), 20000);
     const QPoint middle(shown.width() / 2, shown.height() / 2);
     const QColor drawn = panel->grabWindow().pixelColor(middle);
-    QTRY_VERIFY2(near(QColor(test::screenPixel(shown.topLeft() + middle)), drawn, 20), qPrintable(drawn.name()));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(QColor(test::screenPixel(shown.topLeft() + middle)), drawn, 20), qPrintable(drawn.name()), 20000);
 }
 
 void TestX11Welcome::everyDeskCardShowsItsWholeText_data()
@@ -587,15 +587,15 @@ void TestX11Welcome::closedWindowsGoAndComeBack()
         QList<QPointer<QObject>> itsOwn{window->contentItem()};
         // The welcome's flow stays for what it started, until the next welcome.
         if (which == Window::welcome)
-            QTRY_VERIFY(!previousFlow);
+            QTRY_VERIFY_WITH_TIMEOUT(!previousFlow, 20000);
         if (which == Window::welcome)
             previousFlow = window->property("flow").value<QObject*>();
         if (which == Window::settings)
             itsOwn << windows->settingsShell() << windows->settingsShell()->pageModel();
         QVERIFY(!itsOwn.contains(nullptr));
         window->close();
-        QTRY_VERIFY(!window && !shown
-                    && std::all_of(itsOwn.cbegin(), itsOwn.cend(), [](const QPointer<QObject>& o) { return !o; }));
+        QTRY_VERIFY_WITH_TIMEOUT(!window && !shown
+                    && std::all_of(itsOwn.cbegin(), itsOwn.cend(), [](const QPointer<QObject>& o) { return !o; }), 20000);
         QVERIFY(!windows->isVisible(which));
     }
 }

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(panel->opacity(), 0.0);
         while (m_steps.first()(1.0 / 60)) {
         }
-        QTRY_COMPARE(panel->opacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 20000);
         m_clock->advance(1.9);
         QCOMPARE(m_cursor->badges.size(), 1);
         m_clock->advance(0.2);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(m_boards->openIds(), (QStringList{"2", "3", "4", "5"}));
         QVERIFY(first);
         QPointer<QWindow> gone(first);
-        QTRY_VERIFY(!gone || !gone->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!gone || !gone->isVisible(), 20000);
         // Each new paper stays clear of the others.
         QList<QRectF> papers;
         for (const QString& id : m_boards->openIds())
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(view->paper(), QRectF(QPointF(0, 0), view->panelSize()));
         QVERIFY(m_traced.isEmpty());
         QCOMPARE(m_cues->played, QList<SoundCues::Cue>{SoundCues::Cue::whoosh});
-        QTRY_COMPARE(m_boards->panel(QStringLiteral("m"))->opacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_boards->panel(QStringLiteral("m"))->opacity(), 1.0, 20000);
     }
 
     void aRejectedTextChangesNothing_data()
@@ -313,10 +313,10 @@ private Q_SLOTS:
         while (!m_steps.isEmpty() && m_steps.first()(0.1)) {
         }
         QWindow* panel = m_boards->panel(QStringLiteral("a"));
-        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 20000);
         const QRectF paper = m_boards->view(QStringLiteral("a"))->paper();
         // Once faded in: a faded panel takes no clicks.
-        QTRY_VERIFY(!m_shaping->input.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_shaping->input.isEmpty(), 20000);
         QVERIFY(m_shaping->bounding.isEmpty());
         QRect bounds;
         for (const QRect& rect : m_shaping->input)

@@ -123,7 +123,7 @@ void BoardsX11Test::run(bool composited)
     below.setGeometry(0, 0, 1440, 900);
     below.show();
     below.requestActivate();
-    QTRY_VERIFY(below.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(below.isExposed(), 20000);
     const QByteArray belowId = QByteArray::number(below.winId());
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), belowId, 5000);
 

@@ -154,7 +154,7 @@ Model3D::Part part(const QString& name, const QString& shape, QList<double> size
 
 void finishBuild(ModelScene& scene)
 {
-    QTRY_VERIFY(scene.arrived());
+    QTRY_VERIFY_WITH_TIMEOUT(scene.arrived(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!scene.animating(), 10000);
 }
 

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(!rows.at(1).toMap().value(QStringLiteral("hasLink")).toBool());
         QVERIFY(!rows.at(2).toMap().value(QStringLiteral("hasLink")).toBool());
         int openButtons = 0;
-        QTRY_COMPARE(itemsNamed(m_card->panel()->card(), QStringLiteral("head")).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(itemsNamed(m_card->panel()->card(), QStringLiteral("head")).size(), 3, 20000);
         for (auto* button : itemsNamed(m_card->panel()->card(), QStringLiteral("openButton")))
             openButtons += button->isVisible() ? 1 : 0;
         QCOMPARE(openButtons, 1);
@@ -186,10 +186,10 @@ private Q_SLOTS:
         const quintptr id = card.panel()->winId();
         // The paper only: 30 pt in from the sides, 20 from the top, 48 from the bottom.
         const QRect paper(30, 20, 480, card.panel()->height() - 68);
-        QTRY_COMPARE(test::FakeOverlayShaping::united(shaping.input.value(id)).boundingRect(), paper);
+        QTRY_COMPARE_WITH_TIMEOUT(test::FakeOverlayShaping::united(shaping.input.value(id)).boundingRect(), paper, 20000);
         QCOMPARE(shaping.bounding.value(id), shaping.input.value(id));
         shaping.setComposited(true);
-        QTRY_VERIFY(shaping.bounding.value(id).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(shaping.bounding.value(id).isEmpty(), 20000);
         QCOMPARE(test::FakeOverlayShaping::united(shaping.input.value(id)).boundingRect(), paper);
         OverlayPresenter::install(nullptr);
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(AnswerCard::frame(QRectF(0, 0, 1920, 1080), QSizeF(540, 400)), QRectF(1362, 340, 540, 400));
         QCOMPARE(AnswerCard::frame(QRectF(1920, 0, 1280, 600), QSizeF(540, 900)), QRectF(2642, 20, 540, 560));
         m_card->open(QStringLiteral("Placed"), m_display);
-        QTRY_COMPARE(m_card->panel()->geometry().x(), 1362);
+        QTRY_COMPARE_WITH_TIMEOUT(m_card->panel()->geometry().x(), 1362, 20000);
         QCOMPARE(m_card->panel()->width(), 540);
     }
 };

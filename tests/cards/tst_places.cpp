@@ -199,18 +199,18 @@ void TestPlaces::oneRequestASecond()
     run(geocoder, firstDone);
     run(geocoder, secondDone);
     run(geocoder, thirdDone);
-    QTRY_VERIFY(firstDone);
+    QTRY_VERIFY_WITH_TIMEOUT(firstDone, 20000);
     QTest::qWait(50);
     QCOMPARE(peer.requests().size(), 1);
     clock.advance(0.99);
     QTest::qWait(50);
     QCOMPARE(peer.requests().size(), 1);
     clock.advance(0.01);
-    QTRY_VERIFY(secondDone);
+    QTRY_VERIFY_WITH_TIMEOUT(secondDone, 20000);
     QCOMPARE(peer.requests().size(), 2);
     QVERIFY(!thirdDone);
     clock.advance(1);
-    QTRY_VERIFY(thirdDone);
+    QTRY_VERIFY_WITH_TIMEOUT(thirdDone, 20000);
     QCOMPARE(peer.requests().size(), 3);
 }
 

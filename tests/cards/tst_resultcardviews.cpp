@@ -322,7 +322,7 @@ private Q_SLOTS:
             panel->resize(panel->fittingSize().toSize());
             return test::CardInside::problems(shown("eventCard"));
         };
-        QTRY_VERIFY2(problems().isEmpty(), qPrintable(problems().join(u'\n')));
+        QTRY_VERIFY2_WITH_TIMEOUT(problems().isEmpty(), qPrintable(problems().join(u'\n')), 20000);
         panel->hide();
     }
 

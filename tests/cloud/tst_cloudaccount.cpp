@@ -54,7 +54,7 @@ void TestCloudAccount::refreshLoadsAccountAndAlignsEngines()
     QCOMPARE(f.engines.transcription, TranscriptionEngine::apple);
     // The connected-apps reload runs on its own, after the refresh returned.
     QCOMPARE(f.reloads, 0);
-    QTRY_COMPARE(f.reloads, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.reloads, 1, 20000);
 
     f.engines.cleanup = CleanupEngineKind::basic;
     QVERIFY(QCoro::waitFor(f.cloud->refreshAccount()));

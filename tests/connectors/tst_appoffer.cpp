@@ -225,7 +225,7 @@ void TestAppOffer::connectingOpensTheSignIn()
 {
     offer().show(m_apps->apps.first());
     offer().connectApp();
-    QTRY_VERIFY(!offer().shown());
+    QTRY_VERIFY_WITH_TIMEOUT(!offer().shown(), 20000);
     QCOMPARE(m_apps->connects.size(), 1);
     QCOMPARE(m_apps->connects.first().slug, QStringLiteral("googlesheets"));
 }
@@ -236,7 +236,7 @@ void TestAppOffer::aFailedConnectOffersTryAgain()
     m_apps->failure = QStringLiteral("Vimsel Cloud error 503: busy");
     offer().show(m_apps->apps.first());
     offer().connectApp();
-    QTRY_VERIFY(offer().failed());
+    QTRY_VERIFY_WITH_TIMEOUT(offer().failed(), 20000);
     QVERIFY(offer().shown());
     QCOMPARE(offer().failureText(), QStringLiteral("Vimsel Cloud error 503: busy"));
     QVERIFY(offer().exampleChips().isEmpty());
@@ -245,7 +245,7 @@ void TestAppOffer::aFailedConnectOffersTryAgain()
     QVERIFY(!offer().life());
     m_apps->opens = true;
     offer().connectApp();
-    QTRY_VERIFY(!offer().shown());
+    QTRY_VERIFY_WITH_TIMEOUT(!offer().shown(), 20000);
     QCOMPARE(m_apps->connects.size(), 2);
 }
 

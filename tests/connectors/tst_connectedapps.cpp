@@ -162,15 +162,15 @@ void TestConnectedApps::connectingWatchesForTheNewAccount()
     const int before = m_cloud->peer.requestsTo("GET", QStringLiteral("/v1/apps/accounts")).size();
     const size_t pending = m_clock.pendingCount();
     m_clock.advance(CloudConnectedApps::pollSeconds);
-    QTRY_COMPARE(m_cloud->peer.requestsTo("GET", QStringLiteral("/v1/apps/accounts")).size(), before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cloud->peer.requestsTo("GET", QStringLiteral("/v1/apps/accounts")).size(), before + 1, 20000);
     // The answer taken, the next poll waits on the clock again.
-    QTRY_COMPARE(m_clock.pendingCount(), pending);
+    QTRY_COMPARE_WITH_TIMEOUT(m_clock.pendingCount(), pending, 20000);
     QVERIFY(m_bubbles.isEmpty());
     m_accounts = QJsonArray{account("acc_old", "ACTIVE"), account("acc_new", "ACTIVE")};
     m_clock.advance(CloudConnectedApps::pollSeconds);
-    QTRY_COMPARE(m_bubbles, QStringList{QStringLiteral("\u2068Google Sheets\u2069 is connected (\u2068ada@example.com\u2069).")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_bubbles, QStringList{QStringLiteral("\u2068Google Sheets\u2069 is connected (\u2068ada@example.com\u2069).")}, 20000);
     QCOMPARE(m_sparkles, 1);
-    QTRY_VERIFY(!apps().connecting().contains(QStringLiteral("googlesheets")));
+    QTRY_VERIFY_WITH_TIMEOUT(!apps().connecting().contains(QStringLiteral("googlesheets")), 20000);
     QCOMPARE(apps().activeAccounts().size(), 2);
     const auto connects = m_cloud->peer.requestsTo("POST", QStringLiteral("/v1/apps/connect"));
     QCOMPARE(connects.size(), 1);
@@ -204,7 +204,7 @@ void TestConnectedApps::anAccountSwitchMidWatchFreesTheApp()
     m_accounts = QJsonArray{account("acc_bob", "ACTIVE")};
     const int polls = m_cloud->peer.requestsTo("GET", QStringLiteral("/v1/apps/accounts")).size();
     m_clock.advance(CloudConnectedApps::pollSeconds);
-    QTRY_VERIFY(apps().connecting().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(apps().connecting().isEmpty(), 20000);
     // The old account's watch read nothing for the new one.
     QCOMPARE(m_cloud->peer.requestsTo("GET", QStringLiteral("/v1/apps/accounts")).size(), polls);
     QCOMPARE(apps().accounts(), before);

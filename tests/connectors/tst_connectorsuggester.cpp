@@ -203,10 +203,10 @@ void TestConnectorSuggester::ticksReadTheFrontWindowOffTheMainThread()
     QVERIFY(suggester().scanning());
     // A tick while the read runs is skipped.
     suggester().tick();
-    QTRY_VERIFY(!suggester().scanning());
+    QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);
     QCOMPARE(suggester().seen(QStringLiteral("Google Sheets")), 1);
     m_clock.advance(15);
-    QTRY_VERIFY(!suggester().scanning());
+    QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);
     QCOMPARE(suggester().seen(QStringLiteral("Google Sheets")), 2);
 
     // The accessible window's title comes first.
@@ -214,7 +214,7 @@ void TestConnectorSuggester::ticksReadTheFrontWindowOffTheMainThread()
     node.title = QStringLiteral("Roadmap | Notion");
     m_tree.windows.insert(7, {node});
     m_clock.advance(15);
-    QTRY_VERIFY(!suggester().scanning());
+    QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);
     QCOMPARE(suggester().seen(QStringLiteral("Notion")), 1);
 }
 

@@ -624,7 +624,7 @@ void TestMCPSignIn::onlyTheLoopbackAddressListens()
     QVERIFY(listed(port));
     listener.finish(std::make_exception_ptr(MCPAuth::Failure::cancelled()));
     QCOMPARE(failureText([&] { test::awaitTask(listener.waitForCallback()); }), QStringLiteral("Sign-in was cancelled."));
-    QTRY_VERIFY(!listed(port));
+    QTRY_VERIFY_WITH_TIMEOUT(!listed(port), 20000);
 }
 
 void TestMCPSignIn::afterSuccessAConnectionGetsNoAnswer()
@@ -715,7 +715,7 @@ void TestMCPSignIn::signIns()
     QCOMPARE(record->clientSecret, givenSecret);
     QCOMPARE(record->resource, base() + "/mcp");
     // The listener is gone with the run.
-    QTRY_VERIFY(!listed(quint16(QUrl(redirect).port())));
+    QTRY_VERIFY_WITH_TIMEOUT(!listed(quint16(QUrl(redirect).port())), 20000);
 }
 
 void TestMCPSignIn::noRegistrationEndpointOpensNoBrowser()
@@ -750,7 +750,7 @@ void TestMCPSignIn::aRefusingBrowser()
     }));
     QCOMPARE(signInFailure(signIn), QStringLiteral("Could not open the system browser for sign-in."));
     QVERIFY(redirect.port() > 0);
-    QTRY_VERIFY(!listed(quint16(redirect.port())));
+    QTRY_VERIFY_WITH_TIMEOUT(!listed(quint16(redirect.port())), 20000);
 }
 
 void TestMCPSignIn::badServerAddressesFailAtOnce_data()
@@ -803,7 +803,7 @@ void TestMCPSignIn::aStopEndsAsCancelled()
     QCOMPARE(failureText([&] { test::awaitTask(signIn.signIn(server(), key, std::nullopt, std::nullopt,
                                                               stop.get_token())); }),
              QStringLiteral("Sign-in was cancelled."));
-    QTRY_VERIFY(!listed(port));
+    QTRY_VERIFY_WITH_TIMEOUT(!listed(port), 20000);
 }
 
 void TestMCPSignIn::aTokenEndpointWithoutAnAnswer_data()

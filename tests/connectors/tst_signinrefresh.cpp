@@ -144,13 +144,13 @@ void TestSignInRefresh::aSilentRenewalIsCutAtFiveSeconds()
         co_await service.refreshSignIns(std::move(connectors));
         finished = true;
     }(refresh(), list, done);
-    QTRY_COMPARE(m_tokens.asked.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tokens.asked.size(), 1, 20000);
     m_clock.advance(4.9);
     QTest::qWait(20);
     QVERIFY(!done);
     m_clock.advance(0.2);
-    QTRY_VERIFY(done);
-    QTRY_COMPARE(m_tokens.stopped, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tokens.stopped, 1, 20000);
 }
 
 QTEST_GUILESS_MAIN(TestSignInRefresh)

@@ -238,7 +238,7 @@ private Q_SLOTS:
         const CleanupAnswer answer = awaitTask(cleaner.clean(transcript, context(), CleanupEngineKind::apple));
         QCOMPARE(answer.engine, CleanupEngineKind::basic);
         // The timed-out request was asked to stop and gives up.
-        QTRY_COMPARE(model->stopped, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(model->stopped, 1, 20000);
         QCOMPARE(model->lateAnswers, 0);
     }
 

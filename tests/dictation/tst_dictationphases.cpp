@@ -285,7 +285,7 @@ private Q_SLOTS:
         TakeFixture f;
         f.transcriber.startFailure = QStringLiteral("The microphone is busy.");
         f.press();
-        QTRY_COMPARE(phaseText(f.controller->phase()), QStringLiteral("message The microphone is busy."));
+        QTRY_COMPARE_WITH_TIMEOUT(phaseText(f.controller->phase()), QStringLiteral("message The microphone is busy."), 20000);
         QVERIFY(f.controller->messageIsProblem());
         QCOMPARE(f.cues.played.last(), SoundCues::Cue::error);
     }

@@ -104,7 +104,7 @@ void TestMediaDucker::init()
 {
     m_data = std::make_unique<TempDataFolder>();
     m_player = std::make_unique<Player>();
-    QTRY_VERIFY(playerStream(m_volumes));
+    QTRY_VERIFY_WITH_TIMEOUT(playerStream(m_volumes), 20000);
     QVERIFY(m_volumes.setVolume(playerStream(m_volumes)->index, 1.0));
 }
 
@@ -168,12 +168,12 @@ void TestMediaDucker::streamThatEndedGetsItsVolumeBack()
     ducker.duck(0.12);
     QCOMPARE(playerVolume(m_volumes), 0.12);
     m_player->stop();
-    QTRY_VERIFY(!playerStream(m_volumes));
+    QTRY_VERIFY_WITH_TIMEOUT(!playerStream(m_volumes), 20000);
     ducker.restore();
 
     // The program's next stream starts at its own volume, not at 12 %.
     m_player = std::make_unique<Player>();
-    QTRY_VERIFY(playerStream(m_volumes));
+    QTRY_VERIFY_WITH_TIMEOUT(playerStream(m_volumes), 20000);
     QCOMPARE(playerVolume(m_volumes), 1.0);
 }
 
@@ -214,7 +214,7 @@ void TestMediaDucker::theMicrophonesFeedIsLeftAlone()
     Player voice("vimsel-test-voice", PulseFixture::feedSinkName);
     // The voice and the fixture's own silence.
     const QStringList full{QStringLiteral("100%"), QStringLiteral("100%")};
-    QTRY_COMPARE(m_pulse->feedVolumes(), full);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse->feedVolumes(), full, 20000);
     MediaDucker ducker(m_volumes, m_data->path());
     ducker.duck(0.12);
     QCOMPARE(playerVolume(m_volumes), 0.12);

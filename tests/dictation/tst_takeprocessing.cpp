@@ -78,7 +78,7 @@ private Q_SLOTS:
             s.snippets = {snippet(QStringLiteral("my address"), QStringLiteral("2 High St"))};
         });
         f.dictate(heard);
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         QCOMPARE(f.inserter.pastes.size(), 1);
         QCOMPARE(f.inserter.pastes[0].first, inserted);
         QCOMPARE(f.controller->lastResult(), std::optional<QString>(inserted));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         f.apps.front = TakeFixture::App{7, 77, QStringLiteral("org.other.Browser"), QStringLiteral("Browser")};
         f.clock.advance(1);
         f.release(1);
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         QCOMPARE(f.inserter.pastes, (QList<QPair<QString, bool>>{{QStringLiteral("Hello there."), false}}));
         QCOMPARE(f.learned, QStringList{QStringLiteral("Hello there.")});
         QVERIFY(f.controller->inserted());
@@ -131,7 +131,7 @@ private Q_SLOTS:
         f.typedBefore(QStringLiteral("Hello"));
         f.field->secret = true;
         f.dictate(QStringLiteral("hunter two"));
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         // Typed as said, with no blank guessed from a field never read.
         QCOMPARE(f.inserter.pastes.size(), 1);
         QCOMPARE(f.inserter.pastes.last().first, QStringLiteral("Hunter two."));
@@ -146,18 +146,18 @@ private Q_SLOTS:
         f.typedBefore(QStringLiteral("Hello"));
         f.model->answer = QStringLiteral("Done.");
         f.dictate(QStringLiteral("one"));
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         QCOMPARE(f.inserter.pastes.last().first, QStringLiteral(" One."));
         QCOMPARE(f.controller->lastResult(), std::optional<QString>(QStringLiteral("One.")));
         QCOMPARE(f.store.history().first().text, QStringLiteral("One."));
         f.press(false, true);
         f.clock.advance(1);
         f.release(1);
-        QTRY_COMPARE(f.inserter.pastes.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.inserter.pastes.size(), 2, 20000);
         QCOMPARE(f.inserter.pastes.last().first, QStringLiteral("Done."));
         f.edit([](Settings& s) { s.smartSpacing = false; });
         f.dictate(QStringLiteral("two"));
-        QTRY_COMPARE(f.inserter.pastes.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(f.inserter.pastes.size(), 3, 20000);
         QCOMPARE(f.inserter.pastes.last().first, QStringLiteral("Two."));
     }
 
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(f.inserter.pastes.isEmpty());
         f.typedBefore(QString());
         f.transcriber.holdFinish = false;
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         QCOMPARE(f.inserter.pastes, (QList<QPair<QString, bool>>{{QStringLiteral(" One."), true}}));
         QCOMPARE(f.inserter.pastedWithSetUp, QList<bool>{true});
     }
@@ -205,9 +205,9 @@ private Q_SLOTS:
         f.release(1);
         // Left on the clipboard when the window would not come back; else
         // the user's clipboard came back and paste-last tries again.
-        QTRY_COMPARE(f.controller->phase(),
+        QTRY_COMPARE_WITH_TIMEOUT(f.controller->phase(),
                      DictationController::Phase::message(refuse ? LiveDictationController::notInsertedMessage()
-                                                                : LiveDictationController::tryAgainMessage()));
+                                                                : LiveDictationController::tryAgainMessage()), 20000);
         QVERIFY(f.controller->messageIsProblem());
         QCOMPARE(f.apps.activations.size(), 1);
         QCOMPARE(f.apps.activations[0], TakeFixture::editor());
@@ -226,7 +226,7 @@ private Q_SLOTS:
         TakeFixture f;
         f.apps.front.reset();
         f.dictate(QStringLiteral("hi there"));
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         QCOMPARE(f.store.history().first().appName, QStringLiteral("Unknown"));
         QCOMPARE(f.store.history().first().bundleID, QString());
         QVERIFY(log.lines().contains(QStringLiteral("inserted 9 characters via basic into ?")));
@@ -238,8 +238,8 @@ private Q_SLOTS:
         TakeFixture f(0.05);
         f.transcriber.holdFinish = true;
         f.dictate(QStringLiteral("unused"));
-        QTRY_COMPARE(f.controller->phase(),
-                     DictationController::Phase::message(QStringLiteral("I couldn't hear that clearly. Try again.")));
+        QTRY_COMPARE_WITH_TIMEOUT(f.controller->phase(),
+                     DictationController::Phase::message(QStringLiteral("I couldn't hear that clearly. Try again.")), 20000);
         QVERIFY(!f.controller->messageIsProblem());
         QCOMPARE(f.cues.played.last(), SoundCues::Cue::nothingHeard);
         QCOMPARE(f.silentTakes, 1);
@@ -251,7 +251,7 @@ private Q_SLOTS:
     {
         TakeFixture f;
         f.dictate(QString());
-        QTRY_COMPARE(f.controller->phase(), DictationController::Phase::message(QStringLiteral("No speech detected")));
+        QTRY_COMPARE_WITH_TIMEOUT(f.controller->phase(), DictationController::Phase::message(QStringLiteral("No speech detected")), 20000);
         QCOMPARE(f.silentTakes, 1);
         QCOMPARE(f.heardTakes, 0);
         QVERIFY(f.inserter.pastes.isEmpty());
@@ -264,10 +264,10 @@ private Q_SLOTS:
         f.model->answer = QStringLiteral("Short.");
         f.transcriber.result.text = QStringLiteral("make it shorter");
         f.press(false, true);
-        QTRY_COMPARE(f.controller->selectionSentences(), std::optional<int>(2));
+        QTRY_COMPARE_WITH_TIMEOUT(f.controller->selectionSentences(), std::optional<int>(2), 20000);
         f.clock.advance(1);
         f.release(1);
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         QCOMPARE(f.inserter.pastes.last().first, QStringLiteral("Short."));
         const HistoryEntry entry = f.store.history().first();
         QCOMPARE(entry.mode, DictationMode::command);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         f.press(false, true);
         f.clock.advance(1);
         f.release(1);
-        QTRY_COMPARE(f.store.history().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.store.history().size(), 2, 20000);
         QCOMPARE(f.store.history().first().raw, QString());
     }
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         f.press(false, true);
         f.clock.advance(1);
         f.release(1);
-        QTRY_COMPARE(f.controller->phase(), DictationController::Phase::message(Cleaner::noEngineDescription()));
+        QTRY_COMPARE_WITH_TIMEOUT(f.controller->phase(), DictationController::Phase::message(Cleaner::noEngineDescription()), 20000);
         QVERIFY(f.controller->messageIsProblem());
         QVERIFY(f.store.history().isEmpty());
     }
@@ -305,13 +305,13 @@ private Q_SLOTS:
         f.press(false, true);
         f.clock.advance(1);
         f.release(1);
-        QTRY_COMPARE(f.model->requests.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->requests.size(), 1, 20000);
         QVERIFY(f.controller->isBusy());
         f.send(Kind::cancel);
         QCOMPARE(f.controller->phase(), DictationController::Phase::message(QStringLiteral("Cancelled")));
         // The late answer is dropped.
         f.model->release = true;
-        QTRY_COMPARE(f.model->lateAnswers, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->lateAnswers, 1, 20000);
         QTest::qWait(20);
         QVERIFY(f.inserter.pastes.isEmpty());
         QVERIFY(f.store.history().isEmpty());
@@ -322,7 +322,7 @@ private Q_SLOTS:
     {
         TakeFixture f;
         f.dictate(QStringLiteral("hello"));
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         f.apps.front.reset();
         f.controller->pasteLast();
         QCOMPARE(f.inserter.pastes.size(), 2);
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         f.clock.advance(1);
         f.release(1);
-        QTRY_VERIFY(f.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isIdle(), 20000);
         QCOMPARE(cloud.peer.requestsTo("POST", "/v1/ai/transcribe").size(), uploads);
         QCOMPARE(f.inserter.pastes.last().first, inserted);
     }

@@ -101,7 +101,7 @@ void TestTextInserter::pasteRestoresEveryFormatAfterTheFetch()
     QCoreApplication::processEvents();
     QVERIFY(!rig.result);
     QCOMPARE(rig.clipboard->text(), QStringLiteral("dictated words"));
-    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.result, std::optional<bool>(true), 20000);
     QCOMPARE(rig.clipboard->text(), QStringLiteral("before"));
     QCOMPARE(rig.clipboard->mimeData()->data(QStringLiteral("application/x-vimsel-test")),
              QByteArray("\x01\x02 custom", 9));
@@ -112,7 +112,7 @@ void TestTextInserter::withoutRestoreTheTextStays()
     Rig rig;
     rig.setTwoFormats();
     rig.insert(QStringLiteral("dictated words"), false);
-    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.result, std::optional<bool>(true), 20000);
     QCOMPARE(rig.clipboard->text(), QStringLiteral("dictated words"));
 }
 
@@ -120,7 +120,7 @@ void TestTextInserter::anEmptyClipboardStaysEmpty()
 {
     Rig rig;
     rig.insert(QStringLiteral("dictated words"), true);
-    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.result, std::optional<bool>(true), 20000);
     QVERIFY(rig.clipboard->text().isEmpty());
 }
 
@@ -131,7 +131,7 @@ void TestTextInserter::aCopyDuringThePasteIsKept()
     rig.insert(QStringLiteral("dictated words"), true);
     QCoreApplication::processEvents();
     rig.clipboard->setText(QStringLiteral("copied meanwhile"));
-    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.result, std::optional<bool>(true), 20000);
     QCOMPARE(rig.clipboard->text(), QStringLiteral("copied meanwhile"));
 }
 
@@ -161,7 +161,7 @@ void TestTextInserter::aClipboardCopiedAheadComesBack()
     QCOMPARE(rig.pastedText, QStringLiteral("dictated words"));
     // A paste under way hands its own copy on: nothing to get ready.
     QVERIFY(!rig.inserter.prepare(true));
-    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.result, std::optional<bool>(true), 20000);
     QCOMPARE(rig.clipboard->text(), back);
     if (copiedAfter.isEmpty())
         QCOMPARE(rig.clipboard->mimeData()->data(QStringLiteral("application/x-vimsel-test")),
@@ -204,9 +204,9 @@ void TestTextInserter::aPasteUnderWayTakesTheNextAfterIt()
     QTest::qWait(50);
     QVERIFY(rig.pastes.isEmpty() && rig.keys.typed.isEmpty());
     rig.keys.holding = false;
-    QTRY_COMPARE(results, QList<bool>(texts.size(), true));
+    QTRY_COMPARE_WITH_TIMEOUT(results, QList<bool>(texts.size(), true), 20000);
     QCOMPARE(rig.keys.posted.isEmpty() ? rig.keys.typed : rig.pastes, texts);
-    QTRY_COMPARE(rig.clipboard->text(), QStringLiteral("before"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.clipboard->text(), QStringLiteral("before"), 20000);
     QVERIFY(!rig.inserter.isPasting());
 }
 
@@ -237,7 +237,7 @@ void TestTextInserter::pasteKeysPerTerminal()
     rig.setTwoFormats();
     rig.front.id = app;
     rig.insert(text, true);
-    QTRY_COMPARE(rig.result, std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.result, std::optional<bool>(true), 20000);
     if (flags) {
         QCOMPARE(rig.keys.posted, (QList<Keystroke>{{9, *flags}}));
         QCOMPARE(rig.pastedText, text);

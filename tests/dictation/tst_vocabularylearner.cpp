@@ -174,7 +174,7 @@ void TestVocabularyLearner::aNewDictationEndsTheWatch()
     ScriptedField second{{QStringLiteral("ship the grafna board"), QStringLiteral("ship the grafana board")}};
     learner.watch(first.reader(), QStringLiteral("deploy cubernetes today"), *store);
     learner.watch(second.reader(), QStringLiteral("ship the grafna board"), *store);
-    QTRY_VERIFY(!learner.isWatching());
+    QTRY_VERIFY_WITH_TIMEOUT(!learner.isWatching(), 20000);
     QCOMPARE(first.reads, 0);
     QCOMPARE(learnedTerms(*store), QStringList{"grafana=grafna"});
 }

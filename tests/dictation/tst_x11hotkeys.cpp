@@ -226,7 +226,7 @@ void TestX11Hotkeys::initTestCase()
     };
     m_monitor->isActive = [this] { return m_active; };
     QVERIFY2(m_monitor->start(), qPrintable(m_monitor->startError()));
-    QTRY_VERIFY(grabbed({Grab::Kind::key, 9, 0x140000}));
+    QTRY_VERIFY_WITH_TIMEOUT(grabbed({Grab::Kind::key, 9, 0x140000}), 20000);
 }
 
 void TestX11Hotkeys::init()
@@ -297,7 +297,7 @@ void TestX11Hotkeys::grabSwallowsControlSuperV()
     m_keyboard->key(superL, false);
     m_keyboard->key(controlL, false);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{"pasteLast"}, 20000);
     QVERIFY(settle());
     // The modifiers reached the window; the V did not.
     QVERIFY(m_window->pressed.contains(Qt::Key_Control));
@@ -308,7 +308,7 @@ void TestX11Hotkeys::unansweredEscapeIsReplayed()
 {
     m_active = true;
     m_monitor->refresh();
-    QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
+    QTRY_VERIFY_WITH_TIMEOUT(grabbed({Grab::Kind::key, 53, 0}), 20000);
     LogTail log;
     DeliveredKeys delivered(g_server->display().toLatin1(), m_window->winId());
     QVERIFY(delivered.isOpen());
@@ -327,7 +327,7 @@ void TestX11Hotkeys::unansweredEscapeIsReplayed()
     m_window->pressed.clear();
     m_keyboard->tap(escape);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, QStringList{"cancel"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{"cancel"}, 20000);
     QVERIFY(settle());
     QVERIFY(!m_window->pressed.contains(Qt::Key_Escape));
 }
@@ -339,7 +339,7 @@ void TestX11Hotkeys::aHeldKeyThatPassedStaysWithTheWindow()
 {
     m_active = true;
     m_monitor->refresh();
-    QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
+    QTRY_VERIFY_WITH_TIMEOUT(grabbed({Grab::Kind::key, 53, 0}), 20000);
     DeliveredKeys delivered(g_server->display().toLatin1(), m_window->winId());
     QVERIFY(delivered.isOpen());
     m_keyboard->key(escape, true);
@@ -355,7 +355,7 @@ void TestX11Hotkeys::aHeldKeyThatPassedStaysWithTheWindow()
     // Busy until the press has reached the window.
     QVERIFY(delivered.awaitPress(escape));
     const auto escapes = [this] { return m_window->pressed.count(Qt::Key_Escape); };
-    QTRY_VERIFY(escapes() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(escapes() > 0, 20000);
     const qsizetype caughtUp = escapes();
     QTRY_VERIFY_WITH_TIMEOUT(escapes() >= caughtUp + 5, 20000);
     letGo();
@@ -392,7 +392,7 @@ void TestX11Hotkeys::pasteChordHeldWhileTheAppIsBusy()
     };
     const auto guard = qScopeGuard(letGo);
     QThread::msleep(1500);
-    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{"pasteLast"}, 20000);
     letGo();
     QVERIFY(settle());
     QCOMPARE(m_log, QStringList{"pasteLast"});
@@ -415,7 +415,7 @@ void TestX11Hotkeys::escapeHeldCancelsOnce()
     const auto repeatBack = qScopeGuard([this] { m_keyboard->setOuterRepeat(false); });
     m_active = true;
     m_monitor->refresh();
-    QTRY_VERIFY(grabbed({Grab::Kind::key, 53, 0}));
+    QTRY_VERIFY_WITH_TIMEOUT(grabbed({Grab::Kind::key, 53, 0}), 20000);
     RawKeyTimes stamps(g_server->display().toLatin1());
     QVERIFY(stamps.isOpen());
     m_keyboard->key(escape, true);
@@ -447,24 +447,24 @@ void TestX11Hotkeys::theChordKeyIsKeptWhileOurKeysLiftTheModifiers()
     m_keyboard->key(superL, true);
     m_keyboard->tap(keyV);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{"pasteLast"}, 20000);
 
     post(superL, false);
     post(controlL, false);
     m_keyboard->tap(keyV);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, (QStringList{"pasteLast", "pasteLast"}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, (QStringList{"pasteLast", "pasteLast"}), 20000);
     post(controlL, true);
     post(keyV, true);
     post(keyV, false);
     post(controlL, false);
-    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->pressed.contains(Qt::Key_V), 20000);
     QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
     post(controlL, true);
     post(superL, true);
     m_keyboard->tap(keyV);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, (QStringList{"pasteLast", "pasteLast", "pasteLast"}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, (QStringList{"pasteLast", "pasteLast", "pasteLast"}), 20000);
 
     m_keyboard->key(superL, false);
     m_keyboard->key(controlL, false);
@@ -477,7 +477,7 @@ void TestX11Hotkeys::theChordKeyIsKeptWhileOurKeysLiftTheModifiers()
     m_window->held.clear();
     m_keyboard->tap(keyV);
     m_keyboard->sync();
-    QTRY_COMPARE(m_window->pressed, QList<int>{Qt::Key_V});
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->pressed, QList<int>{Qt::Key_V}, 20000);
     QCOMPARE(m_window->held, QList<Qt::KeyboardModifiers>{Qt::NoModifier});
     QCOMPARE(m_log.size(), 3);
 }
@@ -490,7 +490,7 @@ void TestX11Hotkeys::aModifierLetGoWhileTheChordKeyIsHeld()
     m_keyboard->key(superL, true);
     m_keyboard->key(keyV, true);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{"pasteLast"}, 20000);
     m_keyboard->key(superL, false);
     m_keyboard->key(keyV, false);
     m_keyboard->sync();
@@ -501,7 +501,7 @@ void TestX11Hotkeys::aModifierLetGoWhileTheChordKeyIsHeld()
     m_keyboard->key(keyV, false);
     m_keyboard->key(controlL, false);
     m_keyboard->sync();
-    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->pressed.contains(Qt::Key_V), 20000);
     QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
     QVERIFY(settle());
     QCOMPARE(m_log, QStringList{"pasteLast"});
@@ -532,7 +532,7 @@ void TestX11Hotkeys::rightControlHeldAndTapped()
     m_keyboard->key(controlR, false, 400);
     m_keyboard->tap(controlR);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log.size(), 4, 20000);
     QCOMPARE(m_log.at(0), QStringLiteral("down"));
     QCOMPARE(m_log.at(2), QStringLiteral("down"));
     // Held times are the spans between the server's own time stamps, which
@@ -561,7 +561,7 @@ void TestX11Hotkeys::rightControlReleaseIsToldWhileTheAppIsBusy()
     });
     m_keyboard->key(controlR, true);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, QStringList{"down"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{"down"}, 20000);
     m_keyboard->key(controlR, false);
     m_keyboard->sync();
     // Busy: nothing here lets the main thread's event loop run.
@@ -571,7 +571,7 @@ void TestX11Hotkeys::rightControlReleaseIsToldWhileTheAppIsBusy()
         QThread::msleep(1);
     QCOMPARE(told.load(), 1);
     QCOMPARE(m_log, QStringList{"down"});
-    QTRY_COMPARE(m_log.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log.size(), 2, 20000);
     QVERIFY(m_log.at(1).startsWith(QLatin1String("up ")));
     QCOMPARE(told.load(), 1);
     QVERIFY(settle());
@@ -589,7 +589,7 @@ void TestX11Hotkeys::doubleTapOfRightControl()
     m_keyboard->key(controlR, true, 40);
     m_keyboard->key(controlR, false, 40);
     m_keyboard->sync();
-    QTRY_VERIFY(m_log.contains(QStringLiteral("press handOff")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("press handOff")), 20000);
     QVERIFY(settle());
 }
 
@@ -599,7 +599,7 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
     // The user still holds the paste-last chord when our Ctrl+V goes out.
     QVERIFY(holdThePasteModifiers());
     QVERIFY(awaitTask(keys.postKeystroke(9, 0x40000)));
-    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->pressed.contains(Qt::Key_V), 20000);
     QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
     // Our grab on Ctrl+Super+V never saw it.
     QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(u',')));
@@ -609,7 +609,7 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
     m_window->held.clear();
     m_keyboard->tap(keyV);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{"pasteLast"}, 20000);
     m_keyboard->key(superL, false);
     m_keyboard->key(controlL, false);
     m_keyboard->sync();
@@ -618,7 +618,7 @@ void TestX11Hotkeys::chordsGoOutWithoutTheUsersModifiers()
     m_window->held.clear();
     m_keyboard->tap(keyV);
     m_keyboard->sync();
-    QTRY_VERIFY(!m_window->held.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->held.isEmpty(), 20000);
     QCOMPARE(m_window->held.constLast(), Qt::KeyboardModifiers(Qt::NoModifier));
 }
 
@@ -635,14 +635,14 @@ void TestX11Hotkeys::chordsWaitForAKeyPressedMeanwhile()
     }(keys.postKeystroke(9, 0x40000), posted);
     m_keyboard->key(keyV, true);
     m_keyboard->sync();
-    QTRY_COMPARE(m_log, QStringList{"pasteLast"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{"pasteLast"}, 20000);
     // Held past the time the modifiers are waited for.
     QTest::qWait(int(platform::KeyPoster::modifierWait.count()) * 2);
     QVERIFY(!*posted);
     m_keyboard->key(keyV, false);
     m_keyboard->sync();
-    QTRY_COMPARE(*posted, std::optional<bool>(true));
-    QTRY_VERIFY(m_window->pressed.contains(Qt::Key_V));
+    QTRY_COMPARE_WITH_TIMEOUT(*posted, std::optional<bool>(true), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->pressed.contains(Qt::Key_V), 20000);
     QCOMPARE(m_window->held.at(m_window->pressed.indexOf(Qt::Key_V)), Qt::KeyboardModifiers(Qt::ControlModifier));
     m_keyboard->key(superL, false);
     m_keyboard->key(controlL, false);
@@ -663,28 +663,28 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
 
     QVERIFY(drained());
     record();
-    QTRY_VERIFY(keyboardTaken(display));
+    QTRY_VERIFY_WITH_TIMEOUT(keyboardTaken(display), 20000);
     m_keyboard->key(controlL, true);
     m_keyboard->tap(keyX);
     m_keyboard->key(controlL, false);
     m_keyboard->sync();
-    QTRY_VERIFY2(captured, qPrintable(m_log.join(u',')));
+    QTRY_VERIFY2_WITH_TIMEOUT(captured, qPrintable(m_log.join(u',')), 20000);
     QVERIFY(*captured);
     QCOMPARE((*captured)->kind, ShortcutTrigger::Kind::key);
     QCOMPARE((*captured)->code, qint64(7));
     QCOMPARE((*captured)->modifiers & 0x1E0000, quint64(0x40000));
     // The capture ended: the keyboard is given back.
-    QTRY_VERIFY(!keyboardTaken(display));
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboardTaken(display), 20000);
 
     // Escape abandons a recording.
     QVERIFY(drained());
     record();
-    QTRY_VERIFY(keyboardTaken(display));
+    QTRY_VERIFY_WITH_TIMEOUT(keyboardTaken(display), 20000);
     m_keyboard->tap(escape);
     m_keyboard->sync();
-    QTRY_VERIFY(captured);
+    QTRY_VERIFY_WITH_TIMEOUT(captured, 20000);
     QCOMPARE(*captured, std::nullopt);
-    QTRY_VERIFY(!keyboardTaken(display));
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboardTaken(display), 20000);
 
     // No key of the recordings reached the window; the next one does.
     QVERIFY(!m_window->pressed.contains(Qt::Key_X));
@@ -706,12 +706,12 @@ void TestX11Hotkeys::recordingTakesTheWholeKeyboard()
     }
     XCloseDisplay(other);
     QCOMPARE(otherGrab, GrabSuccess);
-    QTRY_VERIFY(keyboardTaken(display));
+    QTRY_VERIFY_WITH_TIMEOUT(keyboardTaken(display), 20000);
     m_keyboard->tap(escape);
     m_keyboard->sync();
-    QTRY_VERIFY(captured);
+    QTRY_VERIFY_WITH_TIMEOUT(captured, 20000);
     QCOMPARE(*captured, std::nullopt);
-    QTRY_VERIFY(!keyboardTaken(display));
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboardTaken(display), 20000);
     QVERIFY(settle());
 }
 

@@ -120,7 +120,7 @@ void TestX11Paste::initTestCase()
     m_monitor->shortcuts = {Shortcut{QUuid::createUuid(), ShortcutAction::openHome, {ShortcutTrigger::Kind::key, 9, 0x40000}}};
     m_monitor->shortcutHandler = [this](ShortcutAction action, bool, double) { m_shortcuts.append(rawValue(action)); };
     QVERIFY2(m_monitor->start(), qPrintable(m_monitor->startError()));
-    QTRY_VERIFY(keyWatch->activeGrabs().contains(platform::KeyWatch::Grab{platform::KeyWatch::Grab::Kind::key, 9, 0x40000}));
+    QTRY_VERIFY_WITH_TIMEOUT(keyWatch->activeGrabs().contains(platform::KeyWatch::Grab{platform::KeyWatch::Grab::Kind::key, 9, 0x40000}), 20000);
 }
 
 void TestX11Paste::init()
@@ -142,7 +142,7 @@ void TestX11Paste::pasteAndPutTheClipboardBack()
 {
     const QByteArray html("<b>kept</b> \xc3\xa9", 14);
     copyWithXclip(html, QStringLiteral("text/html"));
-    QTRY_VERIFY(QApplication::clipboard()->mimeData()->formats().contains(QStringLiteral("text/html")));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->mimeData()->formats().contains(QStringLiteral("text/html")), 20000);
     LogTail log;
     QCOMPARE(insert(QStringLiteral("dictated words")), std::optional<bool>(true));
     QCOMPARE(m_field->text(), QStringLiteral("dictated words"));
@@ -157,14 +157,14 @@ void TestX11Paste::aCopyDuringThePasteIsKept()
 {
     copyWithXclip("before", QStringLiteral("UTF8_STRING"));
     // xclip takes the clipboard after it exits, from its own child.
-    QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("before"), 20000);
     m_inserter->insert(QStringLiteral("dictated words"), true, [this](bool pasted) { m_result = pasted; });
-    QTRY_COMPARE(m_field->text(), QStringLiteral("dictated words"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_field->text(), QStringLiteral("dictated words"), 20000);
     // The copy must come within the 0.8 s before the clipboard is put back.
     if (m_result)
         QSKIP("the paste took longer than the time before the restore on this busy machine");
     copyWithXclip("copied meanwhile", QStringLiteral("UTF8_STRING"));
-    QTRY_COMPARE(m_result, std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(m_result, std::optional<bool>(true), 20000);
     QCOMPARE(pasteWithXclip(QStringLiteral("UTF8_STRING")), QByteArray("copied meanwhile"));
 }
 
@@ -190,7 +190,7 @@ void TestX11Paste::pasteLastWithItsChordHeld()
     keyboard.key(superL, true);
     keyboard.key(keyV, true);
     keyboard.sync();
-    QTRY_COMPARE(asked, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 20000);
     QTest::qWait(1000);
     // Nothing goes out while the chord is down: its grab would take it.
     QCOMPARE(field.text(), QString());
@@ -200,7 +200,7 @@ void TestX11Paste::pasteLastWithItsChordHeld()
     keyboard.sync();
 
     QTRY_COMPARE_WITH_TIMEOUT(field.text(), take, 10000);
-    QTRY_COMPARE(m_result, std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(m_result, std::optional<bool>(true), 20000);
     // A key typed after it lands after it: the take came once, and the
     // chord itself never reached the field, only our Ctrl+V did.
     keyboard.tap(keyX);

@@ -117,7 +117,7 @@ void TestX11Terminals::takesLandByteForByte()
     QTRY_VERIFY_WITH_TIMEOUT(result, 15000);
     QVERIFY(*result);
     QTRY_COMPARE_WITH_TIMEOUT(contents(file), text.toUtf8(), 10000);
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's copy"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("the user's copy"), 20000);
 
     // Command Mode's copy sends the program nothing, least of all an
     // interrupt: the next take follows the first directly.

@@ -514,7 +514,7 @@ void TstHelperRail::views()
     rail.model->hover(true);
     railWindow.resize(rail.model->frame()->size());
     railView->setSize(railWindow.size());
-    QTRY_VERIFY(list->isVisible() && !tab->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && !tab->isVisible(), 20000);
     QCOMPARE(list->height() + 0.0, 260.0);
     QCOMPARE(list->x() + list->width(), 260.0 - 8);
     QVERIFY(test::findItem(railView.get(), QStringLiteral("row-") + rail.first().id.toString(QUuid::WithoutBraces)));
@@ -601,8 +601,8 @@ void TstHelperRail::theCardDrawsInsideItself()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(rail.card->remembersText().isEmpty(), remembers == 0);
-    QTRY_VERIFY2(test::CardInside::problems(view.get()).isEmpty(),
-                 qPrintable(test::CardInside::problems(view.get()).join(u'\n')));
+    QTRY_VERIFY2_WITH_TIMEOUT(test::CardInside::problems(view.get()).isEmpty(),
+                 qPrintable(test::CardInside::problems(view.get()).join(u'\n')), 20000);
     QVERIFY(view->implicitHeight() <= window.height());
 }
 

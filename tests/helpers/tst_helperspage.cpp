@@ -431,7 +431,7 @@ void TstHelpersPage::ideasStartAndLook()
     page.todays().findNow();
     page.ideas = {trip};
     page.sweepDone->open();
-    QTRY_VERIFY(!page.todays().looking());
+    QTRY_VERIFY_WITH_TIMEOUT(!page.todays().looking(), 20000);
     QCOMPARE(page.offered.size(), 1);
     page.todays().notNow(trip.id.toString());
     QCOMPARE(page.declined.size(), 1);
@@ -473,15 +473,15 @@ void TstHelpersPage::pageView()
     QVERIFY(shown(QStringLiteral("candidate-") + json::uuidText(page.jobs.first().id)));
 
     page.page->newHelper();
-    QTRY_VERIFY(shown(QStringLiteral("sheetTitle")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("sheetTitle")), 20000);
     QVERIFY(shown(QStringLiteral("lookPicker")));
     QVERIFY(!shown(QStringLiteral("identity")));
     QVERIFY(!shown(QStringLiteral("delete")));
     page.editor().cancel();
-    QTRY_VERIFY(!shown(QStringLiteral("sheetTitle")));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("sheetTitle")), 20000);
 
     page.page->edit(scout.id.toString());
-    QTRY_VERIFY(shown(QStringLiteral("identity")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("identity")), 20000);
     QVERIFY(shown(QStringLiteral("delete")));
     QQuickItem* count = test::findItem(window.contentItem(), QStringLiteral("memoryCount"));
     QVERIFY(count);

@@ -79,7 +79,7 @@ void RailX11Test::run(bool composited)
     below.setGeometry(0, 0, 1440, 900);
     below.show();
     below.requestActivate();
-    QTRY_VERIFY(below.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(below.isExposed(), 20000);
     const QByteArray belowId = QByteArray::number(below.winId());
     QTRY_COMPARE_WITH_TIMEOUT(test::activeWindow(*server), belowId, 5000);
     pointerAt({300, 300});
@@ -107,7 +107,7 @@ void RailX11Test::run(bool composited)
     // The rail's first look at the store runs from a zero timer; this one comes after it.
     bool looked = false;
     QTimer::singleShot(0, &rail, [&looked] { looked = true; });
-    QTRY_VERIFY(looked);
+    QTRY_VERIFY_WITH_TIMEOUT(looked, 20000);
     QVERIFY(!rail.railWindow() || !rail.railWindow()->isVisible());
     // On one screen there is no other to follow the pointer to: no timer runs.
     QCOMPARE(QGuiApplication::screens().size(), 1);

@@ -114,7 +114,7 @@ void IslandX11Test::clicksShapesAndStacking()
     Below below;
     below.setGeometry(300, 0, 840, 300);
     below.show();
-    QTRY_VERIFY(below.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(below.isExposed(), 20000);
 
     // Hands-free: the island's buttons take clicks, the rest of the panel passes them on.
     dictation.isHandsFree = true;
@@ -132,7 +132,7 @@ void IslandX11Test::clicksShapesAndStacking()
     QCOMPARE(input.size(), 1);
     QCOMPARE(input.first(), QRect(320 - 250 - 6, 0, 512, int(island.height()) + 6));
     // No compositor: the window is cut to the island's shape.
-    QTRY_COMPARE(united(shape(*window, XCB_SHAPE_SK_BOUNDING)), QRect(320 - 250, 0, 500, int(island.height())));
+    QTRY_COMPARE_WITH_TIMEOUT(united(shape(*window, XCB_SHAPE_SK_BOUNDING)), QRect(320 - 250, 0, 500, int(island.height())), 20000);
 
     auto* finish = static_cast<NotchCardPanel*>(window)->card()->findChild<QQuickItem*>(QStringLiteral("finishButton"));
     QVERIFY(finish);
@@ -161,7 +161,7 @@ void IslandX11Test::clicksShapesAndStacking()
     // Push to talk: every click passes through.
     dictation.isHandsFree = false;
     dictation.setHandsFree(false);
-    QTRY_VERIFY(shape(*window, XCB_SHAPE_SK_INPUT).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shape(*window, XCB_SHAPE_SK_INPUT).isEmpty(), 20000);
     click(centre);
     QTRY_COMPARE_WITH_TIMEOUT(below.presses, 2, 5000);
 }

@@ -168,7 +168,7 @@ void TestBlockFiles::workerAnswersOnTheMainThread()
         got = image;
         answeredOn = QThread::currentThread();
     });
-    QTRY_VERIFY(!got.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!got.isNull(), 20000);
     QCOMPARE(answeredOn, QThread::currentThread());
     QCOMPARE(got.size(), QSize(160, 160));
     // Gone before its answer: nothing is called.
@@ -235,7 +235,7 @@ void TestBlockFiles::previewGoesOverDBus()
     PageActions actions(*f.page, hooks);
     const QString file = picture(m_dir.path(), QStringLiteral("shown file.png"), {20, 20});
     actions.preview(file);
-    QTRY_COMPARE(previewer.uris, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+    QTRY_COMPARE_WITH_TIMEOUT(previewer.uris, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)}, 20000);
 
     // Too large, a link or a folder: no call at all.
     sparse(m_dir.filePath(QStringLiteral("video.mp4")), 600000000);

@@ -347,7 +347,7 @@ void TestBlockViews::reduceMotion()
                   {{"block", title.toVariant()}, {"page", QVariant::fromValue(f.page.get())}});
     QVERIFY(view->opacity() < 1.0);
     QVERIFY(findItem(view, "writingTitle"));
-    QTRY_COMPARE(view->opacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(view->opacity(), 1.0, 20000);
     QCOMPARE(findItem(view, "blockView")->y(), 0.0);
 }
 

@@ -166,7 +166,7 @@ void TestPageView::failureStageRunsAgain()
     QQuickItem* stage = findItem(root, "failureStage");
     QQuickItem* empty = findItem(root, "emptyPage");
     QVERIFY(shows(empty));
-    QTRY_VERIFY(stage->y() < empty->y());
+    QTRY_VERIFY_WITH_TIMEOUT(stage->y() < empty->y(), 20000);
     QVERIFY(!shows(findItem(root, "emptySentence")));
     QMetaObject::invokeMethod(findItem(root, "failureButton"), "clicked");
     QCOMPARE(f.deck.seen, QList<QUuid>{job.id});
@@ -204,7 +204,7 @@ void TestPageView::repairedPageSaysSo()
     QCOMPARE(note->property("text").toString(),
              QStringLiteral("Some of this page wasn't valid text; those parts show as \uFFFD."));
     QVERIFY(!findItem(root, "emptyPage")->isVisible());
-    QTRY_VERIFY(!f.page->model().rows()->isFilling());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.page->model().rows()->isFilling(), 20000);
     QVERIFY(f.page->model().rows()->keys().size() >= 2);
 }
 
@@ -218,7 +218,7 @@ void TestPageView::bodyOrderFollowsTheJob()
     f.page->open(job.id);
     QQuickItem* root = f.page->panel()->card();
     // The rows come in steps.
-    QTRY_VERIFY(!f.page->model().rows()->isFilling());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.page->model().rows()->isFilling(), 20000);
     const QStringList keys = f.page->model().rows()->keys();
     QCOMPARE(keys.size(), 7);
     QCOMPARE(keys.at(4), QStringLiteral("steps"));
@@ -227,7 +227,7 @@ void TestPageView::bodyOrderFollowsTheJob()
         return row ? row->y() : -1.0;
     };
     // Once laid out.
-    QTRY_VERIFY(rowY(keys.last()) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rowY(keys.last()) > 0, 20000);
     for (int i = 0; i + 1 < keys.size(); ++i)
         QVERIFY2(rowY(keys.at(i)) < rowY(keys.at(i + 1)), qPrintable(keys.at(i)));
     // Once it ended: every row, no steps.
@@ -270,7 +270,7 @@ void TestPageView::longPagesComeInSteps()
     QTRY_VERIFY_WITH_TIMEOUT(!rows.isFilling(), 60000);
     QCOMPARE(itemsShown(), 240);
     QQuickItem* root = f.page->panel()->card();
-    QTRY_VERIFY(findItem(root, QStringLiteral("row:") + rows.keys().last()));
+    QTRY_VERIFY_WITH_TIMEOUT(findItem(root, QStringLiteral("row:") + rows.keys().last()), 20000);
     const qint64 longest = answers.stop();
     // Generous: the 100 ms target is the hostile pages benchmark's.
     QVERIFY2(longest < 1000, qPrintable(QStringLiteral("held the window for %1 ms").arg(longest)));

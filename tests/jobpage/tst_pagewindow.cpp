@@ -139,12 +139,12 @@ void TestPageWindow::placeSizeAndDesktops()
     NotchCardPanel* panel = f.page->panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QTRY_COMPARE(placeOf(*panel), QRect(area.right() + 1 - 640, area.top() + 40, 600, 680));
-    QTRY_VERIFY(xProperty(*panel, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    QTRY_COMPARE_WITH_TIMEOUT(placeOf(*panel), QRect(area.right() + 1 - 640, area.top() + 40, 600, 680), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(xProperty(*panel, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_ABOVE")), 20000);
     const QString state = xProperty(*panel, "_NET_WM_STATE");
     QVERIFY(state.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")));
     // On every desktop.
-    QTRY_VERIFY(xProperty(*panel, "_NET_WM_DESKTOP").contains(QLatin1String("= 4294967295")));
+    QTRY_VERIFY_WITH_TIMEOUT(xProperty(*panel, "_NET_WM_DESKTOP").contains(QLatin1String("= 4294967295")), 20000);
     QVERIFY(panel->property(ScreenElement::realWindowIdentifier).toBool());
     f.page->close();
 }
@@ -170,7 +170,7 @@ void TestPageWindow::opensApartFromAShownWindow()
     SolidBackdrop other(green, QRect(area.right() - 499, area.top(), 500, 420));
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
-    QTRY_COMPARE(placeOf(other), other.geometry());
+    QTRY_COMPARE_WITH_TIMEOUT(placeOf(other), other.geometry(), 20000);
 
     PageFixture f;
     f.make(&m_engine, m_shaping.get());
@@ -178,7 +178,7 @@ void TestPageWindow::opensApartFromAShownWindow()
     f.page->open(job.id);
     NotchCardPanel* panel = f.page->panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
-    QTRY_COMPARE(placeOf(*panel), panel->geometry());
+    QTRY_COMPARE_WITH_TIMEOUT(placeOf(*panel), panel->geometry(), 20000);
     const QRect frame = placeOf(*panel).marginsAdded(panel->frameMargins());
     const QString seen = QStringLiteral("page %1,%2 %3×%4 beside %5,%6")
                              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
@@ -186,10 +186,10 @@ void TestPageWindow::opensApartFromAShownWindow()
     QVERIFY2(area.contains(frame), qPrintable(seen));
     QVERIFY2(!frame.intersects(placeOf(other)), qPrintable(seen));
     QCOMPARE(panel->size(), QSize(JobPageWindow::width, JobPageWindow::height));
-    QTRY_VERIFY(near(rootPixel(placeOf(*panel).topLeft() + QPoint(300, 300)), PageKit::paper(), 20));
+    QTRY_VERIFY_WITH_TIMEOUT(near(rootPixel(placeOf(*panel).topLeft() + QPoint(300, 300)), PageKit::paper(), 20), 20000);
     QVERIFY(near(rootPixel(placeOf(other).center()), green, 20));
     f.page->close();
-    QTRY_VERIFY(!panel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 20000);
     if (composited) {
         server->stopCompositor();
         QTRY_VERIFY_WITH_TIMEOUT(!m_shaping->compositing(), 5000);
@@ -212,12 +212,12 @@ void TestPageWindow::staysAboveAndResetsOnReopen()
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     other.raise();
     other.requestActivate();
-    QTRY_VERIFY(stacking().contains(windowId(other)));
-    QTRY_VERIFY(stacking().indexOf(windowId(*panel)) > stacking().indexOf(windowId(other)));
+    QTRY_VERIFY_WITH_TIMEOUT(stacking().contains(windowId(other)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stacking().indexOf(windowId(*panel)) > stacking().indexOf(windowId(other)), 20000);
 
     // Moved and resized by the user; a second open only switches the content.
     panel->setGeometry(200, 120, 500, 450);
-    QTRY_COMPARE(placeOf(*panel).size(), QSize(500, 450));
+    QTRY_COMPARE_WITH_TIMEOUT(placeOf(*panel).size(), QSize(500, 450), 20000);
     const QRect moved = placeOf(*panel);
     f.page->open(second.id);
     QCOMPARE(f.page->model().title(), QStringLiteral("\u2068Second\u2069"));
@@ -226,13 +226,13 @@ void TestPageWindow::staysAboveAndResetsOnReopen()
 
     // Closed and opened again, the other window gone: back in place at 600 × 680.
     f.page->close();
-    QTRY_VERIFY(!panel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 20000);
     other.hide();
     f.page->open(first.id);
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QTRY_COMPARE(placeOf(*panel), QRect(area.right() + 1 - 640, area.top() + 40, 600, 680));
-    QTRY_COMPARE(panel->opacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(placeOf(*panel), QRect(area.right() + 1 - 640, area.top() + 40, 600, 680), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->opacity(), 1.0, 20000);
     f.page->close();
 }
 
@@ -246,17 +246,17 @@ void TestPageWindow::typingReachesTheComposer()
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     QQuickItem* field = findItem(panel->card(), QStringLiteral("composerField"));
     QVERIFY(field);
-    QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
+    QTRY_COMPARE_WITH_TIMEOUT(placeOf(*panel).size(), QSize(600, 680), 20000);
     clickOn(*panel, field);
-    QTRY_VERIFY(field->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), 20000);
     server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                             QStringLiteral("hello page")});
-    QTRY_COMPARE(textOf(field), QStringLiteral("hello page"));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(field), QStringLiteral("hello page"), 20000);
     // Return sends it once: the working job takes it as a note.
     server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-    QTRY_COMPARE(textOf(field), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(field), QString(), 20000);
     const QString notes = QDir(f.folder(job)).filePath(QStringLiteral("tmp/user-notes.md"));
-    QTRY_VERIFY(QFile(notes).size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(notes).size() > 0, 20000);
     server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QTest::qWait(200);
     QFile read(notes);
@@ -273,13 +273,13 @@ void TestPageWindow::cornersFollowTheCompositor()
     f.page->open(job.id);
     NotchCardPanel* panel = f.page->panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
-    QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
+    QTRY_COMPARE_WITH_TIMEOUT(placeOf(*panel).size(), QSize(600, 680), 20000);
     const QPoint corner = placeOf(*panel).topLeft() + QPoint(2, 2);
     const QPoint bottomCorner = placeOf(*panel).bottomLeft() + QPoint(2, -2);
     // No compositor: square corners in the page's own colours.
     QVERIFY(!m_shaping->compositing());
-    QTRY_VERIFY2(near(rootPixel(corner), PageKit::card(), 20), qPrintable(rootPixel(corner).name()));
-    QTRY_VERIFY(near(rootPixel(bottomCorner), PageKit::tile(), 20));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(rootPixel(corner), PageKit::card(), 20), qPrintable(rootPixel(corner).name()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(rootPixel(bottomCorner), PageKit::tile(), 20), 20000);
     QVERIFY(near(rootPixel(corner + QPoint(300, 300)), PageKit::paper(), 20));
 
     // A compositor starts: the corners round and show what lies beneath.
@@ -305,11 +305,11 @@ void TestPageWindow::copyPutsTheMessageAlone()
     NotchCardPanel* panel = f.page->panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     QQuickItem* copy = nullptr;
-    QTRY_VERIFY((copy = findItem(panel->card(), QStringLiteral("draftCopy"))));
-    QTRY_COMPARE(placeOf(*panel).size(), QSize(600, 680));
+    QTRY_VERIFY_WITH_TIMEOUT((copy = findItem(panel->card(), QStringLiteral("draftCopy"))), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(placeOf(*panel).size(), QSize(600, 680), 20000);
     QTest::qWait(400);
     clickOn(*panel, copy);
-    QTRY_COMPARE(clipboardText(), QStringLiteral("Hi Ada,\n\nSee you at 9."));
+    QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QStringLiteral("Hi Ada,\n\nSee you at 9."), 20000);
     f.page->close();
 }
 

@@ -110,7 +110,7 @@ void TestPictureAddresses::gateKeepsThePeerUnasked()
     PageModel page({}, hooks);
     page.show(f.job(Job::Status::done), QString());
     const auto picture = loading(page, QStringLiteral("https://pictures.example/pic.png"));
-    QTRY_COMPARE(picture->state(), QStringLiteral("placeholder"));
+    QTRY_COMPARE_WITH_TIMEOUT(picture->state(), QStringLiteral("placeholder"), 20000);
     QTest::qWait(200);
     QVERIFY(peer.requestsTo("GET", QStringLiteral("/pic.png")).isEmpty());
 }

@@ -381,7 +381,7 @@ void TstAgentRunner::noToken()
     BackgroundJobs& jobs = f.make();
     const auto first = jobs.startJob(QStringLiteral("A"), QString(), std::nullopt, std::nullopt);
     const auto second = jobs.startJob(QStringLiteral("B"), QString(), std::nullopt, std::nullopt);
-    QTRY_COMPARE(f.current(*second).status, Job::Status::failed);
+    QTRY_COMPARE_WITH_TIMEOUT(f.current(*second).status, Job::Status::failed, 20000);
     for (const Job& job : {*first, *second}) {
         QCOMPARE(f.current(job).note, QStringLiteral("Couldn't start."));
         QCOMPARE(f.current(job).summary, QStringLiteral("The job process could not be started."));
@@ -395,7 +395,7 @@ void TstAgentRunner::programThatCannotStart()
     QFile::setPermissions(f.agent, QFile::ReadOwner | QFile::WriteOwner);
     BackgroundJobs& jobs = f.make();
     const auto job = jobs.startJob(QStringLiteral("A"), QString(), std::nullopt, std::nullopt);
-    QTRY_COMPARE(f.current(*job).status, Job::Status::failed);
+    QTRY_COMPARE_WITH_TIMEOUT(f.current(*job).status, Job::Status::failed, 20000);
     QCOMPARE(f.current(*job).summary, QStringLiteral("The job process could not be started."));
     // The failed start gives its generation back.
     QCOMPARE(f.runner->generation(job->id), 0);

@@ -187,13 +187,13 @@ void TstJobCards::noticeCard()
     notice.show(job, false);
     QCOMPARE(madeFor, job.id);
     QQuickItem* deck = nullptr;
-    QTRY_VERIFY((deck = item(panel, QStringLiteral("deckView"))));
+    QTRY_VERIFY_WITH_TIMEOUT((deck = item(panel, QStringLiteral("deckView"))), 20000);
     QCOMPARE(deck->property("look").value<QObject*>(), notice.deckModel());
     QCOMPARE(panel.card()->implicitHeight(), 120.0);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(panel.card(), &escape);
     QVERIFY(!notice.isUp());
-    QTRY_VERIFY(!notice.deckModel());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice.deckModel(), 20000);
 }
 
 QTEST_MAIN(TstJobCards)

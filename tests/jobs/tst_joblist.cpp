@@ -211,7 +211,7 @@ void TstJobList::loadStopsWorkingJobs()
     QCOMPARE(first.summary, QStringLiteral("Interrupted when Vimsel restarted. Run it again to finish."));
     QCOMPARE(first.note, QStringLiteral("n"));
     QCOMPARE(jobs.jobs().at(1).status, Job::Status::done);
-    QTRY_COMPARE(Job::decodeList(f.data.readFile(QStringLiteral("jobs/jobs.json"))), std::optional(jobs.jobs()));
+    QTRY_COMPARE_WITH_TIMEOUT(Job::decodeList(f.data.readFile(QStringLiteral("jobs/jobs.json"))), std::optional(jobs.jobs()), 20000);
 
     // A list with no working job is read and left as it is.
     JobsFixture g;

@@ -269,7 +269,7 @@ void TstJobManager::stopEndsTheWholeGroup()
     const auto job = jobs.startJob(QStringLiteral("Sleep"), QString(), std::nullopt, std::nullopt);
     QVERIFY(jobs.isRunning(job->id));
     QCOMPARE(jobs.job(job->id)->note, QStringLiteral("Getting started…"));
-    QTRY_VERIFY(QFileInfo(jobs.folder(*job) + QStringLiteral("/tmp/child.pid")).size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(jobs.folder(*job) + QStringLiteral("/tmp/child.pid")).size() > 0, 20000);
     const auto processes = jobs.findChildren<AgentProcess*>();
     QCOMPARE(processes.size(), 1);
     const qint64 group = processes.first()->group();

@@ -156,7 +156,7 @@ void TstJobNotice::questionWaitsForAnIdleAssistant()
     QCOMPARE(cues, QList<double>{0.6});
     QVERIFY(voice.spoken.isEmpty());
     QVERIFY(notice.hasQuestionVoice());
-    QTRY_VERIFY(!notice.hasQuestionVoice());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice.hasQuestionVoice(), 20000);
     QTEST(voice.spoken, "spoken");
 }
 

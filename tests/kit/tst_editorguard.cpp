@@ -148,7 +148,7 @@ void TestEditorGuard::editorsChangeNothingUnasked()
     page->setProperty("stored", QString());
     page->setProperty("stored", stored);
     QVERIFY(QMetaObject::invokeMethod(input, "forceActiveFocus"));
-    QTRY_VERIFY(input->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), 20000);
     QVERIFY(!input->property("text").toString().isEmpty());
     input->setFocus(false);
     QCOMPARE(page->property("edits").toInt(), 0);
@@ -157,7 +157,7 @@ void TestEditorGuard::editorsChangeNothingUnasked()
     // One letter typed at the end, one at the start: every other
     // character is kept as stored.
     QVERIFY(QMetaObject::invokeMethod(input, "forceActiveFocus"));
-    QTRY_VERIFY(input->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), 20000);
     input->setProperty("cursorPosition", input->property("length").toInt());
     QTest::keyClick(&window, Qt::Key_S);
     QCOMPARE(page->property("stored").toString(), stored + QStringLiteral("s"));

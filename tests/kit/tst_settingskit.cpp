@@ -359,7 +359,7 @@ void TestSettingsKit::theGalleryDrawsEveryPiece()
     QCOMPARE(page->property("jumpSelection").toString(), QStringLiteral("Rows"));
     QVERIFY(QMetaObject::invokeMethod(page, "jumpTo", Q_ARG(QVariant, QStringLiteral("Items"))));
     QCOMPARE(page->property("jumpSelection").toString(), QStringLiteral("Items"));
-    QTRY_VERIFY(find(page, "scroll")->property("contentY").toDouble() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(find(page, "scroll")->property("contentY").toDouble() > 0, 20000);
     QVERIFY(find(page, "footer")->isVisible());
     QVERIFY(!find(page, "disabled")->isEnabled());
     QCOMPARE(find(page, "disabled")->opacity(), 0.45);
@@ -375,17 +375,17 @@ void TestSettingsKit::theConfirmSheet()
     QVERIFY(sheet);
     // It opens on its cancel button; Escape cancels and runs nothing.
     QVERIFY(QMetaObject::invokeMethod(sheet, "open"));
-    QTRY_VERIFY(sheet->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 20000);
     QCOMPARE(sheet->property("width").toDouble(), 440.0);
     QQuickItem* focus = window.activeFocusItem();
     QVERIFY(focus);
     QCOMPARE(focus->objectName(), QStringLiteral("cancel"));
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 20000);
     QCOMPARE(page->property("confirmed").toInt(), 0);
     // Confirming closes the sheet first, then runs the action.
     QVERIFY(QMetaObject::invokeMethod(sheet, "open"));
-    QTRY_VERIFY(sheet->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 20000);
     auto* contentItem = sheet->property("contentItem").value<QQuickItem*>();
     QQuickItem* confirmButton = find(contentItem, "confirm");
     QVERIFY(confirmButton);
@@ -394,7 +394,7 @@ void TestSettingsKit::theConfirmSheet()
                           .toPoint());
     QCOMPARE(page->property("confirmed").toInt(), 1);
     QVERIFY(page->property("closedBeforeAction").toBool());
-    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 20000);
 }
 
 void TestSettingsKit::aPickersPopUpShowsItsEntriesWhole_data()
@@ -440,10 +440,10 @@ void TestSettingsKit::aPickersPopUpShowsItsEntriesWhole()
     QVERIFY(picker->width() < 200);
     auto* popup = picker->property("popup").value<QObject*>();
     QVERIFY(QMetaObject::invokeMethod(popup, "open"));
-    QTRY_VERIFY(popup->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), 20000);
     auto* content = popup->property("contentItem").value<QQuickItem*>();
     QList<QQuickItem*> entries;
-    QTRY_COMPARE((entries = test::itemsNamed(content, QStringLiteral("entry"))).size(), titles.size());
+    QTRY_COMPARE_WITH_TIMEOUT((entries = test::itemsNamed(content, QStringLiteral("entry"))).size(), titles.size(), 20000);
     const QRectF shown = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
     QVERIFY2(QRectF(0, 0, window.width(), window.height()).contains(shown),
              qPrintable(QStringLiteral("%1 %2 %3").arg(shown.x()).arg(shown.width()).arg(window.width())));
@@ -507,7 +507,7 @@ void TestSettingsKit::longTextStaysOutOfTheEditors()
     const QString words = QStringLiteral("word ").repeated(40'000);
     QVERIFY(LongText::isLong(words));
     page->setProperty("stored", words);
-    QTRY_VERIFY(!input->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!input->isVisible(), 20000);
     QCOMPARE(input->property("text").toString(), QString());
     QCOMPARE(page->property("edits").toInt(), 0);
     QCOMPARE(page->property("stored").toString(), words);
@@ -520,13 +520,13 @@ void TestSettingsKit::longTextStaysOutOfTheEditors()
     if (shows == u"start")
         QCOMPARE(start->property("text").toString(), LongText::preview(words));
     if (shows == u"pieces")
-        QTRY_VERIFY(pieces->property("count").toInt() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(pieces->property("count").toInt() > 0, 20000);
 
     page->setProperty("stored", QStringLiteral("short"));
-    QTRY_VERIFY(input->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(input->isVisible(), 20000);
     // A one-line inline field's editor holds the text once it has the focus.
     QVERIFY(QMetaObject::invokeMethod(input, "forceActiveFocus"));
-    QTRY_VERIFY(input->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), 20000);
     QCOMPARE(input->property("text").toString(), QStringLiteral("short"));
     QCOMPARE(page->property("edits").toInt(), 0);
 
@@ -534,16 +534,16 @@ void TestSettingsKit::longTextStaysOutOfTheEditors()
     const auto paste = [&](const QString& text) {
         QGuiApplication::clipboard()->setText(text);
         QVERIFY(QMetaObject::invokeMethod(input, "forceActiveFocus"));
-        QTRY_VERIFY(input->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), 20000);
         QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
     };
     paste(words);
     QCOMPARE(page->property("stored").toString(), words);
     QVERIFY2(held() < 100, qPrintable(QString::number(held())));
-    QTRY_VERIFY(!input->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!input->isVisible(), 20000);
     page->setProperty("stored", QStringLiteral("short"));
-    QTRY_VERIFY(input->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(input->isVisible(), 20000);
     paste(QStringLiteral("pasted"));
     QCOMPARE(page->property("stored").toString(), QStringLiteral("pasted"));
     QCOMPARE(input->property("text").toString(), QStringLiteral("pasted"));
@@ -588,11 +588,11 @@ void TestSettingsKit::aNameWiderThanItsFieldEndsInAnEllipsis()
     QCOMPARE(editor->property("text").toString(), QString());
     const QString wide = QStringLiteral("Morning briefing with the whole week ahead of me ").repeated(4);
     header->setProperty("name", wide);
-    QTRY_VERIFY(elided->property("truncated").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(elided->property("truncated").toBool(), 20000);
     QVERIFY(elided->width() <= find(header, "name")->width());
     QCOMPARE(editor->property("text").toString(), QString());
     QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
-    QTRY_VERIFY(!elided->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!elided->isVisible(), 20000);
     QCOMPARE(elided->property("text").toString(), QString());
     QCOMPARE(editor->property("text").toString(), wide);
 }

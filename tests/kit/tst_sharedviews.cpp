@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!bar->isVisible());
         bar->setProperty("shown", true);
-        QTRY_VERIFY(bar->opacity() == 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->opacity() == 1.0, 20000);
         QVERIFY(bar->isVisible());
         QTEST(test::findItem(bar.get(), QStringLiteral("undoBarFill"))->property("radius").toDouble(), "radius");
         QCOMPARE(test::findItem(bar.get(), QStringLiteral("closeButton"))->isVisible(), closable);

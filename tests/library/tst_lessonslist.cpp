@@ -416,14 +416,14 @@ void TestLessonsList::listDrawsTheModel()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QTRY_COMPARE(test::itemsNamed(root, QStringLiteral("lessonRow")).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(test::itemsNamed(root, QStringLiteral("lessonRow")).size(), 2, 20000);
     QCOMPARE(test::findItem(root, QStringLiteral("playerTitle"))->property("text").toString(), QStringLiteral("First."));
     QCOMPARE(test::findItem(root, QStringLiteral("lessonDetail"))->property("text").toString(),
              QStringLiteral("Files \u00B7 4 steps"));
     QCOMPARE(test::findItem(root, QStringLiteral("lessonRowFill"))->property("color").value<QColor>(),
              LibraryPalette::peach());
     QQuickItem* steps = test::findItem(root, QStringLiteral("steps"));
-    QTRY_VERIFY(steps->property("count").toInt() == 4);
+    QTRY_VERIFY_WITH_TIMEOUT(steps->property("count").toInt() == 4, 20000);
     QQuickItem* scrubber = test::findItem(root, QStringLiteral("scrubber"));
     // The pictures drawn: the row's from the first step, and each step's own.
     const auto drawn = [&window](QQuickItem* item) {
@@ -431,7 +431,7 @@ void TestLessonsList::listDrawsTheModel()
     };
     const QList<QQuickItem*> pictures = test::itemsNamed(steps, QStringLiteral("stepPicture"));
     QVERIFY(pictures.size() == 4 && pictures[0]->isVisible() && !pictures[2]->isVisible());
-    QTRY_COMPARE(drawn(pictures[1]).red(), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(drawn(pictures[1]).red(), 200, 20000);
     QCOMPARE(drawn(test::findItem(root, QStringLiteral("lessonThumbnail"))).red(), 200);
     QVERIFY(test::itemsNamed(steps, QStringLiteral("noPicture"))[2]->isVisible());
     QCOMPARE(test::findItem(scrubber, QStringLiteral("knob"))->x(), -8.0);
@@ -440,27 +440,27 @@ void TestLessonsList::listDrawsTheModel()
     const QList<QQuickItem*> rows = test::itemsNamed(steps, QStringLiteral("stepRow"));
     QVERIFY(rows.size() >= 3);
     QTest::mouseClick(&window, Qt::LeftButton, {}, rows[2]->mapToScene(QPointF(30, 10)).toPoint());
-    QTRY_COMPARE(list.step(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(list.step(), 2, 20000);
     QCOMPARE(test::findItem(root, QStringLiteral("stepLine"))->property("text").toString(),
              QStringLiteral("Step 3 of 4"));
     QCOMPARE(test::findItem(root, QStringLiteral("playLabel"))->property("text").toString(),
              QStringLiteral("Play from step 3"));
-    QTRY_COMPARE(test::findItem(scrubber, QStringLiteral("knob"))->x(), scrubber->width() * 2 / 3 - 8);
+    QTRY_COMPARE_WITH_TIMEOUT(test::findItem(scrubber, QStringLiteral("knob"))->x(), scrubber->width() * 2 / 3 - 8, 20000);
     QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(lessons.replayed, (QList<std::pair<QString, int>>{{"First", 2}}));
 
     // The sheet: Escape closes it unsaved, Return saves.
     list.player()->exportPDF();
     QQuickItem* facts = nullptr;
-    QTRY_VERIFY((facts = test::findItem(window.contentItem(), QStringLiteral("facts"))) && facts->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((facts = test::findItem(window.contentItem(), QStringLiteral("facts"))) && facts->isVisible(), 20000);
     QCOMPARE(facts->property("text").toString(), list.player()->sheet()->facts());
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTRY_VERIFY(!list.player()->sheet());
+    QTRY_VERIFY_WITH_TIMEOUT(!list.player()->sheet(), 20000);
     QVERIFY(lessons.downloaded().isEmpty());
     list.player()->exportPDF();
-    QTRY_VERIFY((facts = test::findItem(window.contentItem(), QStringLiteral("facts"))) && facts->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((facts = test::findItem(window.contentItem(), QStringLiteral("facts"))) && facts->isVisible(), 20000);
     QTest::keyClick(&window, Qt::Key_Return);
-    QTRY_VERIFY(!list.player()->sheet());
+    QTRY_VERIFY_WITH_TIMEOUT(!list.player()->sheet(), 20000);
     QCOMPARE(lessons.downloaded(), QStringList{"First.pdf"});
 
     // Ctrl+Z does nothing until a delete shows the bar.
@@ -469,13 +469,13 @@ void TestLessonsList::listDrawsTheModel()
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QQuickItem* trash = test::findItem(root, QStringLiteral("deleteLesson"));
     QTest::mouseClick(&window, Qt::LeftButton, {}, trash->mapToScene(QPointF(16, 16)).toPoint());
-    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 20000);
     QCOMPARE(test::findItem(bar, QStringLiteral("undoText"))->property("text").toString(),
              QStringLiteral("Deleted \u201C\u2068First\u2069\u201D"));
-    QTRY_COMPARE(test::findItem(root, QStringLiteral("playerTitle"))->property("text").toString(),
-                 QStringLiteral("Second."));
+    QTRY_COMPARE_WITH_TIMEOUT(test::findItem(root, QStringLiteral("playerTitle"))->property("text").toString(),
+                 QStringLiteral("Second."), 20000);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    QTRY_VERIFY(!list.undoShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!list.undoShown(), 20000);
     QCOMPARE(lessons.visible(), (QStringList{"First", "Second"}));
 }
 

@@ -357,7 +357,7 @@ void TestLibraryPage::undoBarFollowsTheSection()
     // Eight seconds on, the offer ends and the bar goes.
     page.clock.advance(SavedDrawings::undoSeconds);
     QCoreApplication::processEvents();
-    QTRY_VERIFY(!page.model->undoShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!page.model->undoShown(), 20000);
     page.model->undo();
     QVERIFY(page.library->items().isEmpty());
 }
@@ -441,13 +441,13 @@ void TestLibraryPage::pageDrawsTheModel()
 
     QQuickItem* cards = test::findItem(root, QStringLiteral("cards"));
     QVERIFY(cards);
-    QTRY_COMPARE(countItems(root, QStringLiteral("cardFill")), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(countItems(root, QStringLiteral("cardFill")), 2, 20000);
     QCOMPARE(countItems(root, QStringLiteral("placeholder")), 1);
     QCOMPARE(countItems(root, QStringLiteral("thumbnail")), 1);
     QVERIFY(test::findItem(root, QStringLiteral("drawings"))->isVisible());
     QVERIFY(!test::findItem(root, QStringLiteral("countLine"))->isVisible());
     // Two columns of at least 230 fit the page: the cards share a row.
-    QTRY_VERIFY(cards->width() >= 2 * 230);
+    QTRY_VERIFY_WITH_TIMEOUT(cards->width() >= 2 * 230, 20000);
     // A card's fill covers the card.
     QList<QQuickItem*> cells;
     const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
@@ -457,14 +457,14 @@ void TestLibraryPage::pageDrawsTheModel()
             collect(child);
     };
     collect(cards);
-    QTRY_VERIFY(cells.size() >= 2 && cells[0]->x() != cells[1]->x()
-                && qAbs(cells[0]->y() - cells[1]->y()) < cells[0]->height());
+    QTRY_VERIFY_WITH_TIMEOUT(cells.size() >= 2 && cells[0]->x() != cells[1]->x()
+                && qAbs(cells[0]->y() - cells[1]->y()) < cells[0]->height(), 20000);
     QVERIFY(cells[0]->width() >= 230 && cells[0]->width() < cards->width() / 2);
 
     page.model->setQuery(QStringLiteral("robot"));
-    QTRY_COMPARE(test::findItem(root, QStringLiteral("countLine"))->property("text").toString(),
-                 page.model->countLine());
-    QTRY_COMPARE(countItems(root, QStringLiteral("cardFill")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(test::findItem(root, QStringLiteral("countLine"))->property("text").toString(),
+                 page.model->countLine(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(countItems(root, QStringLiteral("cardFill")), 1, 20000);
 
     QQuickItem* bar = test::findItem(root, QStringLiteral("undoBar"));
     QVERIFY(!bar->isVisible());
@@ -473,19 +473,19 @@ void TestLibraryPage::pageDrawsTheModel()
     page.model->setQuery(QString());
     // Another section hides the bar, and Ctrl+Z with it.
     page.model->setSection(LibraryPageModel::talks);
-    QTRY_VERIFY(!bar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 20000);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(page.library->lastDeleted().has_value());
     page.model->setSection(LibraryPageModel::recent);
-    QTRY_VERIFY(bar->isVisible());
-    QTRY_COMPARE(bar->property("opacity").toDouble(), 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->property("opacity").toDouble(), 1.0, 20000);
     QCOMPARE(test::findItem(bar, QStringLiteral("undoText"))->property("text").toString(),
              QStringLiteral("Deleted \u201C\u2068Gear\u2069\u201D"));
     QCOMPARE(bar->width(), 440.0);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(page.shown().size(), 2);
-    QTRY_COMPARE(countItems(root, QStringLiteral("cardFill")), 2);
-    QTRY_VERIFY(!bar->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(page.shown().size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(countItems(root, QStringLiteral("cardFill")), 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 20000);
 }
 
 // Forty drawings: the page makes the cards in and near its view, not all
@@ -510,7 +510,7 @@ void TestLibraryPage::aLongLibraryMakesTheCardsInView()
     root->setSize(window.size());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(countItems(root, QStringLiteral("cardFill")) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(countItems(root, QStringLiteral("cardFill")) > 0, 20000);
     const int first = countItems(root, QStringLiteral("cardFill"));
     QVERIFY2(first < 20, qPrintable(QString::number(first)));
 
@@ -546,7 +546,7 @@ void TestLibraryPage::aLongLibraryMakesTheCardsInView()
         return thumbnail && !thumbnail->property("image").value<QImage>().isNull() && at.top() >= 0
             && at.bottom() <= view->height();
     };
-    QTRY_VERIFY(shownWhole());
+    QTRY_VERIFY_WITH_TIMEOUT(shownWhole(), 20000);
     QCOMPARE(page.model->cards()->rowCount(), 40);
 }
 

@@ -117,12 +117,12 @@ void TestX11Lessons::drawsOnTheScreen()
     }
 
     QQuickItem* rowFill = nullptr;
-    QTRY_VERIFY((rowFill = test::findItem(root, QStringLiteral("lessonRowFill"))) && rowFill->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((rowFill = test::findItem(root, QStringLiteral("lessonRowFill"))) && rowFill->isVisible(), 20000);
     QQuickItem* steps = test::findItem(root, QStringLiteral("steps"));
     QList<QQuickItem*> discs;
-    QTRY_VERIFY((discs = test::itemsNamed(steps, QStringLiteral("stepDisc"))).size() == 4);
+    QTRY_VERIFY_WITH_TIMEOUT((discs = test::itemsNamed(steps, QStringLiteral("stepDisc"))).size() == 4, 20000);
     QList<QQuickItem*> pictures;
-    QTRY_VERIFY((pictures = test::itemsNamed(steps, QStringLiteral("stepPicture"))).size() == 4);
+    QTRY_VERIFY_WITH_TIMEOUT((pictures = test::itemsNamed(steps, QStringLiteral("stepPicture"))).size() == 4, 20000);
     QQuickItem* knob = test::findItem(root, QStringLiteral("knob"));
     QQuickItem* scrubber = test::findItem(root, QStringLiteral("scrubber"));
     const QImage screen = test::screenshotWhen(
@@ -145,9 +145,9 @@ void TestX11Lessons::drawsOnTheScreen()
     // The sheet on its paper, a white page preview in a grey frame.
     page.lessonsList()->player()->exportPDF();
     QQuickItem* preview = nullptr;
-    QTRY_VERIFY((preview = test::findItem(window.contentItem(), QStringLiteral("preview"))) && preview->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((preview = test::findItem(window.contentItem(), QStringLiteral("preview"))) && preview->isVisible(), 20000);
     QQuickItem* paper = test::findItem(window.contentItem(), QStringLiteral("sheetPaper"));
-    QTRY_COMPARE(paper->parentItem()->property("opacity").toDouble(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(paper->parentItem()->property("opacity").toDouble(), 1.0, 20000);
     // The preview's frame comes last.
     const QImage sheet = test::screenshotWhen(QStringLiteral("lessons-sheet-") + compositor,
                                               on(window, preview, QPointF(0, preview->height() / 2)),

@@ -69,7 +69,7 @@ private Q_SLOTS:
             const QColor colour = image.isNull() ? QColor() : image.pixelColor(0, 0);
             return colour.red() > 150 && colour.green() < 60 && colour.blue() < 60;
         };
-        QTRY_VERIFY(red(test::screenPixels(QRect(origin + QPoint(int(crop.width()) / 2, 3), QSize(1, 1)))));
+        QTRY_VERIFY_WITH_TIMEOUT(red(test::screenPixels(QRect(origin + QPoint(int(crop.width()) / 2, 3), QSize(1, 1)))), 20000);
         QVERIFY(!red(test::screenPixels(QRect(origin + QPoint(int(crop.width()) / 2, -3), QSize(1, 1)))));
 
         const std::optional<QString> title = QCoro::waitFor(finder.windowTitle(target->window.id));

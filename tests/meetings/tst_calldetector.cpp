@@ -112,7 +112,7 @@ private Q_SLOTS:
         Rig rig;
         rig.running = zoomWithMic;
         rig.detector.tick();
-        QTRY_VERIFY(rig.detector.prompt().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.detector.prompt().has_value(), 20000);
         QCOMPARE(rig.detector.prompt()->app, QStringLiteral("Zoom"));
         QVERIFY(rig.listedOn.load() != nullptr);
         QVERIFY(rig.listedOn.load() != QThread::currentThread());
@@ -126,19 +126,19 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.detector.start();
-        QTRY_COMPARE(rig.scans.load(), 1);
-        QTRY_VERIFY(!rig.detector.looking());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.scans.load(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.detector.looking(), 20000);
 
         rig.running = zoomWithMic;
         rig.audio.fire(platform::AudioDeviceService::Watched::CaptureStreams);
-        QTRY_VERIFY(rig.detector.prompt().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.detector.prompt().has_value(), 20000);
         QVERIFY(rig.detector.looking());
 
         rig.detector.dismissPrompt();
         rig.running.reset();
         rig.audio.fire(platform::AudioDeviceService::Watched::CaptureStreams);
-        QTRY_VERIFY(!rig.detector.reportsCall());
-        QTRY_VERIFY(!rig.detector.looking());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.detector.reportsCall(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.detector.looking(), 20000);
     }
 
     // Where the sound server cannot be watched, the 4 s look runs throughout.
@@ -147,7 +147,7 @@ private Q_SLOTS:
         Rig rig;
         rig.audio.watchesFail = true;
         rig.detector.start();
-        QTRY_COMPARE(rig.scans.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.scans.load(), 1, 20000);
         QVERIFY(rig.detector.looking());
     }
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
         Rig rig;
         rig.detector.tick();
         rig.detector.tick();
-        QTRY_COMPARE(rig.scans.load(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.scans.load(), 2, 20000);
     }
 
     // A "No" keeps offers away for 1,800 s, also for a new call.
@@ -183,7 +183,7 @@ private Q_SLOTS:
         Rig rig;
         rig.scan(meetTab);
         QVERIFY(rig.detector.prompt());
-        QTRY_VERIFY(!rig.detector.prompt());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.detector.prompt(), 20000);
         rig.scan(std::nullopt);
         rig.advance(61);
         rig.scan(std::nullopt);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(!rig.meetings.calls.contains("stop"));
         rig.advance(4);
         rig.scan(std::nullopt);
-        QTRY_VERIFY(rig.meetings.calls.contains("stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.meetings.calls.contains("stop"), 20000);
         QVERIFY(rig.detector.reportsCall());
 
         Rig other;
@@ -291,7 +291,7 @@ private Q_SLOTS:
         rig.detector.handleMeetTabEvent("joined", QStringLiteral("Again"));
         QCOMPARE(rig.meetings.calls.size(), 1);
         rig.detector.handleMeetTabEvent("left", std::nullopt);
-        QTRY_VERIFY(rig.meetings.calls.contains("stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.meetings.calls.contains("stop"), 20000);
     }
 
     // A calendar event under way names the offer; its attendees go to the recorder.

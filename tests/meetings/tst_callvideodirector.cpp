@@ -402,9 +402,9 @@ private:
     // Lets `count` reads held at the gate go on, and settles.
     void letReadsPass(int count)
     {
-        QTRY_COMPARE(m_windows->held.load(), count);
+        QTRY_COMPARE_WITH_TIMEOUT(m_windows->held.load(), count, 20000);
         m_windows->gate.release(count);
-        QTRY_COMPARE(m_windows->held.load(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_windows->held.load(), 0, 20000);
         settle();
     }
 

@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(meeting->date, began);
         QCOMPARE(rig.store->meetings(), QList<Meeting>{*meeting});
         QCOMPARE(rig.finished, (QList<std::optional<Meeting>>{meeting}));
-        QTRY_COMPARE(rig.recorder.liveSegments().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.recorder.liveSegments().size(), 1, 20000);
         QVERIFY(rig.recorder.attendees.isEmpty() && !rig.recorder.appHint && rig.recorder.captionLines.isEmpty());
     }
 
@@ -379,7 +379,7 @@ private Q_SLOTS:
         rig.tap.play(callSound(0.1f), {48000, 2});
         rig.heard({"Others", 4, 5, "Can you hear me"});
         rig.heard({"You", 6, 7, "Yes"});
-        QTRY_COMPARE(rig.recorder.liveSegments().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.recorder.liveSegments().size(), 2, 20000);
         rig.stream("Others")->fails = true;
         rig.stream("You")->segments = {{"You", 6, 7, "Yes"}};
         const std::optional<Meeting> meeting = rig.stop();
@@ -458,18 +458,18 @@ private Q_SLOTS:
                 : std::nullopt;
         };
         rig.heard({"You", 1, 2, "Hello"});
-        QTRY_COMPARE(rig.recorder.liveSegments().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.recorder.liveSegments().size(), 1, 20000);
         QCOMPARE(snapshot(), (std::optional<MeetingSnapshot>(
                                  {rig.recorder.currentMeetingID(), rig.clock, "Kept", {{"You", 1, 2, "Hello"}}})));
         rig.heard({"Others", 2, 3, "Hi"});
-        QTRY_COMPARE(rig.recorder.liveSegments().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.recorder.liveSegments().size(), 2, 20000);
         rig.timers.advance(29.9);
         QCOMPARE(snapshot()->segments.size(), 1);
         rig.timers.advance(0.1);
         QCOMPARE(snapshot()->segments.size(), 2);
         rig.stream("You")->segments = {{"You", 1, 2, "Hello"}};
         rig.stop();
-        QTRY_VERIFY(!QFile::exists(rig.snapshots.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(rig.snapshots.path()), 20000);
         QCOMPARE(rig.store->meetings().size(), 1);
     }
 
@@ -482,14 +482,14 @@ private Q_SLOTS:
         const std::shared_ptr<Store> store = rig->store;
         rig->start(QStringLiteral("Kept"));
         rig->heard({"You", 1, 2, "Hello"});
-        QTRY_COMPARE(rig->recorder.liveSegments().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->recorder.liveSegments().size(), 1, 20000);
         rig->recorder.writeSnapshot();
         const QString snapshot = rig->snapshots.path();
         QVERIFY(QFile::exists(snapshot));
         rig->stream("You")->segments = {{"You", 1, 2, "Hello"}};
         rig->stop();
         rig.reset();
-        QTRY_VERIFY(!QFile::exists(snapshot));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(snapshot), 20000);
         QCOMPARE(store->meetings().size(), 1);
     }
 

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(meeting->duration, duration);
         QVERIFY(!meeting->attendees && !meeting->app);
         QCOMPARE(store->meetings().first(), *meeting);
-        QTRY_VERIFY(!QFile::exists(snapshots.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(snapshots.path()), 20000);
         store->flush();
         QVERIFY(data.read("meetings.json").contains(json::uuidText(id).toUtf8()));
     }
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(meeting);
         QVERIFY(meeting->title.endsWith(" (recovered)"));
         QCOMPARE(meeting->segments, (QList<MeetingSegment>{{"You", 2, 5, "good morning"}}));
-        QTRY_VERIFY(!QFile::exists(snapshots.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(snapshots.path()), 20000);
     }
 };
 

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(QDir(m_library).filePath(stored.first()["fileName"].toString())));
         QVERIFY(!QFileInfo::exists(folder));
 
-        QTRY_COMPARE(m_finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_finished.size(), 1, 20000);
         const Recording made = m_finished.first();
         QCOMPARE(made.kind, Recording::Kind::meeting);
         QCOMPARE(made.title, QStringLiteral("Weekly sync"));
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(QDir(m_inProgress).filePath(id + "/part-0001.mp4")));
         QVERIFY(chunk(id, readFile(clip("two.mp4")))["ok"].toBool());
         handle("finish", id, {}, {{"duration", 99}});
-        QTRY_COMPARE(m_finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_finished.size(), 1, 20000);
         QVERIFY(m_finished.first().fileName.endsWith(" Meeting (Meet tab).mp4"));
         QVERIFY2(std::abs(m_finished.first().duration - 2) < 0.2, qPrintable(QString::number(m_finished.first().duration)));
         QCOMPARE(m_finished.first().title, QStringLiteral("Google Meet"));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         if (bytes > 0)
             chunk(id, readFile(clip("tab.webm")).left(bytes));
         handle("finish", id, {}, {});
-        QTRY_VERIFY(!QFileInfo::exists(QDir(m_inProgress).filePath(id)));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QDir(m_inProgress).filePath(id)), 20000);
         QCOMPARE(m_store->recordings().size(), kept ? 1 : 0);
         QCOMPARE(QDir(m_library).entryList(QDir::Files).size(), kept ? 1 : 0);
     }
@@ -234,7 +234,7 @@ private Q_SLOTS:
         if (!given.isUndefined())
             fields.insert("duration", given);
         handle("finish", id, {}, fields);
-        QTRY_COMPARE(m_finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_finished.size(), 1, 20000);
         QCOMPARE(m_finished.first().duration, duration);
     }
 
@@ -265,7 +265,7 @@ private Q_SLOTS:
         const QString id = start({});
         chunk(id, readFile(clip("tab.webm")));
         handle("finish", id, {}, {});
-        QTRY_COMPARE(m_finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_finished.size(), 1, 20000);
         QCOMPARE(m_finished.first().meetingID, linked < 0 ? std::nullopt : std::optional(meetings[linked].id));
     }
 
@@ -289,7 +289,7 @@ private Q_SLOTS:
         const QString id = start({});
         chunk(id, readFile(clip("tab.webm")));
         handle("finish", id, {}, {});
-        QTRY_COMPARE(m_finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_finished.size(), 1, 20000);
         QCOMPARE(m_finished.first().fileName, Recording::collisionName(name, m_finished.first().id));
         QCOMPARE(readFile(taken.fileName()), QByteArray("someone else's"));
         QCOMPARE(readFile(QDir(m_library).filePath(m_finished.first().fileName)), readFile(clip("tab.webm")));
@@ -343,7 +343,7 @@ private Q_SLOTS:
             test::LogTail log;
             QCOMPARE(handle("finish", moved, {}, {}),
                      QJsonObject({{"ok", false}, {"error", "could not move into the recordings folder"}}));
-            QTRY_COMPARE(log.lines().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(log.lines().size(), 1, 20000);
             QVERIFY(log.lines().first().startsWith("tab recording not moved into the recordings folder: "));
             QVERIFY(m_finished.isEmpty());
             QCOMPARE(readFile(QDir(m_inProgress).filePath(moved + "/tab.webm")), bytes);

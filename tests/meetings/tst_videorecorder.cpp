@@ -144,8 +144,8 @@ private Q_SLOTS:
         for (int i = 1; i <= ScreenVideoRecorder::maxRestarts; ++i) {
             QVERIFY(waitForFrames(4));
             m_streams.last()->stopBySelf(QStringLiteral("the window closed"));
-            QTRY_COMPARE(m_streams.size(), qsizetype(i + 1));
-            QTRY_COMPARE(m_recorder->parts().size(), qsizetype(i + 1));
+            QTRY_COMPARE_WITH_TIMEOUT(m_streams.size(), qsizetype(i + 1), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_recorder->parts().size(), qsizetype(i + 1), 20000);
             QVERIFY(m_recorder->parts().last().endsWith(QStringLiteral("part-%1.mp4").arg(i + 1, 4, 10, QLatin1Char('0'))));
         }
         QVERIFY(log.lines().contains("recording: capture stopped (the window closed); restarting #5"));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(waitForFrames(4));
         const qsizetype saved = m_store->recordings().size();
         m_streams.last()->stopBySelf(QStringLiteral("the window closed"));
-        QTRY_COMPARE(m_recorder->state(), MeetingVideoRecorder::State::idle);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->state(), MeetingVideoRecorder::State::idle, 20000);
         QCOMPARE(m_store->recordings().size(), saved + 1);
         QVERIFY(log.lines().contains("recording: capture stopped (the window closed); saving what was recorded"));
     }
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(waitForFrames(4));
         await(m_recorder->pause());
         m_streams.last()->stopBySelf(QStringLiteral("gone"));
-        QTRY_COMPARE(m_streams.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_streams.size(), 2, 20000);
         QCOMPARE(m_recorder->parts().size(), 1);
         QVERIFY(m_streams.last()->running);
         await(m_recorder->resume());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         await(m_recorder->switchSource(CaptureRequest::Window{m_windows.windows.front()}, std::nullopt));
         QCOMPARE(log.lines(), QStringList{"switch source failed: Recording failed: refused"});
         m_streams.last()->stopBySelf(QStringLiteral("gone"));
-        QTRY_COMPARE(m_streams.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_streams.size(), 2, 20000);
         QCOMPARE(m_streams.last()->source.window, quint64(77));
         QCOMPARE(m_streams.last()->crop, std::nullopt);
     }

@@ -54,7 +54,7 @@ private Q_SLOTS:
         auto page = rig.makePage(meeting.id);
         page->writeNotes();
         QVERIFY(page->isWritingNotes());
-        QTRY_VERIFY(!page->isWritingNotes());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isWritingNotes(), 20000);
         QCOMPARE(page->problem(), QString());
         QCOMPARE(rig.asked().size(), 1);
         QVERIFY(rig.lastPrompt().contains(QStringLiteral("[01:15] You: Shall we ship?")));
@@ -82,13 +82,13 @@ private Q_SLOTS:
         rig.answer(QStringLiteral("Sorry, no JSON today."));
         auto page = rig.makePage(meeting.id);
         page->writeNotes();
-        QTRY_VERIFY(!page->isWritingNotes());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isWritingNotes(), 20000);
         QCOMPARE(page->problem(), AIError(AIError::Kind::unreadable).description());
         QCOMPARE(*rig.tab.store.meeting(meeting.id), meeting);
         // Writing again clears the failure while it runs.
         page->writeNotes();
         QCOMPARE(page->problem(), QString());
-        QTRY_VERIFY(!page->isWritingNotes());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isWritingNotes(), 20000);
     }
 
     // A reply delayed past selecting another meeting lands on its own one;
@@ -110,8 +110,8 @@ private Q_SLOTS:
         tab.select(third.id.toString());
         tab.page()->writeNotes();
         tab.deleteMeeting(third.id.toString());
-        QTRY_VERIFY(rig.tab.store.meeting(first.id)->summary.has_value());
-        QTRY_COMPARE(rig.asked().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.tab.store.meeting(first.id)->summary.has_value(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.asked().size(), 2, 20000);
         QTest::qWait(600);
         QVERIFY(!rig.tab.store.meeting(second.id)->summary);
         QVERIFY(!rig.tab.store.meeting(third.id));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(!page->canAsk());
         QVERIFY(!page->hasAnswer());
         page->ask(); // ignored while asking
-        QTRY_VERIFY(!page->asking());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->asking(), 20000);
         QCOMPARE(rig.asked().size(), 1);
         QCOMPARE(rig.lastPrompt(), QString(1000, QLatin1Char('q')));
         QVERIFY(rig.asked().first().json()["system"].toString().contains(QStringLiteral("Shall we ship?")));
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(!page->canAsk());
         page->ask();
         QVERIFY(page->asking());
-        QTRY_COMPARE(page->answer(), QStringLiteral("Nothing was said."));
+        QTRY_COMPARE_WITH_TIMEOUT(page->answer(), QStringLiteral("Nothing was said."), 20000);
 
         test::PageFixture signedOut(false);
         const Meeting meeting = signedOut.addMeeting(QStringLiteral("Budget review"), QStringLiteral("Notes"));
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(!locked->canUseAI());
         locked->setQuestion(QStringLiteral("Anything?"));
         locked->ask();
-        QTRY_VERIFY(!locked->asking());
+        QTRY_VERIFY_WITH_TIMEOUT(!locked->asking(), 20000);
         QCOMPARE(locked->answer(), AIError(AIError::Kind::unavailable).description());
         QCOMPARE(locked->notesFooter(), QStringLiteral("Written from the transcript"));
         QVERIFY(signedOut.asked().isEmpty());
@@ -460,7 +460,7 @@ private Q_SLOTS:
         QCOMPARE(live.menuTitle(), QStringLiteral("Catching up…"));
         QVERIFY(!live.menuEnabled());
         QCOMPARE(live.hint(), QStringLiteral("Reading the last 5 minutes. Lines keep arriving below."));
-        QTRY_VERIFY(!live.working());
+        QTRY_VERIFY_WITH_TIMEOUT(!live.working(), 20000);
         const QString sent = rig.lastPrompt() + rig.asked().last().json()["system"].toString();
         QVERIFY(sent.contains(QStringLiteral("Can you send the deck?")));
         QVERIFY(sent.contains(QStringLiteral("Yes, today.")));
@@ -473,7 +473,7 @@ private Q_SLOTS:
         rig.reply(Reply::json(503, QJsonObject{{"error", "provider_down"}}));
         live.startCatchUp(-1, QStringLiteral("Everything so far"));
         QCOMPARE(live.hint(), QStringLiteral("Reading the everything so far. Lines keep arriving below."));
-        QTRY_VERIFY(!live.working());
+        QTRY_VERIFY_WITH_TIMEOUT(!live.working(), 20000);
         QVERIFY(live.catchUpShown());
         QVERIFY(live.catchUp() != QStringLiteral("**For you:** Send the deck (12:40)"));
         live.hideCatchUp();

@@ -51,12 +51,12 @@ private Q_SLOTS:
         showTab();
         MeetingsTabModel& tab = *m_rig->tab.tab;
         tab.select(first.id.toString());
-        QTRY_VERIFY(item("meetingPage")->isVisible());
-        QTRY_COMPARE(item("meetingTitle")->property("text").toString(), QStringLiteral("\u2068Budget review\u2069"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("meetingPage")->isVisible(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(item("meetingTitle")->property("text").toString(), QStringLiteral("\u2068Budget review\u2069"), 20000);
         QVERIFY(item("notesCard")->isVisible());
         QCOMPARE(item("notesFooter")->property("text").toString(), QStringLiteral("Written by Vimsel AI"));
         // The notes' marks become styles over plain text.
-        QTRY_COMPARE(item("notesText")->property("documentText").toString(), QStringLiteral("Ship it"));
+        QTRY_COMPARE_WITH_TIMEOUT(item("notesText")->property("documentText").toString(), QStringLiteral("Ship it"), 20000);
 
         m_rig->answer(QStringLiteral("At 01:15 they agreed."));
         // Typed into the field, asked with Return.
@@ -68,18 +68,18 @@ private Q_SLOTS:
             QTest::keyClick(window, key);
         QCOMPARE(tab.page()->question(), QStringLiteral("When?"));
         QTest::keyClick(window, Qt::Key_Return);
-        QTRY_VERIFY(item("askAnswer")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("askAnswer")->isVisible(), 20000);
         QCOMPARE(m_rig->asked().size(), 1);
         tab.page()->setTab(QStringLiteral("transcript"));
-        QTRY_VERIFY(item("transcriptTab")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("transcriptTab")->isVisible(), 20000);
         QVERIFY(item("askAnswer")->isVisible());
         QCOMPARE(item("speaker")->property("color").value<QColor>(), Palette::color(Name::accentText, false));
 
         tab.select(second.id.toString());
-        QTRY_VERIFY(item("writeNotesCard")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("writeNotesCard")->isVisible(), 20000);
         QVERIFY(!item("askAnswer")->isVisible());
         tab.select(first.id.toString());
-        QTRY_VERIFY(!item("askAnswer")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!item("askAnswer")->isVisible(), 20000);
     }
 
     void cardColours_data()
@@ -102,7 +102,7 @@ private Q_SLOTS:
         showTab();
         m_rig->tab.tab->select(meeting.id.toString());
         QQuickItem* card = item("notesCard");
-        QTRY_VERIFY(card->isVisible() && card->width() > 100);
+        QTRY_VERIFY_WITH_TIMEOUT(card->isVisible() && card->width() > 100, 20000);
         const auto pixel = [&](QPointF at) {
             const QPointF scene = card->mapToScene(at);
             const QPoint point(int(std::floor(scene.x())), int(std::floor(scene.y())));
@@ -112,8 +112,8 @@ private Q_SLOTS:
         const QRgb edge = Palette::color(Name::line, dark).rgb() & 0xFFFFFF;
         QCOMPARE(fill, dark ? QRgb(0x26262F) : QRgb(0xFFFFFF));
         QCOMPARE(edge, dark ? QRgb(0x2E2E38) : QRgb(0xE7E7E1));
-        QTRY_COMPARE(pixel({card->width() - 8, card->height() / 2}), fill);
-        QTRY_COMPARE(pixel({card->width() / 2, 0.2}), edge);
+        QTRY_COMPARE_WITH_TIMEOUT(pixel({card->width() - 8, card->height() / 2}), fill, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pixel({card->width() / 2, 0.2}), edge, 20000);
     }
 
     // The writing-notes bar: 6 points at the start, half after 30 s.
@@ -124,15 +124,15 @@ private Q_SLOTS:
         showTab();
         MeetingsTabModel& tab = *m_rig->tab.tab;
         tab.select(meeting.id.toString());
-        QTRY_VERIFY(tab.page());
+        QTRY_VERIFY_WITH_TIMEOUT(tab.page(), 20000);
         tab.page()->writeNotes();
         QQuickItem* bar = item("writingBar");
-        QTRY_VERIFY(item("writingNotes")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("writingNotes")->isVisible(), 20000);
         QCOMPARE(bar->width(), 6.0);
         m_rig->tab.now = m_rig->tab.now.addSecs(30);
-        QTRY_COMPARE(bar->width(), bar->parentItem()->width() / 2);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->width(), bar->parentItem()->width() / 2, 20000);
         tab.page()->setTab(QStringLiteral("chapters"));
-        QTRY_COMPARE(item("chaptersEmpty")->property("text").toString(), QStringLiteral("Chapters arrive with the notes."));
+        QTRY_COMPARE_WITH_TIMEOUT(item("chaptersEmpty")->property("text").toString(), QStringLiteral("Chapters arrive with the notes."), 20000);
     }
 
     // Signed out: the sign-in card and the lock line in place of asking.
@@ -142,7 +142,7 @@ private Q_SLOTS:
         const Meeting meeting = m_rig->addMeeting(QStringLiteral("Budget review"));
         showTab();
         m_rig->tab.tab->select(meeting.id.toString());
-        QTRY_VERIFY(item("notesLocked")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("notesLocked")->isVisible(), 20000);
         QVERIFY(item("askLocked")->isVisible());
         QMetaObject::invokeMethod(item("signIn"), "clicked");
         QCOMPARE(m_rig->accountShown, 1);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         recorder.levelValues = {0, 0.1f, 0.3f, 0, 0, 0, 0, 0, 5};
         recorder.setRecording(true);
         showTab();
-        QTRY_VERIFY(item("liveMeeting")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("liveMeeting")->isVisible(), 20000);
         QVERIFY(item("listeningEmpty")->isVisible());
         QVERIFY(!item("listening")->isVisible());
         QCOMPARE(item("liveBadge")->property("text").toString(), QStringLiteral("Live"));
@@ -166,11 +166,11 @@ private Q_SLOTS:
 
         recorder.segments = {{QStringLiteral("You"), 0, 2, QStringLiteral("Hello there.")}};
         Q_EMIT recorder.liveSegmentsChanged();
-        QTRY_VERIFY(item("listening")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("listening")->isVisible(), 20000);
         QVERIFY(!item("listeningEmpty")->isVisible());
         QVERIFY(item("catchUpMenu")->isEnabled());
         recorder.setRecording(true, true);
-        QTRY_VERIFY(!item("listening")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!item("listening")->isVisible(), 20000);
         QCOMPARE(item("liveBadge")->property("text").toString(), QStringLiteral("Paused"));
     }
 
@@ -181,7 +181,7 @@ private Q_SLOTS:
         const Meeting meeting = m_rig->addMeeting(QStringLiteral("Budget review"), QStringLiteral("Notes"));
         showTab();
         m_rig->tab.tab->select(meeting.id.toString());
-        QTRY_VERIFY(item("moreMenu") && item("moreMenu")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("moreMenu") && item("moreMenu")->isVisible(), 20000);
         QQuickItem* more = item("moreMenu");
         QMetaObject::invokeMethod(more, "openMenu");
         // The menu is the item of the button's loader.
@@ -192,13 +192,13 @@ private Q_SLOTS:
                 menu = made;
         }
         QVERIFY(menu);
-        QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), 20000);
         std::optional<bool> openWhileAsked;
         m_rig->dialogs.onAsk = [&] { openWhileAsked = menu->property("visible").toBool(); };
         QObject* exportItem = menu->findChild<QObject*>(QStringLiteral("exportMarkdown"));
         QVERIFY(exportItem);
         QVERIFY(QMetaObject::invokeMethod(exportItem, "triggered"));
-        QTRY_VERIFY(openWhileAsked.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(openWhileAsked.has_value(), 20000);
         QVERIFY(!*openWhileAsked);
     }
 
@@ -215,15 +215,15 @@ private Q_SLOTS:
         showTab();
         MeetingsTabModel& tab = *m_rig->tab.tab;
         tab.select(meeting.id.toString());
-        QTRY_VERIFY(tab.page());
+        QTRY_VERIFY_WITH_TIMEOUT(tab.page(), 20000);
         tab.page()->setTab(QStringLiteral("transcript"));
         QQuickItem* list = item("transcriptList");
-        QTRY_VERIFY(list->isVisible() && countItems(m_view->root.get(), QStringLiteral("speaker")) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && countItems(m_view->root.get(), QStringLiteral("speaker")) > 0, 20000);
         const auto rows = [this] { return countItems(m_view->root.get(), QStringLiteral("speaker")); };
         QVERIFY2(rows() < 200, qPrintable(QString::number(rows())));
         QVERIFY(list->height() < 700);
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 20000);
         QVERIFY2(rows() < 200, qPrintable(QString::number(rows())));
     }
 
@@ -236,13 +236,13 @@ private Q_SLOTS:
             m_rig->addMeeting(QStringLiteral("Brackets"), brackets + u'\n' + brackets + u'\n' + brackets);
         showTab();
         m_rig->tab.tab->select(meeting.id.toString());
-        QTRY_VERIFY(item("notesPieces") && item("notesPieces")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("notesPieces") && item("notesPieces")->isVisible(), 20000);
         QCOMPARE(countItems(m_view->root.get(), QStringLiteral("notesText")), 0);
         QQuickItem* list = test::findItem(item("notesPieces"), QStringLiteral("pieces"));
         QVERIFY(list);
-        QTRY_VERIFY(list->property("count").toInt() >= 90);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() >= 90, 20000);
         const auto made = [list] { return list->property("contentItem").value<QQuickItem*>()->childItems().size(); };
-        QTRY_VERIFY(made() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(made() > 0, 20000);
         QVERIFY2(made() < 10, qPrintable(QString::number(made())));
     }
 

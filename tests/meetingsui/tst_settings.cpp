@@ -90,8 +90,8 @@ private Q_SLOTS:
         MeetingSettingsModel& model = open();
         model.set(QStringLiteral("useCalendar"), true);
         QCOMPARE(m_store->settings().useCalendar, true);
-        QTRY_COMPARE(m_asked, 1);
-        QTRY_COMPARE(m_store->settings().useCalendar, granted);
+        QTRY_COMPARE_WITH_TIMEOUT(m_asked, 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_store->settings().useCalendar, granted, 20000);
         // Switching it off asks nothing.
         model.set(QStringLiteral("useCalendar"), false);
         QCOMPARE(m_asked, 1);

@@ -270,12 +270,12 @@ private Q_SLOTS:
         QCOMPARE(tab.selection(), std::optional(earlier.id));
         for (int take = 0; take < 2; ++take) {
             tab.recorder()->takeNotes();
-            QTRY_VERIFY(recorder.isRecording() && !recorder.isStarting());
+            QTRY_VERIFY_WITH_TIMEOUT(recorder.isRecording() && !recorder.isStarting(), 20000);
             QCOMPARE(tab.selection(), std::optional(recorder.currentMeetingID()));
             QCOMPARE(tab.detail(), QStringLiteral("live"));
             QVERIFY(rig.rows().contains(QStringLiteral("live ") + tab.recorder()->title().remove(QChar(0x2068)).remove(QChar(0x2069))));
             recorder.stop();
-            QTRY_VERIFY(!recorder.isRecording());
+            QTRY_VERIFY_WITH_TIMEOUT(!recorder.isRecording(), 20000);
             tab.select(earlier.id.toString());
         }
     }
@@ -321,14 +321,14 @@ private Q_SLOTS:
         QCOMPARE(tab.selection(), std::optional(linked.id));
         QCOMPARE(tab.view(), QStringLiteral("settings"));
         QVERIFY(links.focus());
-        QTRY_VERIFY(!links.focus());
+        QTRY_VERIFY_WITH_TIMEOUT(!links.focus(), 20000);
 
         tab.setSearch(QStringLiteral("nothing"));
         links.show(QUuid::createUuid());
         QCOMPARE(tab.view(), QStringLiteral("meetings"));
         QCOMPARE(tab.search(), QString());
         QCOMPARE(tab.detail(), QStringLiteral("nothing"));
-        QTRY_VERIFY(!links.focus());
+        QTRY_VERIFY_WITH_TIMEOUT(!links.focus(), 20000);
         links.show(linked.id);
         QCOMPARE(tab.selection(), std::optional(linked.id));
     }

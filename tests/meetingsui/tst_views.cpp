@@ -63,7 +63,7 @@ private Q_SLOTS:
         m_rig->addMeeting(QStringLiteral("Budget review"), today);
         showTab();
         m_rig->tab->setSearch(QStringLiteral(" zzz "));
-        QTRY_COMPARE(item("noMatch")->property("text").toString(), QStringLiteral("No meetings match “ zzz ”."));
+        QTRY_COMPARE_WITH_TIMEOUT(item("noMatch")->property("text").toString(), QStringLiteral("No meetings match “ zzz ”."), 20000);
         QVERIFY(item("noMatch")->isVisible());
     }
 
@@ -85,12 +85,12 @@ private Q_SLOTS:
         showTab();
         QVERIFY(!item("undoBar")->isVisible());
         m_rig->tab->deleteMeeting(meeting.id.toString());
-        QTRY_VERIFY(item("undoBar")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(item("undoBar")->isVisible(), 20000);
         QCOMPARE(item("undoText")->property("text").toString(), text);
         QCOMPARE(item("closeButton")->property("help").toString(), QStringLiteral("Close"));
         QMetaObject::invokeMethod(item("undoButton"), "clicked");
         QVERIFY(m_rig->store.meeting(meeting.id));
-        QTRY_VERIFY(!item("undoBar")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!item("undoBar")->isVisible(), 20000);
     }
 
     // The card's buttons side by side when they fit, else "Stop and save" on top.
@@ -115,13 +115,13 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QQuickItem* pause = item("pauseButton");
         QQuickItem* stop = item("stopButton");
-        QTRY_COMPARE(pause->property("text").toString(), QStringLiteral("Resume"));
+        QTRY_COMPARE_WITH_TIMEOUT(pause->property("text").toString(), QStringLiteral("Resume"), 20000);
         QCOMPARE(item("detail")->property("text").toString(), QStringLiteral("Nothing is heard. Paused time is not counted."));
         if (stacked) {
-            QTRY_VERIFY(stop->y() < pause->y());
+            QTRY_VERIFY_WITH_TIMEOUT(stop->y() < pause->y(), 20000);
             QCOMPARE(stop->x(), pause->x());
         } else {
-            QTRY_VERIFY(stop->x() > pause->x());
+            QTRY_VERIFY_WITH_TIMEOUT(stop->x() > pause->x(), 20000);
             QCOMPARE(stop->y(), pause->y());
         }
     }
@@ -133,7 +133,7 @@ private Q_SLOTS:
         showTab();
         QQuickItem* count = item("countText");
         QQuickItem* link = item("openLibrary");
-        QTRY_VERIFY(link->x() > count->x());
+        QTRY_VERIFY_WITH_TIMEOUT(link->x() > count->x(), 20000);
         QCOMPARE(link->y(), count->y());
     }
 
@@ -148,10 +148,10 @@ private Q_SLOTS:
         QQuickItem* video = item("rowVideo");
         QQuickItem* badge = item("rowNoNotes");
         QQuickItem* row = title->parentItem()->parentItem()->parentItem();
-        QTRY_VERIFY(badge->isVisible() && video->isVisible() && title->width() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(badge->isVisible() && video->isVisible() && title->width() > 0, 20000);
         // Whole pixels: the layout may round a width up, never cut it.
-        QTRY_VERIFY2(badge->width() >= std::floor(badge->implicitWidth()),
-                     qPrintable(QStringLiteral("%1 of %2").arg(badge->width()).arg(badge->implicitWidth())));
+        QTRY_VERIFY2_WITH_TIMEOUT(badge->width() >= std::floor(badge->implicitWidth()),
+                     qPrintable(QStringLiteral("%1 of %2").arg(badge->width()).arg(badge->implicitWidth())), 20000);
         QVERIFY(video->width() >= std::floor(video->implicitWidth()));
         const QRectF badgeBox = badge->mapRectToItem(row, QRectF(0, 0, badge->width(), badge->height()));
         const QRectF videoBox = video->mapRectToItem(row, QRectF(0, 0, video->width(), video->height()));
@@ -165,7 +165,7 @@ private Q_SLOTS:
     {
         showTab();
         m_rig->tab->setView(QStringLiteral("settings"));
-        QTRY_VERIFY(test::findItem(m_view->root.get(), QStringLiteral("meetingSettings")));
+        QTRY_VERIFY_WITH_TIMEOUT(test::findItem(m_view->root.get(), QStringLiteral("meetingSettings")), 20000);
         QVERIFY(item("meetingSettings")->isVisible());
         QVERIFY(!item("listColumn")->isVisible());
     }

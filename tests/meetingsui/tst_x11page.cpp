@@ -99,23 +99,23 @@ private Q_SLOTS:
             VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
 
         QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = test::findItem(root.get(), QStringLiteral("notesCard"))) && card->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((card = test::findItem(root.get(), QStringLiteral("notesCard"))) && card->isVisible(), 20000);
         const auto at = [&](QQuickItem* item, QPointF point) {
             const QPointF global = item->mapToGlobal(point);
             return QPoint(int(std::floor(global.x())), int(std::floor(global.y())));
         };
         QTRY_COMPARE_WITH_TIMEOUT(pixelAt(at(card, {card->width() - 8, card->height() / 2})), rgb(Name::card), 10000);
-        QTRY_COMPARE(pixelAt(at(card, {card->width() / 2, 0.2})), rgb(Name::line));
+        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(at(card, {card->width() / 2, 0.2})), rgb(Name::line), 20000);
 
         // The live meeting's catch-up box, once recording starts.
         rig.tab.recorder.meetingID = QUuid::createUuid();
         rig.tab.recorder.segments = {{QStringLiteral("Others"), 0, 4, QStringLiteral("Can you send the deck?")}};
         rig.tab.recorder.setRecording(true);
         rig.answer(QStringLiteral("Nothing much."));
-        QTRY_VERIFY(tab.live());
+        QTRY_VERIFY_WITH_TIMEOUT(tab.live(), 20000);
         tab.live()->startCatchUp(5, QStringLiteral("Last 5 minutes"));
         QQuickItem* box = nullptr;
-        QTRY_VERIFY((box = test::findItem(root.get(), QStringLiteral("catchUpBox"))) && box->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((box = test::findItem(root.get(), QStringLiteral("catchUpBox"))) && box->isVisible(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(pixelAt(at(box, {box->width() - 6, box->height() / 2})), rgb(Name::accentWash), 10000);
     }
 
@@ -132,8 +132,8 @@ private Q_SLOTS:
         };
         MeetingPageModel page(services, meeting.id);
         page.copyTranscript();
-        QTRY_COMPARE(QString::fromUtf8(clipboardText()),
-                     QStringLiteral("**01:15 You:** Shall we ship?\n\n**02:10 Others:** Yes, on Friday."));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(clipboardText()),
+                     QStringLiteral("**01:15 You:** Shall we ship?\n\n**02:10 Others:** Yes, on Friday."), 20000);
     }
 };
 

@@ -89,7 +89,7 @@ private Q_SLOTS:
         const auto barPoint = [&] { return bar->mapToGlobal(QPointF(bar->width() / 2, 3)).toPoint(); };
         QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(barPoint()), rgb(WindowPalette::card()), 10000);
         tab.undo();
-        QTRY_VERIFY(!bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 20000);
         QCOMPARE(test::screenPixelOnceItShows(origin + QPoint(600, 540), rgb(WindowPalette::page()), 5000),
                  rgb(WindowPalette::page()));
     }

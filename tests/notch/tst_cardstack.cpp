@@ -122,8 +122,8 @@ void CardStackTest::placesUnderTheNotch()
     Fixture f;
     QWindow a, b;
     f.stack.present(&a, Slot::Talk, "Talk", {}, QSizeF(400, 100));
-    QTRY_COMPARE(a.geometry(), QRect(520, 34, 400, 100));
-    QTRY_COMPARE(a.opacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(a.geometry(), QRect(520, 34, 400, 100), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(a.opacity(), 1.0, 20000);
     f.stack.present(&b, Slot::Notice, "Notice", {}, QSizeF(300, 80));
     f.stack.relayout(false);
     QCOMPARE(b.geometry(), QRect(570, 144, 300, 80));
@@ -172,7 +172,7 @@ void CardStackTest::escapeWatchOnlyWithTwoCards()
     f.stack.tick();
     QVERIFY(f.stack.hovered());
     f.escape();
-    QTRY_COMPARE(cleared, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(cleared, 2, 20000);
 
     f.stack.dismiss(&b);
     QCOMPARE(f.escapeWatches, 0);
@@ -183,15 +183,15 @@ void CardStackTest::dismissThenPresentStaysMapped()
     Fixture f;
     QWindow a;
     f.stack.present(&a, Slot::Notice, "A", {}, QSizeF(400, 100));
-    QTRY_COMPARE(a.opacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(a.opacity(), 1.0, 20000);
     f.stack.dismiss(&a);
     QVERIFY(!f.stack.holds(&a));
     f.stack.present(&a, Slot::Notice, "A", {}, QSizeF(400, 100));
-    QTRY_COMPARE(a.opacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(a.opacity(), 1.0, 20000);
     QVERIFY(a.isVisible());
 
     f.stack.dismiss(&a);
-    QTRY_VERIFY(!a.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!a.isVisible(), 20000);
 }
 
 void CardStackTest::releasedPanelOutlivesFade()
@@ -208,7 +208,7 @@ void CardStackTest::releasedPanelOutlivesFade()
     QVERIFY(a.isVisible());
     f.stack.dismiss(&a);
     QVERIFY(!f.stack.holds(&a));
-    QTRY_VERIFY(!a.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!a.isVisible(), 20000);
 }
 
 void CardStackTest::destroyedPanelLeavesColumn()

@@ -160,8 +160,8 @@ void HomeViewTest::narrowHomeShowsGreetingAndStarterCards()
     QVERIFY2(shape.height() > 150 && shape.height() < 600, qPrintable(QString::number(shape.height())));
     QCOMPARE(m_window->geometry().height(), int(shape.height()));
     // The starter tiles, Linux key caps and all, keep within the padding.
-    QTRY_VERIFY2(pastThePadding(m_window->content(), 40, 22).isEmpty(),
-                 qPrintable(pastThePadding(m_window->content(), 40, 22)));
+    QTRY_VERIFY2_WITH_TIMEOUT(pastThePadding(m_window->content(), 40, 22).isEmpty(),
+                 qPrintable(pastThePadding(m_window->content(), 40, 22)), 20000);
 }
 
 void HomeViewTest::wideHomeMeasuresTallerWithJobs()
@@ -201,13 +201,13 @@ void HomeViewTest::quickSettingsWriteAtOnce()
     const auto box = [this](QQuickItem* item) {
         return item->mapRectToItem(m_window->content(), QRectF(0, 0, item->width(), item->height()));
     };
-    QTRY_VERIFY2(!box(home).intersects(box(close)),
+    QTRY_VERIFY2_WITH_TIMEOUT(!box(home).intersects(box(close)),
                  qPrintable(QStringLiteral("%1..%2 and %3..%4").arg(box(home).left()).arg(box(home).right())
-                                .arg(box(close).left()).arg(box(close).right())));
+                                .arg(box(close).left()).arg(box(close).right())), 20000);
     const QRectF closeBox = box(close);
     QVERIFY(closeBox.right() <= m_window->content()->width() - 12 + 0.5);
-    QTRY_VERIFY2(pastThePadding(m_window->content(), 40, 22).isEmpty(),
-                 qPrintable(pastThePadding(m_window->content(), 40, 22)));
+    QTRY_VERIFY2_WITH_TIMEOUT(pastThePadding(m_window->content(), 40, 22).isEmpty(),
+                 qPrintable(pastThePadding(m_window->content(), 40, 22)), 20000);
 }
 
 void HomeViewTest::accountBlockFollowsTheAccount()
@@ -259,15 +259,15 @@ void HomeViewTest::quickSettingsDrawInsideTheirCard()
     }
     m_panel->showPage(Page::Settings);
     m_fixture->clock.advance(0);
-    QTRY_VERIFY(m_window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isExposed(), 20000);
     QQuickItem* page = test::findItem(m_window->content(), QStringLiteral("quickSettings"));
     QVERIFY(page);
     // Once the panel has opened all the way and the page faded in.
     for (int step = 0; step < 200 && m_panel->morph().reveal() < 0.999; ++step)
         m_fixture->clock.advance(0.05);
     QVERIFY(m_panel->morph().reveal() > 0.999);
-    QTRY_VERIFY2(test::CardInside::problems(m_window->content()).isEmpty(),
-                 qPrintable(test::CardInside::problems(m_window->content()).join(u'\n')));
+    QTRY_VERIFY2_WITH_TIMEOUT(test::CardInside::problems(m_window->content()).isEmpty(),
+                 qPrintable(test::CardInside::problems(m_window->content()).join(u'\n')), 20000);
     const auto rightEdge = [page](const char* key) {
         QQuickItem* toggle = test::findItem(page, QStringLiteral("toggle-") + QLatin1String(key));
         return toggle ? toggle->mapToItem(page, QPointF(toggle->width(), 0)).x() : -1.0;

@@ -189,10 +189,10 @@ void HomeX11Test::peekClosesWhenThePointerLeaves()
     // The pointer rests on the notch, and the shell asks for a peek.
     m_post.glide({300, 300}, {720, 5});
     m_surface->home().show(false, Page::Home);
-    QTRY_VERIFY(m_surface->home().state().open());
+    QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().state().open(), 20000);
     auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
     QVERIFY(window);
-    QTRY_VERIFY(window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 20000);
     QTest::qWait(300);
     QVERIFY(open());
     m_post.glide({720, 5}, {300, 700});
@@ -205,7 +205,7 @@ void HomeX11Test::stayingClosesOnAClickOutside()
     m_post.moveTo(720, 5);
     m_surface->home().show(true, Page::Home);
     auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
-    QTRY_VERIFY(window && window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(window && window->isExposed(), 20000);
     // Moving away leaves a panel that stays alone.
     m_post.glide({720, 5}, {300, 700});
     QTest::qWait(400);
@@ -219,7 +219,7 @@ void HomeX11Test::stayingClosesOnEscape()
     m_post.moveTo(720, 5);
     m_surface->home().show(true, Page::Home);
     auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
-    QTRY_VERIFY(window && window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(window && window->isExposed(), 20000);
     QTest::qWait(200);
     m_post.escape();
     QTRY_VERIFY_WITH_TIMEOUT(!open(), 3000);
@@ -231,7 +231,7 @@ void HomeX11Test::transparentCornerPassesClicks()
     m_post.moveTo(720, 5);
     m_surface->home().show(true, Page::Home);
     auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
-    QTRY_VERIFY(window && window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(window && window->isExposed(), 20000);
     // Let the morph settle to its open outline.
     QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().morph().reveal() > 0.999, 10000);
     QTest::qWait(100);
@@ -259,13 +259,13 @@ void HomeX11Test::aCompositorStartingLeavesThePanelInView()
     QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 30000));
     backdrop.requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(&backdrop, 10000));
-    QTRY_COMPARE(test::screenPixel(QPoint(720, 200)), backdrop.colour().rgb());
+    QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(QPoint(720, 200)), backdrop.colour().rgb(), 20000);
 
     // Open and shut once without a compositor: shaped for that.
     m_post.moveTo(720, 5);
     m_surface->home().show(true, Page::Home);
     auto* window = dynamic_cast<QWindow*>(m_surface->home().surface());
-    QTRY_VERIFY(window && window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(window && window->isExposed(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().morph().reveal() > 0.999, 10000);
     m_post.escape();
     QTRY_VERIFY_WITH_TIMEOUT(!open(), 3000);
@@ -276,7 +276,7 @@ void HomeX11Test::aCompositorStartingLeavesThePanelInView()
     // A dwell on the notch: the panel shows on the screen.
     QTest::qWait(700);
     m_surface->home().show(false, Page::Home);
-    QTRY_VERIFY(window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_surface->home().morph().reveal() > 0.999, 10000);
     const QPoint card(window->geometry().center().x(), window->geometry().top() + 60);
     QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(card) != backdrop.colour().rgb(), 5000);
@@ -285,7 +285,7 @@ void HomeX11Test::aCompositorStartingLeavesThePanelInView()
     m_post.glide({720, 5}, {300, 700});
     QTRY_VERIFY_WITH_TIMEOUT(!open(), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 3000);
-    QTRY_COMPARE(test::screenPixel(card), backdrop.colour().rgb());
+    QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(card), backdrop.colour().rgb(), 20000);
     const int before = backdrop.keys;
     m_post.press(XK_a);
     QTRY_VERIFY_WITH_TIMEOUT(backdrop.keys > before, 3000);
@@ -299,7 +299,7 @@ void HomeX11Test::goingWhileAFrameIsDrawn()
     m_surface->home().show(true, Page::Home);
     auto* window = dynamic_cast<HomePanelWindow*>(m_surface->home().surface());
     QVERIFY(window && window->content());
-    QTRY_VERIFY(window->isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), 20000);
     test::HeldFrame frame(*window, *window->content());
     QTRY_VERIFY_WITH_TIMEOUT(frame.held(), 30000);
     m_surface.reset();

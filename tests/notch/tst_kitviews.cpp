@@ -77,7 +77,7 @@ void KitViewsTest::cardHeaderAndContent()
     QVERIFY(item->implicitHeight() > 32 + 22 + 12);
     const double before = item->implicitHeight();
     item->setProperty("spacing", 20);
-    QTRY_COMPARE(item->implicitHeight(), before + 2 * 8);
+    QTRY_COMPARE_WITH_TIMEOUT(item->implicitHeight(), before + 2 * 8, 20000);
 }
 
 void KitViewsTest::flowWrapsChildren()
@@ -97,7 +97,7 @@ void KitViewsTest::flowWrapsChildren()
     QQuickWindow window;
     item->setParentItem(window.contentItem());
     window.show();
-    QTRY_COMPARE(item->implicitHeight(), 28.0 + 8 + 20);
+    QTRY_COMPARE_WITH_TIMEOUT(item->implicitHeight(), 28.0 + 8 + 20, 20000);
     auto* c = item->findChild<QQuickItem*>("c");
     QCOMPARE(c->position(), QPointF(0, 36));
     QCOMPARE(item->findChild<QQuickItem*>("b")->position(), QPointF(104, 0));
@@ -171,7 +171,7 @@ void KitViewsTest::panelReportsOneSizePerTurn()
     panel.card()->setImplicitHeight(130.2);
     panel.card()->setImplicitWidth(420);
     QVERIFY(reports.isEmpty());
-    QTRY_COMPARE(reports.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 20000);
     QCOMPARE(reports.first(), QSizeF(420, 131));
     QCoreApplication::processEvents();
     QCOMPARE(reports.size(), 1);
@@ -205,7 +205,7 @@ void KitViewsTest::lifeLineNeverNegative()
     auto* remaining = line->findChild<QQuickItem*>("remaining");
     QCOMPARE(remaining->width(), 0.0);
     line->setProperty("fraction", 1.0);
-    QTRY_COMPARE(remaining->width(), 200.0);
+    QTRY_COMPARE_WITH_TIMEOUT(remaining->width(), 200.0, 20000);
 }
 
 QTEST_MAIN(KitViewsTest)

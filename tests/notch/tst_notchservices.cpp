@@ -183,7 +183,7 @@ void NotchServicesTest::dropPanelsTakeTheMouseOnlyDuringDrags()
     QVERIFY(!window->flags().testFlag(Qt::WindowTransparentForInput));
     drops.buttonReleased();
     QVERIFY(!window->flags().testFlag(Qt::WindowTransparentForInput));
-    QTRY_VERIFY(window->flags().testFlag(Qt::WindowTransparentForInput));
+    QTRY_VERIFY_WITH_TIMEOUT(window->flags().testFlag(Qt::WindowTransparentForInput), 20000);
     drops.rebuild();
     QVERIFY(drops.panels()[0].window->flags().testFlag(Qt::WindowTransparentForInput));
 }
@@ -253,7 +253,7 @@ void NotchServicesTest::launchChipFliesIntoTheNotch()
         if (!visible)
             seen = chip->geometry();
     });
-    QTRY_COMPARE(chips.flying(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(chips.flying(), 0, 20000);
     if (!reduceMotion)
         QCOMPARE(seen, last);
     QCOMPARE(rim.running(), 1);

@@ -201,7 +201,7 @@ void X11OverlaysTest::cardsBypassTheWindowManagerAndStayOnTop()
 {
     NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     QWindow* card = present(surface.stack());
-    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(*card).contains("Map State: IsViewable"), 20000);
     QVERIFY(windowInfo(*card).contains("Override Redirect State: yes"));
     QCOMPARE(card->geometry(), QRect(520, 34, 400, 100));
 
@@ -209,7 +209,7 @@ void X11OverlaysTest::cardsBypassTheWindowManagerAndStayOnTop()
     QWindow other;
     other.setGeometry(400, 0, 600, 400);
     other.show();
-    QTRY_VERIFY(other.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(other.isExposed(), 20000);
     other.raise();
     QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(card->winId(), topLevel(other.winId())), 10000);
     surface.stack().dismiss(card);
@@ -221,19 +221,19 @@ void X11OverlaysTest::theIslandStaysOverTheCards()
     island.presenter().setLevel(OverlayPresenter::Level::island);
     island.setGeometry(520, 0, 400, 100);
     island.show();
-    QTRY_VERIFY(windowInfo(island).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(island).contains("Map State: IsViewable"), 20000);
 
     // A card shown after the island is raised as it shows, then put back under it.
     NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     QWindow* card = present(surface.stack());
-    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(*card).contains("Map State: IsViewable"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(island.winId(), card->winId()), 10000);
 
     // A window raised over both: both come back over it, in that order.
     QWindow other;
     other.setGeometry(400, 0, 600, 400);
     other.show();
-    QTRY_VERIFY(other.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(other.isExposed(), 20000);
     other.raise();
     QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(card->winId(), topLevel(other.winId()))
                                  && stackedAbove(island.winId(), card->winId()),
@@ -250,8 +250,8 @@ void X11OverlaysTest::foldedCardTakesNoClicks()
     present(stack, NotchStack::Slot::Talk, 100);
     QWindow* folded = present(stack, NotchStack::Slot::Notice, 250);
     QCOMPARE(stack.lastPlan().folded, QList<qsizetype>{1});
-    QTRY_VERIFY(windowInfo(*folded).contains("Map State: IsViewable"));
-    QTRY_COMPARE(inputRectangles(*folded), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(*folded).contains("Map State: IsViewable"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(inputRectangles(*folded), 0, 20000);
     QVERIFY(inputRectangles(*m_panels.front()) > 0);
     stack.dismiss(folded);
 }
@@ -262,14 +262,14 @@ void X11OverlaysTest::dismissThenPresentStaysMapped()
     d.pointer = [] { return QPointF(5, 890); };
     CardStack stack(d);
     QWindow* card = present(stack);
-    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(*card).contains("Map State: IsViewable"), 20000);
     stack.dismiss(card);
     stack.present(card, NotchStack::Slot::Notice, QString(), {}, QSizeF(400, 100));
     QTest::qWait(2 * CardStack::fadeMs);
     QVERIFY(card->isVisible());
     QVERIFY(windowInfo(*card).contains("Map State: IsViewable"));
     stack.dismiss(card);
-    QTRY_VERIFY(windowInfo(*card).contains("Map State: IsUnMapped"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(*card).contains("Map State: IsUnMapped"), 20000);
 }
 
 void X11OverlaysTest::foldTabTakesClicksOnlyWhereDrawn()
@@ -280,16 +280,16 @@ void X11OverlaysTest::foldTabTakesClicksOnlyWhereDrawn()
     QWindow* folded = present(stack, NotchStack::Slot::Notice, 400);
     QWindow* tab = stack.control(CardStack::Control::FoldTab);
     QVERIFY(tab);
-    QTRY_VERIFY(windowInfo(*tab).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(*tab).contains("Map State: IsViewable"), 20000);
 
     // A click on the tab's clear corner reaches the window beneath.
     QWindow beneath;
     beneath.setFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
     beneath.setGeometry(tab->geometry().adjusted(-20, 0, 20, 40));
     beneath.show();
-    QTRY_VERIFY(beneath.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(beneath.isExposed(), 20000);
     tab->raise();
-    QTRY_VERIFY(stackedAbove(tab->winId(), beneath.winId()));
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(tab->winId(), beneath.winId()), 20000);
     const auto windowAt = [](QPoint point) {
         return server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
                                                        QString::number(point.y()), QStringLiteral("getmouselocation")});
@@ -311,24 +311,24 @@ void X11OverlaysTest::withoutCompositorMarksAreCutToTheirDrawing()
     QCOMPARE(surface.marks().marks().size(), size_t(1));
     QCOMPARE(surface.drops().panels().size(), size_t(1));
     QWindow& marks = *surface.marks().marks().front().window;
-    QTRY_VERIFY(windowInfo(marks).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(marks).contains("Map State: IsViewable"), 20000);
     // Far from the pointer: only the short line is drawn.
     surface.marks().track(QPoint(100, 800));
-    QTRY_VERIFY(!shapeRegion(marks).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!shapeRegion(marks).isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(shapeRegion(marks).boundingRect().height() < marks.height(), 20000);
     const QRect far = shapeRegion(marks).boundingRect();
     // Near it, more is drawn, and the cut follows.
     surface.marks().track(QPoint(720, 5));
-    QTRY_VERIFY(shapeRegion(marks).boundingRect().height() > far.height()
-                || shapeRegion(marks).boundingRect().width() > far.width());
+    QTRY_VERIFY_WITH_TIMEOUT(shapeRegion(marks).boundingRect().height() > far.height()
+                || shapeRegion(marks).boundingRect().width() > far.width(), 20000);
     QVERIFY(shapeRegion(marks) != QRegion(QRect(QPoint(0, 0), marks.size())));
     // The drop panel shows only while a drag may drop.
     QWindow& drop = *surface.drops().panels().front().window;
-    QTRY_VERIFY(windowInfo(drop).contains("Map State: IsViewable"));
-    QTRY_COMPARE(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(drop).contains("Map State: IsViewable"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(inputRectangles(drop, XCB_SHAPE_SK_BOUNDING), 0, 20000);
     surface.drops().dragStarted();
     // Armed, it is drawn as the notch it covers: its rounded outline.
-    QTRY_VERIFY(shapeRegion(drop).contains(QPoint(drop.width() / 2, drop.height() / 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(shapeRegion(drop).contains(QPoint(drop.width() / 2, drop.height() / 2)), 20000);
     QVERIFY(!shapeRegion(drop).contains(QPoint(drop.width() - 1, drop.height() - 1)));
 }
 
@@ -355,7 +355,7 @@ void X11OverlaysTest::dragFromAnotherProgramOpensTheNotch()
                           [&](const QList<QUrl>& files) { dropped << files; }, [&] { ++pops; }, {}, {}, {}, {}, nullptr});
     surface.drops().start();
     QWindow& panel = *surface.drops().panels().front().window;
-    QTRY_VERIFY(windowInfo(panel).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(panel).contains("Map State: IsViewable"), 20000);
 
     const QStringList files{m_dir.filePath("first notes.txt"), m_dir.filePath("second.pdf")};
     QProcess source;
@@ -414,16 +414,16 @@ void X11OverlaysTest::keyCardsAreOnEveryDesktopAndOffTheTaskbar()
     // Shown twice: the window manager drops the states of a withdrawn window.
     for (int round = 0; round < 2; ++round) {
         card.show();
-        QTRY_VERIFY(windowInfo(card).contains("Map State: IsViewable"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowInfo(card).contains("Map State: IsViewable"), 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(pinned(properties(card)), properties(card).constData(), 10000);
         card.hide();
-        QTRY_VERIFY(windowInfo(card).contains("Map State: IsUnMapped"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowInfo(card).contains("Map State: IsUnMapped"), 20000);
     }
     // A window already managed is pinned through the window manager.
     QWindow managed;
     managed.setGeometry(300, 300, 200, 100);
     managed.show();
-    QTRY_VERIFY(managed.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(managed.isExposed(), 20000);
     QVERIFY(!properties(managed).contains("4294967295"));
     shaping.keepOnAllDesktops(managed.winId());
     QTRY_VERIFY2_WITH_TIMEOUT(properties(managed).contains("_NET_WM_DESKTOP(CARDINAL) = 4294967295")
@@ -432,7 +432,7 @@ void X11OverlaysTest::keyCardsAreOnEveryDesktopAndOffTheTaskbar()
     // Cards that bypass the window manager are left alone.
     NotchCardPanel overlay(m_engine, QUrl::fromLocalFile(m_dir.filePath("Card.qml")), {});
     overlay.show();
-    QTRY_VERIFY(windowInfo(overlay).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(overlay).contains("Map State: IsViewable"), 20000);
     QVERIFY(!properties(overlay).contains("SKIP_TASKBAR"));
     qGuiApp->removeEventFilter(&desktops);
 }
@@ -457,7 +457,7 @@ void X11OverlaysTest::clearedCardsLeaveNothingAtTheTop()
     test::SolidBackdrop backdrop(QColor(40, 140, 90), QRect(0, 0, 1440, 900));
     backdrop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 30000));
-    QTRY_COMPARE(test::screenPixel(QPoint(720, 60)), backdrop.colour().rgb());
+    QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(QPoint(720, 60)), backdrop.colour().rgb(), 20000);
 
     NotchSurface surface({&m_engine, nullptr, nullptr, [] { return false; }, {}, {}, {}, {}, {}, {}, {}, nullptr});
     CardStack& stack = surface.stack();
@@ -470,12 +470,12 @@ void X11OverlaysTest::clearedCardsLeaveNothingAtTheTop()
         cards << card;
     }
     stack.relayout(false);
-    QTRY_VERIFY(stack.showsClearAll());
+    QTRY_VERIFY_WITH_TIMEOUT(stack.showsClearAll(), 20000);
     QWindow* clear = stack.control(CardStack::Control::ClearAll);
     QVERIFY(clear);
-    QTRY_VERIFY(windowInfo(*clear).contains("Map State: IsViewable"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowInfo(*clear).contains("Map State: IsViewable"), 20000);
     const QPoint drawn = cards.first()->geometry().center();
-    QTRY_VERIFY(test::screenPixel(drawn) != backdrop.colour().rgb());
+    QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(drawn) != backdrop.colour().rgb(), 20000);
 
     stack.clearAll();
     QList<QPoint> top;

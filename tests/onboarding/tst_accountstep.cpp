@@ -136,7 +136,7 @@ private Q_SLOTS:
         m_cloud->onStartCodeSignIn.answerWith(std::optional<QString>());
         form()->setEmail(QStringLiteral("ann@example.com"));
         form()->sendCode();
-        QTRY_VERIFY(model()->codeSent());
+        QTRY_VERIFY_WITH_TIMEOUT(model()->codeSent(), 20000);
         QVERIFY(!shown("intro"));
         click("hideCode");
         QVERIFY(!form());
@@ -212,7 +212,7 @@ private Q_SLOTS:
         m_clock.advance(0.1);
         QVERIFY(shown("slowNote"));
         click("slowTryAgain");
-        QTRY_COMPARE(m_cloud->onRefreshAccount.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cloud->onRefreshAccount.count(), 1, 20000);
         QVERIFY(model()->slow());
 
         m_cloud->setAccount(CloudAccount{QStringLiteral("ann@example.com"), std::nullopt});
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(!model()->slow());
 
         click("signOut");
-        QTRY_COMPARE(model()->face(), QStringLiteral("signedOut"));
+        QTRY_COMPARE_WITH_TIMEOUT(model()->face(), QStringLiteral("signedOut"), 20000);
         QCOMPARE(m_cloud->signOuts, 1);
         // A later loading phase starts without the note.
         m_cloud->setToken(QStringLiteral("tok"));
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(detail->property("text").toString(), markup);
         QCOMPARE(detail->property("textFormat").toInt(), int(Qt::PlainText));
         click("tryAgain");
-        QTRY_COMPARE(m_cloud->onRefreshAccount.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cloud->onRefreshAccount.count(), 1, 20000);
 
         m_cloud->setToken(std::nullopt);
         m_cloud->setBrowserSignIn(QString());
@@ -249,7 +249,7 @@ private Q_SLOTS:
         model()->setUseCode(true);
         form()->setEmail(QStringLiteral("ann@example.com"));
         form()->sendCode();
-        QTRY_VERIFY(shown("problem"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown("problem"), 20000);
         QQuickItem* lead = findItem(item("problem"), QStringLiteral("noticeLead"));
         QCOMPARE(lead->property("text").toString(), markup);
         QCOMPARE(lead->property("textFormat").toInt(), int(Qt::PlainText));

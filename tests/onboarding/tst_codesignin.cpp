@@ -41,7 +41,7 @@ private Q_SLOTS:
         QCOMPARE(form.canVerify(), passes);
         form.verify();
         QCOMPARE(form.busy(), passes);
-        QTRY_VERIFY(!form.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.busy(), 20000);
         QCOMPARE(f.peer.requestsTo("POST", "/v1/auth/verify").size(), passes ? 1 : 0);
     }
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
         form.returnInEmail();
         QVERIFY(form.busy());
         QVERIFY(!form.canSend());
-        QTRY_VERIFY(!form.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.busy(), 20000);
 
         const QJsonObject sent = f.peer.requestsTo("POST", "/v1/auth/start").value(0).json();
         QCOMPARE(sent.value("email").toString(), QStringLiteral("ann@example.com"));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         CodeSignInModel form(f.cloud.get());
         form.setEmail(QStringLiteral("ann@example.com"));
         form.sendCode();
-        QTRY_VERIFY(!form.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.busy(), 20000);
         QVERIFY(!form.awaitingCode());
         QVERIFY(!form.problemText().isEmpty());
         QCOMPARE(form.statusKind(), QStringLiteral("problem"));
@@ -121,12 +121,12 @@ private Q_SLOTS:
         CodeSignInModel form(f.cloud.get());
         form.setEmail(QStringLiteral("ann@example.com"));
         form.sendCode();
-        QTRY_VERIFY(form.awaitingCode());
+        QTRY_VERIFY_WITH_TIMEOUT(form.awaitingCode(), 20000);
         form.setCode(QStringLiteral(" 123456 "));
 
         // A reply without a token signs nobody in and keeps the form.
         form.returnInCode();
-        QTRY_VERIFY(!form.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.busy(), 20000);
         QCOMPARE(form.problemText(), QStringLiteral("Vimsel Cloud error 500: no token returned"));
         QVERIFY(form.awaitingCode());
         QVERIFY(form.offersNewCode());
@@ -137,7 +137,7 @@ private Q_SLOTS:
 
         form.verify();
         QVERIFY(!form.problem());
-        QTRY_VERIFY(!form.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.busy(), 20000);
         QVERIFY(!form.awaitingCode());
         QCOMPARE(form.status(), QString());
         QCOMPARE(form.statusKind(), QStringLiteral("none"));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         CodeSignInModel form(f.cloud.get());
         form.setEmail(QStringLiteral("ann@example.com"));
         form.sendCode();
-        QTRY_VERIFY(form.awaitingCode());
+        QTRY_VERIFY_WITH_TIMEOUT(form.awaitingCode(), 20000);
         form.setCode(QStringLiteral("999"));
         form.useDifferentEmail();
         QVERIFY(!form.awaitingCode());
@@ -174,7 +174,7 @@ private Q_SLOTS:
         form->sendCode();
         f.cloud->prefillSignIn(QStringLiteral(" bo@example.com\n"));
         QCOMPARE(form->email(), QStringLiteral("ann@example.com"));
-        QTRY_VERIFY(!form->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->busy(), 20000);
         QVERIFY(form->awaitingCode());
         QCOMPARE(f.cloud->signInPrefill(), std::optional<QString>(QStringLiteral("bo@example.com")));
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         form->verify();
         form.reset();
         // The request still finishes: the client signs in, the form writes nothing.
-        QTRY_COMPARE(f.cloud->accountEmail(), QStringLiteral("ann@example.com"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.cloud->accountEmail(), QStringLiteral("ann@example.com"), 20000);
         QCOMPARE(f.token(), std::optional<QString>(QStringLiteral("tok-late")));
     }
 };

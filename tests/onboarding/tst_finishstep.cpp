@@ -208,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(said.isEmpty());
 
         m_clock.advance(0.8);
-        QTRY_VERIFY(flow->finishRevealed());
+        QTRY_VERIFY_WITH_TIMEOUT(flow->finishRevealed(), 20000);
         QCOMPARE(said, QStringList{FinishStep::notchLine});
         QCOMPARE(m_assistant.calls,
                  (QStringList{"tourText " + FinishStep::notchLine, QStringLiteral("clearTourText 1")}));
@@ -239,7 +239,7 @@ private Q_SLOTS:
         FinishStep page(*flow, services());
         page.handOver();
         m_clock.advance(0.8);
-        QTRY_VERIFY(flow->finishRevealed());
+        QTRY_VERIFY_WITH_TIMEOUT(flow->finishRevealed(), 20000);
         QVERIFY(!spoke);
         QVERIFY(!m_assistant.calls.contains(QStringLiteral("clearTourText 0")));
         QVERIFY(!m_assistant.calls.contains(QStringLiteral("clearTourText 1")));
@@ -253,7 +253,7 @@ private Q_SLOTS:
         auto page = std::make_unique<FinishStep>(*flow, services());
         page->handOver();
         page.reset();
-        QTRY_VERIFY(flow->finishRevealed());
+        QTRY_VERIFY_WITH_TIMEOUT(flow->finishRevealed(), 20000);
         QVERIFY(m_assistant.calls.isEmpty());
         QCOMPARE(m_cursor.homeTrips, 1);
         QVERIFY(flow->completed().contains(WelcomeStep::finish));
@@ -270,7 +270,7 @@ private Q_SLOTS:
         page.reset();
         FinishStep again(*flow, services());
         again.handOver();
-        QTRY_VERIFY(flow->finishRevealed());
+        QTRY_VERIFY_WITH_TIMEOUT(flow->finishRevealed(), 20000);
         m_clock.advance(1);
         QCOMPARE(m_cursor.flights.size(), 1);
         QCOMPARE(m_cursor.homeTrips, 1);

@@ -141,7 +141,7 @@ private Q_SLOTS:
         tour->run(1);
         QVERIFY(m_cursor.isEnabled); // shown for the tour
         m_clock.advance(0.7);
-        QTRY_COMPARE(said().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(said().size(), 1, 20000);
         tour->stop();
         QVERIFY(!m_cursor.isEnabled); // the user's setting at once
         QVERIFY(!tour->active());

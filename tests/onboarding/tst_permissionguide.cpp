@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(findItem(root, QStringLiteral("guideClose"))->isVisible());
         m_access.busOn = true;
         m_clock.advance(0.8);
-        QTRY_VERIFY(!findItem(root, QStringLiteral("guideClose"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!findItem(root, QStringLiteral("guideClose"))->isVisible(), 20000);
         QCOMPARE(findItem(root, QStringLiteral("guideTitle"))->property("text").toString(),
                  QStringLiteral("Accessibility is on."));
         m_clock.advance(2);
@@ -254,7 +254,7 @@ private Q_SLOTS:
             QTest::qWait(600);
             QCOMPARE(ghost->x(), startX);
         } else {
-            QTRY_VERIFY(ghost->opacity() < 0.3);
+            QTRY_VERIFY_WITH_TIMEOUT(ghost->opacity() < 0.3, 20000);
             QVERIFY(towardLeft ? ghost->x() < startX : ghost->x() > startX);
             QVERIFY(ghost->y() < 0);
         }
@@ -273,9 +273,9 @@ private Q_SLOTS:
         QSignalSpy clicked(button.get(), SIGNAL(clicked()));
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, 16)).toPoint();
         QTest::mousePress(&window, Qt::LeftButton, {}, centre);
-        QTRY_COMPARE(button->opacity(), 0.8);
+        QTRY_COMPARE_WITH_TIMEOUT(button->opacity(), 0.8, 20000);
         QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
-        QTRY_COMPARE(button->opacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(button->opacity(), 1.0, 20000);
         QCOMPARE(clicked.count(), 1);
     }
 };

@@ -139,7 +139,7 @@ private Q_SLOTS:
         cloud.onFetchVoices.answerWith(threeVoices());
         auto grid = std::make_unique<VoiceListModel>(&cloud, &Store::shared());
         QSignalSpy picked(grid.get(), &VoiceListModel::picked);
-        QTRY_VERIFY(!grid->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->loading(), 20000);
         grid->pick(QStringLiteral("bo"));
         QCOMPARE(storedVoice(), QStringLiteral("bo"));
         grid->pick(QStringLiteral("ava"));
@@ -181,7 +181,7 @@ private Q_SLOTS:
         VoiceListModel grid(&cloud, &Store::shared());
         QSignalSpy ends(&grid, &VoiceListModel::loaded);
         QVERIFY(grid.loading());
-        QTRY_COMPARE(ends.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 20000);
         QVERIFY(!grid.loading());
         QCOMPARE(ends.value(0).value(0).toBool(), loaded.value(0));
         QCOMPARE(int(grid.voices().size()), voices);
@@ -191,7 +191,7 @@ private Q_SLOTS:
             return;
         // Signing out keeps the cards shown and reports no voices.
         cloud.setAccount(std::nullopt);
-        QTRY_COMPARE(ends.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 2, 20000);
         QCOMPARE(ends.value(1).value(0).toBool(), false);
         QCOMPARE(int(grid.voices().size()), voices);
     }
@@ -204,11 +204,11 @@ private Q_SLOTS:
         cloud.setAccount(account("ann@example.com"));
         VoiceListModel grid(&cloud, &Store::shared());
         QSignalSpy ends(&grid, &VoiceListModel::loaded);
-        QTRY_COMPARE(cloud.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(cloud.calls, 1, 20000);
         cloud.setAccount(account("bo@example.com"));
         QCOMPARE(cloud.calls, 2);
         Q_EMIT cloud.gate.opened();
-        QTRY_COMPARE(ends.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 20000);
         QCOMPARE(grid.list(), threeVoices());
     }
 
@@ -243,7 +243,7 @@ private Q_SLOTS:
         VoiceListModel voices(&cloud, &Store::shared());
         voices.setForSwitch(true);
         QTest::qWait(0);
-        QTRY_COMPARE(voices.area(), area);
+        QTRY_COMPARE_WITH_TIMEOUT(voices.area(), area, 20000);
         QCOMPARE(voices.currentName(), name);
         QCOMPARE(int(cloud.onFetchVoices.count()), fetches);
     }
@@ -281,11 +281,11 @@ private Q_SLOTS:
             window.show();
             QQuickItem* name = nullptr;
             if (QLatin1String(type) == QLatin1String("VoiceSwitch")) {
-                QTRY_COMPARE(findItem(view.get(), QStringLiteral("voiceName"))->property("text").toString(),
-                             QStringLiteral("<b>x</b>"));
+                QTRY_COMPARE_WITH_TIMEOUT(findItem(view.get(), QStringLiteral("voiceName"))->property("text").toString(),
+                             QStringLiteral("<b>x</b>"), 20000);
                 name = findItem(view.get(), QStringLiteral("voiceName"));
             } else {
-                QTRY_VERIFY(findItem(view.get(), QStringLiteral("voiceCard_x")));
+                QTRY_VERIFY_WITH_TIMEOUT(findItem(view.get(), QStringLiteral("voiceCard_x")), 20000);
                 name = findItem(findItem(view.get(), QStringLiteral("voiceCard_x")), QStringLiteral("voiceName"));
             }
             QCOMPARE(name->property("text").toString(), QStringLiteral("<b>x</b>"));

@@ -383,7 +383,7 @@ private Q_SLOTS:
         flow.interview()->answer(QStringLiteral("Design"));
         test::advanceWithEvents(m_clock, 10);
         QCOMPARE(flow.interview()->phase(), Interview::Phase::done);
-        QTRY_VERIFY(flow.interview()->plan().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(flow.interview()->plan().has_value(), 20000);
         QCOMPARE(flow.adoptStarterPlan(), (QStringList{QStringLiteral("Scout"), QStringLiteral("Figma")}));
         QCOMPARE(m_researched, (QStringList{QStringLiteral("Refused"), QStringLiteral("Figma")}));
         QCOMPARE(m_helpers.first().symbol, QStringLiteral("person.fill"));

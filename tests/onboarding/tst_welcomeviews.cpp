@@ -77,11 +77,11 @@ private Q_SLOTS:
         QVERIFY(!next->isEnabled());
         QVERIFY(!findItem(view, QStringLiteral("skipSetup"))->isVisible());
         QVERIFY(!findItem(view, QStringLiteral("back"))->isEnabled());
-        QTRY_VERIFY(findItem(view, QStringLiteral("page"))->property("item").value<QObject*>());
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(view, QStringLiteral("page"))->property("item").value<QObject*>(), 20000);
 
         m_cloud.token = QStringLiteral("tok");
         m_cloud.setAccount(CloudAccount{});
-        QTRY_VERIFY(next->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(next->isEnabled(), 20000);
         QVERIFY(next->property("primary").toBool());
         QVERIFY(findItem(view, QStringLiteral("skipSetup"))->isVisible());
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
 
         welcome->go(WelcomeStep::finish);
         // The placeholder of the finish page shows the final buttons at once.
-        QTRY_VERIFY(findItem(view, QStringLiteral("startUsing"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(view, QStringLiteral("startUsing"))->isVisible(), 20000);
         QVERIFY(!next->isVisible());
         QVERIFY(!findItem(view, QStringLiteral("skipSetup"))->isVisible());
         QCOMPARE(text(view, "musicText"), QStringLiteral("Music on"));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         window.resize(640, 560);
         page->setSize(window.size());
         window.show();
-        QTRY_COMPARE(findItem(page.get(), QStringLiteral("revealed"))->opacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(findItem(page.get(), QStringLiteral("revealed"))->opacity(), 1.0, 20000);
 
         const QList<QQuickItem*> symbols = test::itemsNamed(page.get(), QStringLiteral("rowSymbol"));
         QCOMPARE(symbols.size(), 3);

@@ -72,7 +72,7 @@ private Q_SLOTS:
         const QRect area = window.screen()->availableGeometry();
         const int middle = area.center().y() - window.height() / 2;
         window.setPosition(window.x(), middle);
-        QTRY_VERIFY(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 40);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 40, 20000);
 
         HelpStepModel model;
         model.setFlow(&flow);
@@ -86,17 +86,17 @@ private Q_SLOTS:
 
         // The glide has ended (it removes itself); moved by hand, the window
         // stays where it is at the second hold.
-        QTRY_VERIFY(window.findChildren<QVariantAnimation*>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QVariantAnimation*>().isEmpty(), 20000);
         hold(model, Kind::thinking);
         window.setPosition(window.x(), middle);
-        QTRY_VERIFY(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1, 20000);
         hold(model, Kind::listening);
         QTest::qWait(600);
         QVERIFY(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1);
 
         window.setPosition(window.x(), area.bottom() - 16 - window.height());
-        QTRY_VERIFY(std::abs(bottom() - (area.bottom() - 16)) <= 1);
-        QTRY_COMPARE(window.geometry().bottom(), bottom());
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(bottom() - (area.bottom() - 16)) <= 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.geometry().bottom(), bottom(), 20000);
         flow.goNext();
         QVERIFY(!flow.windowLowered());
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1, 10000);

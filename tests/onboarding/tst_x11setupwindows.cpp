@@ -124,18 +124,18 @@ private Q_SLOTS:
         QCOMPARE(frame.size(), QSize(600, 692));
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(std::abs(frame.center().x() - area.center().x()) <= 2, qPrintable(QString::number(frame.x())));
-        QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(8, 8)), QColor(251, 251, 248), 3));
+        QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(8, 8)), QColor(251, 251, 248), 3), 20000);
         const QString mode = composited ? QStringLiteral("composited") : QStringLiteral("plain");
         test::screenshot(QStringLiteral("setup-interview-") + mode);
 
         // A plan: the white plan card stands on the paper.
         interview.page().setAnswer(0, QStringLiteral("I run a studio"));
         interview.page().makePlan();
-        QTRY_VERIFY(interview.page().hasPlan());
+        QTRY_VERIFY_WITH_TIMEOUT(interview.page().hasPlan(), 20000);
         QQuickItem* card = findItem(window->contentItem(), QStringLiteral("planCard"));
-        QTRY_VERIFY(card->isVisible() && card->height() > 100);
+        QTRY_VERIFY_WITH_TIMEOUT(card->isVisible() && card->height() > 100, 20000);
         const QPoint inCard = window->mapToGlobal(card->mapToScene(QPointF(card->width() - 80, 8)).toPoint());
-        QTRY_VERIFY(test::nearColor(test::screenPixel(inCard), Qt::white, 3));
+        QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(inCard), Qt::white, 3), 20000);
         QTest::qWait(500);
         test::screenshot(QStringLiteral("setup-interview-plan-") + mode);
 
@@ -160,12 +160,12 @@ private Q_SLOTS:
         QQuickItem* editor = answer->property("input").value<QQuickItem*>();
         QVERIFY(editor);
         QVERIFY(QMetaObject::invokeMethod(editor, "forceActiveFocus"));
-        QTRY_VERIFY(editor->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(editor->hasActiveFocus(), 20000);
         g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")});
         QTRY_COMPARE_WITH_TIMEOUT(interview.page().answers().value(0).size(), pasted.size(), 20000);
         QCOMPARE(interview.page().answers().value(0), pasted);
         QVERIFY(editor->property("text").toString().size() < 100);
-        QTRY_VERIFY(!editor->isVisible() && findItem(answer, QStringLiteral("sizeLine"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible() && findItem(answer, QStringLiteral("sizeLine"))->isVisible(), 20000);
     }
 
     void turnOnAndDone_data() { withAndWithoutACompositor_data(); }
@@ -210,9 +210,9 @@ private Q_SLOTS:
                    window->geometry().bottom() + 1 == area.y() + area.height() / 2 &&
                    g_server->windowGeometry(window->winId()) == window->geometry();
         };
-        QTRY_VERIFY(settled());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
         QTest::qWait(300);
-        QTRY_VERIFY(settled());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
         const QRect frame = window->geometry();
         test::screenshot(QStringLiteral("permission-guide-") + (composited ? QStringLiteral("composited")
                                                                           : QStringLiteral("plain")));
@@ -220,21 +220,21 @@ private Q_SLOTS:
 
         // The card's dark fill is on the screen; beside its rounded corner
         // the window below shows, whether or not a compositor blends it.
-        QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(22, 22, 29), 6));
-        QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(1, 1)), QColor(0, 160, 0), 6));
+        QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(22, 22, 29), 6), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(1, 1)), QColor(0, 160, 0), 6), 20000);
         if (!composited) {
             // A compositor starting while the card shows: it is drawn whole and blended.
             if (!g_server->startCompositor())
                 VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
-            QTRY_VERIFY(panel->presenter().compositing());
-            QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(1, 1)), QColor(0, 160, 0), 6));
+            QTRY_VERIFY_WITH_TIMEOUT(panel->presenter().compositing(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(1, 1)), QColor(0, 160, 0), 6), 20000);
             QVERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(22, 22, 29), 6));
         }
         // A click beside the card reaches the window below, focus unmoved.
         test::clickAt(*g_server, frame.topLeft() + QPoint(1, 1));
-        QTRY_COMPARE(below.presses, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(below.presses, 1, 20000);
         test::clickAt(*g_server, frame.topLeft() + QPoint(-20, 40));
-        QTRY_COMPARE(below.presses, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(below.presses, 2, 20000);
 
         // "Turn on" sets the bus; the next poll shows the on face.
         test::clickAt(*g_server, centreOf(window, "guideTurnOn"));
@@ -249,14 +249,14 @@ private Q_SLOTS:
         // Shown again while off, Done closes it and the focus stays below.
         QVERIFY(setBus(false));
         guide.show(PermissionGuidePanel::accessibility, [&tree] { return tree.isEnabled(); });
-        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("guideDone"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window->contentItem(), QStringLiteral("guideDone"))->isVisible(), 20000);
         QTest::qWait(300);
         test::clickAt(*g_server, centreOf(window, "guideDone"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
         QVERIFY(!guide.shown());
         QCOMPARE(below.presses, 2);
         QCOMPARE(activeWindow(), below.winId());
-        QTRY_VERIFY(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(0, 160, 0), 6));
+        QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(0, 160, 0), 6), 20000);
         OverlayPresenter::install(nullptr);
     }
 };

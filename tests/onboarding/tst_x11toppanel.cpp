@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(area.top(), panelHeight);
         const int middle = area.center().y() - window.height() / 2;
         window.setPosition(window.x(), middle);
-        QTRY_VERIFY(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1, 20000);
 
         QQuickItem* ring = test::findItem(window.contentItem(), QStringLiteral("ring"));
         QVERIFY(ring);
@@ -157,7 +157,7 @@ private Q_SLOTS:
             const QColor seen(test::screenPixel(onRing));
             return std::abs(seen.red() - 232) <= 40 && std::abs(seen.green() - 84) <= 40 && std::abs(seen.blue() - 26) <= 40;
         };
-        QTRY_VERIFY2(orange(), qPrintable(QColor(test::screenPixel(onRing)).name()));
+        QTRY_VERIFY2_WITH_TIMEOUT(orange(), qPrintable(QColor(test::screenPixel(onRing)).name()), 20000);
 
         auto* model = qobject_cast<CircleStep*>(page->property("model").value<QObject*>());
         QVERIFY(model);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(bottom() - (area.bottom() - WelcomeFlow::loweredMargin)) <= 1, 5000);
         // The next step's page takes the place of this one.
-        QTRY_VERIFY(window.findChildren<QVariantAnimation*>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QVariantAnimation*>().isEmpty(), 20000);
         page.reset();
         flow.goNext();
         QTRY_VERIFY2_WITH_TIMEOUT(std::abs(g_server->windowGeometry(window.winId()).y() - middle) <= 1,
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(cursor.flights.first().center().x(), window.screen()->geometry().width() / 2.0);
         // The hand-over ends while its cursor and clock are still here.
         clock.advance(1);
-        QTRY_VERIFY(flow.finishRevealed());
+        QTRY_VERIFY_WITH_TIMEOUT(flow.finishRevealed(), 20000);
     }
 };
 

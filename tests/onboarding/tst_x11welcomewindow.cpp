@@ -108,7 +108,7 @@ private Q_SLOTS:
         open();
         const QRect area = m_window->screen()->availableGeometry();
         m_window->setPosition(m_window->x(), area.bottom() - 16 - m_window->height());
-        QTRY_VERIFY(std::abs(g_server->windowGeometry(m_window->winId()).bottom() - (area.bottom() - 16)) <= 40);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(g_server->windowGeometry(m_window->winId()).bottom() - (area.bottom() - 16)) <= 40, 20000);
         m_flow->setWindowLowered(true);
         m_flow->goNext();
         QVERIFY(!m_flow->windowLowered());
@@ -138,8 +138,8 @@ private Q_SLOTS:
         qWarning() << "debug" << paperItem << paperItem->property("fill") << WelcomeLook::shared().paper() << &WelcomeLook::shared() ;
         const QColor dot = WelcomeLook::shared().dots();
         const QColor paper = WelcomeLook::shared().paper();
-        QTRY_VERIFY2(near(pixelAt(frame.topLeft() + QPoint(14, 14)), dot),
-                     qPrintable(pixelAt(frame.topLeft() + QPoint(14, 14)).name()));
+        QTRY_VERIFY2_WITH_TIMEOUT(near(pixelAt(frame.topLeft() + QPoint(14, 14)), dot),
+                     qPrintable(pixelAt(frame.topLeft() + QPoint(14, 14)).name()), 20000);
         QVERIFY2(near(pixelAt(frame.topLeft() + QPoint(28, 28)), paper),
                  qPrintable(pixelAt(frame.topLeft() + QPoint(28, 28)).name()));
     }

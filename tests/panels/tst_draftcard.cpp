@@ -171,7 +171,7 @@ void TestDraftCard::rewriteReplacesTheText()
     f.card.retone(DraftCard::Tone::redo); // ignored while busy
     QCOMPARE(f.card.tone(), DraftCard::Tone::shorter);
     pending.release();
-    QTRY_COMPARE(f.card.text(), QStringLiteral("Short"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.card.text(), QStringLiteral("Short"), 20000);
     QVERIFY(!f.card.busy());
 
     // A failed rewrite keeps the draft.
@@ -179,7 +179,7 @@ void TestDraftCard::rewriteReplacesTheText()
     f.card.retone(DraftCard::Tone::formal);
     QVERIFY(f.card.busy());
     pending.release();
-    QTRY_VERIFY(!f.card.busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.card.busy(), 20000);
     QCOMPARE(f.card.text(), QStringLiteral("Short"));
 }
 

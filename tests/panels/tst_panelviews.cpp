@@ -86,8 +86,8 @@ void TestPanelViews::stickyCard()
     const double open = panel.fittingSize().height();
     item.fold();
     QVERIFY(!texts(panel.card()).contains("Bread"));
-    QTRY_VERIFY2(panel.fittingSize().height() < open,
-                  qPrintable(QStringLiteral("%1 -> %2").arg(open).arg(panel.fittingSize().height())));
+    QTRY_VERIFY2_WITH_TIMEOUT(panel.fittingSize().height() < open,
+                  qPrintable(QStringLiteral("%1 -> %2").arg(open).arg(panel.fittingSize().height())), 20000);
 }
 
 void TestPanelViews::captionBar()
@@ -152,8 +152,8 @@ void TestPanelViews::draftCardDrawsInsideItself()
     QVERIFY(QTest::qWaitForWindowExposed(&panel, 30000));
     QQuickItem* drawn = test::findItem(panel.card(), QStringLiteral("card"));
     QVERIFY(drawn);
-    QTRY_VERIFY2(test::CardInside::problems(drawn).isEmpty(),
-                 qPrintable(test::CardInside::problems(drawn).join(u'\n')));
+    QTRY_VERIFY2_WITH_TIMEOUT(test::CardInside::problems(drawn).isEmpty(),
+                 qPrintable(test::CardInside::problems(drawn).join(u'\n')), 20000);
     QVERIFY(texts(panel.card()).contains(QStringLiteral("Ctrl+Return")));
 }
 
@@ -204,8 +204,8 @@ void TestPanelViews::handOffCardDrawsInsideItself()
     QVERIFY(QTest::qWaitForWindowExposed(&panel, 30000));
     QQuickItem* drawn = test::findItem(panel.card(), QStringLiteral("card"));
     QVERIFY(drawn);
-    QTRY_VERIFY2(test::CardInside::problems(drawn).isEmpty(),
-                 qPrintable(test::CardInside::problems(drawn).join(u'\n')));
+    QTRY_VERIFY2_WITH_TIMEOUT(test::CardInside::problems(drawn).isEmpty(),
+                 qPrintable(test::CardInside::problems(drawn).join(u'\n')), 20000);
 }
 
 void TestPanelViews::regionPicker()

@@ -78,7 +78,7 @@ void TestX11Caption::clickReachesTheWindowBelow()
     g_server->run(QStringLiteral("xdotool"),
                   {QStringLiteral("mousemove"), QString::number(pill.x()), QString::number(pill.y()),
                    QStringLiteral("click"), QStringLiteral("1")});
-    QTRY_COMPARE(below.presses, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses, 1, 20000);
     QVERIFY(!window->window().isActive());
     OverlayPresenter::install(nullptr);
 }

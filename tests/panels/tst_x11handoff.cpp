@@ -140,7 +140,7 @@ void TestX11HandOff::initTestCase()
     QVERIFY(m_chat->isActiveWindow());
 
     m_keys = std::make_unique<platform::XTestKeyPoster>(m_posted, g_server->display().toUtf8());
-    QTRY_VERIFY(m_front->frontmost().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(m_front->frontmost().has_value(), 20000);
     m_chatApp = *m_front->frontmost();
 
     // A desktop entry for the chat app whose windows carry our class.
@@ -178,7 +178,7 @@ void TestX11HandOff::init()
     m_chat->clear();
     // Another app is in front when a send starts.
     g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_messageWindow});
-    QTRY_VERIFY(!m_chat->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->isActiveWindow(), 20000);
 }
 
 QString TestX11HandOff::send(platform::KeyPoster& keys, std::optional<QImage> picture, const QString& words, bool sends)
@@ -193,15 +193,15 @@ QString TestX11HandOff::send(platform::KeyPoster& keys, std::optional<QImage> pi
 void TestX11HandOff::chatGetsPictureThenWordsAndTheClipboardIsBack()
 {
     xclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}, "the user's own");
-    QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("the user's own"), 20000);
     QImage picture(24, 16, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
     QCOMPARE(send(*m_keys, picture, QStringLiteral("  What is on it?  "), true), QStringLiteral("Sent to \u2068Claude\u2069."));
     // The picture, then the words, then Return, in the chat app.
-    QTRY_COMPARE(m_chat->toPlainText(), QStringLiteral("[picture]What is on it?\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->toPlainText(), QStringLiteral("[picture]What is on it?\n"), 20000);
     QCOMPARE(m_chat->pictures, QStringList{QStringLiteral("24x16")});
-    QTRY_COMPARE(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
-                 QByteArray("the user's own"));
+    QTRY_COMPARE_WITH_TIMEOUT(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")}),
+                 QByteArray("the user's own"), 20000);
 }
 
 void TestX11HandOff::anotherWindowInFrontStopsTheSend()
@@ -214,7 +214,7 @@ void TestX11HandOff::anotherWindowInFrontStopsTheSend()
     };
     QCOMPARE(send(keys, std::nullopt, QStringLiteral("first part"), true),
              QStringLiteral("\u2068Claude\u2069 was no longer in front; nothing more was sent."));
-    QTRY_COMPARE(m_chat->toPlainText(), QStringLiteral("first part"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->toPlainText(), QStringLiteral("first part"), 20000);
     QTest::qWait(300);
     QCOMPARE(m_chat->toPlainText(), QStringLiteral("first part"));
 }

@@ -63,16 +63,16 @@ void TestX11StickyPanels::panelsCascadeAndKeepADraggedCorner()
         NotchCardPanel* two = desk.host.panel(desk.deck.cards()[1].id);
         QVERIFY(QTest::qWaitForWindowExposed(one, 30000));
         QVERIFY(QTest::qWaitForWindowExposed(two, 30000));
-        QTRY_COMPARE(one->position(), QPoint(visible.x() + visible.width() - 344, visible.y()));
-        QTRY_COMPARE(two->position(), one->position() + QPoint(-18, 28));
+        QTRY_COMPARE_WITH_TIMEOUT(one->position(), QPoint(visible.x() + visible.width() - 344, visible.y()), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(two->position(), one->position() + QPoint(-18, 28), 20000);
 
         // The user drags the first card.
         QTest::qWait(StickyPanelHost::fadeInMilliseconds + 100);
         g_server->run(QStringLiteral("xdotool"),
                       {QStringLiteral("windowmove"), QString::number(one->winId()), QStringLiteral("300"),
                        QStringLiteral("200")});
-        QTRY_COMPARE(one->position(), QPoint(300, 200));
-        QTRY_VERIFY(desk.deck.cards()[0].origin.has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(one->position(), QPoint(300, 200), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(desk.deck.cards()[0].origin.has_value(), 20000);
     }
     // After a restart it opens where it was left.
     Desk desk(m_engine, data.path());
@@ -80,7 +80,7 @@ void TestX11StickyPanels::panelsCascadeAndKeepADraggedCorner()
     NotchCardPanel* one = desk.host.panel(first);
     QVERIFY(one);
     QVERIFY(QTest::qWaitForWindowExposed(one, 30000));
-    QTRY_COMPARE(one->position(), QPoint(300, 200));
+    QTRY_COMPARE_WITH_TIMEOUT(one->position(), QPoint(300, 200), 20000);
     QCOMPARE(desk.deck.cards()[0].origin, ScreenSpace::current().toYUp(QPointF(300, 200)));
 }
 

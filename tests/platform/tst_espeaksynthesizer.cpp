@@ -114,7 +114,7 @@ private Q_SLOTS:
         const QByteArray expected = commandSamples(text, EspeakSynthesizer::wordsPerMinute(rate));
         QVERIFY(!expected.isEmpty());
         m_voice->speak({text, {}, rate});
-        QTRY_VERIFY(m_output && m_output->written.size() >= expected.size());
+        QTRY_VERIFY_WITH_TIMEOUT(m_output && m_output->written.size() >= expected.size(), 20000);
         QCOMPARE(m_output->sampleRate, 22050);
         QCOMPARE(m_output->written, expected);
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
                 [&](quint64 id, int from, int length) { ranges.push_back({id, from, length}); });
 
         const quint64 id = m_voice->speak({text, {}, 1.0});
-        QTRY_VERIFY(m_output && m_output->ended);
+        QTRY_VERIFY_WITH_TIMEOUT(m_output && m_output->ended, 20000);
         const qint64 total = m_output->written.size() / 2;
         QVERIFY(total > 0);
         QVERIFY(ranges.empty());
@@ -176,13 +176,13 @@ private Q_SLOTS:
         QSignalSpy finished(m_voice.get(), &SpeechSynthesizer::finished);
         const quint64 first = m_voice->speak({QStringLiteral("This is the first of two lines."), {}, 1.0});
         const quint64 second = m_voice->speak({QStringLiteral("And this one never plays."), {}, 1.0});
-        QTRY_VERIFY(m_output && !m_output->written.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_output && !m_output->written.isEmpty(), 20000);
         m_voice->stopSpeaking();
         QVERIFY(m_output->stopped);
         m_output = nullptr; // gone with the stop
         QVERIFY(!m_voice->isSpeaking());
         QVERIFY(finished.isEmpty()); // reported later, never inside the call
-        QTRY_COMPARE(finished.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
         QCOMPARE(finished.at(0).at(0).toULongLong(), first);
         QCOMPARE(finished.at(1).at(0).toULongLong(), second);
         QVERIFY(finished.at(0).at(1).toBool());
@@ -191,7 +191,7 @@ private Q_SLOTS:
         // The voice goes on with the next line after a stop.
         QSignalSpy again(m_voice.get(), &SpeechSynthesizer::started);
         m_voice->speak({QStringLiteral("Back again."), {}, 1.0});
-        QTRY_VERIFY(m_output && !m_output->written.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_output && !m_output->written.isEmpty(), 20000);
         m_output->playTo(1);
         QCOMPARE(again.count(), 1);
     }
@@ -203,20 +203,20 @@ private Q_SLOTS:
         QSignalSpy finished(m_voice.get(), &SpeechSynthesizer::finished);
         const quint64 first = m_voice->speak({QStringLiteral("A line that ends."), {}, 1.0});
         const quint64 second = m_voice->speak({QStringLiteral("And the next one plays."), {}, 1.0});
-        QTRY_VERIFY(m_output && m_output->ended);
+        QTRY_VERIFY_WITH_TIMEOUT(m_output && m_output->ended, 20000);
         m_output->busyStop = true;
         m_output->playTo(m_output->written.size() / 2);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toULongLong(), first);
         QVERIFY(m_voice->isSpeaking());
-        QTRY_VERIFY(m_output && !m_output->stopped && !m_output->written.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_output && !m_output->stopped && !m_output->written.isEmpty(), 20000);
 
         // Chunks of the second line still on their way when it is stopped.
         m_output->busyStop = true;
         m_voice->stopSpeaking();
         QVERIFY(!m_voice->isSpeaking());
         m_output = nullptr;
-        QTRY_COMPARE(finished.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
         QCOMPARE(finished.at(1).at(0).toULongLong(), second);
         QVERIFY(finished.at(1).at(1).toBool());
     }

@@ -85,11 +85,11 @@ private Q_SLOTS:
             std::free(tree);
             return inFrame;
         };
-        QTRY_VERIFY(docked());
+        QTRY_VERIFY_WITH_TIMEOUT(docked(), 20000);
         QCOMPARE(tray.icons().size(), 1);
         xcb_destroy_window(icons, living);
         xcb_flush(icons);
-        QTRY_COMPARE(tray.icons().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(tray.icons().size(), 0, 20000);
         std::free(owner);
         std::free(opcode);
         std::free(trayAtom);

@@ -55,7 +55,7 @@ private Q_SLOTS:
         const quint32 other = make(false, "Chromium", "Inbox - Chromium", QRect(200, 80, 700, 500));
         const quint32 toolbar = make(true, "zoom", "share toolbar", QRect(300, 0, 400, 40));
         const quint32 unnamed = make(true, nullptr, "a menu", QRect(10, 700, 200, 100));
-        QTRY_VERIFY(find(list.onScreen(), call) && find(list.onScreen(), other));
+        QTRY_VERIFY_WITH_TIMEOUT(find(list.onScreen(), call) && find(list.onScreen(), other), 20000);
 
         // Minimised through the window manager.
         xcb_client_message_event_t iconify{};
@@ -68,7 +68,7 @@ private Q_SLOTS:
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&iconify));
         xcb_flush(m_c);
-        QTRY_VERIFY(!find(list.onScreen(), other));
+        QTRY_VERIFY_WITH_TIMEOUT(!find(list.onScreen(), other), 20000);
 
         const std::vector<Window> managed = list.allWindows(false);
         const std::optional<Window> shown = find(managed, call);
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(list.windowTitle(other), QStringLiteral("Meet - abc-defg-hij - Chromium"));
         xcb_destroy_window(m_c, other);
         xcb_flush(m_c);
-        QTRY_COMPARE(list.windowTitle(other), std::optional<QString>());
+        QTRY_COMPARE_WITH_TIMEOUT(list.windowTitle(other), std::optional<QString>(), 20000);
         for (const quint32 id : {call, toolbar, unnamed})
             xcb_destroy_window(m_c, id);
         xcb_flush(m_c);

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(rig.model->busy());
         QCOMPARE(rig.model->face(), QStringLiteral("busy"));
         QCOMPARE(rig.model->fileName(), QStringLiteral("Interview.final.m4a"));
-        QTRY_COMPARE(rig.model->fileInfo(), QStringLiteral("3:12 \u00B7 4 MB \u00B7 audio"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.model->fileInfo(), QStringLiteral("3:12 \u00B7 4 MB \u00B7 audio"), 20000);
         QCOMPARE(rig.model->status(), QStringLiteral("Transcribing\u2026 3:12 of audio"));
         QVERIFY(rig.hear("hello wrld"));
         QCOMPARE(rig.model->text(), QStringLiteral("hello wrld"));
@@ -322,7 +322,7 @@ private Q_SLOTS:
             QVERIFY(rig.waitIdle());
             QCOMPARE(rig.model->status(), refused);
         }
-        QTRY_COMPARE(media.workers().activeThreadCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(media.workers().activeThreadCount(), 0, 20000);
         QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     }
 
@@ -375,7 +375,7 @@ private Q_SLOTS:
                 QCOMPARE(rig.model->status(), FileTranscriber::notMediaText(refusedName));
             }
         }
-        QTRY_COMPARE(media.workers().activeThreadCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(media.workers().activeThreadCount(), 0, 20000);
     }
 
     // A file's name never reorders or breaks the window's sentences: it

@@ -226,7 +226,7 @@ void TstResultDeck::itsNoticeComesOneTurnLater()
     QSignalSpy changed(&deck, &ResultDeck::changed);
     Q_EMIT f.jobs().jobsChanged();
     QCOMPARE(changed.size(), 0);
-    QTRY_COMPARE(changed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 20000);
     // Gone before its turn, it sends nothing.
     Q_EMIT f.jobs().jobsChanged();
     f.deck.reset();

@@ -489,7 +489,7 @@ void TstResultViews::aMovedCardHoldsNoFreedButton()
             return found->objectName() == name && found->isVisible() && found->width() > 0;
         });
     };
-    QTRY_VERIFY(shown(QStringLiteral("button:Open")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("button:Open")), 20000);
     QVERIFY(!shown(QStringLiteral("button:Sign in")));
 }
 

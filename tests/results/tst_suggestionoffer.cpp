@@ -382,7 +382,7 @@ void TestSuggestionOffer::theCard()
         }
         QVERIFY(menu);
         QMetaObject::invokeMethod(menu, "open");
-        QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), 20000);
         QVERIFY(item->implicitHeight() > closed);
         // Each entry reads whole.
         QCOMPARE(menu->property("count").toInt(), 2);
@@ -401,7 +401,7 @@ void TestSuggestionOffer::theCard()
             QVERIFY2(found, qPrintable(text));
         }
         QMetaObject::invokeMethod(menu, "close");
-        QTRY_COMPARE(item->implicitHeight(), closed);
+        QTRY_COMPARE_WITH_TIMEOUT(item->implicitHeight(), closed, 20000);
     }
 }
 

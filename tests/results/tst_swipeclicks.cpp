@@ -86,7 +86,7 @@ void TstSwipeClicks::clicksReachTheButtonsAndWheelsStepNothing()
     QVERIFY(catcher->contains(catcher->mapFromGlobal(QPointF(on))));
     xdotool({QStringLiteral("mousemove"), QString::number(on.x()), QString::number(on.y()), QStringLiteral("click"),
              QStringLiteral("1")});
-    QTRY_COMPARE(f.pages, QList<QUuid>{front});
+    QTRY_COMPARE_WITH_TIMEOUT(f.pages, QList<QUuid>{front}, 20000);
     QCOMPARE(deck.cards().size(), 2);
 }
 

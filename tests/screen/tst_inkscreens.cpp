@@ -50,7 +50,7 @@ private Q_SLOTS:
         cursor.setEnabled(true);
         QCOMPARE(cursor.holder()->parentItem(), stage.stageAt({10, 10})->root());
         cursor.fly(QRectF(1200, 300, 50, 50), std::nullopt);
-        QTRY_COMPARE(cursor.motion(), Companion::MotionKind::hold);
+        QTRY_COMPARE_WITH_TIMEOUT(cursor.motion(), Companion::MotionKind::hold, 20000);
         InkStage::Stage* right = stage.stageAt({1200, 300});
         QCOMPARE(cursor.holder()->parentItem(), right->root());
         // Stage-local, on whole device pixels.

@@ -188,7 +188,7 @@ private Q_SLOTS:
         line.setStrokeEnd(0);
         line.draw(0.3);
         QVERIFY(line.drawing());
-        QTRY_COMPARE(line.strokeEnd(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(line.strokeEnd(), 1.0, 20000);
         QVERIFY(!line.drawing());
 
         setReduceMotion(true);

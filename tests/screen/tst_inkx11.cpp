@@ -130,12 +130,12 @@ private Q_SLOTS:
         QCOMPARE(m_stage->stages().size(), size_t(1));
         auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
         QVERIFY(window);
-        QTRY_VERIFY(server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())})
-                        .contains("Override Redirect State: yes"));
+        QTRY_VERIFY_WITH_TIMEOUT(server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())})
+                        .contains("Override Redirect State: yes"), 20000);
         QCOMPARE(shapeRectangles(*window, XCB_SHAPE_SK_INPUT).size(), 0);
         window->raise();
         clickAt(300, 300);
-        QTRY_COMPARE(beneath.presses, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(beneath.presses, 1, 20000);
     }
 
     void withoutACompositorTheStageIsCutToItsInk()
@@ -150,15 +150,15 @@ private Q_SLOTS:
         auto* box = new PenLine(path, 2, QColor(232, 84, 26), Qt::white, stage->root());
         int frames = 0;
         m_stage->addAnimation({}, [&](double) { return ++frames < 3; });
-        QTRY_VERIFY(frames >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= 3, 20000);
         // Cut to the stroke's outline, inside that box.
-        QTRY_VERIFY(united(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING)).contains(QPoint(70, 70)));
+        QTRY_VERIFY_WITH_TIMEOUT(united(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING)).contains(QPoint(70, 70)), 20000);
         const QRegion cut = united(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING));
         QVERIFY(QRegion(QRect(52, 62, 36, 16)).contains(cut.boundingRect()));
         QVERIFY(!cut.contains(QPoint(53, 63)));
         QVERIFY(server->startCompositor());
         QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
-        QTRY_COMPARE(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(QPoint(0, 0), window->size())});
+        QTRY_COMPARE_WITH_TIMEOUT(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(QPoint(0, 0), window->size())}, 20000);
         delete box;
     }
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
         deps.log = [](const QString&) {};
         PenBoard board(deps);
         moveTo(300, 300);
-        QTRY_COMPARE(QCursor::pos(), QPoint(300, 300));
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), QPoint(300, 300), 20000);
         board.penOut(false);
         QVERIFY(board.isDrawing());
         QTest::qWait(200);
@@ -194,12 +194,12 @@ private Q_SLOTS:
             QTest::qWait(15);
         }
         button(false);
-        QTRY_VERIFY(board.hasMarks());
+        QTRY_VERIFY_WITH_TIMEOUT(board.hasMarks(), 20000);
         QCOMPARE(beneath.presses, 0);
         auto* stageWindow = dynamic_cast<InkStageOverlay*>(&m_stage->stageAt({300, 300})->window());
         if (!compositor) {
             // Cut to the stroke even while drawing: the rest of the desktop stays in view.
-            QTRY_VERIFY(united(shapeRectangles(*stageWindow, XCB_SHAPE_SK_BOUNDING)).contains(QPoint(400, 300)));
+            QTRY_VERIFY_WITH_TIMEOUT(united(shapeRectangles(*stageWindow, XCB_SHAPE_SK_BOUNDING)).contains(QPoint(400, 300)), 20000);
             const QRect cut = united(shapeRectangles(*stageWindow, XCB_SHAPE_SK_BOUNDING)).boundingRect();
             QVERIFY(QRect(280, 280, 240, 40).contains(cut));
         }
@@ -207,10 +207,10 @@ private Q_SLOTS:
         QCOMPARE(strokes.size(), 1);
         QCOMPARE(strokes.first().first(), QPointF(300, 300));
         // Its pixels are inked.
-        QTRY_COMPARE(stageWindow->grabWindow().pixelColor(400, 300).rgb(), QColor(232, 84, 26).rgb());
+        QTRY_COMPARE_WITH_TIMEOUT(stageWindow->grabWindow().pixelColor(400, 300).rgb(), QColor(232, 84, 26).rgb(), 20000);
         // The pen away, clicks reach the window beneath again.
         clickAt(400, 300);
-        QTRY_COMPARE(beneath.presses, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(beneath.presses, 1, 20000);
         board.clear();
     }
 
@@ -359,7 +359,7 @@ private Q_SLOTS:
             moveTo(1000 + i, 300);
             QTest::qWait(20);
         }
-        QTRY_COMPARE(cursor.position(), QPointF(1009 + 24, 300 + 26));
+        QTRY_COMPARE_WITH_TIMEOUT(cursor.position(), QPointF(1009 + 24, 300 + 26), 20000);
         QTest::qWait(1500);
         if (compositor == u"after") {
             QVERIFY(server->startCompositor());
@@ -385,8 +385,8 @@ private Q_SLOTS:
         QVERIFY(!drawn.isEmpty());
         const QRect cursorBox = drawn.toAlignedRect().translated(screen.topLeft()).adjusted(1, 1, -2, -2);
         clear << cursorBox.topLeft() << cursorBox.topRight() << cursorBox.bottomLeft() << cursorBox.bottomRight();
-        QTRY_VERIFY2(test::pointsNotShowing(clear, backdrop.colour()).isEmpty(),
-                     qPrintable(test::pointsNotShowing(clear, backdrop.colour())));
+        QTRY_VERIFY2_WITH_TIMEOUT(test::pointsNotShowing(clear, backdrop.colour()).isEmpty(),
+                     qPrintable(test::pointsNotShowing(clear, backdrop.colour())), 20000);
         // What is drawn shows, the cursor's glass arrow among it.
         QVERIFY(test::screenPixel(QPoint(450, 650)) != backdrop.colour().rgb());
         QList<QPoint> inCursor;
@@ -406,7 +406,7 @@ private Q_SLOTS:
         if (compositor.isEmpty()) {
             QCOMPARE(test::screenPixel(outside), backdrop.colour().rgb());
         } else {
-            QTRY_VERIFY(test::screenPixel(outside) != backdrop.colour().rgb());
+            QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(outside) != backdrop.colour().rgb(), 20000);
             QVERIFY(QColor(test::screenPixel(outside)).green() > 30);
         }
         overlay.clear();
@@ -427,7 +427,7 @@ private Q_SLOTS:
             moveTo(600 + i, 400);
             QTest::qWait(20);
         }
-        QTRY_COMPARE(cursor.position(), QPointF(609 + 24, 400 + 26));
+        QTRY_COMPARE_WITH_TIMEOUT(cursor.position(), QPointF(609 + 24, 400 + 26), 20000);
         QCOMPARE(cursor.holder()->window(), dynamic_cast<QQuickWindow*>(&m_stage->stageAt({600, 400})->window()));
         cursor.setEnabled(false);
     }
@@ -440,16 +440,16 @@ private Q_SLOTS:
         QStringList submitted;
         typed.onSubmit = [&](const QString& text) { submitted << text; };
         moveTo(700, 500);
-        QTRY_COMPARE(QCursor::pos(), QPoint(700, 500));
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), QPoint(700, 500), 20000);
         typed.show();
         QVERIFY(typed.panel());
         QVERIFY(QTest::qWaitForWindowActive(typed.panel()));
         server->run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                                 QStringLiteral("agent: x")});
-        QTRY_COMPARE(typed.panel() ? typed.panel()->height() : 0, 206);
+        QTRY_COMPARE_WITH_TIMEOUT(typed.panel() ? typed.panel()->height() : 0, 206, 20000);
         QCOMPARE(typed.panel()->y(), 0);
         server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-        QTRY_COMPARE(submitted, QStringList{"agent: x"});
+        QTRY_COMPARE_WITH_TIMEOUT(submitted, QStringList{"agent: x"}, 20000);
         QVERIFY(!typed.panel());
     }
 

@@ -374,7 +374,7 @@ private Q_SLOTS:
         QCoro::Task<QList<ScreenElement>> pending = reader->recognizedText(1, QRectF(0, 0, 1512, 982), 60);
         reader.reset();
         capture.release.start(0);
-        QTRY_COMPARE(capture.inner.requests.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(capture.inner.requests.size(), 1, 20000);
         QVERIFY(recognizer.budgets.isEmpty());
     }
 

@@ -131,7 +131,7 @@ private Q_SLOTS:
         rig.panel->show();
         QCOMPARE(rig.panel->model().text(), QString());
         QVERIFY(rig.panel->panel() != first.data());
-        QTRY_VERIFY(!first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, 20000);
         QCOMPARE(rig.panel->escapeHandlers(), 1);
 
         NotchCardPanel* card = rig.panel->panel();

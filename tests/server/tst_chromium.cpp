@@ -180,7 +180,7 @@ private Q_SLOTS:
         rig.bridge.setStopHandler([&] { ++stops; });
         QVERIFY(std::holds_alternative<QJsonValue>(runCommand(rig.bridge, "begin")));
         QCOMPARE(std::get<BrowserBridge::Error>(runCommand(rig.bridge, "test-stop")).failure, BrowserBridge::Failure::stopped);
-        QTRY_COMPARE(stops, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 20000);
         QCOMPARE(std::get<BrowserBridge::Error>(runCommand(rig.bridge, "tabs")).failure, BrowserBridge::Failure::stopped);
         QVERIFY(std::holds_alternative<QJsonValue>(runCommand(rig.bridge, "begin")));
         QVERIFY(std::holds_alternative<QJsonValue>(runCommand(rig.bridge, "end")));

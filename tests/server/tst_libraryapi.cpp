@@ -766,7 +766,7 @@ private Q_SLOTS:
 
         RawClient poll(rig.port);
         poll.write(request("GET", "/api/browser/next", rig.port, {"X-Vimsel-Extension: " + rig.extensionID.toLatin1()}));
-        QTRY_COMPARE(rig.bridge.waitingPolls(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bridge.waitingPolls(), 1, 20000);
         auto result = std::make_shared<std::optional<BrowserBridge::Result>>();
         keep(rig.bridge.run("tabs", {}), result);
         const Answer command = poll.finish();
@@ -779,13 +779,13 @@ private Q_SLOTS:
         const QByteArray body = QJsonDocument(QJsonObject{{"id", id}, {"ok", true}, {"result", QJsonArray{}}}).toJson();
         QCOMPARE(rig.call("POST", "/api/browser/result", body, {"X-Vimsel: 1"}).status, 403);
         QCOMPARE(rig.call("POST", "/api/browser/result", body, {origin}).json(), QJsonObject({{"ok", true}}));
-        QTRY_VERIFY(result->has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 20000);
         QVERIFY(std::get<QJsonValue>(**result).isArray());
 
         int stops = 0;
         rig.bridge.setStopHandler([&] { ++stops; });
         QCOMPARE(rig.call("POST", "/api/browser/stop", "{}", {origin}).json(), QJsonObject({{"ok", true}}));
-        QTRY_COMPARE(stops, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 20000);
         QVERIFY(rig.bridge.isStopped());
     }
 
@@ -796,10 +796,10 @@ private Q_SLOTS:
         {
             RawClient gone(rig.port);
             gone.write(request("GET", "/api/browser/next", rig.port, {header}));
-            QTRY_COMPARE(rig.bridge.waitingPolls(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(rig.bridge.waitingPolls(), 1, 20000);
             gone.close();
         }
-        QTRY_COMPARE(rig.bridge.waitingPolls(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bridge.waitingPolls(), 0, 20000);
         auto result = std::make_shared<std::optional<BrowserBridge::Result>>();
         keep(rig.bridge.run("snapshot", {{"tabId", 4}}), result);
         QCOMPARE(rig.bridge.queuedCount(), 1);

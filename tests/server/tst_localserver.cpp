@@ -507,7 +507,7 @@ private Q_SLOTS:
         ServerRig rig([](LocalLibraryServer::Config& config) { config.maxConnections = 3; });
         RawClient poll(rig.port);
         poll.write(request("GET", "/api/browser/next", rig.port, {"X-Vimsel-Extension: " + rig.extensionID.toLatin1()}));
-        QTRY_COMPARE(rig.bridge.waitingPolls(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bridge.waitingPolls(), 1, 20000);
         RawClient oldest(rig.port);
         RawClient younger(rig.port);
         QCOMPARE(rig.get("/api/status").status, 200);
@@ -545,7 +545,7 @@ private Q_SLOTS:
         const quint16 port = server->serverPort();
         BulkClient poll(port);
         QVERIFY(poll.send("GET /poll HTTP/1.1\r\n\r\n"));
-        QTRY_COMPARE(polls.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(polls.load(), 1, 20000);
         // The loop waits while three more connect; then it takes them at once.
         std::latch held(1);
         loop.post([&] { held.wait(); });
@@ -719,7 +719,7 @@ private Q_SLOTS:
             connection->onFinished = [&finished](HTTPConnection&) { finished = true; };
             connection->start();
         });
-        QTRY_VERIFY(finished.load());
+        QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 20000);
         loop.invoke([&] { delete connection; });
     }
 

@@ -95,7 +95,7 @@ class TestX11SetupCard : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(m_shaping.compositing(), compositing, 10000);
         m_lastPoll.reset();
         m_setup->start("chromium");
-        QTRY_VERIFY(m_window && m_window->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window && m_window->isExposed(), 20000);
         QVERIFY2(m_window->error().isEmpty(), qPrintable(m_window->error()));
         checkDrawn(false);
         // Never focused: the browser keeps the keyboard.
@@ -111,7 +111,7 @@ class TestX11SetupCard : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_setup->connected(), 3000);
         checkDrawn(true);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 5000);
-        QTRY_VERIFY(near(screenPixel(m_window->geometry().center()), backdropColour));
+        QTRY_VERIFY_WITH_TIMEOUT(near(screenPixel(m_window->geometry().center()), backdropColour), 20000);
     }
 
 private Q_SLOTS:

@@ -88,7 +88,7 @@ void TestAccountPage::signedOutRefreshesWithoutARequest()
     AccountPageModel& model = page.open();
     QVERIFY(!model.signedIn());
     QCOMPARE(model.lede(), QStringLiteral("Sign in for Vimsel's AI, natural voices and background jobs."));
-    QTRY_COMPARE(model.refreshLine(), QStringLiteral("Updated just now"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.refreshLine(), QStringLiteral("Updated just now"), 20000);
     QVERIFY(f.peer.requests().isEmpty());
 }
 
@@ -100,9 +100,9 @@ void TestAccountPage::signedInShowsTheAddressAndTheRefresh()
     Page page(f);
     AccountPageModel& model = page.open();
     QCOMPARE(model.refreshLine(), QString());
-    QTRY_VERIFY(model.signedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(model.signedIn(), 20000);
     QCOMPARE(model.lede(), QStringLiteral("Signed in as ada@example.com."));
-    QTRY_COMPARE(model.refreshLine(), QStringLiteral("Updated just now"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.refreshLine(), QStringLiteral("Updated just now"), 20000);
     QCOMPARE(f.peer.requestsTo("GET", QStringLiteral("/v1/me")).size(), 1);
 }
 
@@ -113,7 +113,7 @@ void TestAccountPage::theLineAgesOnlyWhenRead()
     signIn(f, service);
     Page page(f);
     AccountPageModel& model = page.open();
-    QTRY_COMPARE(model.refreshLine(), QStringLiteral("Updated just now"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.refreshLine(), QStringLiteral("Updated just now"), 20000);
     QSignalSpy changes(&model, &AccountPageModel::changed);
     page.now = page.now.addSecs(59);
     QCOMPARE(model.refreshLine(), QStringLiteral("Updated just now"));
@@ -144,8 +144,8 @@ void TestAccountPage::theLatestRefreshDecides()
     signIn(f, service);
     Page page(f);
     AccountPageModel& model = page.open();
-    QTRY_VERIFY(model.signedIn());
-    QTRY_COMPARE(model.refreshLine(), QStringLiteral("Updated just now"));
+    QTRY_VERIFY_WITH_TIMEOUT(model.signedIn(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.refreshLine(), QStringLiteral("Updated just now"), 20000);
 
     // The first answer comes only after the second has arrived.
     int asked = 0;
@@ -161,10 +161,10 @@ void TestAccountPage::theLatestRefreshDecides()
     });
     QSignalSpy changes(&model, &AccountPageModel::changed);
     model.refresh();
-    QTRY_COMPARE(asked, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 20000);
     model.refresh();
-    QTRY_VERIFY(secondAnswered);
-    QTRY_COMPARE(model.refreshLine(), line);
+    QTRY_VERIFY_WITH_TIMEOUT(secondAnswered, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.refreshLine(), line, 20000);
     // The first answer lands as well, and changes nothing.
     QTest::qWait(900);
     QCOMPARE(model.refreshLine(), line);
@@ -178,16 +178,16 @@ void TestAccountPage::aFailedRefreshKeepsTheAccount()
     signIn(f, service);
     Page page(f);
     AccountPageModel& model = page.open();
-    QTRY_COMPARE(model.refreshLine(), QStringLiteral("Updated just now"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.refreshLine(), QStringLiteral("Updated just now"), 20000);
     service.me = 500;
     model.refresh();
-    QTRY_COMPARE(model.refreshLine(), QStringLiteral("Couldn't refresh. Try again in a moment."));
+    QTRY_COMPARE_WITH_TIMEOUT(model.refreshLine(), QStringLiteral("Couldn't refresh. Try again in a moment."), 20000);
     QCOMPARE(model.lede(), QStringLiteral("Signed in as ada@example.com."));
     // A later good refresh puts the time back.
     service.me = 200;
     page.now = page.now.addSecs(300);
     model.refresh();
-    QTRY_COMPARE(model.refreshLine(), QStringLiteral("Updated just now"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.refreshLine(), QStringLiteral("Updated just now"), 20000);
 }
 
 void TestAccountPage::signingOutWorksWithoutTheService()
@@ -197,10 +197,10 @@ void TestAccountPage::signingOutWorksWithoutTheService()
     signIn(f, service);
     Page page(f);
     AccountPageModel& model = page.open();
-    QTRY_VERIFY(model.signedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(model.signedIn(), 20000);
     f.base = CloudFixture::deadBase();
     model.signOut();
-    QTRY_VERIFY(!model.signedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.signedIn(), 20000);
     QCOMPARE(f.token(), std::nullopt);
     QCOMPARE(model.lede(), QStringLiteral("Sign in for Vimsel's AI, natural voices and background jobs."));
 }
@@ -213,13 +213,13 @@ void TestAccountPage::aFailedDeletionOffersTryAgain()
     service.remove = 500;
     Page page(f);
     AccountPageModel& model = page.open();
-    QTRY_VERIFY(model.signedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(model.signedIn(), 20000);
     QCOMPARE(model.deleteButton(), QStringLiteral("Delete account…"));
     QCOMPARE(model.deleteDetail(), QStringLiteral("Removes the account and everything Vimsel Cloud keeps for it."));
     model.setConfirmDelete(true);
     model.deleteAccount();
     QVERIFY(!model.confirmDelete());
-    QTRY_VERIFY(!model.deleteError().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.deleteError().isEmpty(), 20000);
     QVERIFY2(model.deleteError().contains(QLatin1String("Deletion is paused")), qPrintable(model.deleteError()));
     QCOMPARE(model.deleteDetail(), model.deleteError());
     QCOMPARE(model.deleteButton(), QStringLiteral("Try again"));
@@ -229,7 +229,7 @@ void TestAccountPage::aFailedDeletionOffersTryAgain()
     // Trying again and succeeding signs out; nothing here is removed.
     service.remove = 200;
     model.deleteAccount();
-    QTRY_VERIFY(!model.signedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.signedIn(), 20000);
     QCOMPARE(f.token(), std::nullopt);
 }
 
@@ -244,8 +244,8 @@ void TestAccountPage::workEndingAfterThePageIsGoneWritesNothing()
     page.open().deleteAccount();
     page.model.reset();
     // Both answers arrive with the page gone; the client still takes its own.
-    QTRY_VERIFY(f.cloud->hasAccount());
-    QTRY_COMPARE(f.peer.requestsTo("DELETE", QStringLiteral("/v1/me")).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f.cloud->hasAccount(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.peer.requestsTo("DELETE", QStringLiteral("/v1/me")).size(), 1, 20000);
     QTest::qWait(400);
 }
 

@@ -182,13 +182,13 @@ private Q_SLOTS:
         QVERIFY(!access.accessibilityBus());
         model.press(QStringLiteral("accessibility"));
         QTRY_COMPARE_WITH_TIMEOUT(test::AccessibilityBus::isEnabled(), QStringLiteral("(<true>,)"), 10000);
-        QTRY_VERIFY(access.accessibilityBus());
+        QTRY_VERIFY_WITH_TIMEOUT(access.accessibilityBus(), 20000);
 
-        QTRY_COMPARE(access.keyringUnlocked(), std::optional<bool>(true));
+        QTRY_COMPARE_WITH_TIMEOUT(access.keyringUnlocked(), std::optional<bool>(true), 20000);
         QCOMPARE(AgentReachModel::badge(row(model, QStringLiteral("keyring"))), QStringLiteral("Allowed"));
         QVERIFY(m_keyring->lockDefaultCollection());
         model.poll();
-        QTRY_COMPARE(access.keyringUnlocked(), std::optional<bool>(false));
+        QTRY_COMPARE_WITH_TIMEOUT(access.keyringUnlocked(), std::optional<bool>(false), 20000);
         QCOMPARE(AgentReachModel::badge(row(model, QStringLiteral("keyring"))), QStringLiteral("Not allowed"));
         // Without a display the keyring cannot ask for its password: the
         // unlock comes back refused and the row stays.

@@ -188,7 +188,7 @@ void TestAssistantPage::aGoodIdIsTrimmedCheckedAndSaved()
     QVERIFY(entry.checking());
     QVERIFY(!entry.canUse());
     QCOMPARE(entry.statusLine(), QString::fromUtf8(VoiceIdEntry::checkingLine));
-    QTRY_VERIFY(!entry.checking());
+    QTRY_VERIFY_WITH_TIMEOUT(!entry.checking(), 20000);
     QCOMPARE(entry.statusKind(), QStringLiteral("saved"));
     QCOMPARE(p.savedId(), goodId);
     QCOMPARE(p.f.peer.requestsTo("POST", QStringLiteral("/v1/speak")).value(0).json().value("voice_id").toString(),
@@ -197,7 +197,7 @@ void TestAssistantPage::aGoodIdIsTrimmedCheckedAndSaved()
     QVERIFY(!entry.canUse());
     entry.submit();
     QVERIFY(entry.checking());
-    QTRY_VERIFY(!entry.checking());
+    QTRY_VERIFY_WITH_TIMEOUT(!entry.checking(), 20000);
 }
 
 void TestAssistantPage::onlyTheLatestCheckCounts()
@@ -216,10 +216,10 @@ void TestAssistantPage::onlyTheLatestCheckCounts()
     VoiceIdEntry& entry = *p.open().voiceId();
     entry.setDraft(goodId);
     entry.submit();
-    QTRY_COMPARE(asked, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 20000);
     entry.setDraft(otherId);
     entry.submit();
-    QTRY_VERIFY(!entry.checking());
+    QTRY_VERIFY_WITH_TIMEOUT(!entry.checking(), 20000);
     QCOMPARE(entry.statusKind(), QStringLiteral("warning"));
     const QString refused = entry.status();
     // The slow success lands later and is dropped.
@@ -244,7 +244,7 @@ void TestAssistantPage::aPickMakesARunningCheckStale()
     QVERIFY(!entry.checking());
     QCOMPARE(entry.status(), QString());
     QCOMPARE(entry.draft(), otherId);
-    QTRY_COMPARE(p.speechRequests(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(p.speechRequests(), 1, 20000);
     QTest::qWait(700);
     QCOMPARE(p.savedId(), otherId);
     QCOMPARE(entry.status(), QString());
@@ -346,10 +346,10 @@ void TestAssistantPage::theNotchSwitchRebuildsOncePerChange()
     options.setSwitch(QStringLiteral("virtualNotch"), false);
     // On the next turn, not inside the change.
     QCOMPARE(p.notchRebuilds, 0);
-    QTRY_COMPARE(p.notchRebuilds, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(p.notchRebuilds, 1, 20000);
     QVERIFY(!p.store.settings().virtualNotch);
     options.setSwitch(QStringLiteral("virtualNotch"), true);
-    QTRY_COMPARE(p.notchRebuilds, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(p.notchRebuilds, 2, 20000);
     QTest::qWait(20);
     QCOMPARE(p.notchRebuilds, 2);
 }

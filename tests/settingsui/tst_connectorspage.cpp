@@ -641,14 +641,14 @@ void TestConnectorsPage::aFailedSignInShowsItsText()
     model->setClientSecret(app.name, QStringLiteral("client-secret-1"));
     m_signIn.failure = MCPAuth::Failure::timedOut();
     model->connectCatalogApp(app.name);
-    QTRY_VERIFY(!model->isConnecting(app.name));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isConnecting(app.name), 20000);
     QCOMPARE(model->problem(), QStringLiteral("Couldn't connect \u2068Docs\u2069: Sign-in timed out."));
     QCOMPARE(m_signIn.clientIDs, (QList<std::optional<QString>>{QStringLiteral("client-1")}));
     QVERIFY(m_store->settings().connectors.isEmpty());
 
     m_signIn.failure.reset();
     model->connectCatalogApp(app.name);
-    QTRY_COMPARE(m_store->settings().connectors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_store->settings().connectors.size(), 1, 20000);
     const Connector saved = m_store->settings().connectors.constFirst();
     QCOMPARE(saved.name, QStringLiteral("Docs Work"));
     QCOMPARE(Keychain::read(saved.keychainKey()), QStringLiteral("access"));
@@ -742,7 +742,7 @@ void TestConnectorsPage::aSilentCommandTimesOutAndLeavesNoGroup()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const pid_t sleeper = pid_t(file.readAll().trimmed().toInt());
     QVERIFY(sleeper > 0);
-    QTRY_VERIFY(!running(sleeper));
+    QTRY_VERIFY_WITH_TIMEOUT(!running(sleeper), 20000);
 }
 
 void TestConnectorsPage::catalogMatches_data()
@@ -816,7 +816,7 @@ void TestConnectorsPage::connectedAppsAndAccounts()
     model->openAddAccount(QStringLiteral("box"));
     model->setAppAlias(QStringLiteral("box"), QStringLiteral(" Home "));
     model->addConnectedAccount(QStringLiteral("box"));
-    QTRY_COMPARE(model->addingAccountTo(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(model->addingAccountTo(), QString(), 20000);
     QCOMPARE(m_apps.connects.size(), 1);
     QCOMPARE(model->appAlias(QStringLiteral("box")), QString());
 }

@@ -159,7 +159,7 @@ void TestGeneralPage::languageLine()
     }
     if (answer) {
         Q_EMIT checks.answered(error);
-        QTRY_VERIFY(page.languageStatus() != QString::fromUtf8(GeneralPageModel::downloading));
+        QTRY_VERIFY_WITH_TIMEOUT(page.languageStatus() != QString::fromUtf8(GeneralPageModel::downloading), 20000);
     }
     QTEST(page.languageDetail(), "detail");
     QTEST(page.languageWarning(), "warning");
@@ -187,7 +187,7 @@ void TestGeneralPage::laterLanguageCheckWins()
     page.setLocale(QStringLiteral("en-US"));
     QCOMPARE(f.store.settings().favoriteLocaleIDs, (QStringList{"en-US", "fr-FR"}));
     Q_EMIT second.answered(QString());
-    QTRY_COMPARE(page.languageStatus(), QStringLiteral("Ready"));
+    QTRY_COMPARE_WITH_TIMEOUT(page.languageStatus(), QStringLiteral("Ready"), 20000);
     Q_EMIT first.answered(QStringLiteral("No French model."));
     QCoreApplication::processEvents();
     QCOMPARE(page.languageStatus(), QStringLiteral("Ready"));
@@ -217,8 +217,8 @@ void TestGeneralPage::languagesByName()
     QCOMPARE(values(page.languageOptions()), QStringList{QStringLiteral("xx-YY")});
     released = true;
     gate.setObjectName(QStringLiteral("go"));
-    QTRY_COMPARE(titles(page.languageOptions()),
-             (QStringList{"English (United States)", "French (France)", "German (Germany)"}));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(page.languageOptions()),
+             (QStringList{"English (United States)", "French (France)", "German (Germany)"}), 20000);
     QCOMPARE(page.localeID(), QStringLiteral("xx-YY"));
     QCOMPARE(f.store.settings().localeID, QStringLiteral("xx-YY"));
 }

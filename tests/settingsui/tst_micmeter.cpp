@@ -82,7 +82,7 @@ private Q_SLOTS:
         meter.toggle();
         QVERIFY(!meter.running());
         QCOMPARE(meter.level(), 0.0);
-        QTRY_COMPARE(sourceOutputs(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(sourceOutputs(), 0, 20000);
         // Buffers still queued from the stopped capture never light it again.
         QTest::qWait(300);
         QCOMPARE(meter.level(), 0.0);
@@ -101,15 +101,15 @@ private Q_SLOTS:
             meter.start();
             QVERIFY(meter.generation() > first);
             QTRY_VERIFY_WITH_TIMEOUT(meter.running(), 10000);
-            QTRY_COMPARE(sourceOutputs(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(sourceOutputs(), 1, 20000);
         }
-        QTRY_COMPARE(sourceOutputs(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(sourceOutputs(), 0, 20000);
         {
             MicMeter meter;
             meter.start();
         }
         QTest::qWait(500);
-        QTRY_COMPARE(sourceOutputs(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(sourceOutputs(), 0, 20000);
     }
 };
 

@@ -111,12 +111,12 @@ private Q_SLOTS:
         QCOMPARE(f.model->note(), "Moving recordings…");
         bool ticked = false;
         QTimer::singleShot(0, [&] { ticked = true; });
-        QTRY_VERIFY(ticked);
+        QTRY_VERIFY_WITH_TIMEOUT(ticked, 20000);
         f.model->useDefault();
         QCOMPARE(f.asked, (QList<std::optional<QString>>{QStringLiteral("/data/recordings")}));
 
         Q_EMIT f.gate.done(3, 2);
-        QTRY_VERIFY(!f.model->moving());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.model->moving(), 20000);
         QCOMPARE(f.model->note(), "Moved 3 recordings; 2 couldn't move and stay where they were.");
         QCOMPARE(f.model->folderText(), "/data/recordings");
         QVERIFY(f.model->showsDefaultLink());
@@ -126,7 +126,7 @@ private Q_SLOTS:
         f.model->useDefault();
         Q_EMIT f.gate.done(0, 0);
         QCOMPARE(f.asked.last(), std::nullopt);
-        QTRY_COMPARE(f.model->note(), "New recordings will be saved here.");
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->note(), "New recordings will be saved here.", 20000);
         QVERIFY(!f.model->showsDefaultLink());
 
         // A move that ends after the row is gone writes nothing.

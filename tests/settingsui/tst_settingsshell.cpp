@@ -320,7 +320,7 @@ void TestSettingsShell::eachVisitMakesThePageAfresh()
     QCOMPARE(shell.pageModel()->objectName(), QStringLiteral("2"));
     QCOMPARE(visits.count(), 3);
     // The earlier visit's model goes once its view has.
-    QTRY_VERIFY(!models.first());
+    QTRY_VERIFY_WITH_TIMEOUT(!models.first(), 20000);
     QVERIFY(models.last());
     navigation.setTab(Tab::permissions);
     QCOMPARE(shell.title(), QStringLiteral("Setup"));

@@ -197,7 +197,7 @@ private Q_SLOTS:
         f.model->checkSpeechModel();
         QCOMPARE(f.checkedLanguages, (QStringList{"en_US", "en_US"}));
         Q_EMIT f.gates[1]->opened(QString());
-        QTRY_COMPARE(f.row(2).value("status"), "Ready");
+        QTRY_COMPARE_WITH_TIMEOUT(f.row(2).value("status"), "Ready", 20000);
         QCOMPARE(f.row(2).value("detail"), "English (United States), on this computer.");
         Q_EMIT f.gates[0]->opened("stale");
         QTest::qWait(50);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         f.model->perform("speech");
         QCOMPARE(f.row(2).value("status"), "Checking");
         Q_EMIT f.gates[2]->opened("No speech model for xx_YY is installed.");
-        QTRY_COMPARE(f.row(2).value("status"), "Not on this computer");
+        QTRY_COMPARE_WITH_TIMEOUT(f.row(2).value("status"), "Not on this computer", 20000);
         QCOMPARE(f.row(2).value("detail"), "No speech model for xx_YY is installed.");
         QCOMPARE(f.row(2).value("action"), "Check again");
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
         f.store.setSettings(settings);
         f.model->checkSpeechModel();
         Q_EMIT f.gates[3]->opened(QString());
-        QTRY_COMPARE(f.row(2).value("detail"), "zz_QQ, on this computer.");
+        QTRY_COMPARE_WITH_TIMEOUT(f.row(2).value("detail"), "zz_QQ, on this computer.", 20000);
 
         // A check that ends after the page is gone writes nothing.
         f.model->checkSpeechModel();

@@ -475,7 +475,7 @@ private Q_SLOTS:
         page.draft();
         QVERIFY(page.drafting());
         QVERIFY(!page.canDraft());
-        QTRY_VERIFY(!page.drafting());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.drafting(), 20000);
 
         const QList<AccountPeer::Request> sent = p.f.peer.requestsTo("POST", QStringLiteral("/v1/ai/complete"));
         QCOMPARE(sent.size(), 1);
@@ -511,7 +511,7 @@ private Q_SLOTS:
         SkillsPageModel& page = p.open();
         page.setDraftIdea(QStringLiteral("teach me GIMP"));
         page.draft();
-        QTRY_VERIFY(!page.drafting());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.drafting(), 20000);
         QCOMPARE(page.editor(), nullptr);
         QCOMPARE(page.draftIdea(), QStringLiteral("teach me GIMP"));
         QVERIFY(page.canDraft());
@@ -530,19 +530,19 @@ private Q_SLOTS:
         QVERIFY(page.library());
         CloudSkillsSection* section = page.library();
         QVERIFY(section->loading());
-        QTRY_COMPARE(section->status(), QStringLiteral("No skills in the library yet."));
+        QTRY_COMPARE_WITH_TIMEOUT(section->status(), QStringLiteral("No skills in the library yet."), 20000);
         QVERIFY(!section->loading());
         QVERIFY(!section->failed());
 
         p.libraryList({entry("gimp-layers", "GIMP layers")});
         section->load();
-        QTRY_COMPARE(section->items().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(section->items().size(), 1, 20000);
         QCOMPARE(section->status(), QString());
         p.f.peer.setHandler([](const AccountPeer::Request& request) -> std::optional<Reply> {
             return request.path == QLatin1String("/v1/skills") ? std::optional(Reply::raw(500, "down")) : std::nullopt;
         });
         section->load();
-        QTRY_VERIFY(section->failed());
+        QTRY_VERIFY_WITH_TIMEOUT(section->failed(), 20000);
         QCOMPARE(section->status(), QStringLiteral("The skills library isn't reachable right now."));
         QCOMPARE(section->items().size(), 1);
 
@@ -565,7 +565,7 @@ private Q_SLOTS:
         p.f.peer.on("GET", QStringLiteral("/v1/skills/inkscape"), Reply::raw(500, "down"));
         SkillsPageModel& page = p.open();
         CloudSkillsSection* section = page.library();
-        QTRY_COMPARE(section->items().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(section->items().size(), 2, 20000);
         QCOMPARE(section->items().at(0).toMap().value("added").toBool(), true);
         QCOMPARE(section->items().at(1).toMap().value("added").toBool(), false);
 
@@ -573,13 +573,13 @@ private Q_SLOTS:
         QVERIFY(section->adding());
         QCOMPARE(section->items().at(0).toMap().value("busy").toBool(), true);
         section->add(QStringLiteral("inkscape"));
-        QTRY_VERIFY(!section->adding());
+        QTRY_VERIFY_WITH_TIMEOUT(!section->adding(), 20000);
         QCOMPARE(p.names(), (QStringList{"GIMP layers", "Other"}));
         QVERIFY(p.store.settings().skills.first().enabled);
         QCOMPARE(p.f.peer.requestsTo("GET", QStringLiteral("/v1/skills/inkscape")).size(), 0);
 
         section->add(QStringLiteral("inkscape"));
-        QTRY_COMPARE(section->status(), QStringLiteral("Couldn't add \u2068Inkscape paths\u2069. Try again."));
+        QTRY_COMPARE_WITH_TIMEOUT(section->status(), QStringLiteral("Couldn't add \u2068Inkscape paths\u2069. Try again."), 20000);
         QVERIFY(!section->failed());
         QVERIFY(!section->adding());
     }

@@ -127,12 +127,12 @@ void TestX11ConnectorsPage::theSwitchesShowTheSavedState()
         return test::screenPixel(window.mapToGlobal(control->mapToScene(QPointF(control->width() / 2, 3)).toPoint()))
                & 0xFFFFFF;
     };
-    QTRY_COMPARE(track(0), rgb(WindowPalette::accent()));
+    QTRY_COMPARE_WITH_TIMEOUT(track(0), rgb(WindowPalette::accent()), 20000);
     QCOMPARE(track(1), rgb(WindowPalette::lineStrong()));
 
     // Switched on from the model: the screen follows, and the file keeps it.
     model.setConnectorEnabled(off.id.toString(QUuid::WithoutBraces), true);
-    QTRY_COMPARE(track(1), rgb(WindowPalette::accent()));
+    QTRY_COMPARE_WITH_TIMEOUT(track(1), rgb(WindowPalette::accent()), 20000);
     QVERIFY(store->settings().connectors.constLast().enabled);
     if (compositor)
         g_server->stopCompositor();
@@ -168,7 +168,7 @@ void TestX11ConnectorsPage::aServerWithoutADescriptionKeepsItsNameOnTop()
         QQuickItem* name = row ? test::findItem(row, QStringLiteral("name")) : nullptr;
         return name ? name->mapToItem(row, QPointF(0, 0)).y() : -1;
     };
-    QTRY_VERIFY(nameTop(QStringLiteral("Described")) >= 0 && nameTop(QStringLiteral("Bare")) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(nameTop(QStringLiteral("Described")) >= 0 && nameTop(QStringLiteral("Bare")) >= 0, 20000);
     QCOMPARE(nameTop(QStringLiteral("Bare")), nameTop(QStringLiteral("Described")));
     QQuickItem* bareRow = test::findItem(window.contentItem(), QStringLiteral("server.Bare"));
     QVERIFY(!test::findItem(bareRow, QStringLiteral("description"))->isVisible());

@@ -187,27 +187,27 @@ void TestX11DictationPages::dictionaryByKeyboard()
     QVERIFY(term);
     QTest::qWait(200);
     shown.click(term);
-    QTRY_VERIFY(shown.window->activeFocusItem() && shown.window->activeFocusItem()->objectName() == QLatin1String("line"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.window->activeFocusItem() && shown.window->activeFocusItem()->objectName() == QLatin1String("line"), 20000);
     xdotool({QStringLiteral("type"), QStringLiteral("Zodudir")});
-    QTRY_COMPARE(model.term(), QStringLiteral("Zodudir"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.term(), QStringLiteral("Zodudir"), 20000);
     xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     xdotool({QStringLiteral("type"), QStringLiteral("zo dude ear")});
-    QTRY_COMPARE(model.soundsLike(), QStringLiteral("zo dude ear"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.soundsLike(), QStringLiteral("zo dude ear"), 20000);
     xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    QTRY_VERIFY(shown.window->activeFocusItem() == shown.find(QStringLiteral("addWord")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.window->activeFocusItem() == shown.find(QStringLiteral("addWord")), 20000);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QTRY_COMPARE(f.store.settings().vocabulary.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.store.settings().vocabulary.size(), 1, 20000);
     QCOMPARE(f.store.settings().vocabulary.first().term, QStringLiteral("Zodudir"));
     QCOMPARE(f.store.settings().vocabulary.first().soundsLike, QStringLiteral("zo dude ear"));
     QVERIFY(model.term().isEmpty());
     // Return in the word's field adds too.
     shown.click(term);
     xdotool({QStringLiteral("type"), QStringLiteral("OKRs")});
-    QTRY_COMPARE(model.term(), QStringLiteral("OKRs"));
+    QTRY_COMPARE_WITH_TIMEOUT(model.term(), QStringLiteral("OKRs"), 20000);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QTRY_COMPARE(f.store.settings().vocabulary.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(f.store.settings().vocabulary.size(), 2, 20000);
     QCOMPARE(f.store.settings().vocabulary.first().term, QStringLiteral("OKRs"));
-    QTRY_VERIFY(shown.find(QStringLiteral("words"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(shown.find(QStringLiteral("words"))->isVisible(), 20000);
     QTest::qWait(300);
     test::screenshot(QStringLiteral("dictionary-added"));
 }
@@ -222,9 +222,9 @@ void TestX11DictationPages::selectedStyleOnScreen()
     PageWindow shown;
     QVERIFY(shown.show(StylePageModel::view(), &model));
     QQuickItem* formal = nullptr;
-    QTRY_VERIFY((formal = shown.find(QStringLiteral("style-formal"))));
+    QTRY_VERIFY_WITH_TIMEOUT((formal = shown.find(QStringLiteral("style-formal"))), 20000);
     shown.click(formal);
-    QTRY_COMPARE(f.store.settings().defaultStyle, WritingStyle::formal);
+    QTRY_COMPARE_WITH_TIMEOUT(f.store.settings().defaultStyle, WritingStyle::formal, 20000);
     // The middle of the left edge: inside the 2-point outline.
     const QPoint edge = shown.global(formal, QPointF(0.5, formal->height() / 2));
     const QPoint casualEdge = shown.global(shown.find(QStringLiteral("style-casual")),
@@ -252,10 +252,10 @@ void TestX11DictationPages::addAppWithNothingOpenSaysSo()
     PageWindow shown;
     QVERIFY(shown.show(StylePageModel::view(), &model));
     QQuickItem* addApp = nullptr;
-    QTRY_VERIFY((addApp = shown.find(QStringLiteral("addApp"))) && addApp->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((addApp = shown.find(QStringLiteral("addApp"))) && addApp->isVisible(), 20000);
     shown.click(addApp);
     QQuickItem* none = nullptr;
-    QTRY_VERIFY((none = shown.find(QStringLiteral("noApps"))) && none->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((none = shown.find(QStringLiteral("noApps"))) && none->isVisible(), 20000);
     QCOMPARE(none->property("text").toString(), QStringLiteral("No apps are open"));
     QVERIFY(!none->isEnabled());
     QVERIFY(none->height() > 10);

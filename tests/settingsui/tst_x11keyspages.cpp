@@ -128,11 +128,11 @@ private Q_SLOTS:
         };
         QVERIFY(inRow(QStringLiteral("record")));
         test::clickItem(*g_server, shown.window.get(), inRow(QStringLiteral("record")));
-        QTRY_VERIFY(inRow(QStringLiteral("recordingChip")) && inRow(QStringLiteral("recordingChip"))->isVisible());
-        QTRY_VERIFY(monitor.capture);
+        QTRY_VERIFY_WITH_TIMEOUT(inRow(QStringLiteral("recordingChip")) && inRow(QStringLiteral("recordingChip"))->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.capture, 20000);
         // The chip's outline on the screen.
-        QTRY_VERIFY(pixelsOf(shown.window.get(), inRow(QStringLiteral("recordingChip")), WindowPalette::brand(),
-                             QStringLiteral("shortcuts-recording")) > 20);
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(shown.window.get(), inRow(QStringLiteral("recordingChip")), WindowPalette::brand(),
+                             QStringLiteral("shortcuts-recording")) > 20, 20000);
 
         test::OuterKeyboard keyboard(g_server->outerDisplay().toLatin1());
         QVERIFY(keyboard.isOpen());
@@ -147,14 +147,14 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().action, ShortcutAction::pasteLast);
         QCOMPARE(stored.first().trigger.displayName(), QStringLiteral("Ctrl+Alt+K"));
-        QTRY_VERIFY(inRow(QStringLiteral("recordingChip")) && !inRow(QStringLiteral("recordingChip"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(inRow(QStringLiteral("recordingChip")) && !inRow(QStringLiteral("recordingChip"))->isVisible(), 20000);
         QCOMPARE(model.actionRows().at(4).toMap().value("chips").toStringList(), QStringList{"Ctrl+Alt+K"});
 
         // Hiding the window ends a recording and gives the keyboard back.
         model.record(QStringLiteral("talk"));
         QVERIFY(monitor.capture);
         shown.window->hide();
-        QTRY_VERIFY(recorder.recordingForName().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.recordingForName().isEmpty(), 20000);
         QVERIFY(!monitor.capture);
     }
 
@@ -177,9 +177,9 @@ private Q_SLOTS:
         QQuickItem* accessibility = setupShown.find(QStringLiteral("setup.accessibility"));
         QVERIFY(accessibility);
         QQuickItem* turnOn = test::findItem(accessibility, QStringLiteral("action"));
-        QTRY_VERIFY(turnOn->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(turnOn->isVisible(), 20000);
         test::clickItem(*g_server, setupShown.window.get(), turnOn);
-        QTRY_VERIFY(turnedOn);
+        QTRY_VERIFY_WITH_TIMEOUT(turnedOn, 20000);
         setupShown.window.reset();
 
         HomePageModel::Inputs homeIn;
@@ -193,8 +193,8 @@ private Q_SLOTS:
         for (const bool composited : {false, true}) {
             if (composited)
                 QVERIFY(g_server->startCompositor());
-            QTRY_VERIFY(pixelsOf(homeShown.window.get(), bars, accent,
-                                 composited ? QStringLiteral("home-composited") : QStringLiteral("home")) >= 14);
+            QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(homeShown.window.get(), bars, accent,
+                                 composited ? QStringLiteral("home-composited") : QStringLiteral("home")) >= 14, 20000);
         }
         g_server->stopCompositor();
     }

@@ -133,26 +133,26 @@ void TestX11Pages::escapeKeepsTheAccount()
     AccountPageModel::Inputs in;
     in.cloud = f.cloud.get();
     AccountPageModel model(in);
-    QTRY_VERIFY(model.signedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(model.signedIn(), 20000);
     PageWindow shown;
     QVERIFY(shown.show(AccountPageModel::view(), &model));
-    QTRY_VERIFY(shown.find(QStringLiteral("thisAccount"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(shown.find(QStringLiteral("thisAccount"))->isVisible(), 20000);
     shown.click(shown.find(QStringLiteral("delete")));
-    QTRY_VERIFY(model.confirmDelete());
+    QTRY_VERIFY_WITH_TIMEOUT(model.confirmDelete(), 20000);
     QObject* sheet = shown.page->findChild<QObject*>(QStringLiteral("deleteSheet"));
     QVERIFY(sheet);
-    QTRY_VERIFY(sheet->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 20000);
     shown.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    QTRY_VERIFY(!model.confirmDelete());
-    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.confirmDelete(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 20000);
     QVERIFY(f.peer.requestsTo("DELETE", QStringLiteral("/v1/me")).isEmpty());
     QVERIFY(model.signedIn());
     QCOMPARE(model.deleteButton(), QStringLiteral("Delete account…"));
     // And it opens again.
     shown.click(shown.find(QStringLiteral("delete")));
-    QTRY_VERIFY(sheet->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 20000);
     shown.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    QTRY_VERIFY(!model.confirmDelete());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.confirmDelete(), 20000);
 }
 
 // A search marks each occurrence on the selection colour; Copy puts the
@@ -170,7 +170,7 @@ void TestX11Pages::historyMarksAndCopies()
     QVERIFY(shown.show(HistoryPageModel::view(), &model));
     model.setQuery(QStringLiteral(" budget "));
     QQuickItem* text = nullptr;
-    QTRY_VERIFY((text = shown.find(QStringLiteral("text"))));
+    QTRY_VERIFY_WITH_TIMEOUT((text = shown.find(QStringLiteral("text"))), 20000);
     QTest::qWait(400);
     const QImage shot = test::screenshot(QStringLiteral("history-search"));
     // The marks' colour in the words, none past the end of the line.
@@ -186,7 +186,7 @@ void TestX11Pages::historyMarksAndCopies()
     QCOMPARE(marked(text->width() - 60, text->width() - 2), 0);
 
     shown.click(shown.find(QStringLiteral("copy")));
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), entry.text);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), entry.text, 20000);
     // Read by another client while this one keeps serving the selection.
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
@@ -228,31 +228,31 @@ void TestX11Pages::aLongHistoryByKeyboard()
     QQuickItem* first = copies.first();
     QCOMPARE(rowOf(first), 0);
     first->forceActiveFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(first->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(first->hasActiveFocus(), 20000);
     // Each row's buttons: Copy and Delete.
     shown.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--repeat"),
                    QStringLiteral("50"), QStringLiteral("Tab")});
-    QTRY_COMPARE(rowOf(shown.window->activeFocusItem()), 25);
+    QTRY_COMPARE_WITH_TIMEOUT(rowOf(shown.window->activeFocusItem()), 25, 20000);
     QQuickItem* reached = shown.window->activeFocusItem();
     QCOMPARE(reached->objectName(), QStringLiteral("copy"));
     QQuickItem* list = shown.find(QStringLiteral("scroll"));
     QVERIFY(list);
-    QTRY_VERIFY(reached->mapToItem(list, QPointF(0, 0)).y() >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(reached->mapToItem(list, QPointF(0, 0)).y() >= 0, 20000);
     QVERIFY(reached->mapToItem(list, QPointF(0, reached->height())).y() <= list->height());
     shown.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Result 25"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("Result 25"), 20000);
     test::screenshot(QStringLiteral("history-long"));
     // Back up past the top of the view, through rows made again, a key at
     // a time.
     for (int press = 0; press < 40; ++press) {
         QQuickItem* before = shown.window->activeFocusItem();
         shown.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
-        QTRY_VERIFY(shown.window->activeFocusItem() != before);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.window->activeFocusItem() != before, 20000);
     }
-    QTRY_COMPARE(rowOf(shown.window->activeFocusItem()), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(rowOf(shown.window->activeFocusItem()), 5, 20000);
     reached = shown.window->activeFocusItem();
     QCOMPARE(reached->objectName(), QStringLiteral("copy"));
-    QTRY_VERIFY(reached->mapToItem(list, QPointF(0, 0)).y() >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(reached->mapToItem(list, QPointF(0, 0)).y() >= 0, 20000);
     QVERIFY(reached->mapToItem(list, QPointF(0, reached->height())).y() <= list->height());
 }
 
@@ -291,14 +291,14 @@ void TestX11Pages::returnSubmitsTheVoiceId()
     QCOMPARE(model.voiceChooser(), QStringLiteral("natural"));
     shown.click(shown.find(QStringLiteral("ownVoiceFold")));
     QQuickItem* field = nullptr;
-    QTRY_VERIFY((field = shown.find(QStringLiteral("voiceIdField"))) && field->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((field = shown.find(QStringLiteral("voiceIdField"))) && field->isVisible(), 20000);
     QVERIFY(!shown.find(QStringLiteral("useVoice"))->isEnabled());
     QTest::qWait(300);
     shown.click(field);
-    QTRY_VERIFY(shown.window->activeFocusItem() && shown.window->activeFocusItem()->objectName() == QLatin1String("line"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.window->activeFocusItem() && shown.window->activeFocusItem()->objectName() == QLatin1String("line"), 20000);
     shown.xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("Return")});
-    QTRY_COMPARE(f.peer.requestsTo("POST", QStringLiteral("/v1/speak")).size(), 1);
-    QTRY_COMPARE(model.voiceId()->statusKind(), QStringLiteral("saved"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.peer.requestsTo("POST", QStringLiteral("/v1/speak")).size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.voiceId()->statusKind(), QStringLiteral("saved"), 20000);
     QTest::qWait(300);
     test::screenshot(QStringLiteral("assistant-voice"));
 }

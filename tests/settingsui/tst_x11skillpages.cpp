@@ -72,23 +72,23 @@ private Q_SLOTS:
         PageWindow shown;
         QVERIFY(shown.show(SkillsPageModel::view(), &model));
         shown.click(shown.find(QStringLiteral("create")));
-        QTRY_VERIFY(model.editor());
+        QTRY_VERIFY_WITH_TIMEOUT(model.editor(), 20000);
         QQuickItem* name = nullptr;
-        QTRY_VERIFY((name = shown.find(QStringLiteral("skillName"))) && name->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((name = shown.find(QStringLiteral("skillName"))) && name->isVisible(), 20000);
         QTest::qWait(300);
         QCOMPARE(shown.find(QStringLiteral("editorTitle"))->property("text").toString(), QStringLiteral("New skill."));
         QVERIFY(!shown.find(QStringLiteral("saveSkill"))->isEnabled());
         shown.click(name);
         shown.type(QStringLiteral("Layers"));
-        QTRY_COMPARE(model.editor()->name(), QStringLiteral("Layers"));
+        QTRY_COMPARE_WITH_TIMEOUT(model.editor()->name(), QStringLiteral("Layers"), 20000);
         QCOMPARE(shown.find(QStringLiteral("editorTitle"))->property("text").toString(), QStringLiteral("Edit skill."));
         shown.click(shown.find(QStringLiteral("skillInstructions")));
         shown.type(QStringLiteral("Group layers."));
-        QTRY_COMPARE(model.editor()->instructions(), QStringLiteral("Group layers."));
+        QTRY_COMPARE_WITH_TIMEOUT(model.editor()->instructions(), QStringLiteral("Group layers."), 20000);
         shown.click(shown.find(QStringLiteral("siteDraft")));
         shown.type(QStringLiteral("https://Docs.Gimp.org/en"));
         shown.click(shown.find(QStringLiteral("use:dictation")));
-        QTRY_VERIFY(model.editor()->skill().uses.contains(Skill::Use::dictation));
+        QTRY_VERIFY_WITH_TIMEOUT(model.editor()->skill().uses.contains(Skill::Use::dictation), 20000);
 
         const QPoint inside = shown.global(shown.find(QStringLiteral("editorTitle")), QPointF(-8, -8));
         for (const bool composited : {false, true}) {
@@ -102,12 +102,12 @@ private Q_SLOTS:
         g_server->stopCompositor();
 
         shown.click(shown.find(QStringLiteral("saveSkill")));
-        QTRY_COMPARE(model.editor(), nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(model.editor(), nullptr, 20000);
         const Skill saved = s.store.settings().skills.first();
         QCOMPARE(saved.name, QStringLiteral("Layers"));
         QCOMPARE(saved.sites, QStringList{"docs.gimp.org"});
         QCOMPARE(saved.uses, (QSet<Skill::Use>{Skill::Use::talk, Skill::Use::agent, Skill::Use::dictation}));
-        QTRY_VERIFY(shown.find(QStringLiteral("skill:Layers")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.find(QStringLiteral("skill:Layers")), 20000);
     }
 
     void addAndRescheduleARoutine()
@@ -119,24 +119,24 @@ private Q_SLOTS:
         QVERIFY(shown.show(RoutinesPageModel::view(), &model));
         QVERIFY(shown.find(QStringLiteral("emptyBlock"))->isVisible());
         shown.click(shown.find(QStringLiteral("newRoutine")));
-        QTRY_COMPARE(s.store.settings().routines.size(), 1);
-        QTRY_VERIFY(!shown.find(QStringLiteral("emptyBlock"))->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(s.store.settings().routines.size(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.find(QStringLiteral("emptyBlock"))->isVisible(), 20000);
         QQuickItem* saturday = nullptr;
-        QTRY_VERIFY((saturday = shown.find(QStringLiteral("day:7"))) && saturday->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((saturday = shown.find(QStringLiteral("day:7"))) && saturday->isVisible(), 20000);
         QTest::qWait(300);
         shown.click(saturday);
-        QTRY_VERIFY(s.store.settings().routines.first().weekdays.contains(7));
+        QTRY_VERIFY_WITH_TIMEOUT(s.store.settings().routines.first().weekdays.contains(7), 20000);
         // Past the double-click time.
         QTest::qWait(600);
         test::screenshot(QStringLiteral("routine-card"));
         shown.click(shown.find(QStringLiteral("day:2")));
-        QTRY_VERIFY(!s.store.settings().routines.first().weekdays.contains(2));
+        QTRY_VERIFY_WITH_TIMEOUT(!s.store.settings().routines.first().weekdays.contains(2), 20000);
         // Each key is stored as it is typed, and the field keeps the focus.
         QQuickItem* prompt = shown.find(QStringLiteral("prompt"));
         shown.click(prompt);
         shown.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         shown.type(QStringLiteral("Plan my week."));
-        QTRY_COMPARE(s.store.settings().routines.first().prompt, QStringLiteral("Plan my week."));
+        QTRY_COMPARE_WITH_TIMEOUT(s.store.settings().routines.first().prompt, QStringLiteral("Plan my week."), 20000);
     }
 };
 

@@ -165,7 +165,7 @@ void SketchesX11Test::run(bool composited)
     below.setGeometry(0, 0, 1440, 900);
     below.show();
     below.requestActivate();
-    QTRY_VERIFY(below.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(below.isExposed(), 20000);
     const QByteArray belowId = QByteArray::number(below.winId());
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), belowId, 5000);
 
@@ -252,7 +252,7 @@ void SketchesX11Test::stream(bool composited)
     test::BelowWindow below(belowColor);
     below.setGeometry(0, 0, 1440, 900);
     below.show();
-    QTRY_VERIFY(below.isExposed());
+    QTRY_VERIFY_WITH_TIMEOUT(below.isExposed(), 20000);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

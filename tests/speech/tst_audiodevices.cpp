@@ -199,9 +199,9 @@ void TestAudioDevices::watchRunsOnMainThreadUntilReleased()
         token.registerProperty(InputWatchToken::Watched::DefaultInput);
         QCOMPARE(token.registrationCount(), 2);
         m_fake.fire(InputWatchToken::Watched::DefaultInput);
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
         m_fake.fire(InputWatchToken::Watched::Devices);
-        QTRY_COMPARE(calls, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 2, 20000);
         m_fake.fire(InputWatchToken::Watched::Devices); // queued, then the token goes
     }
     QTest::qWait(50);

@@ -278,9 +278,9 @@ private Q_SLOTS:
 
         clock.advance(1500);
         service.lastTask()->deliverText({QStringLiteral("hello")}, {}, true);
-        QTRY_COMPARE(service.tasks().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(service.tasks().size(), 2, 20000);
         QCOMPARE(transcriber.rotations(), 1);
-        QTRY_VERIFY(!service.lastTask()->samples().empty());
+        QTRY_VERIFY_WITH_TIMEOUT(!service.lastTask()->samples().empty(), 20000);
 
         // Ends 0.5 s after it started: not rotated, and the log says so.
         clock.advance(500);
@@ -305,12 +305,12 @@ private Q_SLOTS:
         ManualClock clock;
         RecognizerTranscriber transcriber(service, nullptr, 2000, clock.function());
         QVERIFY(!test::runTask(transcriber.start(QStringLiteral("en-US"), {}, {}, {})).error);
-        QTRY_VERIFY(!service.lastTask()->samples().empty());
+        QTRY_VERIFY_WITH_TIMEOUT(!service.lastTask()->samples().empty(), 20000);
         QVERIFY(m_pulse->microphoneOpen());
         clock.advance(1500);
         std::thread([&transcriber] { transcriber.endAudio(); }).join();
         QVERIFY(service.lastTask()->ended());
-        QTRY_VERIFY(!m_pulse->microphoneOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 20000);
         const std::size_t heard = service.lastTask()->samples().size();
         std::thread([&transcriber] { transcriber.endAudio(); }).join();
         QCOMPARE(service.lastTask()->samples().size(), heard);

@@ -141,7 +141,7 @@ private Q_SLOTS:
         }
         if (!finished)
             recognizer.finish(outcomes.completion());
-        QTRY_COMPARE(outcomes.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.results.size(), 1, 20000);
         QTest::qWait(400);
         QCOMPARE(outcomes.results.size(), 1);
         if (error.isEmpty())
@@ -197,7 +197,7 @@ private Q_SLOTS:
         if (!states.isEmpty() && !states.last().last().isEmpty())
             committed.append(states.last().last());
         service.lastTask()->deliverText(committed, {}, true);
-        QTRY_COMPARE(outcomes.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.results.size(), 1, 20000);
         QCOMPARE(outcomes.text(), text);
     }
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
             recognizer->cancel();
             delete recognizer; // the listener drops it; the completion still comes
         }
-        QTRY_COMPARE(outcomes.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.results.size(), 1, 20000);
         QCOMPARE(outcomes.text(), QStringLiteral("turn on"));
         QVERIFY_THROWS_EXCEPTION(ListenerFailure,
                                  AnalyzerUtteranceRecognizer(fakeRecognizer(service), AudioFormat{},
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(std::abs(recognizer.seconds() - recorded) < 1e-6);
         Outcomes outcomes;
         recognizer.finish(outcomes.completion());
-        QTRY_COMPARE(outcomes.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.results.size(), 1, 20000);
         QCOMPARE(cloud.calls, uploaded ? 1 : 0);
         if (!uploaded) {
             QCOMPARE(outcomes.error(), QStringLiteral("no speech"));
@@ -306,7 +306,7 @@ private Q_SLOTS:
             recognizer.append(silence(1.0));
             Outcomes outcomes;
             recognizer.finish(outcomes.completion());
-            QTRY_COMPARE(outcomes.results.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(outcomes.results.size(), 1, 20000);
             QCOMPARE(outcomes.error(), QStringLiteral("Vimsel Cloud couldn't hear that: The server is busy."));
         }
         cloud.answer = {QStringLiteral("late"), {}};

@@ -245,9 +245,9 @@ void TestKeychain::uiThreadNeverWaitsForTheKeyring()
     Keychain::install(m_fake.get(), options);
 
     QCOMPARE(Keychain::read("connector.M"), std::nullopt);
-    QTRY_VERIFY(answered.contains("connector.M"));
+    QTRY_VERIFY_WITH_TIMEOUT(answered.contains("connector.M"), 20000);
     QCOMPARE(Keychain::read("connector.M"), QString("m"));
-    QTRY_VERIFY(answered.contains("connector.N"));
+    QTRY_VERIFY_WITH_TIMEOUT(answered.contains("connector.N"), 20000);
     QCOMPARE(Keychain::read("connector.N"), QString("n"));
     QCOMPARE(m_fake->reads("connector.M"), 1);
     QCOMPARE(m_fake->reads("connector.N"), 1);

@@ -236,6 +236,10 @@ QList<Rule> rules()
          matching(R"(\bset(?:Geometry|Position)\s*\((?![^;]*(?:WindowPlace::|\bcenter\s*\())[^;]*\b(?:area|visible|availableGeometry)\b)"),
          {QStringLiteral("src/kit/WindowPlace.cpp")}, QRegularExpression(QStringLiteral(R"(\bavailableGeometry\s*\(|\bscreenArea\b)")),
          QStringLiteral("src/")},
+        // A wait that gives up after Qt's default five seconds fails on a
+        // loaded machine: each says how long it may wait for what it checks.
+        {QStringLiteral("wait of Qt's default five seconds"), QStringLiteral("a wait given its own time"), cpp,
+         matching(R"(\bQTRY_(VERIFY2?|COMPARE)\s*\()"), {}, QRegularExpression(QString()), QStringLiteral("tests/")},
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"), cpp,
@@ -459,6 +463,12 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Fine.cpp", "// Like sendfile, but quiet.\nsendFileQuietly(fd, file, &at, n);\n"},
                 {"src/a/Copy.cpp", "\n\n::sendfile (out, in, nullptr, size);\n"}}
         << QStringList{"src/a/Copy.cpp:3: sendfile outside HTTPConnection"};
+    QTest::newRow("waits of Qt's default five seconds")
+        << Tree{{"tests/a/tst_a.cpp", "QTRY_" "VERIFY_WITH_TIMEOUT(shown(), 20000);\nQTRY_" "COMPARE(count, 2);\n"
+                                      "QTRY_" "VERIFY2 (ready,\n    \"not ready\");\n"},
+                {"src/a/A.cpp", "// QTRY_" "VERIFY(x) is for tests.\n"}}
+        << QStringList{"tests/a/tst_a.cpp:2: wait of Qt's default five seconds outside a wait given its own time",
+                       "tests/a/tst_a.cpp:3: wait of Qt's default five seconds outside a wait given its own time"};
     QTest::newRow("bus starts")
         << Tree{{"tests/support/SessionBus.cpp", "m_bus->setProgram(QStringLiteral(\"dbus-daemon\"));\n"},
                 {"tests/a/tst_fine.cpp", "QVERIFY(!QStandardPaths::findExecutable(QStringLiteral(\"dbus-daemon\")).isEmpty());\n"},

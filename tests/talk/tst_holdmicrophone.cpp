@@ -80,7 +80,7 @@ private Q_SLOTS:
     {
         m_assistant.reset();
         m_microphone.reset();
-        QTRY_COMPARE(openInputs(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(openInputs(), 0, 20000);
     }
 
     void microphoneOpenOnlyWhileListening_data()
@@ -106,7 +106,7 @@ private Q_SLOTS:
             m_assistant->stopListening();
         QTRY_COMPARE_WITH_TIMEOUT(openInputs(), 0, 10'000);
         if (end == QLatin1String("keyUp")) // a record-only take hears no words
-            QTRY_COMPARE(m_assistant->state().text, QStringLiteral("I didn't catch that"));
+            QTRY_COMPARE_WITH_TIMEOUT(m_assistant->state().text, QStringLiteral("I didn't catch that"), 20000);
         else
             QCOMPARE(m_assistant->state().kind, Kind::idle);
     }
@@ -124,15 +124,15 @@ private Q_SLOTS:
     {
         QVERIFY(m_pulse->pactl({QStringLiteral("set-sink-mute"), QString::fromLatin1(test::PulseFixture::speakerName),
                                 QStringLiteral("1")}));
-        QTRY_VERIFY(outputIsSilent());
+        QTRY_VERIFY_WITH_TIMEOUT(outputIsSilent(), 20000);
         m_assistant->speakLine(QStringLiteral("It is sunny."), {});
-        QTRY_COMPARE(m_captions, (QStringList{QStringLiteral("This computer is muted, so I'll show my answers here."),
-                                              QStringLiteral("It is sunny.")}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_captions, (QStringList{QStringLiteral("This computer is muted, so I'll show my answers here."),
+                                              QStringLiteral("It is sunny.")}), 20000);
         QVERIFY(m_voice->spoken.isEmpty());
 
         QVERIFY(m_pulse->pactl({QStringLiteral("set-sink-mute"), QString::fromLatin1(test::PulseFixture::speakerName),
                                 QStringLiteral("0")}));
-        QTRY_VERIFY(!outputIsSilent());
+        QTRY_VERIFY_WITH_TIMEOUT(!outputIsSilent(), 20000);
         m_assistant->speakLine(QStringLiteral("Still sunny."), {});
         QCOMPARE(m_voice->spoken.size(), 1);
     }

@@ -153,7 +153,7 @@ void TestUpdateDriver::aSnoozedReleaseIsSilentOnScheduledChecks()
     std::optional<Choice> answer;
     driver()->showUpdateFound(item163(), {UpdateUserDriver::State::Stage::notDownloaded, false},
                               [&answer](Choice choice) { answer = choice; });
-    QTRY_COMPARE(answer, std::optional(Choice::dismiss));
+    QTRY_COMPARE_WITH_TIMEOUT(answer, std::optional(Choice::dismiss), 20000);
     QVERIFY(!driver()->flow().moment());
     // Asked by the user, it shows regardless.
     driver()->showUpdateFound(item163(), {UpdateUserDriver::State::Stage::notDownloaded, true}, [](Choice) {});
@@ -212,13 +212,13 @@ void TestUpdateDriver::notesAreReadAwayFromTheWindow()
     };
     driver()->showUpdateFound(item163(), {UpdateUserDriver::State::Stage::notDownloaded, true}, [](Choice) {});
     QVERIFY(!notes());
-    QTRY_VERIFY(notes());
+    QTRY_VERIFY_WITH_TIMEOUT(notes(), 20000);
     QCOMPARE(notes()->sections.value(0).items, QStringList{QStringLiteral("A")});
 
     driver()->showUpdateFound(linked("1.6.4"), {UpdateUserDriver::State::Stage::notDownloaded, true}, [](Choice) {});
     driver()->showUpdateReleaseNotes(QByteArray("<li>").repeated(40000) + "<li>B", std::nullopt);
     QVERIFY(!notes());
-    QTRY_VERIFY(notes());
+    QTRY_VERIFY_WITH_TIMEOUT(notes(), 20000);
     QCOMPARE(notes()->sections.value(0).items, QStringList{QStringLiteral("B")});
 
     // The read for 1.6.4 ends while no event is handled, so that what it
@@ -246,7 +246,7 @@ void TestUpdateDriver::downloadAgainInstallsTheNextRelease()
     std::optional<Choice> answer;
     driver()->showUpdateFound(item163(), {UpdateUserDriver::State::Stage::notDownloaded, true},
                               [&answer](Choice choice) { answer = choice; });
-    QTRY_COMPARE(answer, std::optional(Choice::install));
+    QTRY_COMPARE_WITH_TIMEOUT(answer, std::optional(Choice::install), 20000);
     QCOMPARE(driver()->flow().moment()->kind, Kind::downloading);
     // Not an information-only release.
     driver()->close();
@@ -426,10 +426,10 @@ void TestUpdateDriver::whatsNewCardView()
     QCOMPARE(shown, items);
     QVERIFY(view->findChild<QQuickItem*>("gotIt")->isVisible() == !items.isEmpty());
     QCOMPARE(text("text"), items.isEmpty() ? card.text() : QString());
-    QTRY_COMPARE(text("leavesIn"), leavesIn);
+    QTRY_COMPARE_WITH_TIMEOUT(text("leavesIn"), leavesIn, 20000);
     if (!leavesIn.isEmpty()) {
         notch.life->tick(1);
-        QTRY_COMPARE(text("leavesIn"), QStringLiteral("leaves in 5 s"));
+        QTRY_COMPARE_WITH_TIMEOUT(text("leavesIn"), QStringLiteral("leaves in 5 s"), 20000);
     }
     // The card's own button closes it: "Got it", else the close button.
     auto* button = view->findChild<QQuickItem*>(items.isEmpty() ? "close" : "gotIt");

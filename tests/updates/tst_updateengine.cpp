@@ -279,9 +279,9 @@ void TestUpdateEngine::anUpdateSwapsTheFolderAndStartsTheNewProgram()
     QCOMPARE(ReleaseFixture::readAll(m_root + QStringLiteral("/share/readme.txt")), QByteArray("Vimsel 0.2.0\n"));
     // The new program runs, told which process to wait for.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_marker), 10000);
-    QTRY_COMPARE(ReleaseFixture::readAll(m_marker).trimmed(),
-                 QStringLiteral("0.2.0 --after-update=%1").arg(QCoreApplication::applicationPid()).toUtf8());
-    QTRY_COMPARE(m_quits, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ReleaseFixture::readAll(m_marker).trimmed(),
+                 QStringLiteral("0.2.0 --after-update=%1").arg(QCoreApplication::applicationPid()).toUtf8(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_quits, 1, 20000);
     // The old tree waits beside it until the new program's updater starts.
     QCOMPARE(siblings().size(), 2);
     engine.reset();

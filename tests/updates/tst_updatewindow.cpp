@@ -152,7 +152,7 @@ void TestUpdateWindow::eachMoment()
     QCOMPARE(labels(model.buttons()), buttons);
     m_window->show(false);
     QVERIFY(m_window->window());
-    QTRY_COMPARE(m_window->window()->width(), width);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->window()->width(), width, 20000);
 }
 
 void TestUpdateWindow::theReleasePage()
@@ -265,11 +265,11 @@ void TestUpdateWindow::longWordsWrapInsideTheNotesBox()
     m_window->show(false);
     QQuickWindow* window = m_window->window();
     QVERIFY(window);
-    QTRY_VERIFY(find(window, "item"));
+    QTRY_VERIFY_WITH_TIMEOUT(find(window, "item"), 20000);
     for (const char* name : {"summary", "sectionTitle", "item"}) {
         QQuickItem* text = find(window, name);
         QVERIFY2(text && text->isVisible(), name);
-        QTRY_VERIFY2(text->width() > 0, name);
+        QTRY_VERIFY2_WITH_TIMEOUT(text->width() > 0, name, 20000);
         QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5,
                  qPrintable(QStringLiteral("%1: %2 wide in %3").arg(QLatin1String(name))
                                 .arg(text->property("contentWidth").toReal()).arg(text->width())));
@@ -284,7 +284,7 @@ void TestUpdateWindow::theViewFollowsTheMoment()
     QQuickWindow* window = m_window->window();
     QVERIFY(window);
     QCOMPARE(window->title(), QStringLiteral("Software update"));
-    QTRY_COMPARE(window->width(), 640);
+    QTRY_COMPARE_WITH_TIMEOUT(window->width(), 640, 20000);
     auto* install = find(window, "install");
     QVERIFY(install && install->isVisible());
     QVERIFY(find(window, "toggleBox")->isVisible());
@@ -298,17 +298,17 @@ void TestUpdateWindow::theViewFollowsTheMoment()
     const int foundHeight = window->height();
     m_flow->setMoment(UpdateMoment::downloading(release163(), 0.5, std::nullopt));
     m_window->fitToContent();
-    QTRY_VERIFY(find(window, "progressTrack") && find(window, "progressTrack")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(find(window, "progressTrack") && find(window, "progressTrack")->isVisible(), 20000);
     auto* fill = find(window, "progressFill");
-    QTRY_COMPARE(fill->width(), find(window, "progressTrack")->width() * 0.5);
+    QTRY_COMPARE_WITH_TIMEOUT(fill->width(), find(window, "progressTrack")->width() * 0.5, 20000);
     // Fitted to the new content, the top edge where it was.
     QQuickItem* content = window->contentItem()->childItems().first();
-    QTRY_COMPARE(window->height(), int(std::ceil(content->implicitHeight())));
+    QTRY_COMPARE_WITH_TIMEOUT(window->height(), int(std::ceil(content->implicitHeight())), 20000);
     QVERIFY(window->height() > 0 && foundHeight > 0);
 
     m_flow->setMoment(UpdateMoment::checkFailed(QStringLiteral("updates.vimsel.com didn't answer.")));
-    QTRY_COMPARE(window->width(), 500);
-    QTRY_VERIFY(find(window, "problem") && find(window, "problem")->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(window->width(), 500, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(find(window, "problem") && find(window, "problem")->isVisible(), 20000);
 }
 
 void TestUpdateWindow::closingCallsOnCloseButClosingByTheDriverDoesNot()

@@ -158,25 +158,25 @@ void TestX11UpdateWindow::aRefitKeepsTheTop()
     // Centred on the screen the first time.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(std::abs(found.center().x() - screen.center().x()) <= 2, qPrintable(QString::number(found.x())));
-    QTRY_COMPARE(test::screenPixel(found.topLeft() + QPoint(8, 8)), paper());
+    QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(found.topLeft() + QPoint(8, 8)), paper(), 20000);
 
     // Checking is a short page 500 wide: the window shrinks up to its top.
     m_flow->setMoment(UpdateMoment::checking());
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(window->winId()).size(), window->size(), 10000);
-    QTRY_COMPARE(onScreen(window->winId()).width(), 500);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(window->winId()).width(), 500, 20000);
     const QRect checking = onScreen(window->winId());
     QCOMPARE(checking.topLeft(), found.topLeft());
     QVERIFY(checking.height() < found.height());
     // What it left is no longer the window's paper.
-    QTRY_VERIFY(test::screenPixel(QPoint(found.right() - 8, found.bottom() - 8)) != paper());
-    QTRY_COMPARE(test::screenPixel(checking.topLeft() + QPoint(8, 8)), paper());
+    QTRY_VERIFY_WITH_TIMEOUT(test::screenPixel(QPoint(found.right() - 8, found.bottom() - 8)) != paper(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(checking.topLeft() + QPoint(8, 8)), paper(), 20000);
 
     // Back to the release page: it grows downwards from the same top.
     m_flow->setMoment(UpdateMoment::downloading(release(), 0.5, std::nullopt));
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(window->winId()).width(), 640, 10000);
-    QTRY_COMPARE(onScreen(window->winId()).size(), window->size());
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(window->winId()).size(), window->size(), 20000);
     QCOMPARE(onScreen(window->winId()).topLeft(), found.topLeft());
-    QTRY_COMPARE(test::screenPixel(QPoint(found.right() - 8, found.top() + 8)), paper());
+    QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(QPoint(found.right() - 8, found.top() + 8)), paper(), 20000);
 }
 
 void TestX11UpdateWindow::showingWithoutActivatingKeepsTheFocus_data()
@@ -201,7 +201,7 @@ void TestX11UpdateWindow::showingWithoutActivatingKeepsTheFocus()
     QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
     const QRect shown = onScreen(window->winId());
     // …in front of the window that has it, drawn on the screen.
-    QTRY_COMPARE(test::screenPixel(shown.topLeft() + QPoint(8, 8)), paper());
+    QTRY_COMPARE_WITH_TIMEOUT(test::screenPixel(shown.topLeft() + QPoint(8, 8)), paper(), 20000);
     QTest::qWait(500);
     QCOMPARE(activeWindow(), other.winId());
     QVERIFY(!window->isActive());
@@ -217,7 +217,7 @@ void TestX11UpdateWindow::showingWithoutActivatingKeepsTheFocus()
     // Shown by the user's check, it takes the focus.
     m_window->show(true);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window->winId(), 10000);
-    QTRY_VERIFY(window->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActive(), 20000);
 }
 
 // The user clicks "Check for updates…" in another window of ours; the

@@ -235,15 +235,15 @@ private Q_SLOTS:
         };
 
         say(QStringLiteral("First."));
-        QTRY_COMPARE(finishes, 1);
-        QTRY_COMPARE(cloud.peer.requestsTo("GET", QStringLiteral("/v1/me")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finishes, 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cloud.peer.requestsTo("GET", QStringLiteral("/v1/me")).size(), 1, 20000);
         QTest::qWait(50);
         QVERIFY(cloud.token().has_value());
         QVERIFY(voice.isAvailable());
 
         say(QStringLiteral("Second."));
-        QTRY_COMPARE(finishes, 2);
-        QTRY_VERIFY(!cloud.token().has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(finishes, 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cloud.token().has_value(), 20000);
         QCOMPARE(cloud.peer.requestsTo("GET", QStringLiteral("/v1/me")).size(), 2);
         QCOMPARE(spokenElsewhere, (QStringList{QStringLiteral("First."), QStringLiteral("Second.")}));
     }

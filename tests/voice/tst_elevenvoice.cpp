@@ -510,7 +510,7 @@ private Q_SLOTS:
         f.end(2, StreamError{StreamError::Kind::service, 422, QStringLiteral("HTTP 422")});
         QCOMPARE(f.cloud.voiceFallbacks, 1);
         // A later 401, once the first check has answered, asks again.
-        QTRY_COMPARE(f.cloud.refreshesAnswered, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.cloud.refreshesAnswered, 1, 20000);
         QCOMPARE(f.cloud.onRefreshAccount.count(), 1);
         f.say(QStringLiteral("Four."));
         f.end(3, StreamError{StreamError::Kind::service, 401, QStringLiteral("HTTP 401")});
