@@ -31,16 +31,27 @@ void AudioWatchList::deliver(Watched what)
             const std::shared_ptr<State> state = weak.lock();
             if (!state)
                 return;
-            std::vector<std::function<void()>> handlers;
+            std::vector<int> ids;
             {
                 std::lock_guard guard(state->lock);
                 for (const auto& [id, watch] : state->watches) {
                     if (watch.first == what)
-                        handlers.push_back(watch.second);
+                        ids.push_back(id);
                 }
             }
-            for (auto& handler : handlers)
+            // A handler may remove a later watch, and end its owner: each
+            // is looked up again just before it runs.
+            for (const int id : ids) {
+                std::function<void()> handler;
+                {
+                    std::lock_guard guard(state->lock);
+                    const auto watch = state->watches.find(id);
+                    if (watch == state->watches.end())
+                        continue;
+                    handler = watch->second.second;
+                }
                 handler();
+            }
         },
         Qt::QueuedConnection);
 }

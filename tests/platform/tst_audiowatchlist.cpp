@@ -13,6 +13,7 @@ class TestAudioWatchList : public QObject {
 private Q_SLOTS:
     void deliversOnlyToWatchesStillRegistered();
     void deliveryQueuedBeforeTheListIsGoneDoesNothing();
+    void aWatchRemovedByAnEarlierHandlerIsNotCalled();
 };
 
 void TestAudioWatchList::deliversOnlyToWatchesStillRegistered()
@@ -39,6 +40,22 @@ void TestAudioWatchList::deliveryQueuedBeforeTheListIsGoneDoesNothing()
     }
     QCoreApplication::processEvents();
     QVERIFY(!called);
+}
+
+void TestAudioWatchList::aWatchRemovedByAnEarlierHandlerIsNotCalled()
+{
+    // As a page's watch, whose handler closes another page with its own.
+    AudioWatchList list;
+    auto later = std::make_unique<int>(0);
+    int laterId = 0;
+    list.add(AudioWatchList::Watched::DefaultOutput, [&] {
+        list.remove(laterId);
+        later.reset();
+    });
+    laterId = list.add(AudioWatchList::Watched::DefaultOutput, [&] { QVERIFY(later); ++*later; });
+    list.deliver(AudioWatchList::Watched::DefaultOutput);
+    QCoreApplication::processEvents();
+    QVERIFY(!later);
 }
 
 QTEST_GUILESS_MAIN(TestAudioWatchList)
