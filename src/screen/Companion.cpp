@@ -82,15 +82,13 @@ void Companion::setEnabled(bool on)
         if (m_deps.pointerWatch) {
             m_pointerConnection = connect(m_deps.pointerWatch, &platform::PointerWatch::moved, this,
                                           &Companion::pointerMoved);
-            // A warped pointer makes no device motion; the body follows it too.
-            m_deps.pointerWatch->setFollowingWarps(true);
         }
+        followWarps();
         ensureTicking();
         return;
     }
     disconnect(m_pointerConnection);
-    if (m_deps.pointerWatch)
-        m_deps.pointerWatch->setFollowingWarps(false);
+    followWarps();
     m_lastSample.reset();
     if (m_deps.stage && !m_animationID.isNull())
         m_deps.stage->removeAnimation(m_animationID);
@@ -100,6 +98,13 @@ void Companion::setEnabled(bool on)
     for (GhostItem* ghost : m_ghosts)
         ghost->setParentItem(nullptr);
     m_holder->setVisible(false);
+}
+
+void Companion::followWarps()
+{
+    // A warped pointer makes no device motion; the body follows it too.
+    if (m_deps.pointerWatch)
+        m_deps.pointerWatch->setFollowingWarps(followsPointer());
 }
 
 void Companion::pointerMoved(QPoint position)
@@ -120,6 +125,7 @@ void Companion::setMode(Mode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
+    followWarps();
     switch (mode) {
     case Mode::listening: setBadgeSymbol(QStringLiteral("waveform")); break;
     case Mode::thinking: setBadgeSymbol(QStringLiteral("ellipsis")); break;
@@ -480,6 +486,7 @@ void Companion::handleShake(double deltaX)
         log(QStringLiteral("companion parked by a shake"));
         m_parked = true;
     }
+    followWarps();
     if (m_deps.cues)
         m_deps.cues->play(SoundCues::Cue::boing, 1.0);
     showBubble(m_parked ? QStringLiteral("I'll wait up here. Shake again to bring me back.")

@@ -83,6 +83,8 @@ public:
     double bodyScale() const { return m_scale; }
     const QList<QPointF>& trail() const { return m_trail; }
     QPointF homePoint() const;
+    // Shown and at the pointer's side, not resting in the corner spot.
+    bool followsPointer() const { return m_enabled && !(m_parked && m_mode == Mode::idle); }
     const OrbSkin& skin() const { return m_skin; }
     const std::optional<QString>& badgeSymbol() const { return m_badgeSymbol; }
     OrbItem* orb() const { return m_orb; }
@@ -100,6 +102,8 @@ public:
     bool tick(double dt);
 
 private:
+    // The pointer watch looks for warps only while the body follows the pointer.
+    void followWarps();
     enum class Next { reveal, hold, follow };
 
     void flightTo(QPointF target, Next then, std::optional<Drawing> drawing = std::nullopt);

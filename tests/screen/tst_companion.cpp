@@ -26,7 +26,9 @@ public:
 class MovedPointer final : public platform::PointerWatch {
 public:
     bool start() override { return true; }
+    void setFollowingWarps(bool on) override { followingWarps = on; }
     void move(QPoint to) { Q_EMIT moved(to); }
+    bool followingWarps = false;
 };
 
 // A cursor on one 1512 x 982 display, with the pointer, clock and look the
@@ -340,6 +342,28 @@ private Q_SLOTS:
         off.cursor->setEnabled(true);
         off.shake(9, 0.05);
         QVERIFY(!off.cursor->parked());
+    }
+
+    // Looking for warps wakes the watch's thread: only while the body is at the pointer's side.
+    void warpsAreFollowedOnlyBesideThePointer()
+    {
+        Rig rig;
+        QVERIFY(!rig.watch.followingWarps);
+        rig.cursor->setEnabled(true);
+        QVERIFY(rig.watch.followingWarps);
+        rig.shake(7, 0.05);
+        QVERIFY(rig.cursor->parked());
+        QVERIFY(!rig.watch.followingWarps);
+        rig.cursor->setMode(CompanionCursor::Mode::speaking);
+        QVERIFY(rig.watch.followingWarps);
+        rig.cursor->setMode(CompanionCursor::Mode::idle);
+        QVERIFY(!rig.watch.followingWarps);
+        rig.clock.advance(2);
+        rig.shake(7, 0.05);
+        QVERIFY(!rig.cursor->parked());
+        QVERIFY(rig.watch.followingWarps);
+        rig.cursor->setEnabled(false);
+        QVERIFY(!rig.watch.followingWarps);
     }
 
     void bubbleTimes_data()
