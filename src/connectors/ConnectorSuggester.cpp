@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace vimsel {
 
 namespace {
@@ -38,34 +40,56 @@ void ConnectorSuggester::start()
     if (m_started)
         return;
     m_started = true;
-    arm();
+    if (m_services.frontApps)
+        m_services.frontApps->watchChanges([self = QPointer<ConnectorSuggester>(this)] {
+            if (self)
+                self->frontChanged();
+        });
+    look(false);
 }
 
 void ConnectorSuggester::arm()
 {
     m_timer = m_services.clock->after(tickSeconds, [self = QPointer<ConnectorSuggester>(this)] {
-        if (!self)
-            return;
-        self->arm();
-        self->tick();
+        if (self)
+            self->tick();
     });
+}
+
+void ConnectorSuggester::frontChanged()
+{
+    if (m_scanning)
+        m_lookAgain = true;
+    else
+        look(false);
 }
 
 void ConnectorSuggester::tick()
 {
+    look(true);
+}
+
+void ConnectorSuggester::look(bool counts)
+{
     if (m_scanning)
-        return;
-    if (m_services.onCall && m_services.onCall())
         return;
     const std::optional<platform::FrontApps::App> front =
         m_services.frontApps ? m_services.frontApps->frontmost() : std::nullopt;
-    if (!front)
+    if (!front) {
+        m_timer.reset();
         return;
+    }
+    if (m_services.onCall && m_services.onCall()) {
+        // Nothing counts during a call; the checks go on until it ends.
+        if (counts)
+            arm();
+        return;
+    }
     m_scanning = true;
-    scan(front->appID, front->pid, front->window);
+    scan(front->appID, front->pid, front->window, counts);
 }
 
-QCoro::Task<> ConnectorSuggester::scan(QString appID, qint64 pid, quint64 window)
+QCoro::Task<> ConnectorSuggester::scan(QString appID, qint64 pid, quint64 window, bool counts)
 {
     const QPointer<ConnectorSuggester> self(this);
     platform::AccessibilityTree* accessibility = m_services.accessibility;
@@ -76,7 +100,26 @@ QCoro::Task<> ConnectorSuggester::scan(QString appID, qint64 pid, quint64 window
     if (!self)
         co_return;
     m_scanning = false;
-    consider(appID, title);
+    if (counts)
+        consider(appID, title);
+    if (!mayOffer(appID, title))
+        m_timer.reset();
+    else if (counts || !m_timer)
+        arm();
+    if (std::exchange(m_lookAgain, false))
+        look(false);
+}
+
+bool ConnectorSuggester::mayOffer(const QString& appID, const QString& title) const
+{
+    const ConnectorCatalog::App* app = match(appID, title);
+    if (!app)
+        return false;
+    const QList<Connector> connectors = m_services.connectors ? m_services.connectors() : QList<Connector>();
+    if (ConnectorCatalog::connectedCount(*app, connectors) != 0)
+        return false;
+    const auto last = m_offered.constFind(app->name);
+    return last == m_offered.cend() || m_services.clock->now() - *last > offerSeconds;
 }
 
 QCoro::Task<> ConnectorSuggester::loadCatalog(QPointer<ConnectedApps> apps)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace vimsel::platform {
@@ -35,6 +36,10 @@ public:
         (void)window;
         return std::nullopt;
     }
+    // Calls `changed` on the main thread whenever another window comes to
+    // the front or the front window's title changes; a later call replaces
+    // the earlier one. Never called where the session does not tell.
+    virtual void watchChanges(std::function<void()> changed) { (void)changed; }
     // The desktop (workspace) shown now, when the session tells.
     virtual std::optional<int> currentDesktop() { return std::nullopt; }
 };

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void anOfferTheCardDeclinesShowsNothing();
     void ticksReadTheFrontWindowOffTheMainThread();
     void noCountingDuringACall();
+    void checksRunOnlyWhileAServiceIsInFront();
 
 private:
     ConnectorSuggester& suggester();
@@ -199,6 +200,9 @@ void TestConnectorSuggester::ticksReadTheFrontWindowOffTheMainThread()
     m_windows.windows = {window};
     suggester().start();
     suggester().start();
+    // The first look counts nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);
+    QCOMPARE(suggester().seen(QStringLiteral("Google Sheets")), 0);
     m_clock.advance(15);
     QVERIFY(suggester().scanning());
     // A tick while the read runs is skipped.
@@ -233,6 +237,50 @@ void TestConnectorSuggester::noCountingDuringACall()
     suggester().tick();
     QVERIFY(!suggester().scanning());
     QCOMPARE(suggester().seen(QStringLiteral("Google Sheets")), 0);
+}
+
+void TestConnectorSuggester::checksRunOnlyWhileAServiceIsInFront()
+{
+    platform::WindowList::Window sheets;
+    sheets.id = 42;
+    sheets.title = QStringLiteral("Budget - Google Sheets");
+    platform::WindowList::Window terminal;
+    terminal.id = 43;
+    terminal.title = QStringLiteral("~/src");
+    m_windows.windows = {sheets, terminal};
+    const platform::FrontApps::App browser{42, 7, QStringLiteral("firefox-esr"), QStringLiteral("Firefox")};
+    const platform::FrontApps::App shell{43, 8, QStringLiteral("xterm"), QStringLiteral("XTerm")};
+    m_front.front = shell;
+    suggester().start();
+    QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);
+    QVERIFY(!suggester().counting());
+    m_clock.advance(60);
+    QVERIFY(!suggester().scanning());
+
+    // The service comes to the front: checks count it every 15 s, eight of them make the offer.
+    m_front.bringToFront(browser);
+    QTRY_VERIFY_WITH_TIMEOUT(suggester().counting(), 20000);
+    QCOMPARE(suggester().seen(QStringLiteral("Google Sheets")), 0);
+    for (int i = 1; i <= 3; ++i) {
+        m_clock.advance(15);
+        QTRY_COMPARE_WITH_TIMEOUT(suggester().seen(QStringLiteral("Google Sheets")), i, 20000);
+    }
+    // Away from it, the checks stop; back again, they go on counting.
+    m_front.bringToFront(shell);
+    QTRY_VERIFY_WITH_TIMEOUT(!suggester().counting(), 20000);
+    m_clock.advance(60);
+    QVERIFY(!suggester().scanning());
+    m_front.bringToFront(std::nullopt);
+    QVERIFY(!suggester().counting());
+    m_front.bringToFront(browser);
+    QTRY_VERIFY_WITH_TIMEOUT(suggester().counting(), 20000);
+    for (int i = 4; i <= 8; ++i) {
+        m_clock.advance(15);
+        QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);
+    }
+    QCOMPARE(m_bubbles.size(), 1);
+    // Offered: no more checks for a day.
+    QVERIFY(!suggester().counting());
 }
 
 QTEST_GUILESS_MAIN(TestConnectorSuggester)

@@ -82,6 +82,12 @@ public:
         XSync(m_display, False);
     }
 
+    void setTitle(Window window, const char* title)
+    {
+        XStoreName(m_display, window, title);
+        XSync(m_display, False);
+    }
+
     void destroy(Window window)
     {
         XDestroyWindow(m_display, window);
@@ -123,6 +129,7 @@ private Q_SLOTS:
     void activateWaitsForTheWindowManager_data();
     void activateWaitsForTheWindowManager();
     void framesAndDesktops();
+    void changesOfTheFrontAreTold();
     void noServer();
 
 private:
@@ -230,6 +237,30 @@ void TestX11FrontApps::framesAndDesktops()
     QCOMPARE(apps.frame(window), std::optional<QRect>(QRect(44, 33, 300, 200)));
     m_wm->destroy(window);
     QCOMPARE(apps.frame(window), std::nullopt);
+}
+
+void TestX11FrontApps::changesOfTheFrontAreTold()
+{
+    const Window first = m_wm->makeWindow(11, "first", "First", true);
+    const Window second = m_wm->makeWindow(12, "second", "Second", true);
+    m_wm->setActive(first);
+    X11FrontApps apps(m_server->display());
+    int told = 0;
+    apps.watchChanges([&told] { ++told; });
+
+    m_wm->setActive(second);
+    QTRY_VERIFY_WITH_TIMEOUT(told > 0, 20000);
+    QCOMPARE(apps.frontmost()->appID, QStringLiteral("Second"));
+    // The front window's title is followed, and the next front window's.
+    told = 0;
+    m_wm->setTitle(first, "behind");
+    m_wm->setTitle(second, "Budget - Sheets");
+    QTRY_VERIFY_WITH_TIMEOUT(told > 0, 20000);
+    m_wm->setActive(first);
+    QTRY_COMPARE_WITH_TIMEOUT(apps.frontmost()->appID, QStringLiteral("First"), 20000);
+    told = 0;
+    m_wm->setTitle(first, "Roadmap");
+    QTRY_VERIFY_WITH_TIMEOUT(told > 0, 20000);
 }
 
 void TestX11FrontApps::noServer()

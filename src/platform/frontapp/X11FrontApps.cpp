@@ -1,6 +1,7 @@
 #include "platform/frontapp/X11FrontApps.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 
 #include <qcoro/qcorotimer.h>
 
@@ -42,14 +43,67 @@ int ignoreErrors(Display*, XErrorEvent*)
 } // namespace
 
 X11FrontApps::X11FrontApps(const QString& display)
-    : m_display(XOpenDisplay(display.isEmpty() ? nullptr : display.toLocal8Bit().constData()))
+    : m_displayName(display)
+    , m_display(XOpenDisplay(display.isEmpty() ? nullptr : display.toLocal8Bit().constData()))
 {
 }
 
 X11FrontApps::~X11FrontApps()
 {
+    m_notices.reset();
+    if (m_watch)
+        XCloseDisplay(m_watch);
     if (m_display)
         XCloseDisplay(m_display);
+}
+
+void X11FrontApps::watchChanges(std::function<void()> changed)
+{
+    m_changed = std::move(changed);
+    if (m_watch || !m_display)
+        return;
+    m_watch = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.toLocal8Bit().constData());
+    if (!m_watch)
+        return;
+    XSelectInput(m_watch, DefaultRootWindow(m_watch), PropertyChangeMask);
+    m_notices = std::make_unique<QSocketNotifier>(ConnectionNumber(m_watch), QSocketNotifier::Read);
+    QObject::connect(m_notices.get(), &QSocketNotifier::activated, m_notices.get(), [this] { readChanges(); });
+    readChanges();
+}
+
+void X11FrontApps::readChanges()
+{
+    const Atom active = XInternAtom(m_watch, "_NET_ACTIVE_WINDOW", False);
+    const Atom netName = XInternAtom(m_watch, "_NET_WM_NAME", False);
+    const Window root = DefaultRootWindow(m_watch);
+    bool changed = false;
+    while (XPending(m_watch)) {
+        XEvent event;
+        XNextEvent(m_watch, &event);
+        if (event.type != PropertyNotify)
+            continue;
+        const XPropertyEvent& property = event.xproperty;
+        if (property.window == root ? property.atom == active
+                                    : property.atom == netName || property.atom == XA_WM_NAME)
+            changed = true;
+    }
+    // The title notices come from the front window alone.
+    const Window front = cardinal(m_watch, root, "_NET_ACTIVE_WINDOW", XA_WINDOW).value_or(0);
+    if (front != m_watchedWindow) {
+        const auto previous = XSetErrorHandler(ignoreErrors);
+        if (m_watchedWindow)
+            XSelectInput(m_watch, m_watchedWindow, NoEventMask);
+        if (front)
+            XSelectInput(m_watch, front, PropertyChangeMask);
+        XSync(m_watch, False);
+        XSetErrorHandler(previous);
+        m_watchedWindow = front;
+    }
+    // Events the requests above read in are taken on the next pass.
+    if (XPending(m_watch))
+        QMetaObject::invokeMethod(m_notices.get(), [this] { readChanges(); }, Qt::QueuedConnection);
+    if (changed && m_changed)
+        m_changed();
 }
 
 unsigned long X11FrontApps::activeWindow()

@@ -2,6 +2,10 @@
 
 #include "platform/FrontApps.h"
 
+#include <memory>
+
+class QSocketNotifier;
+
 typedef struct _XDisplay Display;
 
 namespace vimsel::platform {
@@ -23,12 +27,21 @@ public:
     QCoro::Task<bool> activate(App app, double seconds) override;
     std::optional<QRect> frame(quint64 window) override;
     std::optional<int> currentDesktop() override;
+    void watchChanges(std::function<void()> changed) override;
 
 private:
     unsigned long activeWindow();
     bool isViewable(unsigned long window);
+    // Reads the watch connection's notices; follows the front window's title.
+    void readChanges();
 
+    QString m_displayName;
     Display* m_display = nullptr;
+    // A connection of its own, so requests on the other never take its notices.
+    Display* m_watch = nullptr;
+    unsigned long m_watchedWindow = 0;
+    std::unique_ptr<QSocketNotifier> m_notices;
+    std::function<void()> m_changed;
 };
 
 } // namespace vimsel::platform
