@@ -21,17 +21,20 @@
 // bare window's, no sound-server or session-bus connection and no
 // network-watch wake-up.
 //
-// Wake-ups with its windows closed, as last measured (10 s each, no
-// compositor and xcompmgr alike): 3.9 a second against the hidden window's
-// none (before the call detector and the sound server were woken by
-// notices: 5.6). No pool scan of /proc is left (it was 1.2-1.7 a second).
+// Wake-ups with its windows closed, as last measured (20 s each, no
+// compositor and xcompmgr alike): 3.4 a second against the hidden window's
+// none (3.9 while the connector suggestions looked at the front app every
+// 15 s; 5.6 before the call detector and the sound server were woken by
+// notices). No pool scan of /proc is left (it was 1.2-1.7 a second).
 // By thread: the pointer watch's look for warps, about 2.5 a second while
-// the companion cursor shows (every 800 ms once the pointer rests: warps
-// make no device motion); the main thread 0.6 a second, the connector
-// suggestions' look at the front app every 15 s and the meeting
-// countdown's calendar read every 20 s, with the pool's reads they hand
-// off, about 1 a second. The store's save thread wakes the same 10 times
-// in a 10 s and in a 60 s run: not periodic.
+// the companion cursor follows the pointer (every 800 ms once the pointer
+// rests: warps make no device motion and reach no root-window selection;
+// none while the cursor rests parked in its corner); the main thread, the
+// meeting countdown's calendar read every 20 s (the calendar tells no
+// change) with the pool's reads it hands off. The connector suggestions
+// look when the front window or its title changes and count every 15 s
+// only while a service they would offer is in front. The store's save
+// thread wakes the same 10 times in a 10 s and in a 60 s run: not periodic.
 //
 // A third case opens Settings from the home window (Ctrl+,), asks its
 // search for the Permissions page and closes the home window: no
