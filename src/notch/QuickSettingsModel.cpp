@@ -3,12 +3,14 @@
 #include "cloud/CloudService.h"
 #include "kit/Graphemes.h"
 #include "notch/HomePanelController.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
 namespace vimsel {
 
 namespace {
+const char* const owner = "notch: quick settings";
 const QString captionsKey = QStringLiteral("captionsAtBottom");
 }
 
@@ -77,7 +79,7 @@ QString QuickSettingsModel::soundLevel() const
 
 void QuickSettingsModel::setSpeakAnswers(bool on)
 {
-    if (Store* store = m_panel.sources().store) {
+    if (Store* store = m_panel.sources().store; hookFilled(store, owner, "store")) {
         Settings settings = store->settings();
         settings.speakAnswers = on;
         store->setSettings(settings);
@@ -86,14 +88,14 @@ void QuickSettingsModel::setSpeakAnswers(bool on)
 
 void QuickSettingsModel::setCaptions(bool on)
 {
-    if (Preferences* preferences = m_panel.sources().preferences)
+    if (Preferences* preferences = m_panel.sources().preferences; hookFilled(preferences, owner, "preferences"))
         preferences->setBool(captionsKey, on);
     Q_EMIT changed();
 }
 
 void QuickSettingsModel::setQuietOnCalls(bool on)
 {
-    if (Store* store = m_panel.sources().store) {
+    if (Store* store = m_panel.sources().store; hookFilled(store, owner, "store")) {
         Settings settings = store->settings();
         settings.quietOnCalls = on;
         store->setSettings(settings);
@@ -103,7 +105,7 @@ void QuickSettingsModel::setQuietOnCalls(bool on)
 void QuickSettingsModel::setSoundLevel(const QString& level)
 {
     Store* store = m_panel.sources().store;
-    if (!store)
+    if (!hookFilled(store, owner, "store"))
         return;
     Settings settings = store->settings();
     settings.soundLevel = level == QLatin1String("all")   ? SoundLevel::all

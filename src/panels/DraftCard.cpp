@@ -71,7 +71,7 @@ void DraftCard::insert()
 {
     const QString text = m_text;
     close();
-    if (m_onInsert)
+    if (hookFilled(bool(m_onInsert), "panels: the draft card", "insert"))
         m_onInsert(text);
 }
 

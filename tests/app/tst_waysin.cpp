@@ -208,6 +208,8 @@ private Q_SLOTS:
     void aJobPageBlockReachesItsEffect();
     void theTrayMenuTakesMeetingNotes();
     void theTrayMenuPastesTheLastResult();
+    void aQuickSettingsSwitchStoresItsSetting_data();
+    void aQuickSettingsSwitchStoresItsSetting();
 
 private:
     void compose();
@@ -907,6 +909,34 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
 
     pickFromTheTrayMenu(QStringLiteral("Paste last result"));
     QVERIFY(fieldHolds(said + said));
+}
+
+void TestWaysIn::aQuickSettingsSwitchStoresItsSetting_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Speak answers") << QStringLiteral("speak");
+    QTest::newRow("Captions") << QStringLiteral("captions");
+    QTest::newRow("Quiet on calls") << QStringLiteral("quiet");
+}
+
+// The home panel under the notch, where the pointer rests: its gear opens
+// Quick settings, and a click on a switch stores the setting it names.
+void TestWaysIn::aQuickSettingsSwitchStoresItsSetting()
+{
+    QFETCH(QString, key);
+    const auto stored = [&key] {
+        const Settings settings = Store::shared().settings();
+        return key == u"speak" ? settings.speakAnswers
+            : key == u"quiet"  ? settings.quietOnCalls
+                               : Preferences::shared().boolValue(QStringLiteral("captionsAtBottom"));
+    };
+    const bool before = stored();
+    launch();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pointerAt(QPoint(screen.center().x(), screen.top() + 2));
+    clickShown(QStringLiteral("quickSettingsButton"));
+    clickShown(QStringLiteral("toggle-") + key);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), !before, 20000);
 }
 
 int main(int argc, char** argv)

@@ -73,6 +73,7 @@ ColumnLayout {
                 onClicked: content.view.close()
             }
             IconPill {
+                objectName: "quickSettingsButton"
                 visible: !content.state.settingsPage
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "gearshape"
