@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ModifierBits.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,14 +13,7 @@ class KeyboardLayout;
 }
 
 // Device-independent modifier flag bits held with a trigger.
-namespace modifierFlag {
-constexpr quint64 control = 0x40000;
-constexpr quint64 option = 0x80000;
-constexpr quint64 shift = 0x20000;
-constexpr quint64 command = 0x100000;
-// The four bits above together.
-constexpr quint64 mask = 0x1E0000;
-} // namespace modifierFlag
+namespace modifierFlag = platform::modifierBit;
 
 // Key codes of the modifier keys.
 namespace modifierKey {

@@ -1,17 +1,10 @@
 #pragma once
 
+#include "platform/ModifierBits.h"
+
 #include <QSet>
-#include <QtGlobal>
 
 namespace vimsel::platform {
-
-// Stored modifier bits, the same on either side of the keyboard.
-namespace modifierBit {
-constexpr quint64 shift = 0x20000;
-constexpr quint64 control = 0x40000;
-constexpr quint64 option = 0x80000;
-constexpr quint64 command = 0x100000;
-} // namespace modifierBit
 
 // The modifiers held at each key event, as one reader's stream of X key
 // events tells them, in the server's order. The server's state asked

@@ -100,19 +100,19 @@ void addCustomBindings(QList<QVariantMap>& out)
     g_free(list);
 }
 
-quint64 modifierBit(const QString& name)
+quint64 bitOfModifier(const QString& name)
 {
     const QString lower = name.toLower();
     if (lower == QLatin1String("primary") || lower == QLatin1String("control") || lower == QLatin1String("ctrl")
         || lower == QLatin1String("ctl"))
-        return shortcutFlag::control;
+        return modifierBit::control;
     if (lower == QLatin1String("shift") || lower == QLatin1String("shft"))
-        return shortcutFlag::shift;
+        return modifierBit::shift;
     if (lower == QLatin1String("alt") || lower == QLatin1String("mod1"))
-        return shortcutFlag::option;
+        return modifierBit::option;
     if (lower == QLatin1String("super") || lower == QLatin1String("mod4") || lower == QLatin1String("meta")
         || lower == QLatin1String("hyper"))
-        return shortcutFlag::command;
+        return modifierBit::command;
     return 0;
 }
 
@@ -126,7 +126,7 @@ std::optional<QVariantMap> GnomeSystemShortcutList::acceleratorEntry(const QStri
         const qsizetype close = rest.indexOf(QLatin1Char('>'));
         if (close < 0)
             return std::nullopt;
-        const quint64 bit = modifierBit(rest.mid(1, close - 1));
+        const quint64 bit = bitOfModifier(rest.mid(1, close - 1));
         if (!bit)
             return std::nullopt;
         modifiers |= bit;

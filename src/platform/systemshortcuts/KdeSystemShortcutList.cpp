@@ -47,16 +47,16 @@ QString keysymName(const QString& qtName)
     return names.value(qtName.toLower(), qtName);
 }
 
-quint64 modifierBit(const QString& name)
+quint64 bitOfModifier(const QString& name)
 {
     if (name == QLatin1String("Ctrl"))
-        return shortcutFlag::control;
+        return modifierBit::control;
     if (name == QLatin1String("Alt"))
-        return shortcutFlag::option;
+        return modifierBit::option;
     if (name == QLatin1String("Shift"))
-        return shortcutFlag::shift;
+        return modifierBit::shift;
     if (name == QLatin1String("Meta"))
-        return shortcutFlag::command;
+        return modifierBit::command;
     return 0;
 }
 
@@ -96,14 +96,14 @@ std::optional<QVariantMap> KdeSystemShortcutList::sequenceEntry(const QString& s
         const qsizetype plus = text.indexOf(QLatin1Char('+'), start);
         if (plus <= start || plus == text.size() - 1)
             break;
-        const quint64 bit = modifierBit(text.mid(start, plus - start));
+        const quint64 bit = bitOfModifier(text.mid(start, plus - start));
         if (!bit)
             break;
         modifiers |= bit;
         start = plus + 1;
     }
     const QString key = text.mid(start);
-    if (key.isEmpty() || modifierBit(key))
+    if (key.isEmpty() || bitOfModifier(key))
         return std::nullopt;
     return shortcutEntry(keysymName(key), modifiers);
 }
