@@ -30,7 +30,7 @@
 // 24 ms.
 // Qt Quick 3D draws on OpenGL only, so run under a real X server:
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_modelitem [runs]
+//   scripts/with-own-display build/bench/bench_modelitem [runs]
 
 #include "ClickProbe.h"
 #include "FirstFrame.h"

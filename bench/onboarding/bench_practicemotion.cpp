@@ -6,7 +6,7 @@
 // heights on the same 67 ms timer in a window of the same size. Run under a
 // real X server:
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_practicemotion [seconds]
+//   scripts/with-own-display build/bench/bench_practicemotion [seconds]
 //
 // Target: at most 1.5 times the bare window's CPU time.
 

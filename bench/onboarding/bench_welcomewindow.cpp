@@ -12,7 +12,7 @@
 // run's samples): the wall time is the drawing of the whole window, which
 // the floor now does too. Run under a real X server:
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_welcomewindow [runs]
+//   scripts/with-own-display build/bench/bench_welcomewindow [runs]
 //
 // Target: at most 1.5 times the bare window's time.
 

@@ -1,6 +1,6 @@
 // A keystroke in the first row of the Dictionary page, to the redrawn
 // frame, with 2,000 words beside the same with one word. The target is at
-// most twice the one-word time. Run under a real X server (xvfb-run).
+// most twice the one-word time. Run under a real X server (scripts/with-own-display).
 
 #include "StoreBenchFolder.h"
 #include "BenchMain.h"

@@ -1,7 +1,7 @@
 // A search keystroke on the History page with 5,000 kept dictations, to the
 // redrawn frame, beside a plain filter drawing the same 500 texts in a bare
 // column. The target is at most twice the plain filter's time. Run under a
-// real X server (xvfb-run).
+// real X server (scripts/with-own-display).
 
 #include "FakeLocaleDateFormat.h"
 #include "BenchMain.h"

@@ -3,7 +3,7 @@
 // ("\u202ex \u202c\u202d\u05d0 \u202c\u202b\u0627 \u202c" over and over)
 // each as long as stays just within the long-text limit, beside the same
 // pages with 30 plain words or dictations just within it. Run under a real
-// X server (xvfb-run).
+// X server (scripts/with-own-display).
 //
 // Targets: each page with the right-to-left rows opens within 1 s, and
 // within 3 times the plain rows' time (the cost counts what their layout

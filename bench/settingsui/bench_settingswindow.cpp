@@ -6,7 +6,7 @@
 // between the Home and Dictionary pages, each with its model as the
 // composition root enters them, beside the bare window's plain page of each
 // made anew. Every window must show and draw. The targets are at most 1.5
-// times the bare window's time. Run under a real X server (xvfb-run).
+// times the bare window's time. Run under a real X server (scripts/with-own-display).
 //
 // Measured (load 12 to 16): first show 72 to 118 ms against 53 to 83 ms
 // (1.19 to 1.59 times from run to run). The first show's spread is the X server mapping the window, alike on both

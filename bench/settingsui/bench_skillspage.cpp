@@ -2,7 +2,7 @@
 // from its making to the first frame that shows them all, beside the same
 // rows (the skill rows and the library group, the library fetched the same
 // way) in a bare window. The target is at most 1.5 times the bare window's
-// time. Run under a real X server (xvfb-run).
+// time. Run under a real X server (scripts/with-own-display).
 
 #include "AccountPeer.h"
 #include "BenchMain.h"

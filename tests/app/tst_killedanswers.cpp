@@ -147,7 +147,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
+            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under scripts/with-own-display)");
         QVERIFY(m_opener.isReady());
         for (const char* name : {"data", "run", "config", "Videos/Vimsel"})
             QVERIFY(QDir().mkpath(path(QString::fromLatin1(name))));

@@ -147,7 +147,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
+            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under scripts/with-own-display)");
         QVERIFY(QDir().mkpath(path(QStringLiteral("run"))));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("run")),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

@@ -107,7 +107,7 @@ private:
 void TestResultPages::initTestCase()
 {
     if (!qEnvironmentVariableIsSet("DISPLAY"))
-        VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
+        VIMSEL_MISSING_PREREQUISITE("needs an X server (run under scripts/with-own-display)");
     m_data = std::make_unique<test::TempDataFolder>();
     m_config = std::make_unique<test::ScopedEnv>("VIMSEL_CONFIG_DIR", m_data->file(QStringLiteral("config")).toUtf8());
     m_keyring = std::make_unique<test::KeyringDaemon>();

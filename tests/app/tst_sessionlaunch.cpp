@@ -88,7 +88,7 @@ private Q_SLOTS:
     void offscreenWithDisplay()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
+            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under scripts/with-own-display)");
         QProcessEnvironment env = environment(QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         launchAndQuit(QStringLiteral("offscreen"), env);

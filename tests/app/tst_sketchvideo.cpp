@@ -46,7 +46,7 @@ private:
 void TestSketchVideo::initTestCase()
 {
     if (!qEnvironmentVariableIsSet("DISPLAY"))
-        VIMSEL_MISSING_PREREQUISITE("needs an X server with OpenGL (run under xvfb-run)");
+        VIMSEL_MISSING_PREREQUISITE("needs an X server with OpenGL (run under scripts/with-own-display)");
     if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
         VIMSEL_MISSING_PREREQUISITE("no ffprobe");
     m_data = std::make_unique<test::TempDataFolder>();
@@ -117,7 +117,8 @@ int main(int argc, char** argv)
     // The scene is drawn with the graphics stack, not the software backend.
     qunsetenv("QT_QUICK_BACKEND");
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") || !qEnvironmentVariableIsSet("DISPLAY"))
-        return test::missingPrerequisiteExit(QStringLiteral("needs an X server with OpenGL (run under xvfb-run)"));
+        return test::missingPrerequisiteExit(
+            QStringLiteral("needs an X server with OpenGL (run under scripts/with-own-display)"));
     QApplication app(argc, argv);
     TestSketchVideo test;
     return QTest::qExec(&test, argc, argv);

@@ -62,7 +62,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under xvfb-run)");
+            VIMSEL_MISSING_PREREQUISITE("needs an X server (run under scripts/with-own-display)");
     }
 
     void symbolicIconByName()

@@ -410,7 +410,8 @@ int main(int argc, char** argv)
     // The scene is drawn with the graphics stack, not the software backend.
     qunsetenv("QT_QUICK_BACKEND");
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") || !qEnvironmentVariableIsSet("DISPLAY"))
-        return test::missingPrerequisiteExit(QStringLiteral("needs an X server with OpenGL (run under xvfb-run)"));
+        return test::missingPrerequisiteExit(
+            QStringLiteral("needs an X server with OpenGL (run under scripts/with-own-display)"));
     QGuiApplication app(argc, argv);
     TestOffscreen test;
     return QTest::qExec(&test, argc, argv);

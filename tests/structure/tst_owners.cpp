@@ -256,6 +256,10 @@ QList<Rule> rules()
          {QStringLiteral("src/platform/audio/PulseConnection.cpp"), QStringLiteral("src/platform/audio/PulseSession.cpp"),
           QStringLiteral("src/platform/audio/PulseStreamVolumes.cpp"),
           QStringLiteral("src/platform/systemaudio/PulseSystemAudioTap.cpp")}},
+        // An X server picked by xvfb-run -a: two started at once take the
+        // same number, and one of them fails.
+        {QStringLiteral("X server started by xvfb-run"), QStringLiteral("scripts/with-own-display"), {QString()},
+         matching(R"(\bxvfb-run\b)"), {QStringLiteral("scripts/with-own-display")}},
     };
     // A hook found empty and skipped without a word, in the folders of the
     // cards, panels and services that take hooks: the step the user took
@@ -276,6 +280,13 @@ QStringList sourcesUnder(const QString& root)
         while (it.hasNext())
             files << it.next();
     }
+    // What runs the suite and the benchmarks.
+    QDirIterator scripts(QDir(root).filePath(QStringLiteral("scripts")), QDir::Files);
+    while (scripts.hasNext())
+        files << scripts.next();
+    for (const char* runner : {".ci/run", "Makefile"})
+        if (QFileInfo::exists(QDir(root).filePath(QString::fromLatin1(runner))))
+            files << QDir(root).filePath(QString::fromLatin1(runner));
     files.sort();
     return files;
 }
@@ -520,6 +531,11 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/jobs/Card.cpp:3: silent hook skip outside hookFilled",
                        "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:1: silent hook skip outside hookFilled"};
+    QTest::newRow("X servers picked by xvfb-run")
+        << Tree{{"scripts/run-x", "#!/bin/sh\nxvfb-run -a ctest\n"},
+                {"scripts/with-own-display", "# unlike xvfb-run -a\nXvfb :12 -displayfd 3\n"},
+                {"Makefile", "test:\n\tscripts/with-own-display ctest\n"}}
+        << QStringList{"scripts/run-x:2: X server started by xvfb-run outside scripts/with-own-display"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }
