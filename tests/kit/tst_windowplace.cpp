@@ -49,16 +49,19 @@ QString frames(const QList<QRect>& list)
 class TestWindowPlace : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The first launch without a tray: the home window goes up first
-    // (beside the rail), then the welcome beside both. Every frame is on
-    // the screen; where the screen has the room, none covers another.
+    // The first launch without a tray, as the app does it: the welcome goes
+    // up first, apart from the rail and from where the home window will
+    // stand; the home window then goes up beside both, smaller where the
+    // welcome leaves it less room. Every frame is on the screen and none
+    // covers another.
     void theHomeWindowAndTheWelcomeShareTheScreen_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<bool>("rail");
-        QTest::addColumn<bool>("apart");
+        QTest::addColumn<bool>("ownSize");
         QTest::newRow("1280×720") << QSize(1280, 720) << false << true;
-        // 36 + 428 + 808 and the gaps are more than 1280: some cover stays.
+        // 36 + 428 + 808 and the gaps are more than 1280: the home window
+        // opens smaller.
         QTest::newRow("1280×720, rail") << QSize(1280, 720) << true << false;
         QTest::newRow("1366×768, rail") << QSize(1366, 768) << true << true;
         QTest::newRow("1600×900, rail") << QSize(1600, 900) << true << true;
@@ -69,30 +72,28 @@ private Q_SLOTS:
     {
         QFETCH(QSize, screen);
         QFETCH(bool, rail);
-        QFETCH(bool, apart);
+        QFETCH(bool, ownSize);
         const QRect area = usable(screen);
         const QList<QRect> kept = rail ? QList<QRect>{railOn(area)} : QList<QRect>{};
-
-        const QRect home = WindowPlace::place(homeWanted(area), area, kept, frame, homeMinimum);
-        const QRect homeFrame = home.marginsAdded(frame);
+        const QRect planned = WindowPlace::place(homeWanted(area), area, kept, frame, homeMinimum).marginsAdded(frame);
         const QRect welcome =
-            WindowPlace::place(centred(area, welcomeSize), area, kept + QList<QRect>{homeFrame}, frame, welcomeSize);
+            WindowPlace::place(centred(area, welcomeSize), area, kept + QList<QRect>{planned}, frame, welcomeSize);
         const QRect welcomeFrame = welcome.marginsAdded(frame);
+        const QRect home = WindowPlace::place(homeWanted(area), area, kept + QList<QRect>{welcomeFrame}, frame, homeMinimum);
+        const QRect homeFrame = home.marginsAdded(frame);
         const QString seen = frames(QList<QRect>{homeFrame, welcomeFrame} + kept);
 
         QVERIFY2(area.contains(homeFrame), qPrintable(seen));
         QVERIFY2(area.contains(welcomeFrame), qPrintable(seen));
         QVERIFY2(home.width() >= homeMinimum.width() && home.height() >= homeMinimum.height(), qPrintable(seen));
         QCOMPARE(welcome.size(), welcomeSize);
-        if (!apart)
-            return;
         QVERIFY2(!homeFrame.intersects(welcomeFrame), qPrintable(seen));
         for (const QRect& other : kept) {
             QVERIFY2(!homeFrame.intersects(other), qPrintable(seen));
             QVERIFY2(!welcomeFrame.intersects(other), qPrintable(seen));
         }
         // With the room, the home window keeps its own size.
-        QCOMPARE(home.size(), homeSize);
+        QCOMPARE(home.size() == homeSize, ownSize);
     }
 
     // A frame that the screen cannot hold, or that stands off it, is moved
