@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRandomGenerator>
 #include <QQmlEngine>
 #include <QScreen>
 #include <QScopeGuard>
@@ -74,12 +75,20 @@ QRect markOnScreen(QPoint windowTopLeft)
     return QRect(windowTopLeft + QPoint(20, 20), QSize(40, 40));
 }
 
-// Waits for the caret to show, go and show again.
+// Waits for the caret to show, go and show again. The looks come at
+// uneven times: on a loaded machine a look can take as long as a blink,
+// and looks at even times would then see the caret in one state only.
 bool blinks(const QRect& mark)
 {
-    return QTest::qWaitFor([&] { return inkPixels(mark) > 0; }, 10000)
-        && QTest::qWaitFor([&] { return inkPixels(mark) == 0; }, 10000)
-        && QTest::qWaitFor([&] { return inkPixels(mark) > 0; }, 10000);
+    const auto shows = [&mark](bool ink) {
+        return QTest::qWaitFor(
+            [&] {
+                QTest::qWait(QRandomGenerator::global()->bounded(300));
+                return (inkPixels(mark) > 0) == ink;
+            },
+            20000);
+    };
+    return shows(true) && shows(false) && shows(true);
 }
 
 // Waits without running the event loop, as an application busy starting.
