@@ -74,7 +74,7 @@ ResultCardModel::ResultCardModel(QQmlEngine& engine, platform::Clock& clock, Ser
 
 ResultCardModel::~ResultCardModel()
 {
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "cards: a result card", "stack"))
         m_services.stack->dismiss(m_panel.get());
 }
 
@@ -96,7 +96,8 @@ QVariantMap ResultCardModel::body() const
     body[QStringLiteral("eventStageText")] = m_eventStage.text;
     if (m_content.what == ResultCardContent::Case::stock)
         body[QStringLiteral("stock")] = StockViewBody::describe(m_content.quote, m_content.range, QLocale());
-    if (m_content.what == ResultCardContent::Case::event && m_services.dates)
+    if (m_content.what == ResultCardContent::Case::event
+        && hookFilled(bool(m_services.dates), "cards: a result card", "dates"))
         body[QStringLiteral("event")] = EventCardBody::describe(m_content, m_eventStage, *m_services.dates);
     return body;
 }
@@ -142,7 +143,7 @@ int ResultCardModel::presentPanel(const ResultCardContent& content)
 void ResultCardModel::clear()
 {
     ++m_generation;
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "cards: a result card", "stack"))
         m_services.stack->dismiss(m_panel.get());
 }
 
@@ -153,7 +154,7 @@ void ResultCardModel::close()
 
 void ResultCardModel::keep()
 {
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "cards: a result card", "stack"))
         m_services.stack->release(m_panel.get());
 }
 
@@ -166,7 +167,8 @@ void ResultCardModel::setEventStage(const ResultCardEventStage& stage)
 void ResultCardModel::openSource()
 {
     if (m_content.what == ResultCardContent::Case::reference && m_content.source
-        && AnswerCard::opensLink(*m_content.source) && m_services.openLink)
+        && AnswerCard::opensLink(*m_content.source)
+        && hookFilled(bool(m_services.openLink), "cards: a result card", "open link"))
         m_services.openLink(*m_content.source);
 }
 
@@ -180,7 +182,7 @@ QImage ResultCardModel::mapPicture() const
 void ResultCardModel::openDirections(int row)
 {
     if (m_content.what == ResultCardContent::Case::places && row >= 0 && row < m_content.places.size()
-        && m_services.openLink)
+        && hookFilled(bool(m_services.openLink), "cards: a result card", "open link"))
         m_services.openLink(directionsURL(m_content.places[row], m_services.mapsSite));
 }
 
@@ -197,7 +199,7 @@ void ResultCardModel::openWebsite(int row)
 void ResultCardModel::openPlaceMap(int row)
 {
     if (m_content.what == ResultCardContent::Case::places && row >= 0 && row < m_content.places.size()
-        && m_services.openLink)
+        && hookFilled(bool(m_services.openLink), "cards: a result card", "open link"))
         m_services.openLink(mapsURL(m_content.places[row], m_services.mapsSite));
 }
 

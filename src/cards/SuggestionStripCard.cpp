@@ -19,7 +19,7 @@ SuggestionStripCard::SuggestionStripCard(Services services, QObject* parent)
 
 SuggestionStripCard::~SuggestionStripCard()
 {
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "cards: the suggestion strip", "stack"))
         m_services.stack->dismiss(m_panel.get());
     delete m_life.data();
 }
@@ -40,7 +40,7 @@ void SuggestionStripCard::show(const QStringList& suggestions, const QList<Actio
     const bool asks = std::any_of(actions.cbegin(), actions.cend(),
                                   [](const Action& action) { return action.kind == Action::Kind::ask; });
     m_persistent = asks && m_services.boardOrSketchOpen && m_services.boardOrSketchOpen();
-    if (!m_panel && m_services.engine) {
+    if (!m_panel && hookFilled(bool(m_services.engine), "cards: the suggestion strip", "engine")) {
         m_panel = std::make_unique<NotchCardPanel>(
             *m_services.engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Cards/qml/SuggestionStripView.qml")),
             QVariantMap{{QStringLiteral("strip"), QVariant::fromValue(this)}});
@@ -80,7 +80,7 @@ void SuggestionStripCard::hide()
         m_life = nullptr;
         life->deleteLater();
     }
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "cards: the suggestion strip", "stack"))
         m_services.stack->dismiss(m_panel.get());
     Q_EMIT changed();
     Q_EMIT timeTextChanged();
@@ -103,7 +103,8 @@ void SuggestionStripCard::perform(const Action& action)
     switch (action.kind) {
     case Action::Kind::open: {
         const QUrl url(action.value, QUrl::StrictMode);
-        if (url.isValid() && isWebAddress(url) && !url.host().isEmpty() && m_services.openUrl)
+        if (url.isValid() && isWebAddress(url) && !url.host().isEmpty()
+            && hookFilled(bool(m_services.openUrl), "cards: the suggestion strip", "open url"))
             m_services.openUrl(url);
         break;
     }
@@ -130,7 +131,7 @@ void SuggestionStripCard::ask(const QString& suggestion)
 void SuggestionStripCard::open(const Source& source)
 {
     hide();
-    if (isWebAddress(source.url) && m_services.openUrl)
+    if (isWebAddress(source.url) && hookFilled(bool(m_services.openUrl), "cards: the suggestion strip", "open url"))
         m_services.openUrl(source.url);
 }
 

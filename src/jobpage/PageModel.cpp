@@ -107,7 +107,8 @@ void PageModel::show(const Job& job, const QString& text, bool oversized, bool r
 
     Derived derived;
     derived.subtitle = pageHeaderLine(job, m_morning, readingMinutes(m_source), currentTime());
-    if ((job.status == Job::Status::failed || job.status == Job::Status::stopped) && m_hooks.classifyFailure)
+    if ((job.status == Job::Status::failed || job.status == Job::Status::stopped)
+        && hookFilled(bool(m_hooks.classifyFailure), "job page", "classify failure"))
         derived.failure = m_hooks.classifyFailure(job);
     if (derived.failure)
         derived.failureText = failureExplanation(job, *derived.failure, !m_blocks.isEmpty() || !job.outputs.isEmpty());

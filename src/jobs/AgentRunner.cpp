@@ -49,7 +49,7 @@ QCoro::Task<> AgentRunner::run(QPointer<BackgroundJobs> manager, Launch launch)
 {
     const QPointer<AgentRunner> self(this);
     const bool signedIn = m_hooks.signedIn && m_hooks.signedIn();
-    if (signedIn && m_hooks.loadConnectedApps)
+    if (signedIn && hookFilled(bool(m_hooks.loadConnectedApps), "jobs: the agent runner", "load connected apps"))
         co_await m_hooks.loadConnectedApps();
     if (!self)
         co_return;

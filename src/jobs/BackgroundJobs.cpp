@@ -378,7 +378,7 @@ bool BackgroundJobs::continueJob(const QUuid& id, const QString& message)
     const Job job = *found;
 
     QString helperBlock;
-    if (job.helperID && m_hooks.findHelper) {
+    if (job.helperID && hookFilled(bool(m_hooks.findHelper), "jobs", "find helper")) {
         if (const auto helper = m_hooks.findHelper(*job.helperID))
             helperBlock = this->helperBlock(*helper);
     }
@@ -468,7 +468,7 @@ void BackgroundJobs::stopJob(const QUuid& id)
 void BackgroundJobs::runAgain(const Job& old)
 {
     std::optional<Helper> helper;
-    if (old.helperID && m_hooks.findHelper)
+    if (old.helperID && hookFilled(bool(m_hooks.findHelper), "jobs", "find helper"))
         helper = m_hooks.findHelper(*old.helperID);
     const auto [text, picture] = JobFiles::readScreenContext(folder(old));
     std::optional<Screen> screen;
@@ -744,7 +744,7 @@ void BackgroundJobs::collectLearnedNotes(const Job& job)
     if (!job.helperID || !m_hooks.findHelper || !m_hooks.findHelper(*job.helperID))
         return;
     const QUuid helper = *job.helperID;
-    if (job.summary && m_hooks.remember) {
+    if (job.summary && hookFilled(bool(m_hooks.remember), "jobs", "remember")) {
         if (const auto sentence = LearnedNotes::firstSentence(plainJobSummary(*job.summary)))
             m_hooks.remember(helper, *sentence);
     }

@@ -430,7 +430,7 @@ QCoro::Task<> ScreenVideoRecorder::startAudio(quint64 generation)
 {
     const StreamConfiguration configuration = *m_configuration;
     const std::shared_ptr<Sink> sink = m_sink;
-    if (configuration.systemAudio && m_services.makeTap) {
+    if (configuration.systemAudio && hookFilled(bool(m_services.makeTap), "meetings: the screen video", "make tap")) {
         m_tap = m_services.makeTap();
         const auto failed = m_tap->start([sink](const QByteArray& samples, const platform::SystemAudioTap::Format& format) {
             if (const auto writer = sink->current())

@@ -31,7 +31,7 @@ void StoreMeetingLinks::show(const QUuid& id)
         return;
     }
     const std::optional<QUrl> page = m_hooks.watchPage ? m_hooks.watchPage(id) : std::nullopt;
-    if (page && m_hooks.openUrl)
+    if (page && hookFilled(bool(m_hooks.openUrl), "meetings: the links", "open url"))
         m_hooks.openUrl(*page);
 }
 

@@ -322,7 +322,8 @@ void MeetingPageModel::commitRename()
     }
     QString message = QStringLiteral("Renamed.");
     m_noteRenameFailed = false;
-    if (stored->notePath && store.settings().obsidianExport && m_services.notesExport) {
+    if (stored->notePath && store.settings().obsidianExport
+        && hookFilled(bool(m_services.notesExport), "meetings: the meeting page", "notes export")) {
         const std::optional<QString> failure = m_services.notesExport->exportMeetingToObsidian(stored->id);
         m_noteRenameFailed = failure.has_value();
         message = failure ? QStringLiteral("Renamed. The Obsidian note couldn't be renamed: ") + *failure + u'.'
@@ -453,7 +454,7 @@ void MeetingPageModel::exportMarkdown()
 
 void MeetingPageModel::openNote()
 {
-    if (m_meeting.notePath && m_services.notesExport)
+    if (m_meeting.notePath && hookFilled(bool(m_services.notesExport), "meetings: the meeting page", "notes export"))
         m_services.notesExport->openObsidianNote(*m_meeting.notePath);
 }
 

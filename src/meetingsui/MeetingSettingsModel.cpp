@@ -212,7 +212,7 @@ void MeetingSettingsModel::chooseVault()
 void MeetingSettingsModel::openLastNote()
 {
     const std::optional<QString> path = lastNotePath();
-    if (path && m_services.notesExport)
+    if (path && hookFilled(bool(m_services.notesExport), "meetings: the settings page", "notes export"))
         m_services.notesExport->openObsidianNote(*path);
 }
 

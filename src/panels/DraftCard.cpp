@@ -43,7 +43,7 @@ void DraftCard::show(const QString& draft, const std::optional<QString>& appName
     m_onInsert = std::move(onInsert);
     m_onRetone = std::move(onRetone);
     Q_EMIT changed();
-    if (!m_surface && m_services.makeSurface)
+    if (!m_surface && hookFilled(bool(m_services.makeSurface), "panels: the draft card", "make surface"))
         m_surface = m_services.makeSurface(*this);
     if (m_surface)
         m_surface->present(frameFor(display));

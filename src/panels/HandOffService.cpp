@@ -58,7 +58,7 @@ void HandOffService::showPanel(const QImage& image, const QRectF& region)
     m_model.setSendsQuietly(m_services.sendsDefault && m_services.sendsDefault());
     if (hookFilled(bool(m_services.triggerKey), "panels: the hand-off card", "trigger key"))
         m_model.setTriggerKey(m_services.triggerKey());
-    if (!m_surface && m_services.makeSurface)
+    if (!m_surface && hookFilled(bool(m_services.makeSurface), "panels: the hand-off card", "make surface"))
         m_surface = m_services.makeSurface(m_model);
     if (m_surface)
         m_surface->present(region);

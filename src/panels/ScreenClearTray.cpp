@@ -47,9 +47,11 @@ bool ScreenClearTray::hasMarks() const
 QRectF ScreenClearTray::markedRegion() const
 {
     ClearTrayPlace::Regions regions;
-    if (ask(m_services.overlayMarks) && !ask(m_services.overlayGuide) && m_services.overlayBounds)
+    if (ask(m_services.overlayMarks) && !ask(m_services.overlayGuide)
+        && hookFilled(bool(m_services.overlayBounds), "panels: the screen clear tray", "overlay bounds"))
         regions.overlay = m_services.overlayBounds();
-    if (ask(m_services.drawingMarks) && m_services.drawnScreen)
+    if (ask(m_services.drawingMarks)
+        && hookFilled(bool(m_services.drawnScreen), "panels: the screen clear tray", "drawn screen"))
         regions.drawn = m_services.drawnScreen();
     if (hookFilled(bool(m_services.boardScreen), "panels: the screen clear tray", "board screen"))
         regions.board = m_services.boardScreen();

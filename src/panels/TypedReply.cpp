@@ -22,7 +22,7 @@ TypedReply::TypedReply(platform::Clock& clock, Services services, QObject* paren
 
 TypedReply::~TypedReply()
 {
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "panels: the typed reply", "stack"))
         m_services.stack->dismiss(m_panel.get());
 }
 
@@ -41,7 +41,7 @@ void TypedReply::show(const QString& question, const QString& answer)
     Q_EMIT changed();
     if (!hookFilled(bool(m_services.stack), "panels: the typed reply", "stack"))
         return;
-    if (!m_panel && m_services.engine) {
+    if (!m_panel && hookFilled(bool(m_services.engine), "panels: the typed reply", "engine")) {
         m_panel = std::make_unique<NotchCardPanel>(
             *m_services.engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Panels/qml/TypedReplyView.qml")),
             QVariantMap{{QStringLiteral("reply"), QVariant::fromValue(this)}}, true);
@@ -69,7 +69,7 @@ void TypedReply::show(const QString& question, const QString& answer)
 
 void TypedReply::close()
 {
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "panels: the typed reply", "stack"))
         m_services.stack->dismiss(m_panel.get());
 }
 

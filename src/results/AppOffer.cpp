@@ -45,7 +45,7 @@ AppOffer::AppOffer(Services services, QObject* parent)
 
 AppOffer::~AppOffer()
 {
-    if (m_app && m_services.notch)
+    if (m_app && hookFilled(bool(m_services.notch), "results: the app offer", "notch"))
         m_services.notch->dismiss(this);
 }
 
@@ -134,7 +134,7 @@ void AppOffer::show(const ConnectedApps::App& app)
     m_failure.reset();
     m_logo = QImage();
     Q_EMIT changed();
-    if (app.logo && m_services.downloadLogo)
+    if (app.logo && hookFilled(bool(m_services.downloadLogo), "results: the app offer", "download logo"))
         loadLogo(*app.logo, app.slug);
 
     if (NotchPresenter* notch = m_services.notch) {
@@ -166,7 +166,7 @@ QCoro::Task<> AppOffer::loadLogo(QUrl url, QString slug)
 
 void AppOffer::dropLife()
 {
-    if (m_life && m_services.notch)
+    if (m_life && hookFilled(bool(m_services.notch), "results: the app offer", "notch"))
         m_services.notch->addLife(this, nullptr);
     if (m_life)
         m_life->deleteLater();
@@ -220,7 +220,7 @@ void AppOffer::notNow()
 
 void AppOffer::never()
 {
-    if (m_app && m_services.store) {
+    if (m_app && hookFilled(bool(m_services.store), "results: the app offer", "store")) {
         Settings settings = m_services.store->settings();
         if (!settings.declinedAppOffers.contains(m_app->slug)) {
             settings.declinedAppOffers.append(m_app->slug);

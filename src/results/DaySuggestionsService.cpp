@@ -123,7 +123,7 @@ QCoro::Task<QString> DaySuggestionsService::morningPaperBrief() const
 void DaySuggestionsService::start()
 {
     schedule();
-    if (!m_observing && m_services.session) {
+    if (!m_observing && hookFilled(bool(m_services.session), "results: the day suggestions", "session")) {
         m_observing = true;
         connect(m_services.session, &platform::SessionState::willSleep, this, [this] { m_awake = false; });
         connect(m_services.session, &platform::SessionState::systemWoke, this, [this] {

@@ -33,7 +33,7 @@ RoutineRunnerService::~RoutineRunnerService() = default;
 void RoutineRunnerService::start()
 {
     schedule();
-    if (!m_observing && m_services.session) {
+    if (!m_observing && hookFilled(bool(m_services.session), "results: the routines", "session")) {
         m_observing = true;
         connect(m_services.session, &platform::SessionState::systemWoke, this, [this] {
             if (!hookFilled(bool(m_services.clock), "results: the routines", "clock"))
@@ -185,7 +185,8 @@ QCoro::Task<> RoutineRunnerService::answer(Routine routine, QDateTime now)
     if (!failure) {
         QList<Connector> connectors = m_store.settings().connectors;
         connectors.removeIf([](const Connector& connector) { return !connector.enabled; });
-        if (!connectors.isEmpty() && m_services.refreshSignIns) {
+        if (!connectors.isEmpty()
+            && hookFilled(bool(m_services.refreshSignIns), "results: the routines", "refresh sign ins")) {
             co_await m_services.refreshSignIns(connectors);
             if (!self)
                 co_return;
@@ -211,7 +212,8 @@ QCoro::Task<> RoutineRunnerService::answer(Routine routine, QDateTime now)
                 stored.lastResult = answer;
             });
             m_assistant.showRoutineMessage(routine.name, answer);
-            if (!userCanSeeScreen() && m_services.notifications)
+            if (!userCanSeeScreen()
+                && hookFilled(bool(m_services.notifications), "results: the routines", "notifications"))
                 m_services.notifications->post(routine.name, Graphemes::left(answer, notificationCharacters));
         } else {
             failure = reply.error().description();

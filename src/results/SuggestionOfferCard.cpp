@@ -27,7 +27,7 @@ SuggestionOfferCard::SuggestionOfferCard(Services services, QObject* parent)
 
 SuggestionOfferCard::~SuggestionOfferCard()
 {
-    if (m_presented && m_services.notch)
+    if (m_presented && hookFilled(bool(m_services.notch), "results: the suggestion offer", "notch"))
         m_services.notch->dismiss(this);
 }
 
@@ -136,7 +136,7 @@ void SuggestionOfferCard::close()
 
 void SuggestionOfferCard::takeOffNotch()
 {
-    if (m_presented && m_services.notch)
+    if (m_presented && hookFilled(bool(m_services.notch), "results: the suggestion offer", "notch"))
         m_services.notch->dismiss(this);
     m_presented = false;
     dropLife();
@@ -144,7 +144,7 @@ void SuggestionOfferCard::takeOffNotch()
 
 void SuggestionOfferCard::dropLife()
 {
-    if (m_life && m_services.notch)
+    if (m_life && hookFilled(bool(m_services.notch), "results: the suggestion offer", "notch"))
         m_services.notch->addLife(this, nullptr);
     if (m_life)
         m_life->deleteLater();

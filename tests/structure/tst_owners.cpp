@@ -93,9 +93,11 @@ constexpr const char* outsideFields =
 
 // A member's field tested alone, `if (m_hooks.open)` or `if (!m_in.open)`,
 // but where the next statement fills it with a default.
+// A hook tested alone, or last after other conditions.
 Finder silentHookSkip()
 {
-    return matching(R"(\bif\s*\(\s*!?(m_\w+\.\w+)\s*\)(?!\s*\{?\s*\1\s*=[^=]))");
+    return matching(R"(\bif\s*\(\s*!?(m_\w+\.\w+)\s*\)(?!\s*\{?\s*\1\s*=[^=]))"
+                    R"(|\bif\s*\([^;{]*&&\s*m_\w+\.\w+\s*\))");
 }
 
 QList<Rule> rules()
@@ -525,12 +527,16 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                       "if (hookFilled(bool(m_hooks.open), \"jobs\", \"open\"))\n    m_hooks.open(id);\n"
                                       "if (!m_services.now)\n    m_services.now = [] { return 0; };\n"},
                 {"src/meetings/ui/Page.cpp", "if (m_in.showAccount) {\n    m_in.showAccount();\n}\n"},
-                {"src/panels/Draft.cpp", "if (!m_services.copyText)\n    return;\n"},
+                {"src/panels/Draft.cpp", "if (!m_services.copyText)\n    return;\n"
+                                         "if (url.isValid()\n    && m_services.openUrl)\n    m_services.openUrl(url);\n"
+                                         "if (url.isValid() && hookFilled(bool(m_services.openUrl), \"panels\", \"open\"))\n"
+                                         "    m_services.openUrl(url);\n"},
                 {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"}}
         << QStringList{"src/jobs/Card.cpp:1: silent hook skip outside hookFilled",
                        "src/jobs/Card.cpp:3: silent hook skip outside hookFilled",
                        "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled",
-                       "src/panels/Draft.cpp:1: silent hook skip outside hookFilled"};
+                       "src/panels/Draft.cpp:1: silent hook skip outside hookFilled",
+                       "src/panels/Draft.cpp:3: silent hook skip outside hookFilled"};
     QTest::newRow("X servers picked by xvfb-run")
         << Tree{{"scripts/run-x", "#!/bin/sh\nxvfb-run -a ctest\n"},
                 {"scripts/with-own-display", "# unlike xvfb-run -a\nXvfb :12 -displayfd 3\n"},

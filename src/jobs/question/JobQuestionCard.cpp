@@ -24,9 +24,9 @@ JobQuestionCard::JobQuestionCard(platform::Clock& clock, Services services, QObj
 
 JobQuestionCard::~JobQuestionCard()
 {
-    if (m_listening && m_services.heardHook)
+    if (m_listening && hookFilled(bool(m_services.heardHook), "jobs: the question card", "heard hook"))
         *m_services.heardHook = nullptr;
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "jobs: the question card", "stack"))
         m_services.stack->dismiss(m_panel.get());
 }
 
@@ -122,7 +122,7 @@ void JobQuestionCard::closeVoiceWindow()
 {
     m_window.reset();
     m_second.reset();
-    if (m_listening && m_services.heardHook)
+    if (m_listening && hookFilled(bool(m_services.heardHook), "jobs: the question card", "heard hook"))
         *m_services.heardHook = nullptr;
     m_listening = false;
     m_voiceUntil.reset();
@@ -132,7 +132,7 @@ void JobQuestionCard::showPanel()
 {
     if (!m_current || !m_services.stack)
         return;
-    if (!m_panel && m_services.engine) {
+    if (!m_panel && hookFilled(bool(m_services.engine), "jobs: the question card", "engine")) {
         m_panel = std::make_unique<NotchCardPanel>(
             *m_services.engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Jobs/question/qml/JobQuestionView.qml")),
             QVariantMap{{QStringLiteral("card"), QVariant::fromValue(this)}}, true);
@@ -219,7 +219,7 @@ void JobQuestionCard::advance()
     }
     m_current.reset();
     Q_EMIT changed();
-    if (m_panel && m_services.stack)
+    if (m_panel && hookFilled(bool(m_services.stack), "jobs: the question card", "stack"))
         m_services.stack->dismiss(m_panel.get());
 }
 

@@ -123,7 +123,7 @@ void CalendarCountdown::hide()
 
 void CalendarCountdown::join()
 {
-    if (m_meeting && m_meeting->joinUrl && m_services.openUrl)
+    if (m_meeting && m_meeting->joinUrl && hookFilled(bool(m_services.openUrl), "meetings: the countdown", "open url"))
         m_services.openUrl(*m_meeting->joinUrl);
     hide();
 }
