@@ -14,6 +14,7 @@
 #include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
+#include "ShownClick.h"
 #include "SoundRecorder.h"
 #include "TakeLevels.h"
 #include "TempDataFolder.h"
@@ -384,6 +385,17 @@ void TestTalkEndToEnd::aHeldQuestionIsAnsweredAloudAndOnScreen()
     QVERIFY(!log.lines().filter(QStringLiteral("ignored an action after reading the web")).isEmpty());
     QVERIFY(!m_data->readFile(QStringLiteral("memory/profile.md")).contains("tea"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
+
+    // The strip's suggestion, clicked, is the next question.
+    m_replies = {talkEvents(false, {QStringLiteral("The budget is on the second sheet.\n")})};
+    clickShown(*g_server, QStringLiteral("askChip"),
+               [](QQuickItem& chip) { return chip.property("text").toString() == QLatin1String("Show the budget"); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).size(), 2, 30000);
+    QVERIFY2(m_peer->requestsTo("POST", QStringLiteral("/v1/talk"))[1]
+                 .json().value("turn").toObject().value("text").toString().contains(QLatin1String("Show the budget")),
+             qPrintable(log.lines().join(u'\n')));
+    QTRY_VERIFY2_WITH_TIMEOUT(assistant.state().text.contains(QLatin1String("The budget is on the second sheet.")),
+                              qPrintable(log.lines().join(u'\n')), 60000);
 }
 
 // With the other window in front, the next hold's request names it; a memory

@@ -106,6 +106,7 @@ Item {
                     NotchButton {
                         required property string modelData
                         required property int index
+                        objectName: "askChip"
                         kind: "chip"
                         text: modelData
                         onClicked: root.strip.askAt(index)
