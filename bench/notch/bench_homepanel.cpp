@@ -28,9 +28,13 @@
 // copy's bindings all read again though nothing had changed (the copy now
 // reads its values in C++ and is told of a change only when one differs),
 // and more to every field of the shape's state telling every binding of
-// three copies (each field now has its own signal). Now (Xvfb, load 6):
-// show 0.7 to 0.8 ms against 0.5 to 0.7 (0.96 to 1.45 times), refit
-// 0.1 ms against 0.2 to 0.3 (0.34 to 0.61 times).
+// three copies (each field now has its own signal). Now (Xvfb, load 6 to
+// 10): show 0.7 to 0.9 ms against 0.4 to 0.7 (0.96 to 1.45 times in three
+// runs, 1.6 to 1.7 in six), refit 0.1 ms against 0.2 to 0.3 (0.34 to 0.65
+// times). What the show still does beyond the bare side, by timing its
+// steps: the measuring copy's values all read to learn whether one moved
+// (about 0.1 ms; the clock and some sources give no signal) and its two
+// layout passes (about 0.09 ms), where the bare side lays out one column.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_homepanel [runs]
 //
