@@ -9,23 +9,13 @@
 // Target: a ratio (time per character at 1,000,000 over that at 100,000) of
 // at most 2 for every text.
 //
-// Missed, measured on a quiet machine (load 3, 15 cores): unclosed links
-// 73 and 199 ns a character (2.72), unclosed titles 66 and 163 (2.46),
-// openers 2.90, underscores 3.16, emphasis 2.36; the others within 1.6.
-// Not a search to the end (that would be tenfold). Two costs that grow with
-// the memory a text needs rather than with the reading:
-// - Fresh pages. The token, delimiter and run lists of a 1,000,000-character
-//   text are each several megabytes, which malloc takes from the kernel
-//   anew for every read (and gives back after it), so every page is
-//   faulted in and zeroed; at 100,000 the lists fit in memory malloc keeps.
-//   With malloc told to keep its memory (MALLOC_MMAP_THRESHOLD_,
-//   MALLOC_TRIM_THRESHOLD_, MALLOC_TOP_PAD_ raised) openers read 0.98,
-//   underscores 1.12, emphasis 1.19 in the same run.
-// - The memos of a failed link: where each address, space run and title
-//   ends, kept by position in hash tables of about 200,000 entries at the
-//   longer length (some 5 MB, beyond the caches); their inserts, lookups
-//   and rehashes are about 9 % of the samples of a whole run (perf). With
-//   memory kept, unclosed links still read 2.13 and unclosed titles 2.71.
+// Met, measured at load 7 on 15 cores: every ratio 0.7-1.5 (emphasis 1.34,
+// code 1.46, whose output is a run for every two or three characters).
+// What had made the longer texts slower was memory, not reading: the lists
+// grew by doubling into fresh pages, and failed links kept their memos in
+// hash tables beyond the caches. The reader now counts the marks first and
+// takes each list once at its size, keeps positions in 32 bits, and keeps
+// only the last answer of each memo, since links are read in order.
 
 #include "MedianTime.h"
 #include "ResultLine.h"

@@ -24,6 +24,17 @@
 // title, search field, section control and undo bar in place of the bare
 // Text, TextInput and Row about 2 to 3 ms. Layouts, hover animations and
 // the model's reading of the library cost no time that shows.
+// Measured again offscreen at load 3 to 4, first screen 20.7 to 22.4 ms
+// against 8.2 to 8.7 (2.4 to 2.7 times), with one part of the card taken
+// out at a time: the two buttons and the menu button 16.9 to 19.5 (1.96
+// times), the dot paper 19.0 to 19.5, the placeholder and the badge 18.7
+// to 20.7, the star 19.4 to 20.4; the tooltips nothing; only the cards in
+// view made (no cache buffer) 17.3 to 20.0 (2.05 times). A card of only
+// its fill, picture and title: 10.8 to 12.7 against 10.2 to 11.8 (1.06 to
+// 1.22 times). No one part is the cause; each of the about 40 objects of a
+// card costs its share, and by perf the grid's making of its cards is 60 %
+// of the timed samples (most of it in completing the objects and their
+// bindings), the scene graph's sync, where the painted items paint, 31 %.
 //
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_librarypage [runs]
 //

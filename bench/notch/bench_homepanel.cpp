@@ -21,9 +21,20 @@
 // each: refit was 0.7 ms (3.0 to 4.9 times) before it converted it once.
 // The view now builds the Earlier chips once between changes (load 14 to
 // 15: refit 1.44 to 1.56 times, before 1.87 to 3.31; show 2.50 to 2.58
-// times, before 2.58 to 3.49). What the show still costs beyond its floor
-// is the measuring copy's bindings all read again and the copy laid out
-// twice before the frame is set, where the bare side measures one column.
+// times, before 2.58 to 3.49). Of the show's 1.6 ms that were left (on
+// Xvfb, load 7), 0.25 ms went to opening's change of `enabled` walking
+// every item of the shown content (an item in front of the content now
+// holds the input until the shape is open), about 0.2 ms to the measuring
+// copy's bindings all read again though nothing had changed (the copy now
+// reads its values in C++ and is told of a change only when one differs),
+// and more to every field of the shape's state telling every binding of
+// three copies (each field now has its own signal). Now (Xvfb, load 6 to
+// 10): show 0.7 to 0.9 ms against 0.4 to 0.7 (0.96 to 1.45 times in three
+// runs, 1.6 to 1.7 in six), refit 0.1 ms against 0.2 to 0.3 (0.34 to 0.65
+// times). What the show still does beyond the bare side, by timing its
+// steps: the measuring copy's values all read to learn whether one moved
+// (about 0.1 ms; the clock and some sources give no signal) and its two
+// layout passes (about 0.09 ms), where the bare side lays out one column.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_homepanel [runs]
 //

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace vimsel {
@@ -19,6 +20,9 @@ bool isAsciiPunctuation(QChar c)
 // Where an address written without angle brackets ends.
 bool endsAddress(QChar c)
 {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u <= ' ' || u == 0x7f;
     return c.isSpace() || c.category() == QChar::Other_Control;
 }
 
@@ -51,7 +55,6 @@ public:
 
     QList<InlineMarkdown::Run> read()
     {
-        m_tokens.reserve(size_t(m_text.size() / 4));
         prepare();
         const qsizetype n = m_text.size();
         qsizetype i = 0;
@@ -131,8 +134,9 @@ private:
     // code, a delimiter run or a bracket. A matched delimiter run shrinks
     // by what was used; markup that was read is hidden.
     struct Token {
-        qsizetype from = 0;
-        qsizetype to = 0;
+        Token(qsizetype from, qsizetype to, Kind kind) : from(qint32(from)), to(qint32(to)), kind(kind) {}
+        qint32 from = 0;
+        qint32 to = 0;
         Kind kind = Kind::text;
     };
     // A run of "*", "_" or "~~" that may still open or close, in a list of
@@ -162,6 +166,7 @@ private:
     // Where an address that starts at a position ends, and whether a ")"
     // (not white space or the end) ends it.
     struct AddressEnd {
+        qsizetype start = 0;
         qsizetype end = 0;
         bool closed = false;
     };
@@ -212,8 +217,17 @@ private:
         int depth = 0;
         bool opening = false; // after "](", before the address
         bool bracketBefore = false;
+        size_t marks = 0; // each "\\", "[", "]", "<" and each run of one of "`*_~"
+        size_t delimiterRuns = 0;
         for (qsizetype i = 0; i < n; ++i) {
             const QChar c = m_text.at(i);
+            if (isSpecial(c)) {
+                const bool inRun = c == u'`' || c == u'*' || c == u'_' || c == u'~';
+                if (!inRun || i == 0 || m_text.at(i - 1) != c) {
+                    ++marks;
+                    delimiterRuns += inRun && c != u'`';
+                }
+            }
             if (opening && !c.isSpace()) {
                 starts.push_back({i, depth, n});
                 opening = false;
@@ -235,18 +249,35 @@ private:
                 bracketBefore = true;
             }
         }
+        // Every token is a mark or the plain text before one, and each run
+        // adds at most one delimiter: the lists never grow while reading,
+        // so their memory is taken and touched once.
+        m_tokens.reserve(2 * marks + 1);
+        m_delimiters.reserve(delimiterRuns);
         // From the end: the nearest ")" after a start that brings the depth
         // below the start's.
         QHash<int, qsizetype> nearest;
         qsizetype closer = qsizetype(closers.size()) - 1;
+        m_addressEnds.resize(starts.size());
         for (qsizetype k = qsizetype(starts.size()) - 1; k >= 0; --k) {
             const Start& start = starts[size_t(k)];
             for (; closer >= 0 && closers[size_t(closer)].first >= start.at; --closer)
                 nearest.insert(closers[size_t(closer)].second, closers[size_t(closer)].first);
             const qsizetype close = nearest.value(start.depth - 1, -1);
             const bool closed = close >= 0 && close < start.stop;
-            m_addressEnds.insert(start.at, {closed ? close : start.stop, closed});
+            m_addressEnds[size_t(k)] = {start.at, closed ? close : start.stop, closed};
         }
+    }
+
+    // The address that starts at `at`, if one may. Links are read in the
+    // order of the text, so the search goes on from the last one.
+    const AddressEnd* addressAt(qsizetype at)
+    {
+        while (m_nextAddress < m_addressEnds.size() && m_addressEnds[m_nextAddress].start < at)
+            ++m_nextAddress;
+        if (m_nextAddress < m_addressEnds.size() && m_addressEnds[m_nextAddress].start == at)
+            return &m_addressEnds[m_nextAddress];
+        return nullptr;
     }
 
     // The next run of exactly `length` backticks after `at`.
@@ -416,24 +447,32 @@ private:
         return at;
     }
 
-    // White space after an address: several failed links may share it.
-    qsizetype skipSpacesOnce(qsizetype at)
+    // A position and what was found from it, for a search that failed
+    // links ask again with the same start.
+    struct Memo {
+        qsizetype at = -1;
+        qsizetype end = 0;
+    };
+
+    // White space after an address or a title: several failed links may
+    // share it. Both start after a non-space, so runs asked for from
+    // different places never overlap; and each kind is asked in the order
+    // of the text, so the last answer of each is the one asked again.
+    qsizetype skipSpacesOnce(qsizetype at, Memo& memo) const
     {
-        const auto known = m_spaceEnds.constFind(at);
-        if (known != m_spaceEnds.cend())
-            return *known;
-        const qsizetype end = skipSpaces(at);
-        m_spaceEnds.insert(at, end);
-        return end;
+        if (memo.at != at)
+            memo = {at, skipSpaces(at)};
+        return memo.end;
     }
 
     // The end of a link title ("…", '…' or (…)) that starts at `at`, just
-    // after its closing mark; -1 for none. Each start is read once.
+    // after its closing mark; -1 for none. Titles are asked for in the
+    // order of the text, and one that ends, or fails at "(", stops before
+    // the next of its kind: each start is read once.
     qsizetype titleEnd(qsizetype at)
     {
-        const auto known = m_titleEnds.constFind(at);
-        if (known != m_titleEnds.cend())
-            return *known;
+        if (m_titleEnd.at == at)
+            return m_titleEnd.end;
         const QChar open = m_text.at(at);
         const QChar close = open == u'(' ? QChar(u')') : open;
         qsizetype end = -1;
@@ -448,7 +487,7 @@ private:
                 break;
             }
         }
-        m_titleEnds.insert(at, end);
+        m_titleEnd = {at, end};
         return end;
     }
 
@@ -490,8 +529,8 @@ private:
             to = end;
             at = end + 1;
         } else {
-            const auto address = m_addressEnds.constFind(at);
-            if (address == m_addressEnds.cend())
+            const AddressEnd* address = addressAt(at);
+            if (!address)
                 return std::nullopt;
             from = at;
             to = address->end;
@@ -499,13 +538,13 @@ private:
                 return Link{unescaped(from, to), to + 1};
             at = address->end;
         }
-        qsizetype next = skipSpacesOnce(at);
+        qsizetype next = skipSpacesOnce(at, m_spacesAfterAddress);
         if (next > at && next < n
             && (m_text.at(next) == u'"' || m_text.at(next) == u'\'' || m_text.at(next) == u'(')) {
             const qsizetype title = titleEnd(next);
             if (title < 0)
                 return std::nullopt;
-            next = skipSpacesOnce(title);
+            next = skipSpacesOnce(title, m_spacesAfterTitle);
         }
         if (next >= n || m_text.at(next) != u')')
             return std::nullopt;
@@ -643,9 +682,11 @@ private:
     const QString m_noLink;
     QHash<qsizetype, std::vector<qsizetype>> m_backticks;
     QHash<qsizetype, size_t> m_backtickNext;
-    QHash<qsizetype, AddressEnd> m_addressEnds;
-    QHash<qsizetype, qsizetype> m_spaceEnds;
-    QHash<qsizetype, qsizetype> m_titleEnds;
+    std::vector<AddressEnd> m_addressEnds; // by start
+    size_t m_nextAddress = 0;
+    Memo m_spacesAfterAddress;
+    Memo m_spacesAfterTitle;
+    Memo m_titleEnd;
 };
 
 } // namespace
@@ -654,7 +695,8 @@ QList<InlineMarkdown::Run> InlineMarkdown::runs(const QString& text, const LinkF
 {
     if (text.isEmpty())
         return {};
-    if (std::none_of(text.cbegin(), text.cend(), isSpecial))
+    // Positions are kept in 32 bits, which halves the reader's lists.
+    if (text.size() > std::numeric_limits<qint32>::max() || std::none_of(text.cbegin(), text.cend(), isSpecial))
         return {unstyled(text)};
     return Reader(text, filter).read();
 }

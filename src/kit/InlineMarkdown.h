@@ -15,8 +15,9 @@ namespace vimsel {
 // rules for delimiter runs and brackets. White space and line breaks stay
 // as written; block marks ("# ", "- ") and a mark without its pair stay as
 // text. A link whose address the filter refuses keeps its words, unlinked.
-// Time and memory are linear in the text, whatever it holds. Pure; any
-// thread (the filter must be too).
+// Time and memory are linear in the text, whatever it holds; a text of
+// more than 2^31 - 1 characters is one unstyled run. Pure; any thread (the
+// filter must be too).
 class InlineMarkdown {
 public:
     struct Run {
@@ -40,3 +41,6 @@ public:
 };
 
 } // namespace vimsel
+
+// Runs move by their bytes, so a long list grows in place.
+Q_DECLARE_TYPEINFO(vimsel::InlineMarkdown::Run, Q_RELOCATABLE_TYPE);

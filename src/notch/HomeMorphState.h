@@ -19,18 +19,18 @@ class HomeMorphState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the home panel")
-    Q_PROPERTY(bool open READ open NOTIFY changed)
-    Q_PROPERTY(QSizeF notch READ notch NOTIFY changed)
-    Q_PROPERTY(bool realNotch READ realNotch NOTIFY changed)
-    Q_PROPERTY(bool settingsPage READ settingsPage NOTIFY changed)
-    Q_PROPERTY(bool pinned READ pinned NOTIFY changed)
-    Q_PROPERTY(QSizeF shape READ shape NOTIFY changed)
-    Q_PROPERTY(bool wide READ wide NOTIFY changed)
-    Q_PROPERTY(QStringList morning READ morning NOTIFY changed)
-    Q_PROPERTY(QString morningLine READ morningLineText NOTIFY changed)
-    Q_PROPERTY(QString hovered READ hoveredText NOTIFY changed)
-    Q_PROPERTY(QString stopping READ stoppingText NOTIFY changed)
-    Q_PROPERTY(QString retrying READ retryingText NOTIFY changed)
+    Q_PROPERTY(bool open READ open NOTIFY openChanged)
+    Q_PROPERTY(QSizeF notch READ notch NOTIFY notchChanged)
+    Q_PROPERTY(bool realNotch READ realNotch NOTIFY realNotchChanged)
+    Q_PROPERTY(bool settingsPage READ settingsPage NOTIFY pageChanged)
+    Q_PROPERTY(bool pinned READ pinned NOTIFY pinnedChanged)
+    Q_PROPERTY(QSizeF shape READ shape NOTIFY shapeChanged)
+    Q_PROPERTY(bool wide READ wide NOTIFY wideChanged)
+    Q_PROPERTY(QStringList morning READ morning NOTIFY morningChanged)
+    Q_PROPERTY(QString morningLine READ morningLineText NOTIFY morningLineChanged)
+    Q_PROPERTY(QString hovered READ hoveredText NOTIFY hoveredChanged)
+    Q_PROPERTY(QString stopping READ stoppingText NOTIFY stoppingChanged)
+    Q_PROPERTY(QString retrying READ retryingText NOTIFY retryingChanged)
 
 public:
     using Page = HomePanel::Page;
@@ -38,31 +38,31 @@ public:
     using QObject::QObject;
 
     bool open() const { return m_open; }
-    void setOpen(bool open) { set(m_open, open, false); }
+    void setOpen(bool open) { set(m_open, open, &HomeMorphState::openChanged); }
     QSizeF notch() const { return m_notch; }
-    void setNotch(QSizeF notch) { set(m_notch, notch); }
+    void setNotch(QSizeF notch) { set(m_notch, notch, &HomeMorphState::notchChanged); }
     bool realNotch() const { return m_realNotch; }
-    void setRealNotch(bool real) { set(m_realNotch, real); }
+    void setRealNotch(bool real) { set(m_realNotch, real, &HomeMorphState::realNotchChanged); }
     Page page() const { return m_page; }
-    void setPage(Page page) { set(m_page, page); }
+    void setPage(Page page) { set(m_page, page, &HomeMorphState::pageChanged); }
     bool settingsPage() const { return m_page == Page::Settings; }
     bool pinned() const { return m_pinned; }
-    void setPinned(bool pinned) { set(m_pinned, pinned); }
+    void setPinned(bool pinned) { set(m_pinned, pinned, &HomeMorphState::pinnedChanged); }
     QSizeF shape() const { return m_shape; }
-    void setShape(QSizeF shape) { set(m_shape, shape, false); }
+    void setShape(QSizeF shape) { set(m_shape, shape, &HomeMorphState::shapeChanged); }
     bool wide() const { return m_wide; }
-    void setWide(bool wide) { set(m_wide, wide); }
+    void setWide(bool wide) { set(m_wide, wide, &HomeMorphState::wideChanged); }
     const QStringList& morning() const { return m_morning; }
-    void setMorning(const QStringList& morning) { set(m_morning, morning); }
+    void setMorning(const QStringList& morning) { set(m_morning, morning, &HomeMorphState::morningChanged); }
     const std::optional<QString>& morningLine() const { return m_morningLine; }
     QString morningLineText() const { return m_morningLine.value_or(QString()); }
-    void setMorningLine(const std::optional<QString>& line) { set(m_morningLine, line); }
+    void setMorningLine(const std::optional<QString>& line) { set(m_morningLine, line, &HomeMorphState::morningLineChanged); }
     const std::optional<QUuid>& hovered() const { return m_hovered; }
-    void setHovered(const std::optional<QUuid>& id) { set(m_hovered, id); }
+    void setHovered(const std::optional<QUuid>& id) { set(m_hovered, id, &HomeMorphState::hoveredChanged); }
     const std::optional<QUuid>& stopping() const { return m_stopping; }
-    void setStopping(const std::optional<QUuid>& id) { set(m_stopping, id); }
+    void setStopping(const std::optional<QUuid>& id) { set(m_stopping, id, &HomeMorphState::stoppingChanged); }
     const std::optional<QUuid>& retrying() const { return m_retrying; }
-    void setRetrying(const std::optional<QUuid>& id) { set(m_retrying, id); }
+    void setRetrying(const std::optional<QUuid>& id) { set(m_retrying, id, &HomeMorphState::retryingChanged); }
     QString hoveredText() const { return text(m_hovered); }
     QString stoppingText() const { return text(m_stopping); }
     QString retryingText() const { return text(m_retrying); }
@@ -73,20 +73,27 @@ public:
     static QString text(const std::optional<QUuid>& id);
 
 Q_SIGNALS:
-    void changed();
-    // A field the content reads changed: not `open` or `shape`, which only
-    // move the outline.
-    void contentChanged();
+    // One for each field, so that a change reads again only what shows it.
+    void openChanged();
+    void notchChanged();
+    void realNotchChanged();
+    void pageChanged();
+    void pinnedChanged();
+    void shapeChanged();
+    void wideChanged();
+    void morningChanged();
+    void morningLineChanged();
+    void hoveredChanged();
+    void stoppingChanged();
+    void retryingChanged();
 
 private:
-    template <typename T> void set(T& field, const T& value, bool content = true)
+    template <typename T> void set(T& field, const T& value, void (HomeMorphState::*changed)())
     {
         if (field == value)
             return;
         field = value;
-        Q_EMIT changed();
-        if (content)
-            Q_EMIT contentChanged();
+        Q_EMIT(this->*changed)();
     }
 
     bool m_open = false;

@@ -166,7 +166,7 @@ double HomePanelWindow::contentHeight(bool wide, double width)
         return 0;
     item->setProperty("contentWidth", width);
     // The copy reads the newest jobs and results before it is measured.
-    Q_EMIT view->changed();
+    view->refresh();
     // Twice: wrapped text takes its height once its row has a width.
     for (int pass = 0; pass < 2; ++pass)
         layOut(item);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QMetaProperty>
 
 #include <algorithm>
 #include <cmath>
@@ -70,8 +71,18 @@ HomeView::HomeView(HomePanelController& panel, std::optional<bool> wideOverride,
     , m_wideOverride(wideOverride)
 {
     // First, so that every other reader of a change reads the new chips.
-    connect(this, &HomeView::changed, this, [this] { m_earlier.reset(); });
-    connect(&m_state, &HomeMorphState::contentChanged, this, &HomeView::changed);
+    connect(this, &HomeView::changed, this, [this] {
+        m_earlier.reset();
+        if (m_shown)
+            m_shown = values();
+    });
+    // The fields of the state this view reads.
+    for (const auto signal : {&HomeMorphState::notchChanged, &HomeMorphState::morningLineChanged,
+                              &HomeMorphState::hoveredChanged, &HomeMorphState::stoppingChanged,
+                              &HomeMorphState::retryingChanged})
+        connect(&m_state, signal, this, &HomeView::changed);
+    if (!m_wideOverride)
+        connect(&m_state, &HomeMorphState::wideChanged, this, &HomeView::changed);
     connect(&m_panel, &HomePanelController::contentChanged, this, &HomeView::changed);
     if (Store* store = m_panel.sources().store) {
         connect(store, &Store::settingsChanged, this, &HomeView::changed);
@@ -79,6 +90,27 @@ HomeView::HomeView(HomePanelController& panel, std::optional<bool> wideOverride,
     }
     if (CloudService* cloud = m_panel.sources().cloud)
         connect(cloud, &CloudService::accountChanged, this, &HomeView::changed);
+}
+
+QVariantList HomeView::values()
+{
+    const QMetaObject& meta = staticMetaObject;
+    QVariantList out;
+    out.reserve(meta.propertyCount() - meta.propertyOffset());
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        out.append(meta.property(i).read(this));
+    return out;
+}
+
+void HomeView::refresh()
+{
+    m_earlier.reset();
+    QVariantList read = values();
+    if (m_shown && *m_shown == read)
+        return;
+    m_shown.reset();
+    Q_EMIT changed();
+    m_shown = std::move(read);
 }
 
 QDateTime HomeView::now() const

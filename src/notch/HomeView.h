@@ -114,6 +114,12 @@ public:
     // Whether the job's folder holds the named regular file.
     bool jobHasFile(const QUuid& job, const QString& name) const;
 
+    // Reads every property again, as for the clock or a source that gives
+    // no signal, and says `changed` only when one of them differs from
+    // what the last `changed` showed: the bindings are not read again for
+    // nothing.
+    void refresh();
+
 Q_SIGNALS:
     void changed();
 
@@ -122,6 +128,7 @@ private:
     QList<JobSnapshot> shownWorking() const;
     QList<JobSnapshot> earlierJobs() const;
     QVariantList makeEarlier() const;
+    QVariantList values();
     std::optional<JobSnapshot> retryJob() const;
     QDateTime now() const;
     void openJob(const JobSnapshot& job);
@@ -134,6 +141,9 @@ private:
     QUuid m_frontJob;
     // The Earlier chips as of the last change: a view reads them at each use.
     mutable std::optional<QVariantList> m_earlier;
+    // Every property's value as the last `changed` showed it; kept once
+    // `refresh` is used.
+    std::optional<QVariantList> m_shown;
 };
 
 } // namespace vimsel

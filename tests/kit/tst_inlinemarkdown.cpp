@@ -96,6 +96,8 @@ void TestInlineMarkdown::runs_data()
     QTest::newRow("no link in a link") << "[[a](https://x.org)](https://y.org)"
                                        << QList{run("["), run("a", "", x), run("](https://y.org)")};
     QTest::newRow("emphasis stays out of a link") << "*[a*](https://x.org)" << QList{run("*"), run("a*", "", x)};
+    QTest::newRow("link after failed ones") << "[a](b 'c' d [e](b (f [g](https://x.org 'h')"
+                                            << QList{run("[a](b 'c' d [e](b (f "), run("g", "", x)};
     QTest::newRow("not a link") << "[a] (https://x.org) [b] [c](https://x.org" << QList{
         run("[a] (https://x.org) [b] [c](https://x.org")};
     QTest::newRow("autolink") << "go <https://x.org> now" << QList{run("go "), run(x, "", x), run(" now")};
@@ -127,6 +129,8 @@ void TestInlineMarkdown::hostileRunsStayText_data()
     QTest::newRow("openers") << repeated("*a ", 10000);
     QTest::newRow("underscore openers") << repeated("_a ", 10000);
     QTest::newRow("spaces after addresses") << repeated("[a](b", 5000) + QString(20000, u' ') + "x";
+    QTest::newRow("titles of each kind") << repeated("[a](b \"[a](b '[a](b (", 5000);
+    QTest::newRow("spaces after titles") << repeated("[a](b 't'", 5000) + QString(20000, u' ') + "x";
 }
 
 void TestInlineMarkdown::hostileRunsStayText()

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void narrowHomeShowsGreetingAndStarterCards();
     void wideHomeMeasuresTallerWithJobs();
     void quickSettingsWriteAtOnce();
+    void contentTakesClicksOnlyWhileOpen();
     void accountBlockFollowsTheAccount();
     void quickSettingsDrawInsideTheirCard_data();
     void quickSettingsDrawInsideTheirCard();
@@ -208,6 +209,41 @@ void HomeViewTest::quickSettingsWriteAtOnce()
     QVERIFY(closeBox.right() <= m_window->content()->width() - 12 + 0.5);
     QTRY_VERIFY2_WITH_TIMEOUT(pastThePadding(m_window->content(), 40, 22).isEmpty(),
                  qPrintable(pastThePadding(m_window->content(), 40, 22)), 20000);
+}
+
+// A button of the open panel works and is named; once the panel closes,
+// a click on it, while the shape still shows it, does nothing.
+void HomeViewTest::contentTakesClicksOnlyWhileOpen()
+{
+    m_panel->show(true, Page::Home);
+    m_fixture->clock.advance(0);
+    QVERIFY(m_window);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, 20000));
+    QQuickItem* gear = shownPill(m_window->content(), QStringLiteral("gearshape"));
+    QVERIFY(gear);
+    QCOMPARE(gear->property("help").toString(), QStringLiteral("Quick settings"));
+    const auto centre = [this](QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    m_fixture->clock.advance(2);
+    QCOMPARE(m_panel->morph().reveal(), 1.0);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(gear));
+    QVERIFY(m_panel->state().settingsPage());
+
+    QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+    m_panel->showPage(Page::Home);
+    m_fixture->clock.advance(0);
+    // Laid out for Home again once a frame is drawn.
+    QVERIFY(drawn.wait(20000));
+    gear = shownPill(m_window->content(), QStringLiteral("gearshape"));
+    QVERIFY(gear);
+    const QPoint at = centre(gear);
+    m_panel->hide();
+    QVERIFY(m_window->isVisible());
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+    QVERIFY(!m_panel->state().settingsPage());
+    QVERIFY(!m_panel->state().open());
 }
 
 void HomeViewTest::accountBlockFollowsTheAccount()

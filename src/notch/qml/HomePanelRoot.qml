@@ -36,7 +36,16 @@ Item {
             opacity: root.morph.reveal
             scale: 0.94 + 0.06 * root.morph.reveal
             transformOrigin: Item.Top
-            enabled: root.state.open
+        }
+        // Until the shape is open, and while it closes, the content takes no
+        // press, hover or wheel. One item stands in front of it, so that
+        // opening does not touch every item of the content.
+        MouseArea {
+            anchors.fill: parent
+            visible: !root.state.open
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => wheel.accepted = true
         }
     }
 }
