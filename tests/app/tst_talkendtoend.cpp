@@ -386,8 +386,10 @@ void TestTalkEndToEnd::aHeldQuestionIsAnsweredAloudAndOnScreen()
     QVERIFY(!m_data->readFile(QStringLiteral("memory/profile.md")).contains("tea"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
 
-    // The strip's suggestion, clicked, is the next question.
-    m_replies = {talkEvents(false, {QStringLiteral("The budget is on the second sheet.\n")})};
+    // The strip's suggestion, clicked, is the next question; the source of
+    // its answer, clicked, opens.
+    m_replies = {talkEvents(false, {QStringLiteral("The budget is on the second sheet.\n"
+                                                   "[SOURCE: https://docs.example/budget | Budget guide]\n")})};
     clickShown(*g_server, QStringLiteral("askChip"),
                [](QQuickItem& chip) { return chip.property("text").toString() == QLatin1String("Show the budget"); });
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requestsTo("POST", QStringLiteral("/v1/talk")).size(), 2, 30000);
@@ -396,6 +398,12 @@ void TestTalkEndToEnd::aHeldQuestionIsAnsweredAloudAndOnScreen()
              qPrintable(log.lines().join(u'\n')));
     QTRY_VERIFY2_WITH_TIMEOUT(assistant.state().text.contains(QLatin1String("The budget is on the second sheet.")),
                               qPrintable(log.lines().join(u'\n')), 60000);
+    clickShown(*g_server, QStringLiteral("sourceChip"));
+    const QString opened = m_bin.filePath(QStringLiteral("opened"));
+    QTRY_VERIFY2_WITH_TIMEOUT(Mp3Fixtures::readAll(opened) == "https://docs.example/budget\n",
+                              qPrintable(log.lines().mid(std::max<qsizetype>(0, log.lines().size() - 12)).join(u'\n')),
+                              20000);
+    QFile::remove(opened);
 }
 
 // With the other window in front, the next hold's request names it; a memory

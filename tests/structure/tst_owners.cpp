@@ -258,6 +258,10 @@ QList<Rule> rules()
          {QStringLiteral("src/platform/audio/PulseConnection.cpp"), QStringLiteral("src/platform/audio/PulseSession.cpp"),
           QStringLiteral("src/platform/audio/PulseStreamVolumes.cpp"),
           QStringLiteral("src/platform/systemaudio/PulseSystemAudioTap.cpp")}},
+        // A picture character that the desktop's fonts may not hold: it
+        // draws as a missing-glyph box where no colour emoji font is.
+        {QStringLiteral("symbol drawn from a font"), QStringLiteral("StrokeSymbol"), {QStringLiteral(".qml")},
+         matching(QRegularExpression(QStringLiteral("[\\x{1F000}-\\x{1FAFF}]"))), {}},
         // An X server picked by xvfb-run -a: two started at once take the
         // same number, and one of them fails.
         {QStringLiteral("X server started by xvfb-run"), QStringLiteral("scripts/with-own-display"), {QString()},
@@ -537,6 +541,10 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:3: silent hook skip outside hookFilled"};
+    QTest::newRow("symbols drawn from a font")
+        << Tree{{"src/a/Chip.qml", "Row {\n    Text { text: \"\U0001F310\" }\n    Text { text: \"\u2713 \u2715\" }\n}\n"},
+                {"src/a/Fine.qml", "StrokeSymbol { name: \"globe\" }\n"}}
+        << QStringList{"src/a/Chip.qml:2: symbol drawn from a font outside StrokeSymbol"};
     QTest::newRow("X servers picked by xvfb-run")
         << Tree{{"scripts/run-x", "#!/bin/sh\nxvfb-run -a ctest\n"},
                 {"scripts/with-own-display", "# unlike xvfb-run -a\nXvfb :12 -displayfd 3\n"},

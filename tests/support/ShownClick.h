@@ -5,6 +5,7 @@
 
 #include "kit/overlay/OverlayPresenter.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -27,21 +28,25 @@ inline void clickAt(const XServer& server, QPoint at)
 }
 
 // A click on the shown item of that name (for which `fits` holds), once its
-// window shows it where it came to rest (cards slide in) and, for an
-// overlay, has been drawn and shaped there.
+// window shows it where it came to rest (cards slide in, and move when the
+// cards above them change) for half a second and, for an overlay, has been
+// drawn and shaped there.
 inline void clickShown(const XServer& server, const QString& name,
                        const std::function<bool(QQuickItem&)>& fits = {})
 {
     QPoint at;
     std::optional<QPoint> before;
+    QElapsedTimer still;
     QString seen = name + QStringLiteral(" not shown");
     const auto ready = [&] {
         QQuickItem* item = shownItem(name, fits);
         if (!item || !item->window()->isExposed())
             return false;
         at = centreOf(*item);
-        const bool resting = before == at;
+        if (before != at)
+            still.start();
         before = at;
+        const bool resting = still.elapsed() >= 500;
         const QRect frame = item->window()->geometry();
         const OverlayPresenter* presenter = OverlayPresenter::of(item->window());
         const QRect drawn = presenter ? presenter->drawn().boundingRect() : QRect();

@@ -142,7 +142,14 @@ Item {
                         id: sourceRow
                         anchors.centerIn: parent
                         spacing: 6
-                        Text { text: "🌐"; font.pixelSize: 11; color: root.chipText }
+                        StrokeSymbol {
+                            Layout.preferredWidth: 12
+                            Layout.preferredHeight: 12
+                            name: "globe"
+                            color: root.chipText
+                            pointSize: 11
+                            Accessible.ignored: true
+                        }
                         Text {
                             objectName: "sourceChip"
                             text: modelData.chip
