@@ -2035,8 +2035,12 @@ void TestComposition::aHomeWindowRowReachesItsEffect()
         before(settings);
         Store::shared().setSettings(settings);
     }
+    const QByteArray path = qgetenv("PATH");
     test::OpenerStandIn opener;
     QVERIFY(opener.isReady());
+    // Qt looks the opener up once for the process: it is to find the suite's
+    // own, which hands the page on, not this case's.
+    const test::ScopedEnv suiteOpener("PATH", path);
     const test::ScopedEnv links("TEST_LINK_OPENER", QFile::encodeName(opener.program()));
     AppDelegate delegate(m_composition->services());
     m_composition->attach(delegate);
