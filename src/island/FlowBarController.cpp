@@ -34,6 +34,8 @@ FlowBarController::FlowBarController(Sources sources, Dependencies dependencies,
 {
     if (!m_deps.clock)
         m_deps.clock = &platform::Clock::system();
+    if (!m_deps.log)
+        m_deps.log = &diagnosticLog;
     m_window = m_deps.makeWindow(*this);
     connect(&m_layout, &IslandLayout::islandSizeChanged, this, &FlowBarController::drawnChanged);
 
@@ -90,8 +92,8 @@ FlowBarController::FlowBarController(Sources sources, Dependencies dependencies,
         };
     }
     // Every sink sees the state it starts with.
-    if (m_sources.jobs)
-        m_jobsWorking = !m_sources.jobs->runningJobs().isEmpty();
+    if (JobManager* jobs = m_sources.jobs)
+        m_jobsWorking = !jobs->runningJobs().isEmpty();
     visibilitySink();
     phaseSink();
     assistantPlacementSink();
@@ -103,10 +105,10 @@ FlowBarController::FlowBarController(Sources sources, Dependencies dependencies,
 
 FlowBarController::~FlowBarController()
 {
-    if (m_sources.detector)
-        m_sources.detector->onPromptChanged = nullptr;
-    if (m_sources.jobs)
-        m_sources.jobs->onJobsChanged = nullptr;
+    if (MeetingDetector* detector = m_sources.detector)
+        detector->onPromptChanged = nullptr;
+    if (JobManager* jobs = m_sources.jobs)
+        jobs->onJobsChanged = nullptr;
 }
 
 FlowBarController* FlowBarController::current()
@@ -126,16 +128,16 @@ IslandState FlowBarController::state() const
         s.meetingRecording = meetings->isRecording();
         s.meetingPaused = meetings->isPaused();
     }
-    if (m_sources.video)
-        s.video = m_sources.video->state();
-    if (m_sources.detector)
-        s.prompt = m_sources.detector->prompt();
-    if (m_sources.director)
-        s.directorHasNote = m_sources.director->videoNote().has_value();
-    if (m_sources.assistant)
-        s.assistant = m_sources.assistant->state();
-    if (m_sources.jobs)
-        s.jobsWorking = !m_sources.jobs->runningJobs().isEmpty();
+    if (auto* video = m_sources.video)
+        s.video = video->state();
+    if (auto* detector = m_sources.detector)
+        s.prompt = detector->prompt();
+    if (auto* director = m_sources.director)
+        s.directorHasNote = director->videoNote().has_value();
+    if (auto* assistant = m_sources.assistant)
+        s.assistant = assistant->state();
+    if (auto* jobs = m_sources.jobs)
+        s.jobsWorking = !jobs->runningJobs().isEmpty();
     return s;
 }
 
@@ -146,9 +148,10 @@ void FlowBarController::visibilitySink()
 
 void FlowBarController::phaseSink()
 {
-    if (!m_sources.dictation)
+    DictationController* dictation = m_sources.dictation;
+    if (!dictation)
         return;
-    const DictationController::Phase phase = m_sources.dictation->phase();
+    const DictationController::Phase phase = dictation->phase();
     if (m_lastPhase == phase)
         return;
     m_lastPhase = phase;
@@ -174,9 +177,10 @@ void FlowBarController::assistantPlacementSink()
 
 void FlowBarController::promptSinks()
 {
-    if (!m_sources.detector)
+    MeetingDetector* detector = m_sources.detector;
+    if (!detector)
         return;
-    const std::optional<MeetingDetector::Prompt> prompt = m_sources.detector->prompt();
+    const std::optional<MeetingDetector::Prompt> prompt = detector->prompt();
     if (prompt)
         CallPromptMemory::renew(CallPromptMemory::shared(), prompt->app + QLatin1Char('|') + prompt->title,
                                 m_deps.clock->now());
@@ -391,10 +395,7 @@ void FlowBarController::updateClickThrough()
 
 void FlowBarController::log(const QString& line) const
 {
-    if (m_deps.log)
-        m_deps.log(line);
-    else
-        diagnosticLog(line);
+    m_deps.log(line);
 }
 
 } // namespace vimsel

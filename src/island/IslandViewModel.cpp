@@ -7,6 +7,7 @@
 #include "kit/mark/ReduceMotion.h"
 #include "meetings/api/MeetingRecorder.h"
 #include "meetings/api/MeetingVideoDirector.h"
+#include "store/DiagnosticLog.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -14,6 +15,16 @@
 namespace vimsel {
 
 namespace {
+
+// The bar's source that a step the user took reaches; none, and the log
+// names it, when the bar or that source is not there.
+template <typename Source>
+Source* reached(const QPointer<FlowBarController>& controller, Source* FlowBarController::Sources::*member,
+                const char* name)
+{
+    Source* source = controller ? controller->sources().*member : nullptr;
+    return hookFilled(source, "island", name) ? source : nullptr;
+}
 
 using Face = IslandState::Face;
 
@@ -342,7 +353,7 @@ void IslandViewModel::faceMayHaveChanged()
         m_prompt.key = promptKey();
         m_prompt.syncMemory(CallPromptMemory::shared(), m_clock.now());
     }
-    if (face == Face::working && m_controller && m_controller->sources().jobs)
+    if (face == Face::working && m_controller && hookFilled(bool(m_controller->sources().jobs), "island", "jobs"))
         m_working->noteProgress(m_controller->sources().jobs->runningJobs());
 }
 
@@ -360,32 +371,32 @@ void IslandViewModel::frameShown()
 
 void IslandViewModel::cancelDictation()
 {
-    if (m_controller && m_controller->sources().dictation)
-        m_controller->sources().dictation->cancel(false);
+    if (auto* dictation = reached(m_controller, &FlowBarController::Sources::dictation, "dictation"))
+        dictation->cancel(false);
 }
 
 void IslandViewModel::finishDictation()
 {
-    if (m_controller && m_controller->sources().dictation)
-        m_controller->sources().dictation->finish();
+    if (auto* dictation = reached(m_controller, &FlowBarController::Sources::dictation, "dictation"))
+        dictation->finish();
 }
 
 void IslandViewModel::stopTalking()
 {
-    if (m_controller && m_controller->sources().assistant)
-        m_controller->sources().assistant->dismiss(false, true);
+    if (auto* assistant = reached(m_controller, &FlowBarController::Sources::assistant, "assistant"))
+        assistant->dismiss(false, true);
 }
 
 void IslandViewModel::stopEverything()
 {
-    if (m_controller && m_controller->sources().assistant)
-        m_controller->sources().assistant->stopEverything();
+    if (auto* assistant = reached(m_controller, &FlowBarController::Sources::assistant, "assistant"))
+        assistant->stopEverything();
 }
 
 void IslandViewModel::answerConfirmation(bool allow)
 {
-    if (m_controller && m_controller->sources().assistant)
-        m_controller->sources().assistant->answerConfirmation(allow);
+    if (auto* assistant = reached(m_controller, &FlowBarController::Sources::assistant, "assistant"))
+        assistant->answerConfirmation(allow);
 }
 
 void IslandViewModel::closeFailed()
@@ -395,7 +406,7 @@ void IslandViewModel::closeFailed()
 
 void IslandViewModel::retryAgent()
 {
-    AssistantController* assistant = m_controller ? m_controller->sources().assistant : nullptr;
+    AssistantController* assistant = reached(m_controller, &FlowBarController::Sources::assistant, "assistant");
     if (!assistant)
         return;
     // The run is repeated as it was asked: with its own confirm-risky choice.
@@ -405,7 +416,7 @@ void IslandViewModel::retryAgent()
 
 void IslandViewModel::guideAction(int action)
 {
-    AssistantController* assistant = m_controller ? m_controller->sources().assistant : nullptr;
+    AssistantController* assistant = reached(m_controller, &FlowBarController::Sources::assistant, "assistant");
     if (!assistant)
         return;
     using A = GuideRows::Action;
@@ -425,7 +436,7 @@ void IslandViewModel::guideAction(int action)
 
 void IslandViewModel::toggleMeetingPause()
 {
-    MeetingRecorder* meetings = m_controller ? m_controller->sources().meetings : nullptr;
+    MeetingRecorder* meetings = reached(m_controller, &FlowBarController::Sources::meetings, "meetings");
     if (!meetings)
         return;
     if (meetings->isPaused())
@@ -436,8 +447,8 @@ void IslandViewModel::toggleMeetingPause()
 
 void IslandViewModel::stopMeeting()
 {
-    if (m_controller && m_controller->sources().meetings)
-        stopRecorder(m_controller->sources().meetings);
+    if (MeetingRecorder* meetings = reached(m_controller, &FlowBarController::Sources::meetings, "meetings"))
+        stopRecorder(meetings);
 }
 
 void IslandViewModel::toggleVideo()
@@ -448,14 +459,14 @@ void IslandViewModel::toggleVideo()
 
 void IslandViewModel::dismissPrompt()
 {
-    if (m_controller && m_controller->sources().detector)
-        m_controller->sources().detector->dismissPrompt();
+    if (auto* detector = reached(m_controller, &FlowBarController::Sources::detector, "detector"))
+        detector->dismissPrompt();
 }
 
 void IslandViewModel::acceptPrompt()
 {
-    if (m_controller && m_controller->sources().detector)
-        m_controller->sources().detector->acceptPrompt(videoOn());
+    if (auto* detector = reached(m_controller, &FlowBarController::Sources::detector, "detector"))
+        detector->acceptPrompt(videoOn());
 }
 
 } // namespace vimsel

@@ -40,6 +40,8 @@ CardStack::CardStack(Dependencies dependencies, QObject* parent)
         m_deps.screens = &ScreenSpace::current;
     if (!m_deps.talkCardHeight)
         m_deps.talkCardHeight = &standInTalkCardHeight;
+    if (!m_deps.takeMouse)
+        m_deps.takeMouse = [](QWindow* panel, bool takes) { OverlayPresenter::letClicksThrough(*panel, !takes); };
     m_ticker.setInterval(tickMs);
     connect(&m_ticker, &QTimer::timeout, this, &CardStack::tick);
 
@@ -398,10 +400,9 @@ std::optional<double> CardStack::lowestEdge(const QRectF& rect) const
         if (planned)
             keep(space.toYDown(*planned));
     }
-    if (m_lastPlan.tab)
-        keep(space.toYDown(*m_lastPlan.tab));
-    if (m_lastPlan.clear)
-        keep(space.toYDown(*m_lastPlan.clear));
+    for (const std::optional<QRectF>& control : {m_lastPlan.tab, m_lastPlan.clear})
+        if (control)
+            keep(space.toYDown(*control));
     return lowest;
 }
 
@@ -429,10 +430,7 @@ void CardStack::takeMouse(QWindow* panel, bool takes)
         m_passing.remove(panel);
     else
         m_passing.insert(panel);
-    if (m_deps.takeMouse)
-        m_deps.takeMouse(panel, takes);
-    else
-        OverlayPresenter::letClicksThrough(*panel, !takes);
+    m_deps.takeMouse(panel, takes);
 }
 
 QPointF CardStack::pointer() const
@@ -448,10 +446,9 @@ QList<QRectF> CardStack::hoverRects(const ScreenSpace& space) const
         if (panel && panel->opacity() > 0.05 && !m_passing.contains(panel))
             rects.append(panel->geometry());
     }
-    if (m_lastPlan.tab)
-        rects.append(space.toYDown(*m_lastPlan.tab));
-    if (m_lastPlan.clear)
-        rects.append(space.toYDown(*m_lastPlan.clear));
+    for (const std::optional<QRectF>& control : {m_lastPlan.tab, m_lastPlan.clear})
+        if (control)
+            rects.append(space.toYDown(*control));
     return rects;
 }
 

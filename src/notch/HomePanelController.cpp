@@ -211,7 +211,7 @@ void HomePanelController::returnPressed()
     const std::optional<QUuid> job = m_state.stopping();
     if (!m_watchingClicks || !job)
         return;
-    if (m_in.sources.jobs)
+    if (hookFilled(m_in.sources.jobs, "notch: home", "jobs"))
         m_in.sources.jobs->stopJob(*job);
     m_state.setStopping(std::nullopt);
 }
@@ -298,10 +298,10 @@ void HomePanelController::subscribe()
         if (self)
             self->scheduleRefit();
     };
-    if (m_in.sources.jobs)
-        m_in.sources.jobs->onJobsChanged = changed;
-    if (m_in.sources.deck)
-        connect(m_in.sources.deck, &ResultDeck::changed, this, changed);
+    if (JobManager* jobs = m_in.sources.jobs)
+        jobs->onJobsChanged = changed;
+    if (ResultDeck* deck = m_in.sources.deck)
+        connect(deck, &ResultDeck::changed, this, changed);
 }
 
 void HomePanelController::scheduleRefit()

@@ -11,6 +11,7 @@
 #include "notch/HomeTexts.h"
 #include "notch/WorkingLines.h"
 #include "platform/SafeFileOpener.h"
+#include "store/DiagnosticLog.h"
 #include "store/Store.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@
 namespace vimsel {
 
 namespace {
+
+const char* const owner = "notch: home";
 
 QString idText(const QUuid& id)
 {
@@ -420,24 +423,24 @@ void HomeView::close()
 void HomeView::typeQuestion()
 {
     m_panel.hide();
-    if (m_panel.sources().showTypedQuestion)
-        m_panel.sources().showTypedQuestion();
+    if (const HomeSources& sources = m_panel.sources(); hookFilled(bool(sources.showTypedQuestion), owner, "typed question"))
+        sources.showTypedQuestion();
 }
 
 void HomeView::askMorning(const QString& text)
 {
     m_panel.hide();
-    if (m_panel.sources().askTyped)
-        m_panel.sources().askTyped(text);
+    if (const HomeSources& sources = m_panel.sources(); hookFilled(bool(sources.askTyped), owner, "ask typed"))
+        sources.askTyped(text);
 }
 
 void HomeView::openJob(const JobSnapshot& job)
 {
     const HomeSources& sources = m_panel.sources();
     if (HomePanelRules::opensOutput(job, jobHasFile(job.id, QStringLiteral("page.md")))) {
-        if (sources.jobs)
+        if (hookFilled(sources.jobs, owner, "jobs"))
             sources.jobs->openOutput(job.id);
-    } else if (sources.openJobPage) {
+    } else if (hookFilled(bool(sources.openJobPage), owner, "open job page")) {
         sources.openJobPage(job.id);
     }
 }
@@ -482,9 +485,9 @@ void HomeView::pressEarlier(const QString& id)
     m_panel.hide();
     const HomeSources& sources = m_panel.sources();
     if (jobHasFile(job->id, QStringLiteral("page.md"))) {
-        if (sources.openJobPage)
+        if (hookFilled(bool(sources.openJobPage), owner, "open job page"))
             sources.openJobPage(job->id);
-    } else if (sources.jobs) {
+    } else if (hookFilled(sources.jobs, owner, "jobs")) {
         sources.jobs->openOutput(job->id);
     }
 }
@@ -502,15 +505,15 @@ void HomeView::runAgain()
     if (!job)
         return;
     m_panel.hide();
-    if (m_panel.sources().jobs)
-        m_panel.sources().jobs->runAgain(job->id);
+    if (JobManager* jobs = m_panel.sources().jobs; hookFilled(jobs, owner, "jobs"))
+        jobs->runAgain(job->id);
 }
 
 void HomeView::openLibrary()
 {
     m_panel.hide();
-    if (m_panel.sources().showSettings)
-        m_panel.sources().showSettings(SettingsNavigation::Tab::library);
+    if (const HomeSources& sources = m_panel.sources(); hookFilled(bool(sources.showSettings), owner, "show settings"))
+        sources.showSettings(SettingsNavigation::Tab::library);
 }
 
 void HomeView::hoverRow(const QString& id, bool entered)
@@ -532,8 +535,8 @@ void HomeView::toggleStop(const QString& id)
 
 void HomeView::confirmStop(const QString& id)
 {
-    if (m_panel.sources().jobs)
-        m_panel.sources().jobs->stopJob(QUuid(id));
+    if (JobManager* jobs = m_panel.sources().jobs; hookFilled(jobs, owner, "jobs"))
+        jobs->stopJob(QUuid(id));
     m_state.setStopping(std::nullopt);
 }
 
@@ -542,8 +545,8 @@ void HomeView::openRow(const QString& id)
     const QUuid job(id);
     if (m_state.stopping() == job)
         return;
-    if (m_panel.sources().openJobPage)
-        m_panel.sources().openJobPage(job);
+    if (const HomeSources& sources = m_panel.sources(); hookFilled(bool(sources.openJobPage), owner, "open job page"))
+        sources.openJobPage(job);
     m_panel.hide();
 }
 

@@ -5,6 +5,7 @@
 #include "notch/NotchMarkMotion.h"
 #include "notch/NotchRim.h"
 #include "notch/PixelRect.h"
+#include "store/DiagnosticLog.h"
 
 #include <QCursor>
 #include <QEasingCurve>
@@ -31,7 +32,7 @@ LaunchChips::LaunchChips(Dependencies dependencies, QObject* parent)
 {
     if (!m_deps.screens)
         m_deps.screens = &ScreenSpace::current;
-    if (!m_deps.makeWindow && m_deps.engine) {
+    if (!m_deps.makeWindow && hookFilled(bool(m_deps.engine), "notch: launch chips", "engine")) {
         QQmlEngine* engine = m_deps.engine;
         m_deps.makeWindow = [engine](const QString& title) -> std::unique_ptr<QWindow> {
             auto panel = std::make_unique<NotchCardPanel>(*engine, chipView,
@@ -64,7 +65,7 @@ void LaunchChips::show(const QString& title)
     chip->setOpacity(0);
     chip->show();
     chip->raise();
-    if (m_deps.playLaunch)
+    if (hookFilled(bool(m_deps.playLaunch), "notch: launch chips", "launch sound"))
         m_deps.playLaunch();
 
     auto* fadeIn = new QVariantAnimation(this);
@@ -90,7 +91,7 @@ void LaunchChips::show(const QString& title)
         connect(flight, &QVariantAnimation::finished, this, [this, chip] {
             chip->hide();
             m_chips.remove_if([chip](const std::unique_ptr<QWindow>& w) { return w.get() == chip; });
-            if (m_deps.rim)
+            if (hookFilled(m_deps.rim, "notch: launch chips", "rim"))
                 m_deps.rim->trace(1);
         });
         flight->start(QAbstractAnimation::DeleteWhenStopped);

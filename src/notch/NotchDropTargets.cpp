@@ -7,6 +7,7 @@
 #include "notch/PixelRect.h"
 #include "platform/DragWatch.h"
 #include "platform/PointerWatch.h"
+#include "store/DiagnosticLog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,6 +16,7 @@ namespace vimsel {
 
 namespace {
 
+const char* const owner = "notch: drop targets";
 const QUrl dropView(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/DropTargetView.qml"));
 
 } // namespace
@@ -25,7 +27,7 @@ NotchDropTargets::NotchDropTargets(Dependencies dependencies, QObject* parent)
 {
     if (!m_deps.screens)
         m_deps.screens = &ScreenSpace::current;
-    if (!m_deps.makeWindow && m_deps.engine) {
+    if (!m_deps.makeWindow && hookFilled(bool(m_deps.engine), "notch: drop targets", "engine")) {
         QQmlEngine* engine = m_deps.engine;
         m_deps.makeWindow = [engine](DropTarget& target) -> std::unique_ptr<QWindow> {
             auto panel = std::make_unique<NotchCardPanel>(
@@ -48,9 +50,9 @@ void NotchDropTargets::start()
         return;
     m_started = true;
     rebuild();
-    if (m_deps.drags)
+    if (hookFilled(m_deps.drags, owner, "drag watch"))
         connect(m_deps.drags, &platform::DragWatch::dragStarted, this, &NotchDropTargets::dragStarted);
-    if (m_deps.pointer)
+    if (hookFilled(m_deps.pointer, owner, "pointer watch"))
         connect(m_deps.pointer, &platform::PointerWatch::buttonReleased, this, [this](int button) {
             if (button == 1)
                 buttonReleased();
@@ -81,16 +83,16 @@ void NotchDropTargets::rebuild()
         Panel panel;
         panel.target = std::make_unique<DropTarget>();
         panel.target->onEnter = [this] {
-            if (m_deps.playPop)
+            if (hookFilled(bool(m_deps.playPop), owner, "pop sound"))
                 m_deps.playPop();
         };
         panel.target->onFiles = [this](const QList<QUrl>& files) {
-            if (m_deps.filesDropped)
+            if (hookFilled(bool(m_deps.filesDropped), owner, "files dropped"))
                 m_deps.filesDropped(files);
         };
         panel.target->onEnd = [this] { setTakingMouse(false); };
         panel.target->setArmed(m_takingMouse);
-        if (m_deps.makeWindow) {
+        if (hookFilled(bool(m_deps.makeWindow), owner, "window")) {
             panel.window = m_deps.makeWindow(*panel.target);
             panel.window->setGeometry(pixels(space.toYDown(notchRect(space.frames(i)))));
             OverlayPresenter::letClicksThrough(*panel.window, !m_takingMouse);

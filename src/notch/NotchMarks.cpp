@@ -6,6 +6,7 @@
 #include "notch/NotchMarkState.h"
 #include "notch/PixelRect.h"
 #include "platform/PointerWatch.h"
+#include "store/DiagnosticLog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,7 +25,7 @@ NotchMarks::NotchMarks(Dependencies dependencies, QObject* parent)
 {
     if (!m_deps.screens)
         m_deps.screens = &ScreenSpace::current;
-    if (!m_deps.makeWindow && m_deps.engine) {
+    if (!m_deps.makeWindow && hookFilled(bool(m_deps.engine), "notch: marks", "engine")) {
         QQmlEngine* engine = m_deps.engine;
         m_deps.makeWindow = [engine](NotchMarkState& state, double notchHeight) -> std::unique_ptr<QWindow> {
             auto panel = std::make_unique<NotchCardPanel>(
@@ -59,7 +60,7 @@ void NotchMarks::start()
     });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &NotchMarks::rebuild, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &NotchMarks::rebuild);
-    if (m_deps.pointer)
+    if (hookFilled(m_deps.pointer, "notch: marks", "pointer watch"))
         connect(m_deps.pointer, &platform::PointerWatch::moved, this, &NotchMarks::track);
 }
 
@@ -76,7 +77,7 @@ void NotchMarks::rebuild()
         mark.screen = m_space.frames(i);
         mark.notch = notchRect(mark.screen);
         mark.state = std::make_unique<NotchMarkState>();
-        if (m_deps.makeWindow) {
+        if (hookFilled(bool(m_deps.makeWindow), "notch: marks", "window")) {
             mark.window = m_deps.makeWindow(*mark.state, mark.notch.height());
             mark.window->setGeometry(pixels(m_space.toYDown(NotchMarkMotion::panelRect(mark.notch))));
             mark.window->show();

@@ -38,12 +38,12 @@ void NotchRim::trace(int times)
                                         m_deps.reduceMotion && m_deps.reduceMotion());
 
     const QRectF area = notch.adjusted(-stageMargin, 0, stageMargin, stageMargin);
-    std::optional<std::pair<QQuickItem*, QPointF>> stage;
-    if (m_deps.stageFor) {
-        stage = m_deps.stageFor(area);
-        if (!stage || !stage->first)
-            return;
-    }
+    // On the stage's item where a stage is given (and none is there now: no
+    // trace), else in a window of its own.
+    const std::optional<std::pair<QQuickItem*, QPointF>> stage =
+        m_deps.stageFor ? m_deps.stageFor(area) : std::nullopt;
+    if (m_deps.stageFor && !(stage && stage->first))
+        return;
     std::unique_ptr<QQuickWindow> window;
     auto stroke = std::make_unique<RimStroke>();
     if (stage) {

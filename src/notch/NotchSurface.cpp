@@ -11,6 +11,7 @@
 #include "notch/NotchMarks.h"
 #include "notch/NotchRim.h"
 #include "platform/PointerWatch.h"
+#include "store/DiagnosticLog.h"
 
 #include <QCursor>
 
@@ -19,6 +20,7 @@ namespace vimsel {
 
 namespace {
 
+const char* const owner = "notch: surface";
 const QUrl foldTabView(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/NotchFoldTab.qml"));
 const QUrl clearAllView(QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/NotchClearAll.qml"));
 
@@ -51,7 +53,7 @@ NotchSurface::NotchSurface(Inputs inputs, QObject* parent)
         };
     }
     m_stack = std::make_unique<CardStack>(stack);
-    if (m_in.engine)
+    if (hookFilled(m_in.engine, owner, "engine"))
         m_presenter = std::make_unique<NotchCardPresenter>(*m_stack, *m_in.engine);
 
     NotchMarks::Dependencies marks;
@@ -94,7 +96,7 @@ void NotchSurface::makeHome()
     home.screens = [] { return HomePanelWindow::screens(); };
     home.reduceMotion = m_in.reduceMotion;
     home.makeSurface = [this](HomePanelController& panel) -> std::unique_ptr<HomeSurface> {
-        if (!m_in.engine)
+        if (!hookFilled(m_in.engine, owner, "engine"))
             return nullptr;
         return std::make_unique<HomePanelWindow>(*m_in.engine, panel);
     };
@@ -111,7 +113,7 @@ void NotchSurface::makeHome()
 
 QWindow* NotchSurface::makeControl(int control)
 {
-    if (!m_in.engine)
+    if (!hookFilled(m_in.engine, owner, "engine"))
         return nullptr;
     const bool tab = control == int(CardStack::Control::FoldTab);
     return new NotchCardPanel(*m_in.engine, tab ? foldTabView : clearAllView,

@@ -117,15 +117,15 @@ void QuickSettingsModel::setSoundLevel(const QString& level)
 void QuickSettingsModel::signIn()
 {
     m_panel.hide();
-    if (m_panel.sources().showSettings)
-        m_panel.sources().showSettings(SettingsNavigation::Tab::account);
+    if (const HomeSources& sources = m_panel.sources(); hookFilled(bool(sources.showSettings), owner, "show settings"))
+        sources.showSettings(SettingsNavigation::Tab::account);
 }
 
 void QuickSettingsModel::openSettings()
 {
     m_panel.hide();
-    if (m_panel.sources().showSettings)
-        m_panel.sources().showSettings(SettingsNavigation::Tab::home);
+    if (const HomeSources& sources = m_panel.sources(); hookFilled(bool(sources.showSettings), owner, "show settings"))
+        sources.showSettings(SettingsNavigation::Tab::home);
 }
 
 } // namespace vimsel

@@ -259,7 +259,15 @@ void storeDueNow(Routine routine)
     Store::shared().setSettings(settings);
 }
 
+// What a case changes in the settings before the launch, and what it then
+// reads of them.
+using SettingsChange = std::function<void(Settings&)>;
+using SettingsCheck = std::function<bool(const Settings&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(SettingsChange)
+Q_DECLARE_METATYPE(SettingsCheck)
 
 class TestComposition : public QObject {
     Q_OBJECT
@@ -274,6 +282,8 @@ private Q_SLOTS:
     void builtAndWaitingRowsNameFiles();
     void aNoticeAfterTheTrayItemWentShowsInTheHomeWindow();
     void theDropTargetAndTheLaunchChipAreHeard();
+    void aHomeWindowRowReachesItsEffect_data();
+    void aHomeWindowRowReachesItsEffect();
     void theIslandIsMadeAfterTheFirstFrame();
     void theAccessChecksRunOnceTheFirstWindowDrew();
     void platformHooks();
@@ -1963,6 +1973,128 @@ void TestComposition::theDropTargetAndTheLaunchChipAreHeard()
              "the drop target did not pop");
     QVERIFY2(plays(SoundCues::Cue::launch, [jobs] { jobs->services().showLaunchChip(QStringLiteral("Trip plan")); }),
              "the launch chip was not heard");
+}
+
+void TestComposition::aHomeWindowRowReachesItsEffect_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<SettingsNavigation::Tab>("tab");
+    // For a row that picks a setting: the settings it starts from, and what
+    // the pick leaves in them.
+    QTest::addColumn<SettingsChange>("before");
+    QTest::addColumn<SettingsCheck>("picked");
+    using Tab = SettingsNavigation::Tab;
+    const QString settings = QStringLiteral("settings");
+    const QString stored = QStringLiteral("stored");
+    QTest::newRow("Sign in") << QStringLiteral("Sign in to Vimsel\u2026") << settings << Tab::account << SettingsChange()
+                             << SettingsCheck();
+    QTest::newRow("History") << QStringLiteral("History\u2026") << settings << Tab::history << SettingsChange()
+                             << SettingsCheck();
+    QTest::newRow("Settings") << QStringLiteral("Settings\u2026") << settings << Tab::home << SettingsChange()
+                              << SettingsCheck();
+    QTest::newRow("hands-free") << QStringLiteral("Start hands-free dictation") << QStringLiteral("dictation") << Tab::home
+                                << SettingsChange() << SettingsCheck();
+    QTest::newRow("meeting notes") << QStringLiteral("Take meeting notes") << QStringLiteral("meeting") << Tab::home
+                                   << SettingsChange() << SettingsCheck();
+    QTest::newRow("a file") << QStringLiteral("Transcribe a file\u2026") << QStringLiteral("file") << Tab::home
+                            << SettingsChange() << SettingsCheck();
+    QTest::newRow("library") << QStringLiteral("Open library") << QStringLiteral("library") << Tab::home
+                             << SettingsChange() << SettingsCheck();
+    QTest::newRow("a style") << QStringLiteral("Formal") << stored << Tab::home
+                             << SettingsChange([](Settings& s) { s.defaultStyle = WritingStyle::casual; })
+                             << SettingsCheck([](const Settings& s) { return s.defaultStyle == WritingStyle::formal; });
+    QTest::newRow("a mode") << QStringLiteral("Automatic (by app)") << stored << Tab::home
+                            << SettingsChange([](Settings& s) { s.forcedModeID = QUuid::createUuid(); })
+                            << SettingsCheck([](const Settings& s) { return !s.forcedModeID; });
+    QTest::newRow("a cleanup") << QStringLiteral("Vimsel AI") << stored << Tab::home
+                               << SettingsChange([](Settings& s) { s.cleanupEngine = CleanupEngineKind::basic; })
+                               << SettingsCheck([](const Settings& s) { return s.cleanupEngine == CleanupEngineKind::vimsel; });
+    QTest::newRow("a language")
+        << QStringLiteral("English (United States)") << stored << Tab::home
+        << SettingsChange([](Settings& s) {
+               s.localeID = QStringLiteral("en-US");
+               s.transcriptionEngine = TranscriptionEngine::cloudWhisper;
+           })
+        << SettingsCheck([](const Settings& s) { return s.transcriptionEngine == TranscriptionEngine::apple; });
+    QTest::newRow("Quit") << QStringLiteral("Quit Vimsel") << QStringLiteral("quit") << Tab::home << SettingsChange()
+                          << SettingsCheck();
+}
+
+// The home window, which stands in for the tray this desktop lacks: a
+// click on each of its rows reaches what the row names.
+void TestComposition::aHomeWindowRowReachesItsEffect()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, effect);
+    QFETCH(SettingsNavigation::Tab, tab);
+    QFETCH(SettingsChange, before);
+    QFETCH(SettingsCheck, picked);
+    if (before) {
+        Settings settings = Store::shared().settings();
+        before(settings);
+        Store::shared().setSettings(settings);
+    }
+    const QByteArray path = qgetenv("PATH");
+    test::OpenerStandIn opener;
+    QVERIFY(opener.isReady());
+    // Qt looks the opener up once for the process: it is to find the suite's
+    // own, which hands the page on, not this case's.
+    const test::ScopedEnv suiteOpener("PATH", path);
+    const test::ScopedEnv links("TEST_LINK_OPENER", QFile::encodeName(opener.program()));
+    AppDelegate delegate(m_composition->services());
+    m_composition->attach(delegate);
+    bool quitReady = false;
+    QObject::connect(&delegate, &AppDelegate::quitReady, [&quitReady] { quitReady = true; });
+    delegate.applicationDidFinishLaunching();
+    const auto terminate = qScopeGuard([&delegate] { delegate.applicationWillTerminate(); });
+
+    HomeWindowPanel& home = m_composition->home();
+    QTRY_VERIFY_WITH_TIMEOUT(home.window() && home.window()->isExposed(), 20000);
+    QQuickWindow* window = home.window();
+    auto* list = qobject_cast<QQuickItem*>(test::findItem(window->contentItem(), QStringLiteral("rows")));
+    QVERIFY(list);
+    const QVariantList rows = home.model().rows();
+    const auto index = std::find_if(rows.cbegin(), rows.cend(), [&row](const QVariant& entry) {
+        return entry.toMap().value(QStringLiteral("title")).toString() == row;
+    });
+    QVERIFY2(index != rows.cend(), qPrintable(row));
+    // Scrolled to, as the user scrolls a long window.
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(index - rows.cbegin())), Q_ARG(int, 4));
+    QQuickItem* shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = test::shownItem(QStringLiteral("row"), [&row](QQuickItem& item) {
+                                  return item.property("text").toString() == row;
+                              })),
+                             20000);
+    QTest::mouseClick(window, Qt::LeftButton, {}, shown->mapToScene(shown->boundingRect().center()).toPoint());
+
+    auto* windows = dynamic_cast<ShellWindows*>(&delegate.windows());
+    QVERIFY(windows);
+    const auto settingsPage = [windows] {
+        const QQuickWindow* settings = windows->window(WindowHost::Window::settings);
+        return settings && settings->isVisible() && windows->settingsShell() ? windows->settingsShell()->title()
+                                                                               : QString();
+    };
+    if (effect == u"settings") {
+        QTRY_COMPARE_WITH_TIMEOUT(settingsPage(), SettingsNavigation::title(tab), 20000);
+    } else if (effect == u"dictation") {
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.controller().phase().kind, DictationController::Phase::Kind::recording, 20000);
+        delegate.controller().cancel(false);
+    } else if (effect == u"meeting") {
+        QTRY_VERIFY_WITH_TIMEOUT(delegate.meetings().isRecording() && m_pulse->microphoneOpen(), 30000);
+    } else if (effect == u"file") {
+        QTRY_VERIFY_WITH_TIMEOUT(windows->window(WindowHost::Window::fileTranscription)
+                                     && windows->window(WindowHost::Window::fileTranscription)->isVisible(),
+                                 20000);
+    } else if (effect == u"library") {
+        const std::optional<QUrl> base = delegate.library().baseURL();
+        QVERIFY(base);
+        QTRY_COMPARE_WITH_TIMEOUT(opener.pages(), QList<QUrl>{*base}, 20000);
+    } else if (effect == u"stored") {
+        QTRY_VERIFY_WITH_TIMEOUT(picked(Store::shared().settings()), 20000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(quitReady, 20000);
+    }
 }
 
 // The island bar's window and scene are not made with the launch, which

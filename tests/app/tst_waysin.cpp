@@ -30,6 +30,7 @@
 #include "app/ShellComposition.h"
 #include "app/TrayStatusItem.h"
 #include "app/compose/ScreenComposition.h"
+#include "app/views/ShellWindows.h"
 #include "jobpage/JobPageWindow.h"
 #include "kit/surface/SettingsNavigation.h"
 #include "boards/BoardPanels.h"
@@ -44,11 +45,13 @@
 #include "results/DaySuggestionsService.h"
 #include "results/SuggestionOfferCard.h"
 #include "screen/TypedQuestionPanel.h"
+#include "settingsui/SettingsShellModel.h"
 #include "sketches/stage/SketchStage.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/api/AssistantController.h"
+#include "voice/SoundCuePlayer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -187,6 +190,8 @@ enum class Effect { board, sticky, reminder, link, sketch };
 } // namespace
 
 Q_DECLARE_METATYPE(Effect)
+Q_DECLARE_METATYPE(vimsel::SoundLevel)
+Q_DECLARE_METATYPE(vimsel::SoundCues::Cue)
 
 class TestWaysIn : public QObject {
     Q_OBJECT
@@ -210,6 +215,11 @@ private Q_SLOTS:
     void theTrayMenuPastesTheLastResult();
     void aQuickSettingsSwitchStoresItsSetting_data();
     void aQuickSettingsSwitchStoresItsSetting();
+    void theQuickSettingsSoundLevelIsStoredAndHeard_data();
+    void theQuickSettingsSoundLevelIsStoredAndHeard();
+    void aQuickSettingsButtonOpensSettingsOnItsTab_data();
+    void aQuickSettingsButtonOpensSettingsOnItsTab();
+    void aFailedJobRunsAgainFromItsPage();
 
 private:
     void compose();
@@ -226,6 +236,9 @@ private:
     // Opens the tray's menu with a click on its icon and picks the row
     // whose title starts with `title`.
     void pickFromTheTrayMenu(const QString& title);
+    // Launches and opens Quick settings from the home panel under the
+    // notch, where the pointer rests.
+    void openQuickSettings();
 
     QTemporaryDir m_logFolder;
     std::unique_ptr<TempDataFolder> m_data;
@@ -931,12 +944,111 @@ void TestWaysIn::aQuickSettingsSwitchStoresItsSetting()
                                : Preferences::shared().boolValue(QStringLiteral("captionsAtBottom"));
     };
     const bool before = stored();
+    openQuickSettings();
+    clickShown(QStringLiteral("toggle-") + key);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), !before, 20000);
+}
+
+void TestWaysIn::openQuickSettings()
+{
     launch();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     pointerAt(QPoint(screen.center().x(), screen.top() + 2));
     clickShown(QStringLiteral("quickSettingsButton"));
-    clickShown(QStringLiteral("toggle-") + key);
-    QTRY_COMPARE_WITH_TIMEOUT(stored(), !before, 20000);
+}
+
+void TestWaysIn::theQuickSettingsSoundLevelIsStoredAndHeard_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<SoundLevel>("stored");
+    // A cue of that level, and whether it is heard at the level picked.
+    QTest::addColumn<SoundCues::Cue>("cue");
+    QTest::addColumn<bool>("heard");
+    QTest::newRow("All") << QStringLiteral("all") << SoundLevel::all << SoundCues::Cue::pop << true;
+    QTest::newRow("Off") << QStringLiteral("off") << SoundLevel::off << SoundCues::Cue::done << false;
+}
+
+// Quick settings' Sounds picker, clicked, stores the level, and the app's
+// cue player plays at it: every cue with All, none but the key's own with
+// Off.
+void TestWaysIn::theQuickSettingsSoundLevelIsStoredAndHeard()
+{
+    QFETCH(QString, level);
+    QFETCH(SoundLevel, stored);
+    QFETCH(SoundCues::Cue, cue);
+    QFETCH(bool, heard);
+    openQuickSettings();
+    clickShown(QStringLiteral("soundLevel:") + level);
+    QTRY_COMPARE_WITH_TIMEOUT(Store::shared().settings().soundLevel, stored, 20000);
+    auto* player = dynamic_cast<SoundCuePlayer*>(m_services->voice.soundCues);
+    QVERIFY(player);
+    const int slot = player->nextSlot();
+    player->play(cue, 1.0);
+    QCOMPARE(player->nextSlot() != slot && player->mixer().isPlaying(slot), heard);
+}
+
+void TestWaysIn::aQuickSettingsButtonOpensSettingsOnItsTab_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<SettingsNavigation::Tab>("tab");
+    QTest::newRow("Sign in") << false << QStringLiteral("signIn") << SettingsNavigation::Tab::account;
+    QTest::newRow("Open Settings") << true << QStringLiteral("openSettings") << SettingsNavigation::Tab::home;
+}
+
+// Quick settings' "Sign in" (while signed out) and "Open Settings" put the
+// Settings window up on the screen, on their page.
+void TestWaysIn::aQuickSettingsButtonOpensSettingsOnItsTab()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, button);
+    QFETCH(SettingsNavigation::Tab, tab);
+    if (!signedIn)
+        Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
+    openQuickSettings();
+    clickShown(button);
+    auto* windows = dynamic_cast<ShellWindows*>(&m_delegate->windows());
+    QVERIFY(windows);
+    const auto shown = [windows] {
+        const QQuickWindow* window = windows->window(WindowHost::Window::settings);
+        return window && window->isExposed() && windows->settingsShell() ? windows->settingsShell()->title() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), SettingsNavigation::title(tab), 20000);
+}
+
+// A job whose agent run failed: the notice's Reply opens its page, and the
+// page's "Run again" starts the agent again with the same brief, in the
+// folder of the run that takes the failed one's place.
+void TestWaysIn::aFailedJobRunsAgainFromItsPage()
+{
+    launch();
+    QVERIFY(m_agent->failNextRun());
+    QVERIFY(jobs().startJob(QStringLiteral("Kettle prices"), QStringLiteral("Find kettle prices"), std::nullopt,
+                            std::nullopt));
+    const auto listed = [this](Job::Status status) -> std::optional<Job> {
+        for (const Job& job : jobs().jobs())
+            if (job.title == u"Kettle prices" && job.status == status)
+                return job;
+        return std::nullopt;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(Job::Status::failed), 60000);
+    const Job failed = *listed(Job::Status::failed);
+    m_agent->reset();
+    clickShown(QStringLiteral("button:Reply"));
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("failureButton")), 30000);
+    QCOMPARE(shownItem(QStringLiteral("failureButton"))->property("text").toString(), QStringLiteral("Run again"));
+    clickShown(QStringLiteral("failureButton"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+    const std::optional<Job> again = listed(Job::Status::working);
+    QVERIFY(again);
+    QCOMPARE(again->brief, failed.brief);
+    QVERIFY(!jobs().job(failed.id));
+    const QStringList arguments = m_agent->arguments();
+    const qsizetype folder = arguments.indexOf(QStringLiteral("-C")) + 1;
+    QVERIFY2(folder > 0 && folder < arguments.size(), qPrintable(arguments.join(u' ')));
+    QCOMPARE(arguments.at(folder), jobs().folder(*again));
+    QVERIFY(m_agent->release());
 }
 
 int main(int argc, char** argv)

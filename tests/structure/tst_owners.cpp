@@ -91,13 +91,13 @@ Finder element(const QStringList& types)
 constexpr const char* outsideFields =
     "name|title|app|appName|fileName|calendarName|jobTitle|helperName|eventTitle|meetingTitle";
 
-// A member's field tested alone, `if (m_hooks.open)` or `if (!m_in.open)`,
-// but where the next statement fills it with a default.
-// A hook tested alone, or last after other conditions.
+// A member's field tested alone, `if (m_hooks.open)`, `if (!m_in.open)` or
+// `if (m_panel.sources().open)`, but where the next statement fills it with
+// a default; or a hook tested last after other conditions.
 Finder silentHookSkip()
 {
-    return matching(R"(\bif\s*\(\s*!?(m_\w+\.\w+)\s*\)(?!\s*\{?\s*\1\s*=[^=]))"
-                    R"(|\bif\s*\([^;{]*&&\s*m_\w+\.\w+\s*\))");
+    return matching(R"(\bif\s*\(\s*!?(m_\w+(?:(?:\.|->)\w+\(\))*\.\w+)\s*\)(?!\s*\{?\s*\1\s*=[^=]))"
+                    R"(|\bif\s*\([^;{]*&&\s*m_\w+(?:(?:\.|->)\w+\(\))*\.\w+\s*\))");
 }
 
 QList<Rule> rules()
@@ -270,7 +270,8 @@ QList<Rule> rules()
     // A hook found empty and skipped without a word, in the folders of the
     // cards, panels and services that take hooks: the step the user took
     // does nothing and nothing names why.
-    for (const char* folder : {"src/cards/", "src/jobpage/", "src/jobs/", "src/meetings", "src/panels/", "src/results/"})
+    for (const char* folder : {"src/cards/", "src/island/", "src/jobpage/", "src/jobs/", "src/meetings", "src/notch/",
+                               "src/panels/", "src/results/"})
         all.append({QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
                     {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QLatin1String(folder)});
     return all;
@@ -527,18 +528,23 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Window.cpp:2: window placed by hand outside WindowPlace",
                        "src/a/Window.cpp:3: window placed by hand outside WindowPlace"};
     QTest::newRow("silent hook skips")
-        << Tree{{"src/jobs/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\nif (!m_services.copy)\n    return;\n"
+        << Tree{{"src/island/Bar.cpp", "if (m_deps.log)\n    m_deps.log(line);\n"},
+                {"src/jobs/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\nif (!m_services.copy)\n    return;\n"
                                       "if (hookFilled(bool(m_hooks.open), \"jobs\", \"open\"))\n    m_hooks.open(id);\n"
                                       "if (!m_services.now)\n    m_services.now = [] { return 0; };\n"},
                 {"src/meetings/ui/Page.cpp", "if (m_in.showAccount) {\n    m_in.showAccount();\n}\n"},
+                {"src/notch/Panel.cpp", "if (m_panel.sources().showSettings)\n    m_panel.sources().showSettings(tab);\n"
+                                        "if (!m_panel.sources().now)\n    m_panel.sources().now = [] { return 0; };\n"},
                 {"src/panels/Draft.cpp", "if (!m_services.copyText)\n    return;\n"
                                          "if (url.isValid()\n    && m_services.openUrl)\n    m_services.openUrl(url);\n"
                                          "if (url.isValid() && hookFilled(bool(m_services.openUrl), \"panels\", \"open\"))\n"
                                          "    m_services.openUrl(url);\n"},
                 {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"}}
-        << QStringList{"src/jobs/Card.cpp:1: silent hook skip outside hookFilled",
+        << QStringList{"src/island/Bar.cpp:1: silent hook skip outside hookFilled",
+                       "src/jobs/Card.cpp:1: silent hook skip outside hookFilled",
                        "src/jobs/Card.cpp:3: silent hook skip outside hookFilled",
                        "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled",
+                       "src/notch/Panel.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:3: silent hook skip outside hookFilled"};
     QTest::newRow("symbols drawn from a font")

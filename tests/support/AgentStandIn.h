@@ -15,7 +15,8 @@ namespace vimsel::test {
 // each local MCP server its `-c mcp_servers.<key>.command=` settings name
 // and waits for its answer to initialize, as the agent does, prints its
 // start and checklist, waits for `release` beside it, then writes
-// output/prices.txt and finishes with an outcome.
+// output/prices.txt and finishes with an outcome. With `fail` beside it, a
+// run takes it away, says so on stderr and exits with 1 instead.
 class AgentStandIn {
 public:
     AgentStandIn()
@@ -48,10 +49,16 @@ public:
         QFile released(file("release"));
         return released.open(QIODevice::WriteOnly);
     }
+    // The next run fails as it starts.
+    bool failNextRun() const
+    {
+        QFile fail(file("fail"));
+        return fail.open(QIODevice::WriteOnly);
+    }
     // Nothing left of an earlier run.
     void reset() const
     {
-        for (const char* left : {"release", "arguments.json", "arguments.part"})
+        for (const char* left : {"release", "arguments.json", "arguments.part", "fail"})
             QFile::remove(file(left));
     }
 
@@ -68,6 +75,10 @@ private:
         "here = os.path.dirname(os.path.abspath(sys.argv[0]))\n"
         "json.dump(sys.argv[1:], open(os.path.join(here, \"arguments.part\"), \"w\"))\n"
         "os.replace(os.path.join(here, \"arguments.part\"), os.path.join(here, \"arguments.json\"))\n"
+        "if os.path.exists(os.path.join(here, \"fail\")):\n"
+        "    os.remove(os.path.join(here, \"fail\"))\n"
+        "    sys.stderr.write(\"error: the model could not be reached\\n\")\n"
+        "    sys.exit(1)\n"
         R"PY(import re, subprocess
 servers = {}
 for flag, setting in zip(sys.argv[1:], sys.argv[2:]):

@@ -74,6 +74,7 @@ Window {
         }
 
         ListView {
+            objectName: "rows"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true

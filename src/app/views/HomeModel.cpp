@@ -1,5 +1,7 @@
 #include "app/views/HomeModel.h"
 
+#include "store/DiagnosticLog.h"
+
 #include <QStringList>
 #include <QVariantMap>
 
@@ -113,7 +115,7 @@ void HomeModel::pick(int index)
     if (index < 0 || index >= m_entries.size())
         return;
     const MenuRow row = m_entries[index];
-    if (onPick && row.enabled)
+    if (row.enabled && hookFilled(bool(onPick), "home window", "pick"))
         onPick(row);
     refresh();
 }

@@ -24,6 +24,7 @@ Rectangle {
             model: picker.options
             Rectangle {
                 required property var modelData
+                objectName: picker.objectName + ":" + modelData.value
                 readonly property bool selected: modelData.value === picker.selection
                 implicitWidth: title.implicitWidth + 24
                 implicitHeight: 26

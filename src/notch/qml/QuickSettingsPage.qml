@@ -89,6 +89,7 @@ ColumnLayout {
                 Text { text: "Sign in for Vimsel's AI and voice."; color: NotchKit.mutedText; font.pixelSize: 12 }
             }
             NotchButton {
+                objectName: "signIn"
                 visible: page.model.account === "signedOut"
                 kind: "primary"
                 text: "Sign in"
@@ -188,6 +189,7 @@ ColumnLayout {
                             }
                         }
                         NotchSegmented {
+                            objectName: "soundLevel"
                             visible: modelData.key === "sounds"
                             options: [{ value: "essential", title: "Essential" }, { value: "all", title: "All" },
                                       { value: "off", title: "Off" }]
@@ -210,6 +212,7 @@ ColumnLayout {
         }
         NotchButton {
             id: openButton
+            objectName: "openSettings"
             kind: "panel"
             text: "Open Settings"
             onClicked: page.model.openSettings()
