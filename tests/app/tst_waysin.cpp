@@ -18,6 +18,7 @@
 #include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
+#include "ShownClick.h"
 #include "TakeLevels.h"
 #include "TalkScript.h"
 #include "TempDataFolder.h"
@@ -87,43 +88,6 @@ void xdotool(const QStringList& arguments)
 void pointerAt(QPoint at)
 {
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-}
-
-void clickAt(QPoint at)
-{
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
-}
-
-QPoint centre(const QQuickItem& item)
-{
-    return item.mapToGlobal(QPointF(item.width() / 2, item.height() / 2)).toPoint();
-}
-
-// A click on the shown item of that name, once its window shows it where
-// it came to rest (cards slide in) and, for an overlay, has been drawn and
-// shaped there.
-void clickShown(const QString& name)
-{
-    QPoint at;
-    std::optional<QPoint> before;
-    QString seen;
-    const auto ready = [&] {
-        QQuickItem* item = shownItem(name);
-        if (!item || !item->window()->isExposed())
-            return false;
-        at = centre(*item);
-        const bool resting = before == at;
-        before = at;
-        const QRect frame = item->window()->geometry();
-        const OverlayPresenter* presenter = OverlayPresenter::of(item->window());
-        const QRect drawn = presenter ? presenter->drawn().boundingRect() : QRect();
-        seen = QStringLiteral("%1 at %2,%3 in a window at %4,%5, drawn %6x%7")
-                   .arg(name).arg(at.x()).arg(at.y()).arg(frame.x()).arg(frame.y()).arg(drawn.width()).arg(drawn.height());
-        return resting && (!presenter || presenter->drawn().contains(at - frame.topLeft()));
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(seen), 20000);
-    clickAt(at);
 }
 
 // What the app put up for a moment: the titles of the launch chips, which
@@ -436,7 +400,7 @@ QQuickItem* TestWaysIn::openScoutsCard()
         return nullptr;
     const QRect tab = rail->railWindow()->geometry();
     pointerAt(QPoint(tab.right() - 3, tab.center().y()));
-    clickShown(QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
+    clickShown(*g_server, QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
     if (!QTest::qWaitFor([rail] { return rail->cardWindow() && rail->cardWindow()->isActive(); }, 10000))
         return nullptr;
     QQuickItem* field = findItem(static_cast<NotchCardPanel*>(rail->cardWindow())->card(), QStringLiteral("task"));
@@ -525,7 +489,7 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
             return true;
         const QRect tab = rail->railWindow()->geometry();
         pointerAt(QPoint(tab.right() - 3, tab.center().y()));
-        clickShown(QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
+        clickShown(*g_server, QStringLiteral("row-") + scout.id.toString(QUuid::WithoutBraces));
         return QTest::qWaitFor([&] { return cardOpen() && rail->cardWindow()->isActive(); }, 10000);
     };
 
@@ -545,7 +509,7 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
 
     // Its Recent row: the run's page, the card closed.
     QVERIFY(openCard());
-    clickShown(QStringLiteral("run-") + finished().toString(QUuid::WithoutBraces));
+    clickShown(*g_server, QStringLiteral("run-") + finished().toString(QUuid::WithoutBraces));
     auto* page = dynamic_cast<JobPageWindow*>(m_services->jobs.page);
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(page->panel() && page->panel()->isExposed()
@@ -561,21 +525,21 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
             output = QDir(jobs().folder(job)).filePath(QStringLiteral("output/") + job.outputs.first());
     QVERIFY(QFileInfo(output).isFile());
     m_opener->forget();
-    clickShown(QStringLiteral("folderButton"));
+    clickShown(*g_server, QStringLiteral("folderButton"));
     QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(output)}, 20000);
-    clickShown(QStringLiteral("closeButton"));
+    clickShown(*g_server, QStringLiteral("closeButton"));
     QTRY_VERIFY_WITH_TIMEOUT(!page->panel()->isVisible(), 10000);
 
     // "Open folder": Scout's folder in the file manager; the card stays.
     QVERIFY(openCard());
-    clickShown(QStringLiteral("openFolder"));
+    clickShown(*g_server, QStringLiteral("openFolder"));
     QTRY_COMPARE_WITH_TIMEOUT(files.shownFolders, QStringList{QUrl::fromLocalFile(store.folder(scout)).toString()}, 20000);
     QVERIFY(cardOpen());
 
     // "Edit in Settings": the Helpers page, the card closed.
     SettingsNavigation& navigation = m_delegate->navigation();
     navigation.setTab(SettingsNavigation::Tab::home);
-    clickShown(QStringLiteral("editInSettings"));
+    clickShown(*g_server, QStringLiteral("editInSettings"));
     const auto settingsOnHelpers = [&navigation] {
         return navigation.tab() == SettingsNavigation::Tab::helpers && shownItem(QStringLiteral("todaysIdeas"));
     };
@@ -592,7 +556,7 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
     QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("todaysIdeas")), 10000);
     const QRect tab = rail->railWindow()->geometry();
     pointerAt(QPoint(tab.right() - 3, tab.center().y()));
-    clickShown(QStringLiteral("editInSettings"));
+    clickShown(*g_server, QStringLiteral("editInSettings"));
     QTRY_VERIFY_WITH_TIMEOUT(settingsOnHelpers(), 20000);
 }
 
@@ -614,11 +578,11 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
     QVERIFY(suggestions);
     QTRY_VERIFY_WITH_TIMEOUT(!suggestions->isSweeping(), 20000);
     pickFromTheTrayMenu(QStringLiteral("Settings"));
-    clickShown(QStringLiteral("row-helpers"));
-    clickShown(QStringLiteral("findNow"));
+    clickShown(*g_server, QStringLiteral("row-helpers"));
+    clickShown(*g_server, QStringLiteral("findNow"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("doIt")), 30000);
     const LogTail log;
-    clickShown(QStringLiteral("doIt"));
+    clickShown(*g_server, QStringLiteral("doIt"));
 
     auto* offer = dynamic_cast<SuggestionOfferCard*>(m_services->results.suggestionOffer);
     QTRY_VERIFY2_WITH_TIMEOUT(m_agent->started(),
@@ -775,9 +739,9 @@ void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
     QTRY_VERIFY_WITH_TIMEOUT(jobListed(QStringLiteral("Book the dentist")), 20000);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     pointerAt(QPoint(screen.center().x(), screen.top() + 2));
-    clickShown(QStringLiteral("earlier:Book the dentist"));
+    clickShown(*g_server, QStringLiteral("earlier:Book the dentist"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("eventAdd")), 30000);
-    clickShown(QStringLiteral("eventAdd"));
+    clickShown(*g_server, QStringLiteral("eventAdd"));
 
     const QString file = m_data->file(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 20000);
@@ -828,9 +792,9 @@ void TestWaysIn::aJobPageBlockReachesItsEffect()
     QTRY_VERIFY_WITH_TIMEOUT(jobListed(QStringLiteral("Plan the trip")), 20000);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     pointerAt(QPoint(screen.center().x(), screen.top() + 2));
-    clickShown(QStringLiteral("earlier:Plan the trip"));
+    clickShown(*g_server, QStringLiteral("earlier:Plan the trip"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(click), 30000);
-    clickShown(click);
+    clickShown(*g_server, click);
     if (!opened.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(opened)}, 20000);
     if (!copied.isEmpty())
@@ -853,7 +817,7 @@ void TestWaysIn::pickFromTheTrayMenu(const QString& title)
     QElapsedTimer waited;
     waited.start();
     while (!menu.isVisible() && waited.elapsed() < 20000) {
-        clickAt(icon);
+        clickAt(*g_server, icon);
         if (QTest::qWaitFor([&menu] { return menu.isVisible(); }, 3000))
             break;
     }
@@ -864,7 +828,7 @@ void TestWaysIn::pickFromTheTrayMenu(const QString& title)
             row = action;
     QVERIFY2(row && row->isEnabled(), qPrintable(title));
     QVERIFY(QTest::qWaitForWindowExposed(menu.windowHandle(), 10000));
-    clickAt(menu.mapToGlobal(menu.actionGeometry(row).center()));
+    clickAt(*g_server, menu.mapToGlobal(menu.actionGeometry(row).center()));
     QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), 10000);
 }
 
@@ -945,7 +909,7 @@ void TestWaysIn::aQuickSettingsSwitchStoresItsSetting()
     };
     const bool before = stored();
     openQuickSettings();
-    clickShown(QStringLiteral("toggle-") + key);
+    clickShown(*g_server, QStringLiteral("toggle-") + key);
     QTRY_COMPARE_WITH_TIMEOUT(stored(), !before, 20000);
 }
 
@@ -954,7 +918,7 @@ void TestWaysIn::openQuickSettings()
     launch();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     pointerAt(QPoint(screen.center().x(), screen.top() + 2));
-    clickShown(QStringLiteral("quickSettingsButton"));
+    clickShown(*g_server, QStringLiteral("quickSettingsButton"));
 }
 
 void TestWaysIn::theQuickSettingsSoundLevelIsStoredAndHeard_data()
@@ -978,7 +942,7 @@ void TestWaysIn::theQuickSettingsSoundLevelIsStoredAndHeard()
     QFETCH(SoundCues::Cue, cue);
     QFETCH(bool, heard);
     openQuickSettings();
-    clickShown(QStringLiteral("soundLevel:") + level);
+    clickShown(*g_server, QStringLiteral("soundLevel:") + level);
     QTRY_COMPARE_WITH_TIMEOUT(Store::shared().settings().soundLevel, stored, 20000);
     auto* player = dynamic_cast<SoundCuePlayer*>(m_services->voice.soundCues);
     QVERIFY(player);
@@ -1006,7 +970,7 @@ void TestWaysIn::aQuickSettingsButtonOpensSettingsOnItsTab()
     if (!signedIn)
         Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
     openQuickSettings();
-    clickShown(button);
+    clickShown(*g_server, button);
     auto* windows = dynamic_cast<ShellWindows*>(&m_delegate->windows());
     QVERIFY(windows);
     const auto shown = [windows] {
@@ -1034,10 +998,10 @@ void TestWaysIn::aFailedJobRunsAgainFromItsPage()
     QTRY_VERIFY_WITH_TIMEOUT(listed(Job::Status::failed), 60000);
     const Job failed = *listed(Job::Status::failed);
     m_agent->reset();
-    clickShown(QStringLiteral("button:Reply"));
+    clickShown(*g_server, QStringLiteral("button:Reply"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("failureButton")), 30000);
     QCOMPARE(shownItem(QStringLiteral("failureButton"))->property("text").toString(), QStringLiteral("Run again"));
-    clickShown(QStringLiteral("failureButton"));
+    clickShown(*g_server, QStringLiteral("failureButton"));
 
     QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
     const std::optional<Job> again = listed(Job::Status::working);
