@@ -43,12 +43,15 @@
 // 204 MiB): LLVM's 54 MiB and the GL driver's 9, which the floor maps too;
 // the heap 27; the program's own pages 22; 19 anonymous (the arenas and
 // stacks of 64 threads); Qt's libraries 26.
-// Start (5 runs at a load of 20 falling to 5), with GL, met: mapped at 239
-// ms against 150 (1.59 times), the first frame at 326 against 208
-// (1.57); with the software renderer, missed: mapped at 150 against 53
-// (2.81), the first frame at 171 against 56 (3.06). Before this round, in
-// the same hour at a load of 41 falling to 7: 2.03 for GL's first frame
-// (339 against 167), 3.01 for the software one's (200 against 67). The meeting countdown
+// Start, with GL at the limit, with the software renderer missed. In 5
+// runs at a load of 20 falling to 5: with GL mapped at 239 ms against 150
+// (1.59 times), the first frame at 326 against 208 (1.57); with the
+// software renderer mapped at 150 against 53 (2.81), the first frame at 171
+// against 56 (3.06). In the next 5, at a load of 10-17: 1.89 and 2.09 with
+// GL (the first frame at 373 against 178), 2.68 and 2.92 with the software
+// renderer (167 against 57). Before this round, in the same hour at a load
+// of 41 falling to 7: 2.03 for GL's first frame (339 against 167), 3.01 for
+// the software one's (200 against 67). The meeting countdown
 // (whose first read of the calendar opened its libraries on the GUI
 // thread, 15-20 ms) and the helpers' rail (an overlay window and its
 // scene, made at the event loop's first turn, 10 ms, and with GL its own
