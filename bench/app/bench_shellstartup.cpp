@@ -43,31 +43,44 @@
 // 204 MiB): LLVM's 54 MiB and the GL driver's 9, which the floor maps too;
 // the heap 27; the program's own pages 22; 19 anonymous (the arenas and
 // stacks of 64 threads); Qt's libraries 26.
-// Start, missed: with GL, mapped at 294 ms against 140 (2.10 times), the
-// first frame at 399 against 187 (2.13); with the software renderer,
-// mapped at 191 against 65 (2.93), the first frame at 227 against 68
-// (3.34); in the run before, at a load of 3-4, 2.32, 2.25, 3.01 and 3.39.
-// Where it goes (3 runs at a load of 9, medians, ms from the exec; the
-// floor's in brackets), software: main 36 (14), QApplication 52 (27), the
-// instance check 54, the composition 84, the areas' services 110,
-// controllers 114, hotkeys 118, the welcome made 196 (the floor's scene at
-// 57), its first frame 249 (63). The floor does all it shows in 63 ms; the
-// shell spends 20 ms more in the loader (100 libraries against 57), 60 ms
-// building the composition and the services the first window's controllers
-// need, and 78 ms making the welcome's scene (its imports, Qt Quick Controls
-// among them, its 70 types, text layout and fonts) against the floor's 30:
-// within twice the floor's 63 ms leaves 126 for all of it. The welcome no
-// longer loads the Settings window's modules (Settings pages, results,
-// dialogs), which the app module's imports brought in: no change in the
-// start beyond the runs' spread. With GL: main 34 (17), the composition 168,
-// services 196, the welcome made 271 (the floor's scene at 132), its first
-// frame 419 (189). The floor's scene step holds the GL driver's and LLVM's
-// loading, which the shell pays in its composition (the render loop's check
-// of the renderer: 116 ms against 30 with the software renderer; taking the
-// check away moved the first frame by under 15 ms in 3 launches each, the
-// driver then loading at the welcome), and the welcome's first frame comes
-// 148 ms after its scene against the floor's 57: the welcome's shaders
-// compiled by llvmpipe, drawn on the basic render loop.
+// Start, with GL at the limit, with the software renderer missed. In 5
+// runs at a load of 20 falling to 5: with GL mapped at 239 ms against 150
+// (1.59 times), the first frame at 326 against 208 (1.57); with the
+// software renderer mapped at 150 against 53 (2.81), the first frame at 171
+// against 56 (3.06). In the next 5, at a load of 10-17: 1.89 and 2.09 with
+// GL (the first frame at 373 against 178), 2.68 and 2.92 with the software
+// renderer (167 against 57). Before this round, in the same hour at a load
+// of 41 falling to 7: 2.03 for GL's first frame (339 against 167), 3.01 for
+// the software one's (200 against 67). The meeting countdown
+// (whose first read of the calendar opened its libraries on the GUI
+// thread, 15-20 ms) and the helpers' rail (an overlay window and its
+// scene, made at the event loop's first turn, 10 ms, and with GL its own
+// shaders) now start after the first frame, and the frame is marked when
+// it is swapped, as the floor marks it, not after the home window standing
+// in for the tray was made behind it (8 ms).
+// Where it goes (3 runs at a load of 4-6, medians, ms from the exec; the
+// floor's in brackets), software: main 33 (19), QApplication 46 (32), the
+// instance check 48, the composition 81, the areas' services 85,
+// controllers 88, hotkeys 90, the welcome made 160 (the floor's scene at
+// 56), its first frame 184 (63). The floor does all it shows in 63 ms and
+// twice that leaves 126; the shell spends 14 ms more in the loader (100
+// libraries against 57: relocations against 17,000 symbols of its own and
+// the lookups of every library through the longer list), 33 ms building the
+// composition (the platform's backends 10, each X11 one with its X
+// connection of its own; a new user's first files, each written and synced,
+// 5-10 together), 10 ms on the services and controllers the first window
+// needs, 70 ms making the welcome's scene against the floor's 24 (its
+// types' loading, text layout and the brand fonts' engines, each found
+// through fontconfig) and 23 ms drawing its first frame against the
+// floor's 6 (its text's glyphs, the dotted paper's 667 dots drawn by its
+// canvas, 3 ms). With GL: main 33 (20), the composition 131, services 135,
+// the welcome made 211 (the floor's scene at 135), its first frame 302
+// (177). The floor's scene step holds the GL driver's and LLVM's loading,
+// which the shell pays in its composition (the render loop's check of the
+// renderer, 50 ms more than with the software renderer), and the welcome's
+// first frame comes about 90 ms after its scene against the floor's 42:
+// the welcome's shaders compiled by llvmpipe, drawn on the basic render
+// loop.
 // QML is compiled ahead of time: every area's module goes through
 // qt_add_qml_module, its files through qmlcachegen.
 //

@@ -216,9 +216,7 @@ void AppDelegate::startServices()
             weak->menuActions().applyCaptureVisibility();
     });
     s.connectors.connectorSuggestions->start();
-    s.meetings.meetingCountdown->start();
     s.connectors.skillResearch->start();
-    s.helpers.helperDock->start();
     s.panels.stickyCards->load();
 }
 
@@ -366,10 +364,12 @@ void AppDelegate::finishLaunch()
 void AppDelegate::startAfterFirstWindow()
 {
     // The home window standing in for a missing tray, the drawn notch, the
-    // notch's drop targets, the island bar and the companion cursor each
-    // make a window and its scene (all but the first on every screen), the
-    // browser extension's copy is checked file by file, and the network
-    // watch loads the system's backend: the largest parts of a launch. They
+    // notch's drop targets, the helpers' rail, the island bar and the
+    // companion cursor each make a window and its scene (all but the first
+    // on every screen), the browser extension's copy is checked file by
+    // file, the meeting countdown's first read opens the calendar's
+    // libraries, and the network watch loads the system's backend: the
+    // largest parts of a launch. They
     // wait for the window shown last to draw its first frame, the stand-in then
     // behind that window. With no window shown, the stand-in is the first
     // window: it comes at the event loop's next turn and the rest waits for
@@ -379,7 +379,6 @@ void AppDelegate::startAfterFirstWindow()
     const auto rest = [weak] {
         if (!weak || weak->m_quitting)
             return;
-        LaunchSteps::mark("first frame");
         const AppServices& s = weak->services();
         weak->m_firstWindowDrawn = true;
         Q_EMIT weak->firstWindowDrawn();
@@ -389,6 +388,8 @@ void AppDelegate::startAfterFirstWindow()
         s.notch.virtualNotch->start();
         s.server.browserSetup->refreshCopy();
         s.notch.notchDrop->start();
+        s.meetings.meetingCountdown->start();
+        s.helpers.helperDock->start();
         if (s.shell.startConnectivity)
             s.shell.startConnectivity();
         // It reads whether the machine is online.
@@ -402,6 +403,7 @@ void AppDelegate::startAfterFirstWindow()
     };
     if (QQuickWindow* shown = lastShownWindow()) {
         afterFirstFrame(shown, [rest, showStandIn] {
+            LaunchSteps::mark("first frame");
             showStandIn(true);
             rest();
         });
@@ -411,10 +413,14 @@ void AppDelegate::startAfterFirstWindow()
         if (!weak)
             return;
         showStandIn(false);
-        if (QQuickWindow* shown = weak->lastShownWindow())
-            weak->afterFirstFrame(shown, rest);
-        else
+        const auto drawn = [rest] {
+            LaunchSteps::mark("first frame");
             rest();
+        };
+        if (QQuickWindow* shown = weak->lastShownWindow())
+            weak->afterFirstFrame(shown, drawn);
+        else
+            drawn();
     });
 }
 

@@ -109,9 +109,7 @@ private Q_SLOTS:
             "updater.start",
             "after 1000",
             "connectorSuggestions.start",
-            "meetingCountdown.start",
             "skillResearch.start",
-            "helperDock.start",
             "stickyCards.load",
             "peepPrompt.watch",
             "daySuggestions.start",
@@ -151,8 +149,9 @@ private Q_SLOTS:
         rig->runDelayed(0);
         // The recogniser's model waits for the first take.
         QCOMPARE(rig->log, QStringList({"trayStandIn.show", "cursor.setEnabled true", "virtualNotch.start",
-                                        "browserSetup.refreshCopy", "notchDrop.start", "connectivity.start",
-                                        "talkAI.prewarmOffline", "flowBar.prepare"}));
+                                        "browserSetup.refreshCopy", "notchDrop.start", "meetingCountdown.start",
+                                        "helperDock.start", "connectivity.start", "talkAI.prewarmOffline",
+                                        "flowBar.prepare"}));
         rig->log.clear();
         rig->runDelayed(1000);
         rig->runDelayed(3000);
