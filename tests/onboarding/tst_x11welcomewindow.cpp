@@ -134,8 +134,6 @@ private Q_SLOTS:
         WelcomeLook::shared().setDark(dark);
         open();
         const QRect frame = g_server->windowGeometry(m_window->winId());
-        QQuickItem* paperItem = qobject_cast<QQuickItem*>(m_view.get())->childItems().first();
-        qWarning() << "debug" << paperItem << paperItem->property("fill") << WelcomeLook::shared().paper() << &WelcomeLook::shared() ;
         const QColor dot = WelcomeLook::shared().dots();
         const QColor paper = WelcomeLook::shared().paper();
         QTRY_VERIFY2_WITH_TIMEOUT(near(pixelAt(frame.topLeft() + QPoint(14, 14)), dot),
