@@ -842,6 +842,16 @@ void TestWaysIn::theTrayMenuTakesMeetingNotes()
     QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording() && m_pulse->microphoneOpen(), 30000);
     pickFromTheTrayMenu(QStringLiteral("Stop and save meeting notes"));
     QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !m_pulse->microphoneOpen(), 60000);
+
+    // Again, paused, resumed and stopped by the island's buttons.
+    pickFromTheTrayMenu(QStringLiteral("Take meeting notes"));
+    QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording() && !meetings.isStarting(), 30000);
+    clickShown(*g_server, QStringLiteral("meetingPause"));
+    QTRY_VERIFY_WITH_TIMEOUT(meetings.isPaused(), 20000);
+    clickShown(*g_server, QStringLiteral("meetingPause"));
+    QTRY_VERIFY_WITH_TIMEOUT(meetings.isRecording() && !meetings.isPaused(), 20000);
+    clickShown(*g_server, QStringLiteral("meetingStop"));
+    QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !m_pulse->microphoneOpen(), 60000);
 }
 
 // A take dictated hands-free from the tray's menu lands in the other

@@ -88,6 +88,7 @@ IslandShell {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
                 RoundButton {
+                    objectName: "meetingPause"
                     glyph: face.look.paused ? "play" : "pause"
                     size: 28
                     fill: face.look.paused ? IslandPalette.white : IslandPalette.keyFace
@@ -96,6 +97,7 @@ IslandShell {
                     onClicked: face.island.toggleMeetingPause()
                 }
                 RoundButton {
+                    objectName: "meetingStop"
                     glyph: "stop"; size: 28; fill: IslandPalette.orange; ink: IslandPalette.ink
                     help: "Stop and save"
                     onClicked: face.island.stopMeeting()
