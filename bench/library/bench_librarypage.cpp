@@ -399,7 +399,13 @@ QQuickItem* scroller(QQuickItem* page)
     return qobject_cast<QQuickItem*>(view->property("contentItem").value<QObject*>());
 }
 
-// An image's picture came (the bare Image), or a thumbnail item holds one (ours).
+// The item that draws a card's picture: the bare Image, or our card's face.
+bool drawsPicture(QQuickItem* item)
+{
+    return item->objectName() == QLatin1String("thumbnail") || item->objectName() == QLatin1String("face");
+}
+
+// An image's picture came (the bare Image), or a card's face draws one (ours).
 bool pictureShown(QQuickItem* thumbnail)
 {
     if (!thumbnail->isVisible() || thumbnail->width() <= 0 || thumbnail->height() <= 0)
@@ -407,7 +413,7 @@ bool pictureShown(QQuickItem* thumbnail)
     const QVariant status = thumbnail->property("status");
     if (status.isValid())
         return status.toInt() == 1;
-    return !thumbnail->property("image").value<QImage>().isNull();
+    return thumbnail->property("showsPicture").toBool();
 }
 
 QRectF inView(QQuickItem* item, QQuickItem* view)
@@ -424,7 +430,7 @@ int picturesInView(QQuickItem* page)
     const QRectF frame(0, 0, view->width(), view->height());
     int shown = 0;
     collect(page, [&](QQuickItem* item) {
-        if (item->objectName() == QLatin1String("thumbnail") && pictureShown(item) && inView(item, view).intersects(frame))
+        if (drawsPicture(item) && pictureShown(item) && inView(item, view).intersects(frame))
             ++shown;
     });
     return shown;
@@ -443,7 +449,12 @@ bool lastCardShown(QQuickItem* page)
         return false;
     // The card's first part that holds a picture is the card's own.
     for (QQuickItem* part = title->parentItem(); part; part = part->parentItem()) {
-        if (QQuickItem* thumbnail = named(part, QStringLiteral("thumbnail"))) {
+        QQuickItem* thumbnail = nullptr;
+        collect(part, [&](QQuickItem* item) {
+            if (!thumbnail && drawsPicture(item))
+                thumbnail = item;
+        });
+        if (thumbnail) {
             const QRectF at = inView(thumbnail, view);
             return pictureShown(thumbnail) && at.top() >= -0.5 && at.bottom() <= view->height() + 0.5;
         }

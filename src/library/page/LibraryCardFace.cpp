@@ -1,0 +1,162 @@
+#include "library/page/LibraryCardFace.h"
+
+#include "boards/DotPaper.h"
+#include "kit/SettingsKit.h"
+#include "kit/StrokeSymbol.h"
+#include "kit/WindowPalette.h"
+#include "library/page/LibraryPalette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace vimsel {
+
+namespace {
+
+constexpr double paperRadius = 10;
+constexpr double dotSpacing = 14;
+constexpr double dotRadius = 1;
+constexpr double badgeHeight = 20;
+constexpr double starSide = 28;
+constexpr double moreSide = 32;
+constexpr double buttonHeight = 26;
+constexpr double buttonPadding = 10;
+constexpr double buttonSpacing = 6;
+
+QFont demiBold(int pixels)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// A capsule or circle with a one-point border inside its frame.
+void paintCapsule(QPainter* painter, const QRectF& frame, const QColor& fill, const QColor& border)
+{
+    const double radius = frame.height() / 2;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(frame, radius, radius);
+    if (border.alpha() > 0) {
+        painter->setPen(QPen(border, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+}
+
+} // namespace
+
+LibraryCardFace::LibraryCardFace(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setAcceptedMouseButtons(Qt::NoButton);
+    connect(this, &LibraryCardFace::changed, this, [this] { update(); });
+}
+
+void LibraryCardFace::setImage(const QImage& image)
+{
+    m_image = image;
+    Q_EMIT changed();
+}
+
+QRectF LibraryCardFace::pictureFrame() const
+{
+    const double margin = m_sketch ? 6 : 8;
+    return QRectF(0, 0, width(), pictureHeight()).adjusted(margin, margin, -margin, -margin);
+}
+
+QRectF LibraryCardFace::starFrame() const
+{
+    return QRectF(width() - 8 - starSide, 8, starSide, starSide);
+}
+
+void LibraryCardFace::paint(QPainter* painter)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    paintPaper(painter);
+    paintBadge(painter);
+    if (showsStar())
+        paintStar(painter);
+    if (!m_controlsMade)
+        paintControls(painter);
+}
+
+void LibraryCardFace::paintPaper(QPainter* painter) const
+{
+    const QRectF paper(0, 0, width(), pictureHeight());
+    QPainterPath round;
+    round.addRoundedRect(paper, paperRadius, paperRadius);
+    painter->save();
+    painter->setClipPath(round);
+    painter->fillRect(paper, m_sketch ? LibraryPalette::skyTint() : LibraryPalette::paper());
+    DotPaper::paintDots(painter, paper, dotSpacing, dotRadius,
+                        m_sketch ? LibraryPalette::skyDots() : LibraryPalette::boardDots());
+    painter->restore();
+    if (showsPicture()) {
+        const QRectF frame = pictureFrame();
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(frame.size(), Qt::KeepAspectRatio);
+        const QRectF target(frame.x() + (frame.width() - scaled.width()) / 2,
+                            frame.y() + (frame.height() - scaled.height()) / 2, scaled.width(), scaled.height());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(target, m_image);
+        painter->restore();
+    } else if (showsPlaceholder()) {
+        const QRectF symbol(paper.center() - QPointF(15, 15), QSizeF(30, 30));
+        StrokeSymbol::paintSymbol(painter, m_sketch ? QStringLiteral("cube") : QStringLiteral("rectangle.on.rectangle"),
+                                  symbol, m_sketch ? LibraryPalette::skyInk() : LibraryPalette::grey());
+    }
+}
+
+void LibraryCardFace::paintBadge(QPainter* painter) const
+{
+    if (m_badge.isEmpty())
+        return;
+    const QString tone = QStringLiteral("grey");
+    const QFont font = demiBold(11);
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(m_badge);
+    const double padding = SettingsKit::badgePadding(false);
+    const QRectF frame(8, pictureHeight() - 8 - badgeHeight, textWidth + 2 * padding, badgeHeight);
+    paintCapsule(painter, frame, SettingsKit::toneFill(tone), SettingsKit::badgeBorder(tone));
+    painter->setPen(SettingsKit::toneText(tone));
+    painter->setFont(font);
+    painter->drawText(frame, Qt::AlignCenter, m_badge);
+}
+
+void LibraryCardFace::paintStar(QPainter* painter) const
+{
+    const QRectF frame = starFrame();
+    paintCapsule(painter, frame, LibraryPalette::surface(), LibraryPalette::hairline());
+    StrokeSymbol::paintSymbol(painter, m_starred ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                              QRectF(frame.center() - QPointF(6.5, 6.5), QSizeF(13, 13)),
+                              m_starred ? LibraryPalette::orange() : LibraryPalette::muted());
+}
+
+void LibraryCardFace::paintControls(QPainter* painter) const
+{
+    const QRectF more(width() - moreSide, height() - moreSide, moreSide, moreSide);
+    paintCapsule(painter, more, LibraryPalette::paper(), Qt::transparent);
+    StrokeSymbol::paintSymbol(painter, QStringLiteral("ellipsis"), QRectF(more.center() - QPointF(6.5, 6.5), QSizeF(13, 13)),
+                              LibraryPalette::secondary());
+    const QFont font = demiBold(12);
+    const QFontMetricsF metrics(font);
+    painter->setFont(font);
+    double x = 0;
+    const double y = more.center().y() - buttonHeight / 2;
+    for (const QString& action : m_actions) {
+        const QRectF frame(x, y, std::ceil(metrics.horizontalAdvance(action)) + 2 * buttonPadding, buttonHeight);
+        paintCapsule(painter, frame, WindowPalette::card(), WindowPalette::lineStrong());
+        painter->setPen(WindowPalette::text());
+        painter->drawText(frame, Qt::AlignCenter, action);
+        x = frame.right() + buttonSpacing;
+    }
+}
+
+} // namespace vimsel
