@@ -399,7 +399,9 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     const QPoint onBar = window->mapToGlobal(bar->mapToScene(QPointF(bar->width() - 120, 6)).toPoint());
     const QImage deleted = test::screenshotWhen(QStringLiteral("library-undo"), onBar, rgb(LibraryPalette::surface()));
     QCOMPARE(deleted.pixel(onBar) & 0xFFFFFF, rgb(LibraryPalette::surface()));
-    QTRY_VERIFY_WITH_TIMEOUT(find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(find(window->contentItem(), QStringLiteral("emptyTitle"))
+                                 && find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible(),
+                             20000);
     // Ctrl+Z on the real keyboard, with the focus out of the search field
     // (on the section control), brings the card back.
     QQuickItem* recent = find(find(window->contentItem(), QStringLiteral("sections")), QStringLiteral("segment0"));

@@ -124,17 +124,20 @@ Item {
                 color: LibraryPalette.muted
                 font.pixelSize: 12
             }
-            LibraryEmptyState {
+            // Made only while shown: a page of cards has no use for it.
+            Loader {
                 objectName: "empty"
-                visible: page.model.content === "empty"
+                active: page.model.content === "empty"
                 anchors.fill: parent
-                title: page.model.emptyTitle
-                text: page.model.emptyText
-                art: Component { DrawingArt {} }
-                extra: page.model.tryItLine.length > 0 ? tryIt : null
-                Component {
-                    id: tryIt
-                    SettingsKeyLine { parts: page.model.tryItLine }
+                sourceComponent: LibraryEmptyState {
+                    title: page.model.emptyTitle
+                    text: page.model.emptyText
+                    art: Component { DrawingArt {} }
+                    extra: page.model.tryItLine.length > 0 ? tryIt : null
+                    Component {
+                        id: tryIt
+                        SettingsKeyLine { parts: page.model.tryItLine }
+                    }
                 }
             }
             Loader {
