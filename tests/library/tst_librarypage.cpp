@@ -566,6 +566,34 @@ void TestLibraryPage::aLongLibraryMakesTheCardsInView()
     };
     QTRY_VERIFY_WITH_TIMEOUT(shownWhole(), 20000);
     QCOMPARE(page.model->cards()->rowCount(), 40);
+
+    // Tab walks on from card to card past the first screen, each card
+    // brought into view as it is reached.
+    QVERIFY(QMetaObject::invokeMethod(view, "positionViewAtBeginning"));
+    const auto focusedCard = [&]() -> QQuickItem* {
+        QQuickItem* focus = window.activeFocusItem();
+        for (QQuickItem* part : focus ? focus->childItems() : QList<QQuickItem*>()) {
+            if (part->objectName() == QLatin1String("cardFill"))
+                return focus;
+        }
+        return nullptr;
+    };
+    for (int tab = 0; tab < 20 && !focusedCard(); ++tab)
+        QTest::keyClick(&window, Qt::Key_Tab);
+    QVERIFY(focusedCard());
+    QStringList reached;
+    for (int tab = 0; tab < 6 * 5 && reached.size() < 6; ++tab) {
+        if (QQuickItem* card = focusedCard()) {
+            const QRectF at = card->mapRectToItem(view, QRectF(0, 0, card->width(), card->height()));
+            QVERIFY(at.top() >= -0.5 && at.bottom() <= view->height() + 0.5);
+            QString text;
+            for (QQuickItem* part : test::findItem(card, QStringLiteral("title"))->childItems())
+                text += part->property("text").toString();
+            reached << text;
+        }
+        QTest::keyClick(&window, Qt::Key_Tab);
+    }
+    QCOMPARE(reached, (QStringList{"Sketch 40", "Sketch 39", "Sketch 38", "Sketch 37", "Sketch 36", "Sketch 35"}));
 }
 
 // A card's buttons are made while the pointer is over it or the focus is
