@@ -48,6 +48,15 @@ void paintCapsule(QPainter* painter, const QRectF& frame, const QColor& fill, co
     }
 }
 
+// One line of text centred in `frame` on whole points, as a centred Text item lies.
+void paintCentred(QPainter* painter, const QRectF& frame, const QString& text)
+{
+    const QFontMetricsF metrics(painter->font());
+    const double x = frame.x() + std::round((frame.width() - metrics.horizontalAdvance(text)) / 2);
+    const double top = frame.y() + std::round((frame.height() - metrics.height()) / 2);
+    painter->drawText(QPointF(x, top + metrics.ascent()), text);
+}
+
 } // namespace
 
 LibraryCardFace::LibraryCardFace(QQuickItem* parent) : QQuickPaintedItem(parent)
@@ -127,7 +136,7 @@ void LibraryCardFace::paintBadge(QPainter* painter) const
     paintCapsule(painter, frame, SettingsKit::toneFill(tone), SettingsKit::badgeBorder(tone));
     painter->setPen(SettingsKit::toneText(tone));
     painter->setFont(font);
-    painter->drawText(frame, Qt::AlignCenter, m_badge);
+    paintCentred(painter, frame, m_badge);
 }
 
 void LibraryCardFace::paintStar(QPainter* painter) const
@@ -142,9 +151,6 @@ void LibraryCardFace::paintStar(QPainter* painter) const
 void LibraryCardFace::paintControls(QPainter* painter) const
 {
     const QRectF more(width() - moreSide, height() - moreSide, moreSide, moreSide);
-    paintCapsule(painter, more, LibraryPalette::paper(), Qt::transparent);
-    StrokeSymbol::paintSymbol(painter, QStringLiteral("ellipsis"), QRectF(more.center() - QPointF(6.5, 6.5), QSizeF(13, 13)),
-                              LibraryPalette::secondary());
     const QFont font = demiBold(12);
     const QFontMetricsF metrics(font);
     painter->setFont(font);
@@ -154,9 +160,13 @@ void LibraryCardFace::paintControls(QPainter* painter) const
         const QRectF frame(x, y, std::ceil(metrics.horizontalAdvance(action)) + 2 * buttonPadding, buttonHeight);
         paintCapsule(painter, frame, WindowPalette::card(), WindowPalette::lineStrong());
         painter->setPen(WindowPalette::text());
-        painter->drawText(frame, Qt::AlignCenter, action);
+        paintCentred(painter, frame, action);
         x = frame.right() + buttonSpacing;
     }
+    // The menu button lies over the buttons where the card is narrow.
+    paintCapsule(painter, more, LibraryPalette::paper(), Qt::transparent);
+    StrokeSymbol::paintSymbol(painter, QStringLiteral("ellipsis"), QRectF(more.center() - QPointF(6.5, 6.5), QSizeF(13, 13)),
+                              LibraryPalette::secondary());
 }
 
 } // namespace vimsel
