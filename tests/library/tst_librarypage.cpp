@@ -594,6 +594,23 @@ void TestLibraryPage::aLongLibraryMakesTheCardsInView()
         QTest::keyClick(&window, Qt::Key_Tab);
     }
     QCOMPARE(reached, (QStringList{"Sketch 40", "Sketch 39", "Sketch 38", "Sketch 37", "Sketch 36", "Sketch 35"}));
+    // Shift+Tab from a card reaches the menu button of the card before it.
+    for (int tab = 0; tab < 10 && !focusedCard(); ++tab)
+        QTest::keyClick(&window, Qt::Key_Backtab);
+    QVERIFY(focusedCard());
+    QQuickItem* later = focusedCard();
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    QQuickItem* more = window.activeFocusItem();
+    QCOMPARE(more->objectName(), QStringLiteral("more"));
+    QVERIFY(!test::findItem(later, QStringLiteral("more")));
+    // Then back through that card's controls to the card itself.
+    QStringList back;
+    for (int tab = 0; tab < 4; ++tab) {
+        QTest::keyClick(&window, Qt::Key_Backtab);
+        back << window.activeFocusItem()->objectName();
+    }
+    QCOMPARE(back, (QStringList{"presentButton", "showOnScreen", "star", QString()}));
+    QVERIFY(focusedCard() && focusedCard() != later && test::findItem(focusedCard(), QStringLiteral("more")));
 }
 
 // A card's buttons are made while the pointer is over it or the focus is

@@ -24,6 +24,19 @@ Item {
     Accessible.name: card.item.title
     Accessible.focusable: true
     Accessible.onPressAction: card.forceActiveFocus()
+    // Shift+Tab onto an earlier card lands on its last control, as Tab
+    // from there would leave it.
+    Keys.onBacktabPressed: event => {
+        const before = card.nextItemInFocusChain(false)
+        event.accepted = card.activeFocus && before !== null && before.focusLastControl !== undefined
+        if (event.accepted)
+            before.focusLastControl()
+    }
+
+    function focusLastControl() {
+        card.forceActiveFocus(Qt.BacktabFocusReason)
+        controls.item.lastControl.forceActiveFocus(Qt.BacktabFocusReason)
+    }
 
     HoverHandler { id: hoverWatch }
 
@@ -135,6 +148,7 @@ Item {
         id: controlsMaker
         Item {
             readonly property bool held: more.menu?.visible ?? false
+            readonly property Item lastControl: more
             onHeldChanged: card.controlsHeld = held
             Component.onDestruction: card.controlsHeld = false
 
