@@ -35,6 +35,19 @@
 // card costs its share, and by perf the grid's making of its cards is 60 %
 // of the timed samples (most of it in completing the objects and their
 // bindings), the scene graph's sync, where the painted items paint, 31 %.
+// Since then a card draws its picture, paper, badge, star and resting
+// buttons in one painted face and makes its controls only while hovered
+// or holding the focus (about 17 objects where it had about 40), the page
+// makes its empty state only while it shows, and the grid makes only the
+// cards in view (a face painted for a card out of view costs about 0.55
+// ms before the first frame: 0.2 the picture, 0.15 the paper, 0.2 the
+// labels). One step at a time at load 4 to 9: the face 18.6 to 21.9 ms
+// against 9.5 to 12.3 (1.8 to 2.2 times), the empty state made when
+// shown 14.2 to 15.2 against 8.3 to 9.8 (1.5 to 1.7 times), the cards in
+// view 12.6 to 17.5 against 8.6 to 12.6 (1.4 to 1.5 times). Now at load 7,
+// first frame and first screen offscreen 13.2 to 18.7 ms against 9.0 to
+// 12.7 (1.33 to 1.47 times), on Xvfb 16.0 to 21.0 against 11.5 to 16.4
+// (1.29 to 1.39 times); the last card 4.9 to 7.0 against 5.6 to 8.7.
 //
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_librarypage [runs]
 //
