@@ -7,10 +7,13 @@
 #include "library/page/LibraryPalette.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 namespace vimsel {
 
@@ -55,6 +58,37 @@ void paintCentred(QPainter* painter, const QRectF& frame, const QString& text)
     const double x = frame.x() + std::round((frame.width() - metrics.horizontalAdvance(text)) / 2);
     const double top = frame.y() + std::round((frame.height() - metrics.height()) / 2);
     painter->drawText(QPointF(x, top + metrics.ascent()), text);
+}
+
+// A part that looks alike on every card of its size (the badge of a kind,
+// the buttons at rest), painted once and kept; faces may paint off the
+// GUI thread.
+QImage keptPart(const QString& key, const QSizeF& size, double scale, const std::function<void(QPainter*)>& paint)
+{
+    static QMutex lock;
+    static QHash<QString, QImage> parts;
+    const QString full = QStringLiteral("%1|%2x%3@%4").arg(key).arg(size.width()).arg(size.height()).arg(scale);
+    const QMutexLocker locked(&lock);
+    if (const auto kept = parts.constFind(full); kept != parts.constEnd())
+        return *kept;
+    QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paint(&painter);
+    painter.end();
+    // Sizes change with the window: a few kept at a time.
+    if (parts.size() >= 32)
+        parts.clear();
+    parts.insert(full, image);
+    return image;
+}
+
+double scaleOf(const QPainter* painter)
+{
+    return painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 }
 
 } // namespace
@@ -128,15 +162,18 @@ void LibraryCardFace::paintBadge(QPainter* painter) const
 {
     if (m_badge.isEmpty())
         return;
-    const QString tone = QStringLiteral("grey");
     const QFont font = demiBold(11);
     const double textWidth = QFontMetricsF(font).horizontalAdvance(m_badge);
-    const double padding = SettingsKit::badgePadding(false);
-    const QRectF frame(8, pictureHeight() - 8 - badgeHeight, textWidth + 2 * padding, badgeHeight);
-    paintCapsule(painter, frame, SettingsKit::toneFill(tone), SettingsKit::badgeBorder(tone));
-    painter->setPen(SettingsKit::toneText(tone));
-    painter->setFont(font);
-    paintCentred(painter, frame, m_badge);
+    const QSizeF size(textWidth + 2 * SettingsKit::badgePadding(false), badgeHeight);
+    const QImage badge = keptPart(QStringLiteral("badge|") + m_badge, size, scaleOf(painter), [&](QPainter* part) {
+        const QString tone = QStringLiteral("grey");
+        const QRectF frame(QPointF(0, 0), size);
+        paintCapsule(part, frame, SettingsKit::toneFill(tone), SettingsKit::badgeBorder(tone));
+        part->setPen(SettingsKit::toneText(tone));
+        part->setFont(font);
+        paintCentred(part, frame, m_badge);
+    });
+    painter->drawImage(QRectF(QPointF(8, pictureHeight() - 8 - badgeHeight), size), badge);
 }
 
 void LibraryCardFace::paintStar(QPainter* painter) const
@@ -150,23 +187,28 @@ void LibraryCardFace::paintStar(QPainter* painter) const
 
 void LibraryCardFace::paintControls(QPainter* painter) const
 {
-    const QRectF more(width() - moreSide, height() - moreSide, moreSide, moreSide);
-    const QFont font = demiBold(12);
-    const QFontMetricsF metrics(font);
-    painter->setFont(font);
-    double x = 0;
-    const double y = more.center().y() - buttonHeight / 2;
-    for (const QString& action : m_actions) {
-        const QRectF frame(x, y, std::ceil(metrics.horizontalAdvance(action)) + 2 * buttonPadding, buttonHeight);
-        paintCapsule(painter, frame, WindowPalette::card(), WindowPalette::lineStrong());
-        painter->setPen(WindowPalette::text());
-        paintCentred(painter, frame, action);
-        x = frame.right() + buttonSpacing;
-    }
-    // The menu button lies over the buttons where the card is narrow.
-    paintCapsule(painter, more, LibraryPalette::paper(), Qt::transparent);
-    StrokeSymbol::paintSymbol(painter, QStringLiteral("ellipsis"), QRectF(more.center() - QPointF(6.5, 6.5), QSizeF(13, 13)),
-                              LibraryPalette::secondary());
+    const QSizeF size(width(), moreSide);
+    const QImage controls = keptPart(QStringLiteral("controls|") + m_actions.join(QChar(0x1F)), size, scaleOf(painter),
+                                     [&](QPainter* part) {
+        const QRectF more(size.width() - moreSide, 0, moreSide, moreSide);
+        const QFont font = demiBold(12);
+        const QFontMetricsF metrics(font);
+        part->setFont(font);
+        double x = 0;
+        const double y = more.center().y() - buttonHeight / 2;
+        for (const QString& action : m_actions) {
+            const QRectF frame(x, y, std::ceil(metrics.horizontalAdvance(action)) + 2 * buttonPadding, buttonHeight);
+            paintCapsule(part, frame, WindowPalette::card(), WindowPalette::lineStrong());
+            part->setPen(WindowPalette::text());
+            paintCentred(part, frame, action);
+            x = frame.right() + buttonSpacing;
+        }
+        // The menu button lies over the buttons where the card is narrow.
+        paintCapsule(part, more, LibraryPalette::paper(), Qt::transparent);
+        StrokeSymbol::paintSymbol(part, QStringLiteral("ellipsis"),
+                                  QRectF(more.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), LibraryPalette::secondary());
+    });
+    painter->drawImage(QRectF(QPointF(0, height() - moreSide), size), controls);
 }
 
 } // namespace vimsel
