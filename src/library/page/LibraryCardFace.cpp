@@ -60,9 +60,9 @@ void paintCentred(QPainter* painter, const QRectF& frame, const QString& text)
     painter->drawText(QPointF(x, top + metrics.ascent()), text);
 }
 
-// A part that looks alike on every card of its size (the badge of a kind,
-// the buttons at rest), painted once and kept; faces may paint off the
-// GUI thread.
+// A part that looks alike on every card of its size (the paper and the
+// badge of a kind, the buttons at rest), painted once and kept; faces
+// may paint off the GUI thread.
 QImage keptPart(const QString& key, const QSizeF& size, double scale, const std::function<void(QPainter*)>& paint)
 {
     static QMutex lock;
@@ -134,14 +134,16 @@ void LibraryCardFace::paint(QPainter* painter)
 void LibraryCardFace::paintPaper(QPainter* painter) const
 {
     const QRectF paper(0, 0, width(), pictureHeight());
-    QPainterPath round;
-    round.addRoundedRect(paper, paperRadius, paperRadius);
-    painter->save();
-    painter->setClipPath(round);
-    painter->fillRect(paper, m_sketch ? LibraryPalette::skyTint() : LibraryPalette::paper());
-    DotPaper::paintDots(painter, paper, dotSpacing, dotRadius,
-                        m_sketch ? LibraryPalette::skyDots() : LibraryPalette::boardDots());
-    painter->restore();
+    const QImage dotted = keptPart(m_sketch ? QStringLiteral("paper|sketch") : QStringLiteral("paper|board"), paper.size(),
+                                   scaleOf(painter), [&](QPainter* part) {
+        QPainterPath round;
+        round.addRoundedRect(paper, paperRadius, paperRadius);
+        part->setClipPath(round);
+        part->fillRect(paper, m_sketch ? LibraryPalette::skyTint() : LibraryPalette::paper());
+        DotPaper::paintDots(part, paper, dotSpacing, dotRadius,
+                            m_sketch ? LibraryPalette::skyDots() : LibraryPalette::boardDots());
+    });
+    painter->drawImage(paper, dotted);
     if (showsPicture()) {
         const QRectF frame = pictureFrame();
         const QSizeF scaled = QSizeF(m_image.size()).scaled(frame.size(), Qt::KeepAspectRatio);
