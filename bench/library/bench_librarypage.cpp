@@ -39,15 +39,17 @@
 // buttons in one painted face and makes its controls only while hovered
 // or holding the focus (about 17 objects where it had about 40), the page
 // makes its empty state only while it shows, and the grid makes only the
-// cards in view (a face painted for a card out of view costs about 0.55
+// cards in view (a face painted for a card out of view cost about 0.55
 // ms before the first frame: 0.2 the picture, 0.15 the paper, 0.2 the
-// labels). One step at a time at load 4 to 9: the face 18.6 to 21.9 ms
-// against 9.5 to 12.3 (1.8 to 2.2 times), the empty state made when
-// shown 14.2 to 15.2 against 8.3 to 9.8 (1.5 to 1.7 times), the cards in
-// view 12.6 to 17.5 against 8.6 to 12.6 (1.4 to 1.5 times). Now at load 7,
-// first frame and first screen offscreen 13.2 to 18.7 ms against 9.0 to
-// 12.7 (1.33 to 1.47 times), on Xvfb 16.0 to 21.0 against 11.5 to 16.4
-// (1.29 to 1.39 times); the last card 4.9 to 7.0 against 5.6 to 8.7.
+// labels; the paper, the badge and the buttons at rest are now painted
+// once for every card alike, and a face paints in about 0.28 ms). One
+// step at a time at load 4 to 9: the face 18.6 to 21.9 ms against 9.5 to
+// 12.3 (1.8 to 2.2 times), the empty state made when shown 14.2 to 15.2
+// against 8.3 to 9.8 (1.5 to 1.7 times), the cards in view 12.6 to 17.5
+// against 8.6 to 12.6 (1.4 to 1.5 times). Now at load 6, first frame and
+// first screen offscreen 11.1 to 11.6 ms against 8.1 to 8.6 (1.35 to
+// 1.38 times), on Xvfb 14.4 to 15.6 against 11.1 to 12.3 (1.25 to 1.30
+// times); the last card 3.5 to 4.6 ms against 5.2 to 8.0 (0.49 to 0.69).
 //
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_librarypage [runs]
 //
