@@ -390,6 +390,17 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     QCOMPARE(page.pixel(onScreen(QPointF(frame.left() - 3, frame.center().y()))) & 0xFFFFFF,
              rgb(LibraryPalette::skyTint()));
     QCOMPARE(page.pixel(onScreen(star.center())) & 0xFFFFFF, rgb(LibraryPalette::orange()));
+    // The real pointer over the card makes its buttons, where the face drew them at rest.
+    const QPoint over = onScreen(frame.center());
+    g_server->run(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
+    QQuickItem* present = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((present = find(card->parentItem(), QStringLiteral("presentButton"))), 20000);
+    QVERIFY(face->property("controlsMade").toBool());
+    // Its fill inside the left end, drawn by the button itself: the face leaves it out.
+    const QPoint onButton = window->mapToGlobal(present->mapToScene(QPointF(5, present->height() / 2)).toPoint());
+    const QImage hovered = test::screenshotWhen(QStringLiteral("library-hover"), onButton, rgb(WindowPalette::card()));
+    QCOMPARE(hovered.pixel(onButton) & 0xFFFFFF, rgb(WindowPalette::card()));
 
     auto* model = qobject_cast<LibraryPageModel*>(m_windows->settingsShell()->pageModel());
     QVERIFY(model);
