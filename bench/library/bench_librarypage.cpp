@@ -35,6 +35,21 @@
 // card costs its share, and by perf the grid's making of its cards is 60 %
 // of the timed samples (most of it in completing the objects and their
 // bindings), the scene graph's sync, where the painted items paint, 31 %.
+// Since then a card draws its picture, paper, badge, star and resting
+// buttons in one painted face and makes its controls only while hovered
+// or holding the focus (about 17 objects where it had about 40), the page
+// makes its empty state only while it shows, and the grid makes only the
+// cards in view (a face painted for a card out of view cost about 0.55
+// ms before the first frame: 0.2 the picture, 0.15 the paper, 0.2 the
+// labels; the paper, the badge and the buttons at rest are now painted
+// once for every card alike, and a face paints in about 0.28 ms). One
+// step at a time at load 4 to 9: the face 18.6 to 21.9 ms against 9.5 to
+// 12.3 (1.8 to 2.2 times), the empty state made when shown 14.2 to 15.2
+// against 8.3 to 9.8 (1.5 to 1.7 times), the cards in view 12.6 to 17.5
+// against 8.6 to 12.6 (1.4 to 1.5 times). Now at load 6, first frame and
+// first screen offscreen 11.1 to 11.6 ms against 8.1 to 8.6 (1.35 to
+// 1.38 times), on Xvfb 14.4 to 15.6 against 11.1 to 12.3 (1.25 to 1.30
+// times); the last card 3.5 to 4.6 ms against 5.2 to 8.0 (0.49 to 0.69).
 //
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench_librarypage [runs]
 //
@@ -399,7 +414,13 @@ QQuickItem* scroller(QQuickItem* page)
     return qobject_cast<QQuickItem*>(view->property("contentItem").value<QObject*>());
 }
 
-// An image's picture came (the bare Image), or a thumbnail item holds one (ours).
+// The item that draws a card's picture: the bare Image, or our card's face.
+bool drawsPicture(QQuickItem* item)
+{
+    return item->objectName() == QLatin1String("thumbnail") || item->objectName() == QLatin1String("face");
+}
+
+// An image's picture came (the bare Image), or a card's face draws one (ours).
 bool pictureShown(QQuickItem* thumbnail)
 {
     if (!thumbnail->isVisible() || thumbnail->width() <= 0 || thumbnail->height() <= 0)
@@ -407,7 +428,7 @@ bool pictureShown(QQuickItem* thumbnail)
     const QVariant status = thumbnail->property("status");
     if (status.isValid())
         return status.toInt() == 1;
-    return !thumbnail->property("image").value<QImage>().isNull();
+    return thumbnail->property("showsPicture").toBool();
 }
 
 QRectF inView(QQuickItem* item, QQuickItem* view)
@@ -424,7 +445,7 @@ int picturesInView(QQuickItem* page)
     const QRectF frame(0, 0, view->width(), view->height());
     int shown = 0;
     collect(page, [&](QQuickItem* item) {
-        if (item->objectName() == QLatin1String("thumbnail") && pictureShown(item) && inView(item, view).intersects(frame))
+        if (drawsPicture(item) && pictureShown(item) && inView(item, view).intersects(frame))
             ++shown;
     });
     return shown;
@@ -443,7 +464,12 @@ bool lastCardShown(QQuickItem* page)
         return false;
     // The card's first part that holds a picture is the card's own.
     for (QQuickItem* part = title->parentItem(); part; part = part->parentItem()) {
-        if (QQuickItem* thumbnail = named(part, QStringLiteral("thumbnail"))) {
+        QQuickItem* thumbnail = nullptr;
+        collect(part, [&](QQuickItem* item) {
+            if (!thumbnail && drawsPicture(item))
+                thumbnail = item;
+        });
+        if (thumbnail) {
             const QRectF at = inView(thumbnail, view);
             return pictureShown(thumbnail) && at.top() >= -0.5 && at.bottom() <= view->height() + 0.5;
         }

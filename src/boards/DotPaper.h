@@ -22,6 +22,9 @@ public:
 
     // The dot centres for a size: none unless the height exceeds spacing / 2.
     static QList<QPointF> centres(const QSizeF& size, double spacing);
+    // Paints the dots of `spacing` and radius `dot` over `area`, rows and
+    // columns counted from its top left.
+    static void paintDots(QPainter* painter, const QRectF& area, double spacing, double dot, const QColor& color);
 
 Q_SIGNALS:
     void changed();

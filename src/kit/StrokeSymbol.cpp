@@ -523,13 +523,22 @@ void StrokeSymbol::paint(QPainter* painter)
         painter->drawPath(MarkShape{MarkShape::Part::caret}.path(box));
         return;
     }
-    const Drawing drawn = drawing(m_name);
-    const double s = std::min(width(), height());
-    // The unit square, centred in the item.
-    const QTransform toItem = QTransform::fromTranslate((width() - s) / 2, (height() - s) / 2).scale(s, s);
-    const QPen pen(m_color, std::max(1.2, s * 0.14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    paintSymbol(painter, m_name, QRectF(0, 0, width(), height()), m_color);
+}
+
+void StrokeSymbol::paintSymbol(QPainter* painter, const QString& name, const QRectF& box, const QColor& color)
+{
+    const Drawing drawn = drawing(name);
+    const double s = std::min(box.width(), box.height());
+    // The unit square, centred in the box.
+    const QTransform toItem = QTransform::fromTranslate(box.x() + (box.width() - s) / 2, box.y() + (box.height() - s) / 2)
+                                  .scale(s, s);
+    const QPen pen(color, std::max(1.2, s * 0.14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
     if (!drawn.fills.isEmpty())
-        painter->fillPath(toItem.map(drawn.fills), m_color);
+        painter->fillPath(toItem.map(drawn.fills), color);
     if (!drawn.cuts.isEmpty()) {
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Clear);
@@ -537,6 +546,7 @@ void StrokeSymbol::paint(QPainter* painter)
         painter->restore();
     }
     painter->strokePath(toItem.map(drawn.strokes), pen);
+    painter->restore();
 }
 
 } // namespace vimsel

@@ -39,6 +39,8 @@ public:
         QPainterPath cuts;
     };
     static Drawing drawing(const QString& name);
+    // Paints the symbol `name` centred in `box`, as the item paints it.
+    static void paintSymbol(QPainter* painter, const QString& name, const QRectF& box, const QColor& color);
 
 Q_SIGNALS:
     void changed();

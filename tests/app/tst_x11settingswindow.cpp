@@ -374,17 +374,33 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     QVERIFY(window);
     QQuickItem* card = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((card = find(window->contentItem(), QStringLiteral("cardFill"))), 20000);
-    QQuickItem* star = find(window->contentItem(), QStringLiteral("star"));
-    QQuickItem* thumbnail = find(window->contentItem(), QStringLiteral("thumbnail"));
-    QVERIFY(star && thumbnail);
+    // The card's face draws the picture and the star where it says.
+    QQuickItem* face = find(window->contentItem(), QStringLiteral("face"));
+    QVERIFY(face);
+    QTRY_VERIFY_WITH_TIMEOUT(face->property("showsPicture").toBool(), 20000);
+    const auto onScreen = [&](const QPointF& at) { return window->mapToGlobal(face->mapToScene(at).toPoint()); };
+    const QRectF frame = face->property("pictureFrame").toRectF();
+    const QRectF star = face->property("starFrame").toRectF();
     const QPoint inCard = window->mapToGlobal(card->mapToScene(QPointF(card->width() / 2, card->height() - 4)).toPoint());
     const QImage page = test::screenshotWhen(QStringLiteral("library-page"), inCard, rgb(LibraryPalette::surface()));
     QCOMPARE(page.pixel(inCard) & 0xFFFFFF, rgb(LibraryPalette::surface()));
-    QCOMPARE(page.pixel(centre(window, thumbnail)) & 0xFFFFFF, QColor(40, 160, 90).rgb() & 0xFFFFFF);
+    QCOMPARE(page.pixel(onScreen(frame.center())) & 0xFFFFFF, QColor(40, 160, 90).rgb() & 0xFFFFFF);
     // The picture sits 6 points in on the sky tint.
-    const QPoint ground = window->mapToGlobal(thumbnail->mapToScene(QPointF(-3, thumbnail->height() / 2)).toPoint());
-    QCOMPARE(page.pixel(ground) & 0xFFFFFF, rgb(LibraryPalette::skyTint()));
-    QCOMPARE(page.pixel(centre(window, star)) & 0xFFFFFF, rgb(LibraryPalette::orange()));
+    QCOMPARE(frame.left(), 6.0);
+    QCOMPARE(page.pixel(onScreen(QPointF(frame.left() - 3, frame.center().y()))) & 0xFFFFFF,
+             rgb(LibraryPalette::skyTint()));
+    QCOMPARE(page.pixel(onScreen(star.center())) & 0xFFFFFF, rgb(LibraryPalette::orange()));
+    // The real pointer over the card makes its buttons, where the face drew them at rest.
+    const QPoint over = onScreen(frame.center());
+    g_server->run(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
+    QQuickItem* present = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((present = find(card->parentItem(), QStringLiteral("presentButton"))), 20000);
+    QVERIFY(face->property("controlsMade").toBool());
+    // Its fill inside the left end, drawn by the button itself: the face leaves it out.
+    const QPoint onButton = window->mapToGlobal(present->mapToScene(QPointF(5, present->height() / 2)).toPoint());
+    const QImage hovered = test::screenshotWhen(QStringLiteral("library-hover"), onButton, rgb(WindowPalette::card()));
+    QCOMPARE(hovered.pixel(onButton) & 0xFFFFFF, rgb(WindowPalette::card()));
 
     auto* model = qobject_cast<LibraryPageModel*>(m_windows->settingsShell()->pageModel());
     QVERIFY(model);
@@ -394,7 +410,9 @@ void TestX11SettingsWindow::theLibraryPageOnScreen()
     const QPoint onBar = window->mapToGlobal(bar->mapToScene(QPointF(bar->width() - 120, 6)).toPoint());
     const QImage deleted = test::screenshotWhen(QStringLiteral("library-undo"), onBar, rgb(LibraryPalette::surface()));
     QCOMPARE(deleted.pixel(onBar) & 0xFFFFFF, rgb(LibraryPalette::surface()));
-    QTRY_VERIFY_WITH_TIMEOUT(find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(find(window->contentItem(), QStringLiteral("emptyTitle"))
+                                 && find(window->contentItem(), QStringLiteral("emptyTitle"))->isVisible(),
+                             20000);
     // Ctrl+Z on the real keyboard, with the focus out of the search field
     // (on the section control), brings the card back.
     QQuickItem* recent = find(find(window->contentItem(), QStringLiteral("sections")), QStringLiteral("segment0"));

@@ -4,6 +4,7 @@
 #include "kit/StrokeSymbol.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
+#include "library/page/LibraryCardFace.h"
 #include "library/page/LibraryPageModel.h"
 #include "library/page/TitleMarks.h"
 #include "store/Memory.h"
@@ -17,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -116,6 +118,17 @@ int countItems(QQuickItem* root, const QString& name)
     return count;
 }
 
+// The visible card faces under `root`.
+QList<LibraryCardFace*> faces(QQuickItem* root)
+{
+    QList<LibraryCardFace*> out;
+    if (auto* face = qobject_cast<LibraryCardFace*>(root); face && face->isVisible())
+        out << face;
+    for (QQuickItem* child : root->childItems())
+        out << faces(child);
+    return out;
+}
+
 QStringList menuTitles(const QVariantList& menu)
 {
     QStringList out;
@@ -143,6 +156,7 @@ private Q_SLOTS:
     void symbolsOfThePageDraw();
     void pageDrawsTheModel();
     void aLongLibraryMakesTheCardsInView();
+    void cardControlsComeWithThePointerAndTheFocus();
 };
 
 // 12 drawings, 3 starred and no conversations: the numbers after the words,
@@ -442,8 +456,12 @@ void TestLibraryPage::pageDrawsTheModel()
     QQuickItem* cards = test::findItem(root, QStringLiteral("cards"));
     QVERIFY(cards);
     QTRY_COMPARE_WITH_TIMEOUT(countItems(root, QStringLiteral("cardFill")), 2, 20000);
-    QCOMPARE(countItems(root, QStringLiteral("placeholder")), 1);
-    QCOMPARE(countItems(root, QStringLiteral("thumbnail")), 1);
+    // One card shows its picture, the other its kind's symbol.
+    const QList<LibraryCardFace*> shownFaces = faces(root);
+    QCOMPARE(shownFaces.size(), 2);
+    QCOMPARE(shownFaces[0]->showsPicture() != shownFaces[1]->showsPicture(), true);
+    QCOMPARE(shownFaces[0]->showsPlaceholder(), !shownFaces[0]->showsPicture());
+    QCOMPARE(shownFaces[1]->showsPlaceholder(), !shownFaces[1]->showsPicture());
     QVERIFY(test::findItem(root, QStringLiteral("drawings"))->isVisible());
     QVERIFY(!test::findItem(root, QStringLiteral("countLine"))->isVisible());
     // Two columns of at least 230 fit the page: the cards share a row.
@@ -541,13 +559,126 @@ void TestLibraryPage::aLongLibraryMakesTheCardsInView()
             card = card->parentItem();
         if (!card)
             return false;
-        QQuickItem* thumbnail = test::findItem(card, QStringLiteral("thumbnail"));
+        const QList<LibraryCardFace*> cardFaces = faces(card);
         const QRectF at = card->mapRectToItem(view, QRectF(0, 0, card->width(), card->height()));
-        return thumbnail && !thumbnail->property("image").value<QImage>().isNull() && at.top() >= 0
+        return cardFaces.size() == 1 && cardFaces[0]->showsPicture() && at.top() >= 0
             && at.bottom() <= view->height();
     };
     QTRY_VERIFY_WITH_TIMEOUT(shownWhole(), 20000);
     QCOMPARE(page.model->cards()->rowCount(), 40);
+
+    // Tab walks on from card to card past the first screen, each card
+    // brought into view as it is reached.
+    QVERIFY(QMetaObject::invokeMethod(view, "positionViewAtBeginning"));
+    const auto focusedCard = [&]() -> QQuickItem* {
+        QQuickItem* focus = window.activeFocusItem();
+        for (QQuickItem* part : focus ? focus->childItems() : QList<QQuickItem*>()) {
+            if (part->objectName() == QLatin1String("cardFill"))
+                return focus;
+        }
+        return nullptr;
+    };
+    for (int tab = 0; tab < 20 && !focusedCard(); ++tab)
+        QTest::keyClick(&window, Qt::Key_Tab);
+    QVERIFY(focusedCard());
+    QStringList reached;
+    for (int tab = 0; tab < 6 * 5 && reached.size() < 6; ++tab) {
+        if (QQuickItem* card = focusedCard()) {
+            const QRectF at = card->mapRectToItem(view, QRectF(0, 0, card->width(), card->height()));
+            QVERIFY(at.top() >= -0.5 && at.bottom() <= view->height() + 0.5);
+            QString text;
+            for (QQuickItem* part : test::findItem(card, QStringLiteral("title"))->childItems())
+                text += part->property("text").toString();
+            reached << text;
+        }
+        QTest::keyClick(&window, Qt::Key_Tab);
+    }
+    QCOMPARE(reached, (QStringList{"Sketch 40", "Sketch 39", "Sketch 38", "Sketch 37", "Sketch 36", "Sketch 35"}));
+    // Shift+Tab from a card reaches the menu button of the card before it.
+    for (int tab = 0; tab < 10 && !focusedCard(); ++tab)
+        QTest::keyClick(&window, Qt::Key_Backtab);
+    QVERIFY(focusedCard());
+    QQuickItem* later = focusedCard();
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    QQuickItem* more = window.activeFocusItem();
+    QCOMPARE(more->objectName(), QStringLiteral("more"));
+    QVERIFY(!test::findItem(later, QStringLiteral("more")));
+    // Then back through that card's controls to the card itself.
+    QStringList back;
+    for (int tab = 0; tab < 4; ++tab) {
+        QTest::keyClick(&window, Qt::Key_Backtab);
+        back << window.activeFocusItem()->objectName();
+    }
+    QCOMPARE(back, (QStringList{"presentButton", "showOnScreen", "star", QString()}));
+    QVERIFY(focusedCard() && focusedCard() != later && test::findItem(focusedCard(), QStringLiteral("more")));
+}
+
+// A card's buttons are made while the pointer is over it or the focus is
+// in it, and do what they did: a click presents the drawing, Tab reaches
+// the card by its name and then its star and buttons, Return presses one.
+void TestLibraryPage::cardControlsComeWithThePointerAndTheFocus()
+{
+    Page page;
+    page.sketch(QStringLiteral("Robot"), QStringLiteral("draw a robot"), true);
+    page.open();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Library/qml/LibraryPage.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(page.model.get())}}));
+    auto* root = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY(root);
+    QQuickWindow window;
+    window.resize(780, 640);
+    root->setParentItem(window.contentItem());
+    root->setSize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(faces(root).size(), 1, 20000);
+    LibraryCardFace* face = faces(root).first();
+    QQuickItem* card = face->parentItem()->parentItem();
+    const auto shown = [&](const char* name) {
+        QQuickItem* item = test::findItem(card, QLatin1String(name));
+        return item && item->isVisible() ? item : nullptr;
+    };
+    QVERIFY(!shown("presentButton") && !shown("star"));
+    QVERIFY(!face->property("controlsMade").toBool());
+
+    const auto at = [&](QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    QTest::mouseMove(&window, at(face));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("presentButton"), 20000);
+    QVERIFY(face->property("controlsMade").toBool() && face->showsStar());
+    QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown("presentButton"), 20000);
+    QVERIFY(!face->property("controlsMade").toBool() && !face->showsStar());
+    QTest::mouseMove(&window, at(face));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("presentButton"), 20000);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, at(shown("presentButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(page.presented, (QList<std::pair<QString, bool>>{{"Robot", true}}), 20000);
+    QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
+
+    // The card is read by its drawing's title.
+    QAccessibleInterface* readCard = QAccessible::queryAccessibleInterface(card);
+    QVERIFY(readCard);
+    QCOMPARE(readCard->text(QAccessible::Name), QStringLiteral("Robot"));
+    for (int tab = 0; tab < 20 && window.activeFocusItem() != card; ++tab)
+        QTest::keyClick(&window, Qt::Key_Tab);
+    QCOMPARE(window.activeFocusItem(), card);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("star"), 20000);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QCOMPARE(window.activeFocusItem(), shown("star"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(shown("star"))->text(QAccessible::Name),
+             QStringLiteral("Star \u2068Robot\u2069"));
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QCOMPARE(window.activeFocusItem(), shown("showOnScreen"));
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(page.presented.size(), 2, 20000);
+    QCOMPARE(page.presented.last(), (std::pair<QString, bool>{"Robot", false}));
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    QCOMPARE(window.activeFocusItem(), shown("star"));
 }
 
 QTEST_MAIN(TestLibraryPage)

@@ -47,8 +47,10 @@ Item {
                 visible: page.model.content === "cards"
                 anchors.fill: parent
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-                // Only the cards in view and near it are made: a scroll makes
-                // the cards it brings in and lets go of those it leaves.
+                // Only the cards in view are made (no cache beyond it: each
+                // card made there would paint its face before the first
+                // frame); a scroll makes the cards it brings in and lets go
+                // of those it leaves.
                 GridView {
                     id: grid
                     objectName: "cards"
@@ -68,6 +70,7 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     // A card scrolled out of view takes the next one coming in.
                     reuseItems: true
+                    cacheBuffer: 0
                     // No current card: the grid is not walked with the arrow keys.
                     currentIndex: -1
                     model: page.model.cards
@@ -99,6 +102,12 @@ Item {
                         pageModel: page.model
                         GridView.onPooled: pooled = true
                         GridView.onReused: pooled = false
+                        // A card Tab reaches is scrolled into view, which
+                        // brings in the next one for the next Tab.
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                grid.positionViewAtIndex(index, GridView.Contain)
+                        }
                     }
                     footer: Item {
                         width: grid.width
@@ -124,17 +133,20 @@ Item {
                 color: LibraryPalette.muted
                 font.pixelSize: 12
             }
-            LibraryEmptyState {
+            // Made only while shown: a page of cards has no use for it.
+            Loader {
                 objectName: "empty"
-                visible: page.model.content === "empty"
+                active: page.model.content === "empty"
                 anchors.fill: parent
-                title: page.model.emptyTitle
-                text: page.model.emptyText
-                art: Component { DrawingArt {} }
-                extra: page.model.tryItLine.length > 0 ? tryIt : null
-                Component {
-                    id: tryIt
-                    SettingsKeyLine { parts: page.model.tryItLine }
+                sourceComponent: LibraryEmptyState {
+                    title: page.model.emptyTitle
+                    text: page.model.emptyText
+                    art: Component { DrawingArt {} }
+                    extra: page.model.tryItLine.length > 0 ? tryIt : null
+                    Component {
+                        id: tryIt
+                        SettingsKeyLine { parts: page.model.tryItLine }
+                    }
                 }
             }
             Loader {
