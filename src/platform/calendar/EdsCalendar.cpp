@@ -22,6 +22,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <pthread.h>
 #include <utility>
 
 namespace vimsel::platform {
@@ -513,13 +515,15 @@ void EdsCalendar::watchChanges(QObject* context, std::function<void()> changed)
 {
     if (!m_watch) {
         m_watch = std::make_shared<Watch>();
-        std::thread([watch = m_watch] {
+        std::thread watching([watch = m_watch] {
             g_main_context_push_thread_default(watch->context);
             g_main_loop_run(watch->loop);
             // Views go on the thread that made them, before the context.
             watch->views.clear();
             g_main_context_pop_thread_default(watch->context);
-        }).detach();
+        });
+        pthread_setname_np(watching.native_handle(), "calendar watch");
+        watching.detach();
     }
     {
         const std::lock_guard guard(m_watch->lock);
