@@ -53,7 +53,7 @@ void CalendarCountdown::start()
     m_services.calendar.watchChanges(this, [this] { refresh(); });
     connect(&m_services.store, &Store::settingsChanged, this, &CalendarCountdown::refresh);
     // The timer's clock stood still while the system slept.
-    if (m_services.session)
+    if (hookFilled(bool(m_services.session), "meetings: the countdown", "session"))
         connect(m_services.session, &platform::SessionState::systemWoke, this, &CalendarCountdown::refresh);
     refresh();
 }
