@@ -534,8 +534,17 @@ void EdsCalendar::watchChanges(QObject* context, std::function<void()> changed)
         const std::lock_guard guard(m_sources->lock);
         list = m_sources->list;
     }
-    if (!list.empty())
-        m_watch->post([watch = m_watch.get(), list] { watch->cover(list); });
+    coverNew(list);
+}
+
+void EdsCalendar::coverNew(const std::vector<std::shared_ptr<Source>>& list)
+{
+    // Calendars are only ever added: a list no longer than the last one
+    // covered holds none new.
+    if (!m_watch || list.size() <= m_watchedCount)
+        return;
+    m_watchedCount = list.size();
+    m_watch->post([watch = m_watch.get(), list] { watch->cover(list); });
 }
 
 void EdsCalendar::connectLater()
@@ -597,8 +606,7 @@ std::vector<std::shared_ptr<EdsCalendar::Source>> EdsCalendar::connected()
     // calendar that did not answer, is asked again.
     if (list.empty() || anySilent)
         connectLater();
-    if (m_watch && !list.empty())
-        m_watch->post([watch = m_watch.get(), list] { watch->cover(list); });
+    coverNew(list);
     return list;
 }
 

@@ -49,10 +49,14 @@ private:
     static void connectEnabled(const std::shared_ptr<Sources>& sources);
     void connectLater();
     std::vector<std::shared_ptr<Source>> connected();
+    // Gives the watch the calendars of `list` it was not given yet.
+    void coverNew(const std::vector<std::shared_ptr<Source>>& list);
 
     std::shared_ptr<Sources> m_sources;
     // Made by the first watchChanges().
     std::shared_ptr<Watch> m_watch;
+    // How many calendars the watch was last given.
+    std::size_t m_watchedCount = 0;
     std::function<void(QString)> m_log;
     ExpansionLimits m_limits;
 };
