@@ -17,24 +17,31 @@
 //   build/bench/bench_idle [seconds]      (20 unless given, 3 in the check)
 //
 // Targets: the shell with its windows closed at most 1 % of a core and at
-// most 1.5 times its floor, the home window's blink at most 1.5 times the
-// bare window's, no sound-server or session-bus connection and no
-// network-watch wake-up.
+// most 1.5 times its floor, no periodic wake-up (at most one every 10 s),
+// the home window's blink at most 1.5 times the bare window's, no
+// sound-server or session-bus connection and no network-watch wake-up.
+// With its windows closed the count starts once the shell has not woken
+// for 3 s (at most 30 s after the windows closed): what the launch still
+// does (the calendar's connection and views, the session bus's replies,
+// the settings saved when the first windows close) is not idle, and what
+// wakes more often than every 3 s keeps it from settling and is counted.
 //
 // Wake-ups with its windows closed, as last measured (20 s each, no
-// compositor and xcompmgr alike): 3.4 a second against the hidden window's
-// none (3.9 while the connector suggestions looked at the front app every
-// 15 s; 5.6 before the call detector and the sound server were woken by
-// notices). No pool scan of /proc is left (it was 1.2-1.7 a second).
-// By thread: the pointer watch's look for warps, about 2.5 a second while
-// the companion cursor follows the pointer (every 800 ms once the pointer
-// rests: warps make no device motion and reach no root-window selection;
-// none while the cursor rests parked in its corner); the main thread, the
-// meeting countdown's calendar read every 20 s (the calendar tells no
-// change) with the pool's reads it hands off. The connector suggestions
-// look when the front window or its title changes and count every 15 s
-// only while a service they would offer is in front. The store's save
-// thread wakes the same 10 times in a 10 s and in a 60 s run: not periodic.
+// compositor and xcompmgr alike): none, against the hidden window's none,
+// so the ratio lines read "ratio none" and missed while the limit is met
+// (3.4 a second before, counted 2 s after the windows closed: the pointer
+// watch's look for warps every 800 ms while the companion cursor followed
+// a resting pointer, now told by the server's record of the motion it
+// delivers; the meeting countdown's calendar read every 20 s, now one
+// timer to two minutes before the next meeting and the calendars' change
+// notices; the routine runner's look every minute, now one timer to the
+// next routine's time and none without one; and the launch's tail). No
+// thread wakes periodically: in 90 s of a settled shell, strace saw
+// nothing but the pool's idle threads ending 30 s after their last work.
+// The store's save thread wakes only to save settings.json (its file and
+// folder flushed: several wake-ups each), in the launch's tail (at launch,
+// when the first windows close, once more about 20 s after launch), so as
+// often in a short run as in a long one, and never once settled.
 //
 // A third case opens Settings from the home window (Ctrl+,), asks its
 // search for the Permissions page and closes the home window: no
@@ -42,11 +49,12 @@
 // before: 30 and 11 in 30 s, a recheck every 1.5 s with connections of
 // its own). Its wake-ups are a shown window's and are not judged.
 //
-// Beside its floor, the shell misses, as measured (20 s, with and without a
-// compositor): 0.1 % of a core, 2 ticks of the 10 ms clock, against the
-// bare hidden window's none, so there is no ratio ("ratio none"). The ticks
-// are the main thread's and Qt's X event reader's (3 and 2 in 40 s of a
-// launched shell's idle, read from /proc per thread). The 1 % limit is met.
+// Beside its floor, as measured (20 s, with and without a compositor): 0.0
+// % of a core against the bare hidden window's 0.0, so there is no ratio
+// ("ratio none") and the ratio line reads missed; the 1 % limit is met.
+// Counted 2 s after the windows closed it was 0.1 %, 2 ticks of the 10 ms
+// clock, the main thread's and Qt's X event reader's. A thread that ends
+// during the count takes its time with it and counts nothing.
 
 #include "LaunchedShell.h"
 #include "PrivateDesktop.h"
@@ -103,12 +111,30 @@ int runFloor(int argc, char** argv, const char* scene)
 
 struct Cost {
     double ticks = 0; // seconds, whole clock ticks, every thread
-    double threads = 0; // seconds, to the nanosecond, threads still running
+    // Seconds to the nanosecond of each thread still running, by id.
+    QHash<QString, double> threads;
 };
 
 Cost costOf(qint64 pid)
 {
-    return {LaunchedShell::cpuSeconds(pid), LaunchedShell::runningThreadsSeconds(pid)};
+    Cost cost{LaunchedShell::cpuSeconds(pid), {}};
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            cost.threads[task] = double(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+    }
+    return cost;
+}
+
+// The time the threads running at `after` spent since `before`: a thread
+// that ended between takes its time with it, so ends never count against.
+double threadSecondsBetween(const Cost& before, const Cost& after)
+{
+    double total = 0;
+    for (auto it = after.threads.cbegin(); it != after.threads.cend(); ++it)
+        total += std::max(0.0, it.value() - before.threads.value(it.key()));
+    return total;
 }
 
 // Wake-ups so far of each of a process's threads, by thread name: its
@@ -156,6 +182,24 @@ void printWakeups(const char* whose, const QHash<QString, qint64>& before, const
     for (const auto& [count, name] : woke)
         std::printf(" %s %lld,", qPrintable(name), static_cast<long long>(count));
     std::printf("\n");
+}
+
+// Waits until none of a process's threads has woken for `quiet` seconds,
+// at most `limit`; the seconds it waited.
+double settle(qint64 pid, double quiet, double limit)
+{
+    QElapsedTimer waited, still;
+    waited.start();
+    still.start();
+    qint64 last = wakeupsBetween({}, switchesByThread(pid));
+    while (double(still.elapsed()) / 1000 < quiet && double(waited.elapsed()) / 1000 < limit) {
+        QTest::qWait(100);
+        const qint64 now = wakeupsBetween({}, switchesByThread(pid));
+        if (now != last)
+            still.restart();
+        last = now;
+    }
+    return double(waited.elapsed()) / 1000;
 }
 
 // Shares of one core over `wall` seconds, in per cent.
@@ -249,8 +293,13 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
         std::printf("the sound server's client events did not come\n");
         return std::nullopt;
     }
-    // Whatever the launch still does settles first.
-    QTest::qWait(2000);
+    // Whatever the launch still does settles first: with its windows
+    // closed, until the shell has not woken for 3 s (what wakes more often
+    // keeps it from settling and is counted all the same).
+    if (which == Case::windowsClosed)
+        std::printf("the shell settled %.1f s after its windows closed\n", settle(shell.pid(), 3, 30));
+    else
+        QTest::qWait(2000);
 
     vimsel::test::RootRestacks restacks;
     restacks.take();
@@ -275,8 +324,8 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     floor.kill();
     floor.waitForFinished(5000);
 
-    const double ours = share(shellAfter.threads - shellBefore.threads, elapsed);
-    const double bare = share(floorAfter.threads - floorBefore.threads, elapsed);
+    const double ours = share(threadSecondsBetween(shellBefore, shellAfter), elapsed);
+    const double bare = share(threadSecondsBetween(floorBefore, floorAfter), elapsed);
     const QByteArray ratio = bare > 0 ? QByteArray::number(ours / bare, 'f', 2) : QByteArrayLiteral("n/a");
     const qint64 networkWakeups =
         switchesAfter.value(QStringLiteral("network watch")) - switchesBefore.value(QStringLiteral("network watch"));
@@ -301,6 +350,9 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     if (which == Case::windowsClosed) {
         vimsel::bench::printResult(ran("idle shell, " + label).c_str(), ours, 0, vimsel::bench::Target::limit(1),
                                    "% of a core");
+        // No periodic wake-up: at most one every 10 s.
+        vimsel::bench::printResult(ran("idle wake-ups, " + label).c_str(), wakeups, floorWakeups,
+                                   vimsel::bench::Target::limit(0.1), "a second");
         vimsel::bench::printResult(ran("idle shell beside a bare window, " + label).c_str(), ours, bare,
                                    vimsel::bench::Target::ratioToIdle(1.5), "% of a core");
     }

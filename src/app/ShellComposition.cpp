@@ -353,7 +353,7 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
     m_meetings = std::make_unique<MeetingsComposition>(MeetingsComposition::Needs{
         data, sys.speech(), sys.systemAudio(), sys.windowList(), sys.processes(), sys.audio(), sys.calendar(),
         sys.dates(), sys.media(), sys.displayList(), sys.accessibilityTree(), notch, cues, m_hooks.showSettings,
-        m_hooks.watchPage, openUrl});
+        m_hooks.watchPage, openUrl, sys.session()});
     m_recordings = std::make_unique<RecordingsComposition>(RecordingsComposition::Needs{
         cloud, m_cloud->ai(), sys.speech(), sys.media(), sys.defaultApps(), sys.fileLauncher(), openUrl,
         m_late.reach<Cleaner>(QStringLiteral("dictation.cleaner"), [this] { return m_dictation->cleaner(); })});

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,14 @@ public:
     // opened: reads leave them out, and a later read asks them again. Any
     // thread.
     virtual QStringList unavailable() { return {}; }
+    // Calls `changed` on `context`'s thread, while it lives, once an event
+    // of an enabled calendar was added, changed or removed; a burst of
+    // changes may be told once. The watch starts with the first read.
+    virtual void watchChanges(QObject* context, std::function<void()> changed)
+    {
+        (void)context;
+        (void)changed;
+    }
     // Saves the event in the default calendar, refused when there is none or
     // it is read-only. Off the caller's thread; `done` runs on it.
     virtual void addToDefault(NewEvent event, std::function<void(Result)> done) = 0;

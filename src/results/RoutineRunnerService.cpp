@@ -33,15 +33,24 @@ RoutineRunnerService::~RoutineRunnerService() = default;
 void RoutineRunnerService::start()
 {
     schedule();
-    if (!m_observing && hookFilled(bool(m_services.session), "results: the routines", "session")) {
+    if (!m_observing) {
         m_observing = true;
+        connect(&m_store, &Store::settingsChanged, this, [this] {
+            askForNotifications();
+            schedule();
+        });
+    }
+    if (!m_observingWake && hookFilled(bool(m_services.session), "results: the routines", "session")) {
+        m_observingWake = true;
         connect(m_services.session, &platform::SessionState::systemWoke, this, [this] {
             if (!hookFilled(bool(m_services.clock), "results: the routines", "clock"))
                 return;
             QPointer<RoutineRunnerService> self(this);
             m_wakeTimer = m_services.clock->after(wakeDelaySeconds, [self] {
-                if (self)
-                    self->tick();
+                if (!self)
+                    return;
+                self->tick();
+                self->schedule();
             });
         });
     }
@@ -52,12 +61,24 @@ void RoutineRunnerService::schedule()
 {
     if (!hookFilled(bool(m_services.clock), "results: the routines", "clock"))
         return;
+    const QDateTime now = m_services.now ? m_services.now() : QDateTime::currentDateTime();
+    std::optional<QDateTime> next;
+    // A run records itself before any work, so one running is due a later day.
+    for (const Routine& routine : m_store.settings().routines) {
+        if (const std::optional<QDateTime> due = routine.nextDue(now); due && (!next || *due < *next))
+            next = due;
+    }
+    if (!next) {
+        m_timer.reset();
+        return;
+    }
     QPointer<RoutineRunnerService> self(this);
-    m_timer = m_services.clock->after(tickSeconds, [self] {
+    const double wait = std::clamp(double(now.msecsTo(*next)) / 1000.0, 0.0, longestWaitSeconds);
+    m_timer = m_services.clock->after(wait, [self] {
         if (!self)
             return;
-        self->schedule();
         self->tick();
+        self->schedule();
     });
 }
 

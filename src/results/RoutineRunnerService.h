@@ -29,9 +29,11 @@ class DesktopNotifications;
 class SessionState;
 }
 
-// Fires the user's routines: once a minute (and 20 s after a system wake)
-// each enabled, unpaused routine due today starts, at most once a day and
-// within 6 hours of its time. An answer routine asks the AI and the
+// Fires the user's routines: at the time the next enabled, unpaused
+// routine falls due (and 20 s after a system wake; the routines' changes
+// count it again, and it looks again an hour on at the latest) each routine
+// due today starts, at most once a day and within 6 hours of its time;
+// without a routine due in the week ahead nothing waits. An answer routine asks the AI and the
 // assistant shows and speaks the answer (also posted as a notification
 // while the user is away); an agent routine hands its prompt to the
 // assistant's agent. Main thread.
@@ -39,7 +41,9 @@ class RoutineRunnerService final : public QObject, public RoutineRunner {
     Q_OBJECT
 
 public:
-    static constexpr double tickSeconds = 60;
+    // The longest wait for a routine's time: a wall clock set anew is
+    // caught within it.
+    static constexpr double longestWaitSeconds = 3600;
     static constexpr double wakeDelaySeconds = 20;
     static constexpr int screenshotPixels = 1568;
     static constexpr int maxTokens = 3000;
@@ -99,6 +103,7 @@ private:
     QSet<QUuid> m_running;
     bool m_askedForNotifications = false;
     bool m_observing = false;
+    bool m_observingWake = false;
 };
 
 } // namespace vimsel

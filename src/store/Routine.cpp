@@ -29,6 +29,30 @@ bool Routine::isDue(const QDateTime& now) const
     return !lastRun || lastRun->toLocalTime().date() != local.date();
 }
 
+std::optional<QDateTime> Routine::nextDue(const QDateTime& now) const
+{
+    if (isDue(now))
+        return now;
+    if (!enabled || isPaused())
+        return std::nullopt;
+    // The minutes of a day when it may start.
+    const qint64 first = std::max<qint64>(0, minuteOfDay);
+    const qint64 last = std::min(minutesPerDay, minuteOfDay + startWindowMinutes);
+    if (first >= last)
+        return std::nullopt;
+    const QDateTime local = now.toLocalTime();
+    const qint64 minute = local.time().hour() * 60 + local.time().minute();
+    const QTime start(int(first / 60), int(first % 60));
+    for (int ahead = 0; ahead <= 7; ++ahead) {
+        const QDate day = local.date().addDays(ahead);
+        const bool ran = lastRun && lastRun->toLocalTime().date() == day;
+        if (!weekdays.contains(day.dayOfWeek() % 7 + 1) || ran || (ahead == 0 && minute >= first))
+            continue;
+        return QDateTime(day, start);
+    }
+    return std::nullopt;
+}
+
 std::optional<Routine> Routine::fromJson(const QJsonValue& value)
 {
     if (!value.isObject())

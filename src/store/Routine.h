@@ -44,6 +44,9 @@ struct Routine {
     bool isPaused() const { return failures >= pauseAfterFailures; }
     // Whether the runner starts the routine at `now` (read as local time).
     bool isDue(const QDateTime& now) const;
+    // The first moment from `now` on when it is due (`now` while it is),
+    // in local time; none within the week ahead, or ever.
+    std::optional<QDateTime> nextDue(const QDateTime& now) const;
 
     // Strict: every key but "lastRun" and "lastResult" is required.
     static std::optional<Routine> fromJson(const QJsonValue& value);

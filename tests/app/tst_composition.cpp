@@ -621,14 +621,20 @@ void TestComposition::ideasAreOfferedAndARoutineAnswers()
     QTRY_COMPARE_WITH_TIMEOUT(offer->items().size(), 1, 20000);
     QCOMPARE(offer->items().first().title, QStringLiteral("Draft the sync notes"));
     QVERIFY(offer->presented());
-    const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete"));
-    QVERIFY(!asked.isEmpty());
-    QCOMPARE(asked.last().json().value("system").toString(), SuggestionReply::systemText());
-    QCOMPARE(asked.last().json().value("max_tokens").toInt(), 900);
+    // The last request of a kind: the routine, due at launch, runs beside the sweep.
+    const auto lastOf = [this](const QString& kind) {
+        const auto asked = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete"));
+        const auto found = std::find_if(asked.rbegin(), asked.rend(),
+                                        [&kind](const auto& request) { return request.json().value("kind") == kind; });
+        return found == asked.rend() ? QJsonObject() : found->json();
+    };
+    const QJsonObject asked = lastOf(QStringLiteral("suggest"));
+    QCOMPARE(asked.value("system").toString(), SuggestionReply::systemText());
+    QCOMPARE(asked.value("max_tokens").toInt(), 900);
 
     runner->tick();
     QTRY_COMPARE_WITH_TIMEOUT(delegate.assistant().state().text, QStringLiteral("Brief: Two meetings today."), 20000);
-    const auto routineAsked = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete")).last().json();
+    const QJsonObject routineAsked = lastOf(QStringLiteral("agent"));
     QCOMPARE(routineAsked.value("kind").toString(), QStringLiteral("agent"));
     QVERIFY(routineAsked.value("system").toString().startsWith(
         QStringLiteral("You are Vimsel, the user's computer assistant, running their scheduled routine \u201CBrief\u201D. "

@@ -1,5 +1,6 @@
 #include "FakeMeetingServices.h"
 #include "FakeNotchPresenter.h"
+#include "FakeSessionState.h"
 #include "LogTail.h"
 #include "StoreFixture.h"
 
@@ -8,6 +9,7 @@
 #include "platform/dates/IcuLocaleDateFormat.h"
 #include "store/Store.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -31,8 +33,14 @@ public:
         // A copy: g++ 12 moves a member named by co_return.
         co_return QList<UpcomingMeeting>(listed);
     }
+    void watchChanges(QObject* context, std::function<void()> changed) override
+    {
+        (void)context;
+        tellChange = std::move(changed);
+    }
     QList<UpcomingMeeting> listed;
     QList<double> windows;
+    std::function<void()> tellChange;
 };
 
 class Cues final : public SoundCues {
@@ -65,6 +73,9 @@ struct Rig {
     QStringList rims;
     QList<QUrl> opened;
     QDateTime clock = tenThirty.addSecs(-110);
+    // Once started, the clock runs from `clock` on.
+    QElapsedTimer running;
+    test::FakeSessionState session;
     test::FakeMeetingDetector detector;
     CalendarCountdown countdown{services()};
 
@@ -83,7 +94,8 @@ struct Rig {
                 &cues,
                 [this](int times) { rims << QString::number(times); },
                 [this](const QUrl& url) { opened << url; },
-                [this] { return clock; }};
+                [this] { return running.isValid() ? clock.addMSecs(running.elapsed()) : clock; },
+                &session};
     }
 
     void at(double secondsLeft)
@@ -114,7 +126,7 @@ private Q_SLOTS:
         test::LogTail log;
         rig.calendar.listed = {meeting("a@1.0")};
         rig.countdown.start();
-        QCOMPARE(rig.calendar.windows, QList<double>{120});
+        QCOMPARE(rig.calendar.windows, QList<double>{CalendarCountdown::lookAhead});
         QVERIFY(rig.countdown.showing());
         QCOMPARE(rig.notch.calls, QStringList{"present \u2068Design review\u2069"});
         QCOMPARE(rig.notch.lastSlot, NotchStack::Slot::Countdown);
@@ -166,6 +178,57 @@ private Q_SLOTS:
         rig.store->setSettings(settings);
         rig.countdown.refresh();
         QVERIFY(!rig.countdown.showing());
+    }
+
+    // Between meetings the countdown reads nothing until two minutes
+    // before the next one, and then shows it.
+    void sleepsUntilTheNextMeeting()
+    {
+        Rig rig;
+        rig.calendar.listed = {meeting("a@1.0")};
+        rig.clock = tenThirty.addMSecs(-120'800);
+        rig.running.start();
+        rig.countdown.start();
+        QVERIFY(!rig.countdown.showing());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.countdown.showing(), 10000);
+        QCOMPARE(rig.calendar.windows.size(), 2);
+        QVERIFY(rig.clock.addMSecs(rig.running.elapsed()).secsTo(tenThirty) <= 120);
+    }
+
+    // What changes what the countdown would show has the calendar read at
+    // once: a meeting added, the setting turned back on, a wake from sleep.
+    void changesAreReadAtOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("calendar") << "calendar";
+        QTest::newRow("setting") << "setting";
+        QTest::newRow("wake") << "wake";
+    }
+
+    void changesAreReadAtOnce()
+    {
+        QFETCH(QString, change);
+        Rig rig;
+        if (change == QLatin1String("setting")) {
+            Settings settings = rig.store->settings();
+            settings.meetingCountdown = false;
+            rig.store->setSettings(settings);
+        }
+        rig.countdown.start();
+        QVERIFY(!rig.countdown.showing());
+        rig.calendar.listed = {meeting("a@1.0")};
+        if (change == QLatin1String("calendar")) {
+            QVERIFY(rig.calendar.tellChange);
+            rig.calendar.tellChange();
+        } else if (change == QLatin1String("setting")) {
+            Settings settings = rig.store->settings();
+            settings.meetingCountdown = true;
+            rig.store->setSettings(settings);
+        } else {
+            rig.session.wake();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(rig.countdown.showing(), 10000);
+        QCOMPARE(rig.countdown.meeting()->id, QStringLiteral("a@1.0"));
     }
 
     // A call ends the card only once the meeting started; left alone it

@@ -93,6 +93,37 @@ private Q_SLOTS:
         QVERIFY(!found->attendees);
         QVERIFY(vimsel::test::awaitTask(calendar.events(start.addDays(3), start.addDays(4))).isEmpty());
     }
+
+    // An event another client adds is told to the watcher, and the read it
+    // makes then finds the event.
+    void anotherClientsEventIsTold()
+    {
+        EdsCalendar calendar;
+        int told = 0;
+        calendar.watchChanges(this, [&told] { ++told; });
+        QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(5);
+        // The first read has the connected calendars watched.
+        vimsel::test::awaitTask(calendar.events(start.addSecs(-3600), start.addSecs(3600)));
+        // The watch starts on a thread of its own: an event added before it
+        // runs goes untold, so another follows until one is told.
+        EdsCalendar other;
+        for (int added = 0; told == 0 && added < 20; ++added) {
+            std::optional<Calendar::Result> result;
+            other.addToDefault({QStringLiteral("Review %1").arg(added), start, start.addSecs(1800), std::nullopt},
+                               [&result](Calendar::Result answer) { result = answer; });
+            QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 60000);
+            QCOMPARE(result->status, Calendar::Result::Status::added);
+            if (QTest::qWaitFor([&told] { return told > 0; }, 3000))
+                break;
+        }
+        QVERIFY(told > 0);
+        const QList<Calendar::Event> events =
+            vimsel::test::awaitTask(calendar.events(start.addSecs(-3600), start.addSecs(3600)));
+        QVERIFY(std::any_of(events.begin(), events.end(), [](const Calendar::Event& event) {
+            return event.title && event.title->startsWith(QStringLiteral("Review "));
+        }));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEdsCalendar)

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void oncePerDay();
     void failuresPause();
     void aWakeTicksTwentySecondsLater();
+    void nothingWaitsWithoutARoutineDue();
     void permissionIsAskedOnceWhileARoutineIsEnabled();
     void signedOutCountsAFailure();
     void theAnswerRun();
@@ -232,6 +233,28 @@ void TestRoutineRunner::aWakeTicksTwentySecondsLater()
     m_clock.advance(60);
     QCOMPARE(m_requests.size(), 1);
     QVERIFY(runner().running().isEmpty());
+}
+
+// Idle, the runner waits for the next routine's time and for nothing
+// without one: the clock holds no timer.
+void TestRoutineRunner::nothingWaitsWithoutARoutineDue()
+{
+    Routine brief = routine(QStringLiteral("Brief"));
+    brief.enabled = false;
+    setRoutines({brief});
+    at(8, 0);
+    runner().start();
+    QCOMPARE(m_clock.pendingCount(), size_t(0));
+    brief.enabled = true;
+    setRoutines({brief});
+    QCOMPARE(m_clock.pendingCount(), size_t(1));
+    m_clock.advance(3599);
+    QVERIFY(m_requests.isEmpty());
+    at(9, 0);
+    m_clock.advance(1);
+    QCOMPARE(m_requests.size(), 1);
+    // Run today, it waits for tomorrow's time.
+    QCOMPARE(m_clock.pendingCount(), size_t(1));
 }
 
 void TestRoutineRunner::permissionIsAskedOnceWhileARoutineIsEnabled()

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void timeText();
     void isDue_data();
     void isDue();
+    void nextDue_data();
+    void nextDue();
 };
 
 void TestRoutine::decoding_data()
@@ -161,6 +163,57 @@ void TestRoutine::isDue()
         routine.lastRun = lastRun;
     QCOMPARE(routine.isPaused(), failures >= 3);
     QCOMPARE(routine.isDue(now), due);
+}
+
+void TestRoutine::nextDue_data()
+{
+    QTest::addColumn<qint64>("minuteOfDay");
+    QTest::addColumn<QSet<qint64>>("weekdays");
+    QTest::addColumn<qint64>("failures");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("lastRun"); // invalid: never ran
+    QTest::addColumn<QDateTime>("next");    // invalid: none
+
+    const QDateTime never;
+    const QSet<qint64> workdays{2, 3, 4, 5, 6};
+    const auto at = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2025, 3, day), QTime(hour, minute), Qt::LocalTime);
+    };
+    QTest::newRow("later today") << qint64(540) << workdays << qint64(0) << at(12, 8, 30) << never << at(12, 9, 0);
+    QTest::newRow("due now") << qint64(540) << workdays << qint64(0) << at(12, 10, 7) << never << at(12, 10, 7);
+    QTest::newRow("ran today") << qint64(540) << workdays << qint64(0) << at(12, 10, 0) << at(12, 9, 1)
+                               << at(13, 9, 0);
+    QTest::newRow("window over") << qint64(540) << workdays << qint64(0) << at(12, 15, 0) << never << at(13, 9, 0);
+    QTest::newRow("friday to monday") << qint64(540) << workdays << qint64(0) << at(14, 10, 0) << at(14, 9, 0)
+                                      << at(17, 9, 0);
+    QTest::newRow("sundays only") << qint64(1380) << QSet<qint64>{1} << qint64(0) << at(12, 9, 0) << never
+                                  << at(16, 23, 0);
+    QTest::newRow("paused") << qint64(540) << workdays << qint64(3) << at(12, 8, 0) << never << never;
+    QTest::newRow("no weekdays") << qint64(540) << QSet<qint64>{} << qint64(0) << at(12, 8, 0) << never << never;
+    QTest::newRow("past midnight") << qint64(1500) << workdays << qint64(0) << at(12, 8, 0) << never << never;
+}
+
+void TestRoutine::nextDue()
+{
+    QFETCH(qint64, minuteOfDay);
+    QFETCH(QSet<qint64>, weekdays);
+    QFETCH(qint64, failures);
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, lastRun);
+    QFETCH(QDateTime, next);
+    Routine routine;
+    routine.minuteOfDay = minuteOfDay;
+    routine.weekdays = weekdays;
+    routine.failures = failures;
+    if (lastRun.isValid())
+        routine.lastRun = lastRun;
+    const std::optional<QDateTime> found = routine.nextDue(now);
+    QCOMPARE(found.value_or(QDateTime()), next);
+    // It is due then, and not a minute before.
+    if (found) {
+        QVERIFY(routine.isDue(*found));
+        QVERIFY(*found == now || !routine.isDue(found->addSecs(-60)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRoutine)

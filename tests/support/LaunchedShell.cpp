@@ -287,16 +287,4 @@ double LaunchedShell::cpuSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-double LaunchedShell::runningThreadsSeconds(qint64 pid)
-{
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    double total = 0;
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
-        if (schedstat.open(QIODevice::ReadOnly))
-            total += double(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
-    }
-    return total;
-}
-
 } // namespace vimsel::test

@@ -67,8 +67,6 @@ public:
     // CPU time a process has used so far, every thread of it, in seconds:
     // whole clock ticks, counting threads that ended.
     static double cpuSeconds(qint64 pid);
-    // The same to the nanosecond, for the threads still running.
-    static double runningThreadsSeconds(qint64 pid);
 
 private:
     QString m_program;

@@ -38,7 +38,7 @@ MeetingsComposition::MeetingsComposition(const Needs& needs)
     NotchSurface* notch = &needs.notch;
     m_countdown = std::make_unique<CalendarCountdown>(CalendarCountdown::Services{
         Store::shared(), *m_upcoming, needs.dates, &notch->presenter(), &needs.cues,
-        [notch](int times) { notch->rim().trace(times); }, needs.openUrl, {}});
+        [notch](int times) { notch->rim().trace(times); }, needs.openUrl, {}, &needs.session});
 }
 
 MeetingsComposition::~MeetingsComposition() = default;

@@ -26,6 +26,7 @@ class DisplayList;
 class LocaleDateFormat;
 class MediaFiles;
 class ProcessList;
+class SessionState;
 class SpeechRecognitionService;
 class SystemAudioTap;
 class WindowList;
@@ -56,6 +57,8 @@ public:
         // A recording's page of the local server, while it is there.
         std::function<std::optional<QUrl>(const QUuid&)> watchPage;
         std::function<void(const QUrl&)> openUrl;
+        // Its wake from sleep has the countdown read the calendar again.
+        platform::SessionState& session;
     };
 
     explicit MeetingsComposition(const Needs& needs);

@@ -76,6 +76,11 @@ QCoro::Task<QList<UpcomingMeeting>> CalendarMeetings::upcomingMeetings(double wi
     co_return meetings;
 }
 
+void CalendarMeetings::watchChanges(QObject* context, std::function<void()> changed)
+{
+    m_calendar.watchChanges(context, std::move(changed));
+}
+
 UpcomingMeeting CalendarMeetings::meetingOf(const platform::Calendar::Event& event, bool withAttendees)
 {
     UpcomingMeeting meeting;

@@ -22,6 +22,7 @@ public:
     CalendarMeetings(Store& store, platform::Calendar& calendar, std::function<QDateTime()> now = {});
 
     QCoro::Task<QList<UpcomingMeeting>> upcomingMeetings(double within) override;
+    void watchChanges(QObject* context, std::function<void()> changed) override;
 
     // One occurrence as a meeting.
     static UpcomingMeeting meetingOf(const platform::Calendar::Event& event, bool withAttendees);

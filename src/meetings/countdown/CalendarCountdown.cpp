@@ -3,10 +3,13 @@
 #include "kit/OutsideText.h"
 #include "meetings/api/MeetingDetector.h"
 #include "meetings/api/UpcomingMeetings.h"
+#include "platform/SessionState.h"
 #include "store/DiagnosticLog.h"
 #include "store/Store.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace vimsel {
 
@@ -15,9 +18,11 @@ CalendarCountdown::CalendarCountdown(Services services, QObject* parent)
     , m_services(std::move(services))
 {
     m_now = now();
-    m_poll.setInterval(pollMs);
+    // Hours ahead, a coarse timer would be minutes late.
+    m_next.setSingleShot(true);
+    m_next.setTimerType(Qt::PreciseTimer);
     m_tick.setInterval(tickMs);
-    connect(&m_poll, &QTimer::timeout, this, &CalendarCountdown::refresh);
+    connect(&m_next, &QTimer::timeout, this, &CalendarCountdown::refresh);
     connect(&m_tick, &QTimer::timeout, this, &CalendarCountdown::advance);
 }
 
@@ -45,7 +50,11 @@ bool CalendarCountdown::onCall() const
 
 void CalendarCountdown::start()
 {
-    m_poll.start();
+    m_services.calendar.watchChanges(this, [this] { refresh(); });
+    connect(&m_services.store, &Store::settingsChanged, this, &CalendarCountdown::refresh);
+    // The timer's clock stood still while the system slept.
+    if (hookFilled(bool(m_services.session), "meetings: the countdown", "session"))
+        connect(m_services.session, &platform::SessionState::systemWoke, this, &CalendarCountdown::refresh);
     refresh();
 }
 
@@ -63,27 +72,42 @@ void CalendarCountdown::refresh()
 {
     if (mayShow() && !m_reading)
         showNext();
+    else if (!m_meeting && onCall())
+        readAgainIn(pollMs);
+}
+
+void CalendarCountdown::readAgainIn(qint64 ms)
+{
+    m_next.start(int(std::clamp<qint64>(ms, 0, qint64(lookAhead * 1000))));
 }
 
 QCoro::Task<> CalendarCountdown::showNext()
 {
     const QPointer<CalendarCountdown> self(this);
     m_reading = true;
-    QCoro::Task<QList<UpcomingMeeting>> reading = m_services.calendar.upcomingMeetings(window);
+    QCoro::Task<QList<UpcomingMeeting>> reading = m_services.calendar.upcomingMeetings(lookAhead);
     const QList<UpcomingMeeting> meetings = co_await std::move(reading);
     if (!self)
         co_return;
     m_reading = false;
-    if (!mayShow())
+    if (!mayShow()) {
+        refresh();
         co_return;
+    }
     const QDateTime at = now();
     for (const UpcomingMeeting& meeting : meetings) {
         if (m_handled.contains(meeting.id) || meeting.start <= at.addSecs(-60))
             continue;
+        const qint64 untilCard = at.msecsTo(meeting.start) - qint64(window * 1000);
+        if (untilCard > 0) {
+            readAgainIn(untilCard);
+            co_return;
+        }
         m_handled.insert(meeting.id);
         show(meeting);
         co_return;
     }
+    readAgainIn(qint64(lookAhead * 1000));
 }
 
 void CalendarCountdown::show(const UpcomingMeeting& meeting)
@@ -119,6 +143,8 @@ void CalendarCountdown::hide()
     if (hookFilled(bool(m_services.notch), "meetings: the countdown", "notch"))
         m_services.notch->dismiss(this);
     Q_EMIT lookChanged();
+    // Another meeting may be near.
+    refresh();
 }
 
 void CalendarCountdown::join()

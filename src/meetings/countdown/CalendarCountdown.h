@@ -23,13 +23,17 @@ class UpcomingMeetings;
 
 namespace platform {
 class LocaleDateFormat;
+class SessionState;
 }
 
-// The card under the notch before a calendar meeting: polls the next two
-// minutes of the calendar every 20 s (read off the main thread; a poll
-// while a read is out does nothing), shows one card per meeting and run,
-// counts down every second and leaves 240 s after the start, or once the
-// meeting started while the detector reports a call. Main thread.
+// The card under the notch before a calendar meeting: reads the day ahead
+// of the calendar (off the main thread; a read asked while one is out does
+// nothing) and sleeps until two minutes before the next meeting, reading
+// again when the calendars or the settings change, a card closes or the
+// system wakes, and every 20 s only while a call holds the card off. Shows
+// one card per meeting and run, counts down every second and leaves 240 s
+// after the start, or once the meeting started while the detector reports
+// a call. Main thread.
 class CalendarCountdown : public QObject, public MeetingCountdown {
     Q_OBJECT
     QML_ELEMENT
@@ -64,9 +68,14 @@ public:
         std::function<void(const QUrl&)> openUrl;
         // Wall-clock time; the system's when unset.
         std::function<QDateTime()> now;
+        // Its wake from sleep has the calendar read again.
+        platform::SessionState* session = nullptr;
     };
 
     static constexpr int pollMs = 20'000;
+    // How far ahead a read looks; with no meeting in it, the next read is
+    // this far off.
+    static constexpr double lookAhead = 86'400;
     static constexpr int tickMs = 1'000;
     static constexpr double window = 120;
     static constexpr double exitAfterStart = 240;
@@ -117,6 +126,8 @@ private:
     bool onCall() const;
     bool mayShow() const;
     QCoro::Task<> showNext();
+    // The next read, in `ms`.
+    void readAgainIn(qint64 ms);
     void updateLook();
 
     Services m_services;
@@ -124,7 +135,7 @@ private:
     std::optional<UpcomingMeeting> m_meeting;
     QDateTime m_now;
     CountdownLook m_look;
-    QTimer m_poll;
+    QTimer m_next;
     QTimer m_tick;
     QSet<QString> m_handled;
     bool m_reading = false;

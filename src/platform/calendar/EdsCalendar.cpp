@@ -22,6 +22,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <pthread.h>
 #include <utility>
 
 namespace vimsel::platform {
@@ -353,6 +355,90 @@ std::shared_ptr<EdsCalendar::Source> connectOne(ESource* source)
 
 } // namespace
 
+// The views that tell of changes, made and run on a thread of their own:
+// the calendar library delivers a view's notices in the main context of
+// the thread that made it. Main thread but for what the lock guards.
+struct EdsCalendar::Watch {
+    struct Listener {
+        QPointer<QObject> context;
+        std::function<void()> changed;
+        // A notice is on its way to `context`: later ones join it.
+        std::shared_ptr<std::atomic<bool>> pending = std::make_shared<std::atomic<bool>>(false);
+    };
+
+    GMainContext* context = g_main_context_new();
+    GMainLoop* loop = g_main_loop_new(context, FALSE);
+    std::mutex lock;
+    std::vector<Listener> listeners;
+    // Watch thread only: the views, and the uids of the calendars they show.
+    std::vector<Held<ECalClientView>> views;
+    QSet<QString> watched;
+
+    ~Watch()
+    {
+        views.clear();
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+    }
+
+    // Runs `work` on the watch thread.
+    void post(std::function<void()> work)
+    {
+        auto* held = new std::function<void()>(std::move(work));
+        g_main_context_invoke_full(
+            context, G_PRIORITY_DEFAULT,
+            [](gpointer data) {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+
+    void tell()
+    {
+        const std::lock_guard guard(lock);
+        for (const Listener& listener : listeners) {
+            if (!listener.context || listener.pending->exchange(true))
+                continue;
+            QMetaObject::invokeMethod(
+                listener.context,
+                [changed = listener.changed, pending = listener.pending] {
+                    pending->store(false);
+                    changed();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    // Watch thread: a view of each calendar not watched yet. A view the
+    // service refuses leaves that calendar without notices.
+    void cover(const std::vector<std::shared_ptr<EdsCalendar::Source>>& sources)
+    {
+        for (const std::shared_ptr<EdsCalendar::Source>& source : sources) {
+            if (watched.contains(source->uid))
+                continue;
+            watched.insert(source->uid);
+            ECalClientView* made = nullptr;
+            GError* error = nullptr;
+            if (!e_cal_client_get_view_sync(source->client.get(), "#t", &made, nullptr, &error)) {
+                takeMessage(error);
+                continue;
+            }
+            Held<ECalClientView> view(made);
+            const auto changed = +[](ECalClientView*, gpointer, gpointer self) { static_cast<Watch*>(self)->tell(); };
+            for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
+                g_signal_connect(view.get(), signal, G_CALLBACK(changed), this);
+            e_cal_client_view_set_flags(view.get(), E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+            e_cal_client_view_start(view.get(), &error);
+            if (error) {
+                takeMessage(error);
+                continue;
+            }
+            views.push_back(std::move(view));
+        }
+    }
+};
+
 void EdsCalendar::connectEnabled(const std::shared_ptr<Sources>& sources)
 {
     GError* error = nullptr;
@@ -417,7 +503,49 @@ EdsCalendar::EdsCalendar(std::function<void(QString)> log, ExpansionLimits limit
 {
 }
 
-EdsCalendar::~EdsCalendar() = default;
+EdsCalendar::~EdsCalendar()
+{
+    // Detached like the other workers: a calendar that hangs holds only its
+    // thread. Asked inside the loop, the quit cannot come before the run.
+    if (m_watch)
+        m_watch->post([loop = m_watch->loop] { g_main_loop_quit(loop); });
+}
+
+void EdsCalendar::watchChanges(QObject* context, std::function<void()> changed)
+{
+    if (!m_watch) {
+        m_watch = std::make_shared<Watch>();
+        std::thread watching([watch = m_watch] {
+            g_main_context_push_thread_default(watch->context);
+            g_main_loop_run(watch->loop);
+            // Views go on the thread that made them, before the context.
+            watch->views.clear();
+            g_main_context_pop_thread_default(watch->context);
+        });
+        pthread_setname_np(watching.native_handle(), "calendar watch");
+        watching.detach();
+    }
+    {
+        const std::lock_guard guard(m_watch->lock);
+        m_watch->listeners.push_back({context, std::move(changed)});
+    }
+    std::vector<std::shared_ptr<Source>> list;
+    {
+        const std::lock_guard guard(m_sources->lock);
+        list = m_sources->list;
+    }
+    coverNew(list);
+}
+
+void EdsCalendar::coverNew(const std::vector<std::shared_ptr<Source>>& list)
+{
+    // Calendars are only ever added: a list no longer than the last one
+    // covered holds none new.
+    if (!m_watch || list.size() <= m_watchedCount)
+        return;
+    m_watchedCount = list.size();
+    m_watch->post([watch = m_watch.get(), list] { watch->cover(list); });
+}
 
 void EdsCalendar::connectLater()
 {
@@ -440,6 +568,7 @@ void EdsCalendar::connectLater()
     g_type_ensure(E_TYPE_SOURCE);
     g_type_ensure(E_TYPE_SOURCE_CALENDAR);
     g_type_ensure(E_TYPE_CAL_CLIENT);
+    g_type_ensure(E_TYPE_CAL_CLIENT_VIEW);
     for (const GType type : {I_CAL_TYPE_COMPONENT, I_CAL_TYPE_PROPERTY, I_CAL_TYPE_PARAMETER, I_CAL_TYPE_TIME,
                              I_CAL_TYPE_TIMEZONE, I_CAL_TYPE_DURATION, I_CAL_TYPE_PERIOD, I_CAL_TYPE_DATETIMEPERIOD,
                              I_CAL_TYPE_RECURRENCE, I_CAL_TYPE_RECUR_ITERATOR})
@@ -477,6 +606,7 @@ std::vector<std::shared_ptr<EdsCalendar::Source>> EdsCalendar::connected()
     // calendar that did not answer, is asked again.
     if (list.empty() || anySilent)
         connectLater();
+    coverNew(list);
     return list;
 }
 

@@ -24,11 +24,13 @@ namespace vimsel::platform {
 // connection within 5 s is named to `log` once and by unavailable(), and
 // asked again, off the caller's thread, by a read a minute or more later.
 // Events are added to the registry's default calendar on a thread of its
-// own.
+// own. Change notices come from a live view of every connected calendar,
+// kept on a thread of its own that sleeps in its main loop.
 class EdsCalendar final : public Calendar {
 public:
     struct Source;
     struct Sources;
+    struct Watch;
 
     explicit EdsCalendar(std::function<void(QString)> log = {}, ExpansionLimits limits = {});
     ~EdsCalendar() override;
@@ -37,6 +39,7 @@ public:
     bool canRead() override;
     QCoro::Task<QList<Event>> events(QDateTime from, QDateTime to) override;
     QStringList unavailable() override;
+    void watchChanges(QObject* context, std::function<void()> changed) override;
 
     // The titles of the default calendar's events that start between `from`
     // and `to`; blocks.
@@ -46,8 +49,14 @@ private:
     static void connectEnabled(const std::shared_ptr<Sources>& sources);
     void connectLater();
     std::vector<std::shared_ptr<Source>> connected();
+    // Gives the watch the calendars of `list` it was not given yet.
+    void coverNew(const std::vector<std::shared_ptr<Source>>& list);
 
     std::shared_ptr<Sources> m_sources;
+    // Made by the first watchChanges().
+    std::shared_ptr<Watch> m_watch;
+    // How many calendars the watch was last given.
+    std::size_t m_watchedCount = 0;
     std::function<void(QString)> m_log;
     ExpansionLimits m_limits;
 };

@@ -67,11 +67,15 @@ VIMSEL_CALENDAR(gboolean, e_cal_client_create_object_sync, (ECalClient *a0, ICal
 VIMSEL_CALENDAR(gboolean, e_cal_client_get_object_list_as_comps_sync, (ECalClient *a0, const gchar *a1, GSList **a2, GCancellable *a3, GError **a4), (a0, a1, a2, a3, a4), a4)
 VIMSEL_CALENDAR(gboolean, e_cal_client_get_object_list_sync, (ECalClient *a0, const gchar *a1, GSList **a2, GCancellable *a3, GError **a4), (a0, a1, a2, a3, a4), a4)
 VIMSEL_CALENDAR(GType, e_cal_client_get_type, (void), (), nullptr)
+VIMSEL_CALENDAR(gboolean, e_cal_client_get_view_sync, (ECalClient *a0, const gchar *a1, ECalClientView **a2, GCancellable *a3, GError **a4), (a0, a1, a2, a3, a4), a4)
 VIMSEL_CALENDAR(ICalTimezone *, e_cal_client_tzlookup_cb, (const gchar *a0, gpointer a1, GCancellable *a2, GError **a3), (a0, a1, a2, a3), a3)
 VIMSEL_CALENDAR(ECalComponentText *, e_cal_component_get_summary, (ECalComponent *a0), (a0), nullptr)
 VIMSEL_CALENDAR(GType, e_cal_component_get_type, (void), (), nullptr)
 VIMSEL_CALENDAR(void, e_cal_component_text_free, (gpointer a0), (a0), nullptr)
 VIMSEL_CALENDAR(const gchar *, e_cal_component_text_get_value, (const ECalComponentText *a0), (a0), nullptr)
+VIMSEL_CALENDAR(GType, e_cal_client_view_get_type, (void), (), nullptr)
+VIMSEL_CALENDAR(void, e_cal_client_view_set_flags, (ECalClientView *a0, ECalClientViewFlags a1, GError **a2), (a0, a1, a2), a2)
+VIMSEL_CALENDAR(void, e_cal_client_view_start, (ECalClientView *a0, GError **a1), (a0, a1), a1)
 
 // libical-glib
 VIMSEL_CALENDAR(gint, i_cal_component_count_properties, (ICalComponent *a0, ICalPropertyKind a1), (a0, a1), nullptr)
