@@ -1,5 +1,6 @@
 #include "voice/TourMusicPlayer.h"
 
+#include "kit/OffMainThread.h"
 #include "store/DiagnosticLog.h"
 #include "voice/VoicePace.h"
 
@@ -14,6 +15,11 @@ constexpr double quietHold = 0.5;
 constexpr double shortTrack = 6.0;
 constexpr double shutdownDelay = 1.8;
 constexpr int defaultRate = 44'100;
+
+struct Decoded {
+    std::shared_ptr<const DecodedTrack> track;
+    QString error;
+};
 } // namespace
 
 TourMusicPlayer::TourMusicPlayer(Dependencies dependencies, QObject* parent)
@@ -81,13 +87,17 @@ void TourMusicPlayer::start()
     m_wanted = true;
     if (m_muted || m_playing)
         return;
-    m_stopTask.reset();
+    if (m_decoding) {
+        m_startPending = true;
+        return;
+    }
     const QString path = trackPath();
     if (!m_deps.output->isRunning()) {
         const int preferred = m_deps.output->preferredSampleRate();
         m_pad.setSampleRate(preferred > 0 ? preferred : defaultRate);
     }
     if (path.isEmpty()) {
+        m_stopTask.reset();
         m_mixer.setPadOn(true);
         m_pad.setTarget(m_ducked ? 0.25f : 1.0f);
         if (!ensureOutput())
@@ -96,19 +106,51 @@ void TourMusicPlayer::start()
         watchDucking();
         return;
     }
-
     // Decoded once, at the mix's rate, so the duration and seams are exact.
     if (!m_track || path != m_trackPath || m_track->sampleRate != int(m_pad.sampleRate())) {
-        QString error;
-        DecodedTrack track = decodeTrack(path, int(m_pad.sampleRate()), &error);
-        if (track.frames() == 0) {
-            diagnosticLog(QStringLiteral("welcome: music track didn't play: ") + error);
-            return;
-        }
-        m_track = std::make_shared<const DecodedTrack>(std::move(track));
-        m_trackPath = path;
-        m_mixer.setTrack(m_track);
+        m_decoding = true;
+        m_startPending = true;
+        decode(this, path, int(m_pad.sampleRate()));
+        return;
     }
+    playTrack();
+}
+
+QCoro::Task<> TourMusicPlayer::decode(QPointer<TourMusicPlayer> self, QString path, int sampleRate)
+{
+    std::function<Decoded()> job = [path, sampleRate] {
+        Decoded decoded;
+        DecodedTrack track = decodeTrack(path, sampleRate, &decoded.error);
+        if (track.frames() > 0)
+            decoded.track = std::make_shared<const DecodedTrack>(std::move(track));
+        return decoded;
+    };
+    QCoro::Task<Decoded> decoding = offMainThread<Decoded>(std::move(job));
+    const Decoded decoded = co_await std::move(decoding);
+    // A player destroyed meanwhile gets nothing.
+    if (self)
+        self->takeTrack(path, decoded.track, decoded.error);
+}
+
+void TourMusicPlayer::takeTrack(const QString& path, std::shared_ptr<const DecodedTrack> track, const QString& error)
+{
+    m_decoding = false;
+    const bool startNow = std::exchange(m_startPending, false) && m_wanted && !m_muted;
+    if (!track) {
+        diagnosticLog(QStringLiteral("welcome: music track didn't play: ") + error);
+        return;
+    }
+    m_track = std::move(track);
+    m_trackPath = path;
+    m_mixer.setTrack(m_track);
+    // Goes on with this track unless the file or the mix's rate changed since.
+    if (startNow)
+        start();
+}
+
+void TourMusicPlayer::playTrack()
+{
+    m_stopTask.reset();
     m_mixer.setPadOn(false);
     if (m_nextPlayer) {
         m_mixer.stop(*m_nextPlayer);
@@ -218,6 +260,7 @@ void TourMusicPlayer::setDucked(bool ducked)
 
 void TourMusicPlayer::stop()
 {
+    m_startPending = false;
     if (!m_playing)
         return;
     m_duckWatch.reset();

@@ -7,7 +7,10 @@
 #include "voice/TourPad.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <map>
@@ -21,7 +24,7 @@ class VoicePace;
 // Quiet music under the welcome tour: the welcome track in a seamless loop
 // of two crossfading players, or the synthesised pad when no track ships.
 // It ducks while the assistant speaks or listens. Main thread; the mix
-// renders on the output's thread.
+// renders on the output's thread and the track decodes on a worker.
 class TourMusicPlayer final : public QObject, public TourMusic {
     Q_OBJECT
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
@@ -58,6 +61,7 @@ public:
     void setMuted(bool muted);
     bool isWanted() const { return m_wanted; }
     bool isDucked() const { return m_ducked; }
+    bool isDecoding() const { return m_decoding; }
 
     // For tests: the mix and which of its players is heard.
     const TourMixer& mixer() const { return m_mixer; }
@@ -72,6 +76,9 @@ Q_SIGNALS:
 private:
     QString trackPath() const;
     bool ensureOutput();
+    static QCoro::Task<> decode(QPointer<TourMusicPlayer> self, QString path, int sampleRate);
+    void takeTrack(const QString& path, std::shared_ptr<const DecodedTrack> track, const QString& error);
+    void playTrack();
     void setPlaying(bool playing);
     void scheduleLoop();
     void crossfade();
@@ -89,6 +96,9 @@ private:
     bool m_muted = false;
     bool m_ducked = false;
     bool m_wanted = false;
+    bool m_decoding = false;
+    // A start waits for the decode; a stop drops it.
+    bool m_startPending = false;
     std::optional<int> m_player;
     std::optional<int> m_nextPlayer;
     std::unique_ptr<platform::Clock::Timer> m_loopTask;

@@ -177,6 +177,12 @@ QList<Rule> rules()
                                          + QStringLiteral(R"((?:\s*\|\|\s*"")?\s*\)?)") + plus + qmlLiteral + u')',
                                      QRegularExpression::MultilineOption)),
          {}, QRegularExpression(QString()), QStringLiteral("src/")},
+        // A whole track decodes for tens to hundreds of milliseconds: on
+        // the GUI thread it stalls what is on screen. It decodes in a job
+        // handed to offMainThread.
+        {QStringLiteral("track decode"), QStringLiteral("offMainThread"), cpp, matching(R"(\bdecodeTrack\s*\()"),
+         {QStringLiteral("src/voice/TrackDecoder.h"), QStringLiteral("src/voice/TrackDecoder.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/"), QRegularExpression(QStringLiteral(R"(\boffMainThread\s*<)"))},
         // A server that passes on another's key repeats gives them as
         // releases and presses: whatever reads the server's key events for
         // the app tells repeats through KeyRepeats. (Qt's own key events
@@ -458,6 +464,13 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
         << QStringList{"src/a/qml/View.qml:1: outside name in a view's sentence outside OutsideText",
                        "src/a/qml/View.qml:6: outside name in a view's sentence outside OutsideText",
                        "src/a/qml/View.qml:8: outside name in a view's sentence outside OutsideText"};
+    QTest::newRow("track decodes")
+        << Tree{{"src/voice/TrackDecoder.cpp", "DecodedTrack decodeTrack(const QString& path, int rate, QString* error)\n"},
+                {"src/a/Worker.cpp", "std::function<Decoded()> job = [path] { return decodeTrack(path, 48000, &e); };\n"
+                                     "co_await offMainThread<Decoded>(std::move(job));\n"},
+                {"src/a/Player.cpp", "\nDecodedTrack track = decodeTrack(path, rate, &error);\n"},
+                {"tests/a/tst_a.cpp", "const DecodedTrack t = decodeTrack(file, 44100, nullptr);\n"}}
+        << QStringList{"src/a/Player.cpp:2: track decode outside offMainThread"};
     QTest::newRow("X key event reads")
         << Tree{{"src/platform/input/KeyRepeats.cpp", "case XI_RawKeyPress:\n"},
                 {"src/a/Watch.cpp", "KeyRepeats m_repeats;\n\nswitch (type) {\ncase XI_RawKeyRelease:\n"},

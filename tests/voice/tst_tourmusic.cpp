@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
 
@@ -50,6 +52,21 @@ bool writeTrack(const QTemporaryDir& dir, const QString& seconds)
                                    QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"),
                                    dir.filePath(QStringLiteral("welcome.wav")), QStringLiteral("synth"), seconds,
                                    QStringLiteral("sine"), QStringLiteral("220")});
+}
+
+// Waits for the decodes on Qt's pool and hands their results over.
+bool decodesLanded()
+{
+    if (!QThreadPool::globalInstance()->waitForDone(60'000))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool haveSox()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty();
 }
 
 } // namespace
@@ -246,7 +263,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, seconds);
         QFETCH(bool, repeats);
-        if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+        if (!haveSox())
             VIMSEL_MISSING_PREREQUISITE("sox is missing");
         QTemporaryDir dir;
         QVERIFY(writeTrack(dir, seconds));
@@ -255,7 +272,7 @@ private Q_SLOTS:
         f.folder = dir.path();
         f.make();
         f.music->start();
-        QVERIFY(f.music->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(f.music->isPlaying(), 30'000);
         QCOMPARE(f.music->player(), std::optional(0));
         QCOMPARE(f.output.sampleRate(), 48'000);
         f.output.pull(48'000); // one second heard
@@ -296,6 +313,83 @@ private Q_SLOTS:
         QVERIFY(f.music->mixer().isPlaying(0));
     }
 
+    // Five minutes of track decode while the GUI thread goes on answering;
+    // the player then carries on at the mix's rate.
+    void aLongTrackDecodesOffTheGuiThread()
+    {
+        if (!haveSox())
+            VIMSEL_MISSING_PREREQUISITE("sox is missing");
+        QTemporaryDir dir;
+        QVERIFY(writeTrack(dir, QStringLiteral("300")));
+        Fixture f;
+        f.output.preferredRate = 48'000;
+        f.folder = dir.path();
+        f.make();
+        bool answeredWhileDecoding = false;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, [&] {
+            if (f.music->isDecoding() && !f.music->isPlaying())
+                answeredWhileDecoding = true;
+        });
+        tick.start();
+        f.music->start();
+        QVERIFY(!f.music->isPlaying());
+        f.music->start(); // waits for the same decode
+        QTRY_VERIFY_WITH_TIMEOUT(f.music->isPlaying(), 60'000);
+        QVERIFY(answeredWhileDecoding);
+        QCOMPARE(f.output.sampleRate(), 48'000);
+        QCOMPARE(f.output.starts, 1);
+        // The seam 3 s before the end of exactly 300 s at 48 kHz.
+        f.clock.advance(296.99);
+        QCOMPARE(f.music->player(), std::optional(0));
+        f.clock.advance(0.02);
+        QCOMPARE(f.music->player(), std::optional(1));
+    }
+
+    // What ends the music while its track decodes holds: nothing plays, and
+    // a destroyed player gets no result. The track is kept for the next start.
+    void endedWhileTheTrackDecodes_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("stop") << QStringLiteral("stop");
+        QTest::newRow("mute") << QStringLiteral("mute");
+        QTest::newRow("destroy") << QStringLiteral("destroy");
+    }
+    void endedWhileTheTrackDecodes()
+    {
+        QFETCH(QString, end);
+        if (!haveSox())
+            VIMSEL_MISSING_PREREQUISITE("sox is missing");
+        QTemporaryDir dir;
+        QVERIFY(writeTrack(dir, QStringLiteral("6.1")));
+        Fixture f;
+        f.folder = dir.path();
+        f.make();
+        test::LogTail log;
+        f.music->start();
+        if (end == QLatin1String("stop"))
+            f.music->stop();
+        else if (end == QLatin1String("mute"))
+            f.music->setMuted(true);
+        else
+            f.music.reset();
+        QVERIFY(decodesLanded());
+        QCOMPARE(f.output.starts, 0);
+        QVERIFY(!f.output.isRunning());
+        QCOMPARE(log.lines(), QStringList());
+        if (!f.music)
+            return;
+        QVERIFY(!f.music->isPlaying());
+        QVERIFY(!f.music->isDecoding());
+        if (end == QLatin1String("mute"))
+            f.music->setMuted(false);
+        else
+            f.music->start();
+        QVERIFY(f.music->isPlaying());
+        QCOMPARE(f.output.starts, 1);
+    }
+
     void unreadableTrackLogs()
     {
         QTemporaryDir dir;
@@ -308,6 +402,7 @@ private Q_SLOTS:
         f.make();
         test::LogTail log;
         f.music->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.music->isDecoding(), 30'000);
         QVERIFY(!f.music->isPlaying());
         QVERIFY(f.music->isWanted());
         QCOMPARE(log.lines().size(), 1);
