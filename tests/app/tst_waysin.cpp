@@ -29,6 +29,7 @@
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "app/TrayStatusItem.h"
+#include "app/compose/JobsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "jobpage/JobPageWindow.h"
 #include "kit/surface/SettingsNavigation.h"
@@ -38,6 +39,7 @@
 #include "helpers/api/HelperStore.h"
 #include "jobpage/api/JobPage.h"
 #include "jobs/BackgroundJobs.h"
+#include "jobs/question/JobQuestionCard.h"
 #include "meetings/api/MeetingRecorder.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "kit/surface/NotchCardPanel.h"
@@ -59,11 +61,13 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -98,28 +102,50 @@ QPoint centre(const QQuickItem& item)
 }
 
 // A click on the shown item of that name, once its window shows it where
-// it came to rest (cards slide in) and, for an overlay, has been drawn and
-// shaped there.
-void clickShown(const QString& name)
+// it came to rest (cards slide in, layouts settle as a frame is drawn, fades
+// end) and, for an overlay, has been drawn and shaped there; `fits` picks
+// among items of that name.
+void clickShown(const QString& name, const std::function<bool(QQuickItem&)>& fits = {})
 {
     QPoint at;
     std::optional<QPoint> before;
     QString seen;
+    // Frames drawn since the item was first seen where it is now.
+    QPointer<QQuickWindow> watched;
+    QMetaObject::Connection swaps;
+    const auto frames = std::make_shared<std::atomic<int>>(0);
+    int framesThen = 0;
     const auto ready = [&] {
-        QQuickItem* item = shownItem(name);
+        QQuickItem* item = shownItem(name, fits);
         if (!item || !item->window()->isExposed())
             return false;
+        QQuickWindow* window = item->window();
+        if (window != watched) {
+            QObject::disconnect(swaps);
+            watched = window;
+            swaps = QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; },
+                                     Qt::DirectConnection);
+            before.reset();
+        }
         at = centre(*item);
-        const bool resting = before == at;
-        before = at;
-        const QRect frame = item->window()->geometry();
-        const OverlayPresenter* presenter = OverlayPresenter::of(item->window());
+        if (before != at) {
+            before = at;
+            framesThen = *frames;
+            window->update();
+            return false;
+        }
+        const QRect frame = window->geometry();
+        const OverlayPresenter* presenter = OverlayPresenter::of(window);
         const QRect drawn = presenter ? presenter->drawn().boundingRect() : QRect();
         seen = QStringLiteral("%1 at %2,%3 in a window at %4,%5, drawn %6x%7")
                    .arg(name).arg(at.x()).arg(at.y()).arg(frame.x()).arg(frame.y()).arg(drawn.width()).arg(drawn.height());
-        return resting && (!presenter || presenter->drawn().contains(at - frame.topLeft()));
+        // A window that fades in takes clicks once it is all there.
+        return *frames > framesThen && qFuzzyCompare(window->opacity(), 1.0)
+            && (!presenter || presenter->drawn().contains(at - frame.topLeft()));
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(seen), 20000);
+    const bool shown = QTest::qWaitFor(ready, 20000);
+    QObject::disconnect(swaps);
+    QVERIFY2(shown, qPrintable(seen));
     clickAt(at);
 }
 
@@ -208,6 +234,9 @@ private Q_SLOTS:
     void aJobPageBlockReachesItsEffect();
     void theTrayMenuTakesMeetingNotes();
     void theTrayMenuPastesTheLastResult();
+    void aDraftCardsCopyPutsTheDraftOnTheClipboard();
+    void anAnswerOnTheQuestionCardReachesTheJob_data();
+    void anAnswerOnTheQuestionCardReachesTheJob();
     void aQuickSettingsSwitchStoresItsSetting_data();
     void aQuickSettingsSwitchStoresItsSetting();
 
@@ -909,6 +938,88 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
 
     pickFromTheTrayMenu(QStringLiteral("Paste last result"));
     QVERIFY(fieldHolds(said + said));
+}
+
+// A reply asked for by typing while another program's line edit is in
+// front: the draft card shows the account's draft, names that program on
+// its insert button, and its "Copy" puts the draft on the clipboard.
+void TestWaysIn::aDraftCardsCopyPutsTheDraftOnTheClipboard()
+{
+    const QString draft = QStringLiteral("I will be there at nine.");
+    m_peer->setHandler([draft](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
+        if (request.method == "POST" && request.path == QLatin1String("/v1/ai/complete"))
+            return AccountPeer::Reply::json(200, QJsonObject{{"text", draft}});
+        return std::nullopt;
+    });
+    Settings settings = Store::shared().settings();
+    settings.previewDrafts = true;
+    Store::shared().setSettings(settings);
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
+    QVERIFY(field.start());
+    launch();
+    const LogTail log;
+    askByTyping(QStringLiteral("draft a reply saying I will be there"));
+
+    QQuickItem* editor = nullptr;
+    QTRY_VERIFY2_WITH_TIMEOUT((editor = shownItem(QStringLiteral("draftText")))
+                                  && editor->property("text").toString() == draft,
+                              qPrintable(log.lines().join(u'\n')), 60000);
+    QQuickWindow* card = editor->window();
+    const auto onTheCard = [card](QQuickItem& item) { return item.window() == card; };
+    QQuickItem* insert = shownItem(QStringLiteral("insert"), onTheCard);
+    QVERIFY(insert);
+    QVERIFY2(insert->property("text").toString().startsWith(QStringLiteral("Insert in ")),
+             qPrintable(insert->property("text").toString()));
+    clickShown(QStringLiteral("copy"), onTheCard);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), draft, 20000);
+}
+
+void TestWaysIn::anAnswerOnTheQuestionCardReachesTheJob_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a choice") << QStringLiteral("choice-Blue") << QString() << QStringLiteral("Blue");
+    QTest::newRow("a typed answer") << QStringLiteral("answerField") << QStringLiteral("Teal, please")
+                                    << QStringLiteral("Teal, please");
+}
+
+// A job at work asks through its question file; the card under the notch
+// shows the question, and the answer clicked or typed there reaches the
+// agent when the job carries on.
+void TestWaysIn::anAnswerOnTheQuestionCardReachesTheJob()
+{
+    QFETCH(QString, click);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    launch();
+    QVERIFY(jobs().startJob(QStringLiteral("Paint the fence"), QStringLiteral("Paint it."), std::nullopt, std::nullopt));
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+    QString tmp;
+    for (const Job& job : jobs().jobs())
+        if (job.title == u"Paint the fence")
+            tmp = jobs().folder(job) + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    QFile question(tmp + QStringLiteral("/question.json"));
+    QVERIFY(question.open(QIODevice::WriteOnly));
+    question.write(R"({"ask": "Which colour?", "answers": ["Blue", "Green"], "why": "The shop has two."})");
+    question.close();
+
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("choice-Blue")), 30000);
+    clickShown(click);
+    if (!typed.isEmpty()) {
+        QQuickItem* field = shownItem(click);
+        QVERIFY(field);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), 10000);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), typed});
+        QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), typed, 10000);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    // Taken: the card is gone, and the run's end carries the job on.
+    QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("questionCard")), 20000);
+    QVERIFY(m_agent->release());
+    const QString told = QStringLiteral("The user's answer to \"Which colour?\": ") + answer;
+    QTRY_VERIFY2_WITH_TIMEOUT(m_agent->input().contains(told), qPrintable(m_agent->input()), 60000);
 }
 
 void TestWaysIn::aQuickSettingsSwitchStoresItsSetting_data()
