@@ -636,12 +636,13 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
     const LogTail log;
     clickShown(QStringLiteral("doIt"));
 
+    // The row says so for a moment, while the job's agent starts.
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("startedTitle")), 10000);
     auto* offer = dynamic_cast<SuggestionOfferCard*>(m_services->results.suggestionOffer);
     QTRY_VERIFY2_WITH_TIMEOUT(m_agent->started(),
                               qPrintable(log.lines().join(u'\n') + QJsonDocument::fromVariant(offer->rows()).toJson()),
                               60000);
     QVERIFY(jobListed(QStringLiteral("Draft the sync notes")));
-    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("startedTitle")), 10000);
 }
 
 void TestWaysIn::aReplyLineReachesItsEffect_data()
