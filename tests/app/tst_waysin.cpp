@@ -30,6 +30,7 @@
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "app/TrayStatusItem.h"
+#include "app/compose/JobsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/views/ShellWindows.h"
 #include "jobpage/JobPageWindow.h"
@@ -40,6 +41,7 @@
 #include "helpers/api/HelperStore.h"
 #include "jobpage/api/JobPage.h"
 #include "jobs/BackgroundJobs.h"
+#include "jobs/question/JobQuestionCard.h"
 #include "meetings/api/MeetingRecorder.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "kit/surface/NotchCardPanel.h"
@@ -63,11 +65,13 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -177,6 +181,9 @@ private Q_SLOTS:
     void aJobPageBlockReachesItsEffect();
     void theTrayMenuTakesMeetingNotes();
     void theTrayMenuPastesTheLastResult();
+    void aDraftCardsCopyPutsTheDraftOnTheClipboard();
+    void anAnswerOnTheQuestionCardReachesTheJob_data();
+    void anAnswerOnTheQuestionCardReachesTheJob();
     void aQuickSettingsSwitchStoresItsSetting_data();
     void aQuickSettingsSwitchStoresItsSetting();
     void theQuickSettingsSoundLevelIsStoredAndHeard_data();
@@ -584,12 +591,13 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
     const LogTail log;
     clickShown(*g_server, QStringLiteral("doIt"));
 
+    // The row says so for a moment, while the job's agent starts.
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("startedTitle")), 10000);
     auto* offer = dynamic_cast<SuggestionOfferCard*>(m_services->results.suggestionOffer);
     QTRY_VERIFY2_WITH_TIMEOUT(m_agent->started(),
                               qPrintable(log.lines().join(u'\n') + QJsonDocument::fromVariant(offer->rows()).toJson()),
                               60000);
     QVERIFY(jobListed(QStringLiteral("Draft the sync notes")));
-    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("startedTitle")), 10000);
 }
 
 void TestWaysIn::aReplyLineReachesItsEffect_data()
@@ -896,6 +904,88 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
 
     pickFromTheTrayMenu(QStringLiteral("Paste last result"));
     QVERIFY(fieldHolds(said + said));
+}
+
+// A reply asked for by typing while another program's line edit is in
+// front: the draft card shows the account's draft, names that program on
+// its insert button, and its "Copy" puts the draft on the clipboard.
+void TestWaysIn::aDraftCardsCopyPutsTheDraftOnTheClipboard()
+{
+    const QString draft = QStringLiteral("I will be there at nine.");
+    m_peer->setHandler([draft](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
+        if (request.method == "POST" && request.path == QLatin1String("/v1/ai/complete"))
+            return AccountPeer::Reply::json(200, QJsonObject{{"text", draft}});
+        return std::nullopt;
+    });
+    Settings settings = Store::shared().settings();
+    settings.previewDrafts = true;
+    Store::shared().setSettings(settings);
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
+    QVERIFY(field.start());
+    launch();
+    const LogTail log;
+    askByTyping(QStringLiteral("draft a reply saying I will be there"));
+
+    QQuickItem* editor = nullptr;
+    QTRY_VERIFY2_WITH_TIMEOUT((editor = shownItem(QStringLiteral("draftText")))
+                                  && editor->property("text").toString() == draft,
+                              qPrintable(log.lines().join(u'\n')), 60000);
+    QQuickWindow* card = editor->window();
+    const auto onTheCard = [card](QQuickItem& item) { return item.window() == card; };
+    QQuickItem* insert = shownItem(QStringLiteral("insert"), onTheCard);
+    QVERIFY(insert);
+    QVERIFY2(insert->property("text").toString().startsWith(QStringLiteral("Insert in ")),
+             qPrintable(insert->property("text").toString()));
+    clickShown(*g_server, QStringLiteral("copy"), onTheCard);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), draft, 20000);
+}
+
+void TestWaysIn::anAnswerOnTheQuestionCardReachesTheJob_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a choice") << QStringLiteral("choice-Blue") << QString() << QStringLiteral("Blue");
+    QTest::newRow("a typed answer") << QStringLiteral("answerField") << QStringLiteral("Teal, please")
+                                    << QStringLiteral("Teal, please");
+}
+
+// A job at work asks through its question file; the card under the notch
+// shows the question, and the answer clicked or typed there reaches the
+// agent when the job carries on.
+void TestWaysIn::anAnswerOnTheQuestionCardReachesTheJob()
+{
+    QFETCH(QString, click);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    launch();
+    QVERIFY(jobs().startJob(QStringLiteral("Paint the fence"), QStringLiteral("Paint it."), std::nullopt, std::nullopt));
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+    QString tmp;
+    for (const Job& job : jobs().jobs())
+        if (job.title == u"Paint the fence")
+            tmp = jobs().folder(job) + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    QFile question(tmp + QStringLiteral("/question.json"));
+    QVERIFY(question.open(QIODevice::WriteOnly));
+    question.write(R"({"ask": "Which colour?", "answers": ["Blue", "Green"], "why": "The shop has two."})");
+    question.close();
+
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("choice-Blue")), 30000);
+    clickShown(*g_server, click);
+    if (!typed.isEmpty()) {
+        QQuickItem* field = shownItem(click);
+        QVERIFY(field);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), 10000);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), typed});
+        QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), typed, 10000);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    // Taken: the card is gone, and the run's end carries the job on.
+    QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("questionCard")), 20000);
+    QVERIFY(m_agent->release());
+    const QString told = QStringLiteral("The user's answer to \"Which colour?\": ") + answer;
+    QTRY_VERIFY2_WITH_TIMEOUT(m_agent->input().contains(told), qPrintable(m_agent->input()), 60000);
 }
 
 void TestWaysIn::aQuickSettingsSwitchStoresItsSetting_data()

@@ -11,7 +11,8 @@ namespace vimsel::test {
 
 // The agent program the jobs find where a user's install puts it,
 // ~/.local/bin/codex (run it in a private home): it answers the version
-// check; a run records its arguments in arguments.json beside it, starts
+// check; a run records what it was told on its input in input.txt and its
+// arguments in arguments.json beside it, starts
 // each local MCP server its `-c mcp_servers.<key>.command=` settings name
 // and waits for its answer to initialize, as the agent does, prints its
 // start and checklist, waits for `release` beside it, then writes
@@ -43,6 +44,12 @@ public:
                 found << argument.toString();
         return found;
     }
+    // What the last run was told on its input.
+    QString input() const
+    {
+        QFile told(file("input.txt"));
+        return told.open(QIODevice::ReadOnly) ? QString::fromUtf8(told.readAll()) : QString();
+    }
     // The waiting run goes on to its end.
     bool release() const
     {
@@ -58,7 +65,7 @@ public:
     // Nothing left of an earlier run.
     void reset() const
     {
-        for (const char* left : {"release", "arguments.json", "arguments.part", "fail"})
+        for (const char* left : {"release", "arguments.json", "arguments.part", "input.txt", "input.part", "fail"})
             QFile::remove(file(left));
     }
 
@@ -71,8 +78,10 @@ private:
         "if sys.argv[1:] == [\"--version\"]:\n"
         "    print(\"codex-cli 0.169.0\")\n"
         "    sys.exit(0)\n"
-        "sys.stdin.read()\n"
+        "told = sys.stdin.read()\n"
         "here = os.path.dirname(os.path.abspath(sys.argv[0]))\n"
+        "open(os.path.join(here, \"input.part\"), \"w\").write(told)\n"
+        "os.replace(os.path.join(here, \"input.part\"), os.path.join(here, \"input.txt\"))\n"
         "json.dump(sys.argv[1:], open(os.path.join(here, \"arguments.part\"), \"w\"))\n"
         "os.replace(os.path.join(here, \"arguments.part\"), os.path.join(here, \"arguments.json\"))\n"
         "if os.path.exists(os.path.join(here, \"fail\")):\n"

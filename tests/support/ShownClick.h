@@ -7,10 +7,13 @@
 
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace vimsel::test {
@@ -28,9 +31,11 @@ inline void clickAt(const XServer& server, QPoint at)
 }
 
 // A click on the shown item of that name (for which `fits` holds), once its
-// window shows it where it came to rest (cards slide in, and move when the
-// cards above them change) for half a second and, for an overlay, has been
-// drawn and shaped there.
+// window shows it where it came to rest: cards slide in, move when the cards
+// above them change and settle their layout as a frame is drawn, so the item
+// must have stood still for half a second with a frame drawn there; a window
+// that fades in takes clicks once it is all there; an overlay must have been
+// drawn and shaped where the item is.
 inline void clickShown(const XServer& server, const QString& name,
                        const std::function<bool(QQuickItem&)>& fits = {})
 {
@@ -38,23 +43,42 @@ inline void clickShown(const XServer& server, const QString& name,
     std::optional<QPoint> before;
     QElapsedTimer still;
     QString seen = name + QStringLiteral(" not shown");
+    // Frames drawn since the item was first seen where it is now.
+    QPointer<QQuickWindow> watched;
+    QMetaObject::Connection swaps;
+    const auto frames = std::make_shared<std::atomic<int>>(0);
+    int framesThen = 0;
     const auto ready = [&] {
         QQuickItem* item = shownItem(name, fits);
         if (!item || !item->window()->isExposed())
             return false;
+        QQuickWindow* window = item->window();
+        if (window != watched) {
+            QObject::disconnect(swaps);
+            watched = window;
+            swaps = QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; },
+                                     Qt::DirectConnection);
+            before.reset();
+        }
         at = centreOf(*item);
-        if (before != at)
+        if (before != at) {
+            before = at;
             still.start();
-        before = at;
-        const bool resting = still.elapsed() >= 500;
-        const QRect frame = item->window()->geometry();
-        const OverlayPresenter* presenter = OverlayPresenter::of(item->window());
+            framesThen = *frames;
+            window->update();
+            return false;
+        }
+        const QRect frame = window->geometry();
+        const OverlayPresenter* presenter = OverlayPresenter::of(window);
         const QRect drawn = presenter ? presenter->drawn().boundingRect() : QRect();
         seen = QStringLiteral("%1 at %2,%3 in a window at %4,%5, drawn %6x%7")
                    .arg(name).arg(at.x()).arg(at.y()).arg(frame.x()).arg(frame.y()).arg(drawn.width()).arg(drawn.height());
-        return resting && (!presenter || presenter->drawn().contains(at - frame.topLeft()));
+        return still.elapsed() >= 500 && *frames > framesThen && qFuzzyCompare(window->opacity(), 1.0)
+            && (!presenter || presenter->drawn().contains(at - frame.topLeft()));
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(seen), 20000);
+    const bool shown = QTest::qWaitFor(ready, 20000);
+    QObject::disconnect(swaps);
+    QVERIFY2(shown, qPrintable(seen));
     clickAt(server, at);
 }
 

@@ -410,6 +410,15 @@ std::unique_ptr<AssistantController> TalkComposition::makeAssistant(Store& store
     m_jobsFromTalk = makeJobsFromTalk(*assistant, m_talkTurn);
     makeAgents(*assistant);
     makeDrafter(*assistant);
+    // The app in front as the typed question opens is its turn's target, as
+    // the one in front at a hold's key-down is; the card itself is ours.
+    const QPointer<TalkTurn> typedTurn(m_talkTurn);
+    QObject::connect(&m_needs.screen.typedQuestion(), &TypedQuestionPanel::typePromptShown, assistant.get(),
+                     [this, typedTurn] {
+                         const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
+                         if (typedTurn && front && front->pid != QCoreApplication::applicationPid())
+                             typedTurn->setTargetApp(*front);
+                     });
     return assistant;
 }
 

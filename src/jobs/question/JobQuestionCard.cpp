@@ -189,7 +189,8 @@ void JobQuestionCard::skip()
 
 void JobQuestionCard::answer(const Item& item, const QString& text)
 {
-    const bool taken = m_services.answer && m_services.answer(item.jobID, text);
+    const bool taken = hookFilled(bool(m_services.answer), "jobs: the question card", "answer")
+        && m_services.answer(item.jobID, text);
     if (taken) {
         if (hookFilled(bool(m_services.log), "jobs: the question card", "log"))
             m_services.log(text.isEmpty() ? QStringLiteral("job question skipped")

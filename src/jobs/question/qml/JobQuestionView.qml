@@ -80,6 +80,7 @@ Item {
                 model: root.card.choices
                 NotchButton {
                     required property string modelData
+                    objectName: "choice-" + modelData
                     kind: "panel"
                     text: modelData
                     onClicked: root.card.submit(modelData)
