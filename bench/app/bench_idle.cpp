@@ -27,17 +27,21 @@
 // wakes more often than every 3 s keeps it from settling and is counted.
 //
 // Wake-ups with its windows closed, as last measured (20 s each, no
-// compositor and xcompmgr alike): none, against the hidden window's none,
-// so the ratio lines read "ratio none" and missed while the limit is met
-// (3.4 a second before, counted 2 s after the windows closed: the pointer
-// watch's look for warps every 800 ms while the companion cursor followed
-// a resting pointer, now told by the server's record of the motion it
-// delivers; the meeting countdown's calendar read every 20 s, now one
-// timer to two minutes before the next meeting and the calendars' change
-// notices; the routine runner's look every minute, now one timer to the
-// next routine's time and none without one; and the launch's tail). No
-// thread wakes periodically: in 90 s of a settled shell, strace saw
-// nothing but the pool's idle threads ending 30 s after their last work.
+// compositor and xcompmgr alike, load about 8): 2.5 a second against the
+// hidden window's none, so the ratio lines read "ratio none" and the limit
+// is missed. All of them are the pointer watch's thread: while the
+// companion cursor follows the pointer (it does by default) it asks the
+// server every 800 ms where the pointer is, since another program's warp
+// makes no event it selects. Hearing warps from the server's RECORD of the
+// motion it delivers instead took the wake-ups to none, but left the
+// notch's hover unseen in the composed app, so that is not in. What else
+// woke before is gone: the meeting countdown's calendar read every 20 s
+// (now one timer to two minutes before the next meeting, and the
+// calendars' change notices), the routine runner's look every minute (now
+// one timer to the next routine's time, none without one) and the launch's
+// tail. With the record in, 90 s of a settled shell under strace showed no
+// other thread waking but the pool's idle ones, ending 30 s after their
+// last work.
 // The store's save thread wakes only to save settings.json (its file and
 // folder flushed: several wake-ups each), in the launch's tail (at launch,
 // when the first windows close, once more about 20 s after launch), so as
