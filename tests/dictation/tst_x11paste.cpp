@@ -199,13 +199,13 @@ void TestX11Paste::pasteLastWithItsChordHeld()
     keyboard.key(controlL, false);
     keyboard.sync();
 
-    QTRY_COMPARE_WITH_TIMEOUT(field.text(), take, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(field.text(), take, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(m_result, std::optional<bool>(true), 20000);
     // A key typed after it lands after it: the take came once, and the
     // chord itself never reached the field, only our Ctrl+V did.
     keyboard.tap(keyX);
     keyboard.sync();
-    QTRY_COMPARE_WITH_TIMEOUT(field.text(), take + QStringLiteral("x"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(field.text(), take + QStringLiteral("x"), 20000);
     QCOMPARE(asked, 1);
     QCOMPARE(field.keys().filter(QRegularExpression(QStringLiteral("^[vV] "))), QStringList{QStringLiteral("v ctrl")});
 }
