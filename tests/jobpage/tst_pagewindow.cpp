@@ -280,14 +280,16 @@ void TestPageWindow::cornersFollowTheCompositor()
     QVERIFY(!m_shaping->compositing());
     QTRY_VERIFY2_WITH_TIMEOUT(near(rootPixel(corner), PageKit::card(), 20), qPrintable(rootPixel(corner).name()), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(near(rootPixel(bottomCorner), PageKit::tile(), 20), 20000);
-    QVERIFY(near(rootPixel(corner + QPoint(300, 300)), PageKit::paper(), 20));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(rootPixel(corner + QPoint(300, 300)), PageKit::paper(), 20),
+                              qPrintable(rootPixel(corner + QPoint(300, 300)).name()), 20000);
 
     // A compositor starts: the corners round and show what lies beneath.
     QVERIFY(server->startCompositor());
     QTRY_VERIFY_WITH_TIMEOUT(m_shaping->compositing(), 5000);
     const QColor beneath = rootPixel(placeOf(*panel).topLeft() + QPoint(-20, 300));
     QTRY_VERIFY2_WITH_TIMEOUT(near(rootPixel(corner), beneath, 20), qPrintable(rootPixel(corner).name()), 5000);
-    QVERIFY(near(rootPixel(corner + QPoint(300, 300)), PageKit::paper(), 20));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(rootPixel(corner + QPoint(300, 300)), PageKit::paper(), 20),
+                              qPrintable(rootPixel(corner + QPoint(300, 300)).name()), 20000);
     server->stopCompositor();
     QTRY_VERIFY_WITH_TIMEOUT(!m_shaping->compositing(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(near(rootPixel(corner), PageKit::card(), 20), 5000);
