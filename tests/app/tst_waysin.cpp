@@ -4,9 +4,11 @@
 // offer by a real click, replies from the loopback account peer, a stand-in
 // agent program and a stand-in opener; each checked at its effect.
 
+#include "AccessibilityBus.h"
 #include "AccountPeer.h"
 #include "AgentStandIn.h"
 #include "FileManagerStandIn.h"
+#include "GtkField.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
 #include "OpenerStandIn.h"
@@ -182,6 +184,8 @@ private Q_SLOTS:
     void theTrayMenuTakesMeetingNotes();
     void theTrayMenuPastesTheLastResult();
     void aDraftCardsCopyPutsTheDraftOnTheClipboard();
+    void theDraftCardInsertsInTheProgramInFront_data();
+    void theDraftCardInsertsInTheProgramInFront();
     void anAnswerOnTheQuestionCardReachesTheJob_data();
     void anAnswerOnTheQuestionCardReachesTheJob();
     void aQuickSettingsSwitchStoresItsSetting_data();
@@ -199,6 +203,9 @@ private:
     // Asks Talk by typing: a double tap of Ctrl opens the typed question,
     // the keys type it and Return sends it.
     void askByTyping(const QString& question);
+    // Launches and asks by typing for a reply, which the account writes as
+    // `draft`; the draft card's editor once it shows it, else none.
+    QQuickItem* askForADraft(const QString& draft);
     BackgroundJobs& jobs() const { return *dynamic_cast<BackgroundJobs*>(m_services->jobs.manager); }
     bool jobListed(const QString& title) const;
     // Pins Scout alone, launches, and opens Scout's card from the rail with
@@ -216,6 +223,9 @@ private:
     std::optional<LogTail> m_log;
     std::unique_ptr<ScopedEnv> m_config;
     std::unique_ptr<KeyringDaemon> m_keyring;
+    // The desktop's accessibility bus, where other programs show their
+    // focus.
+    std::unique_ptr<AccessibilityBus> m_accessibility;
     std::unique_ptr<PulseFixture> m_pulse;
     std::unique_ptr<OpenerStandIn> m_opener;
     std::unique_ptr<AgentStandIn> m_agent;
@@ -240,6 +250,9 @@ void TestWaysIn::initTestCase()
     m_keyring = std::make_unique<KeyringDaemon>();
     if (!m_keyring->start())
         VIMSEL_MISSING_PREREQUISITE("no keyring: " + m_keyring->error().toUtf8());
+    m_accessibility = std::make_unique<AccessibilityBus>();
+    if (!m_accessibility->started())
+        VIMSEL_MISSING_PREREQUISITE("no accessibility bus launcher");
     m_pulse = std::make_unique<PulseFixture>();
     if (!m_pulse->isRunning())
         VIMSEL_MISSING_PREREQUISITE("no sound server: " + m_pulse->errorString().toUtf8());
@@ -906,12 +919,8 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
     QVERIFY(fieldHolds(said + said));
 }
 
-// A reply asked for by typing while another program's line edit is in
-// front: the draft card shows the account's draft, names that program on
-// its insert button, and its "Copy" puts the draft on the clipboard.
-void TestWaysIn::aDraftCardsCopyPutsTheDraftOnTheClipboard()
+QQuickItem* TestWaysIn::askForADraft(const QString& draft)
 {
-    const QString draft = QStringLiteral("I will be there at nine.");
     m_peer->setHandler([draft](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
         if (request.method == "POST" && request.path == QLatin1String("/v1/ai/complete"))
             return AccountPeer::Reply::json(200, QJsonObject{{"text", draft}});
@@ -920,16 +929,29 @@ void TestWaysIn::aDraftCardsCopyPutsTheDraftOnTheClipboard()
     Settings settings = Store::shared().settings();
     settings.previewDrafts = true;
     Store::shared().setSettings(settings);
-    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
-    QVERIFY(field.start());
     launch();
     const LogTail log;
     askByTyping(QStringLiteral("draft a reply saying I will be there"));
-
     QQuickItem* editor = nullptr;
-    QTRY_VERIFY2_WITH_TIMEOUT((editor = shownItem(QStringLiteral("draftText")))
-                                  && editor->property("text").toString() == draft,
-                              qPrintable(log.lines().join(u'\n')), 60000);
+    if (!QTest::qWaitFor([&] { return (editor = shownItem(QStringLiteral("draftText")))
+                                      && editor->property("text").toString() == draft; },
+                         60000)) {
+        qWarning("no draft card shows the draft; the log:\n%s", qPrintable(log.lines().join(u'\n')));
+        return nullptr;
+    }
+    return editor;
+}
+
+// A reply asked for by typing while another program's line edit is in
+// front: the draft card shows the account's draft, names that program on
+// its insert button, and its "Copy" puts the draft on the clipboard.
+void TestWaysIn::aDraftCardsCopyPutsTheDraftOnTheClipboard()
+{
+    const QString draft = QStringLiteral("I will be there at nine.");
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
+    QVERIFY(field.start());
+    QQuickItem* editor = askForADraft(draft);
+    QVERIFY(editor);
     QQuickWindow* card = editor->window();
     const auto onTheCard = [card](QQuickItem& item) { return item.window() == card; };
     QQuickItem* insert = shownItem(QStringLiteral("insert"), onTheCard);
@@ -938,6 +960,39 @@ void TestWaysIn::aDraftCardsCopyPutsTheDraftOnTheClipboard()
              qPrintable(insert->property("text").toString()));
     clickShown(*g_server, QStringLiteral("copy"), onTheCard);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), draft, 20000);
+}
+
+void TestWaysIn::theDraftCardInsertsInTheProgramInFront_data()
+{
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("Insert in \u2026 clicked") << false;
+    QTest::newRow("Ctrl+Return in the editor") << true;
+}
+
+// The same reply asked for while another program's entry is in front and
+// edited on the card: the card's insert button, or Ctrl+Return in its
+// editor, puts the edited draft into that entry.
+void TestWaysIn::theDraftCardInsertsInTheProgramInFront()
+{
+    QFETCH(bool, byKeys);
+    GtkField field;
+    QVERIFY(field.start());
+    QQuickItem* editor = askForADraft(QStringLiteral("I will be there at nine."));
+    QVERIFY(editor);
+    QQuickWindow* card = editor->window();
+    QTRY_VERIFY_WITH_TIMEOUT(card->isActive() && editor->hasActiveFocus(), 20000);
+    const QString edited = QStringLiteral("I will be there at ten.");
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), edited});
+    QTRY_COMPARE_WITH_TIMEOUT(editor->property("text").toString(), edited, 10000);
+    const LogTail log;
+    if (byKeys)
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+    else
+        clickShown(*g_server, QStringLiteral("insert"), [card](QQuickItem& item) { return item.window() == card; });
+    QString held;
+    QVERIFY2(QTest::qWaitFor([&] { return (held = field.text()) == edited; }, 30000),
+             qPrintable(QStringLiteral("the field holds \"%1\"; the log:\n%2").arg(held, log.lines().join(u'\n'))));
 }
 
 void TestWaysIn::anAnswerOnTheQuestionCardReachesTheJob_data()
