@@ -1237,7 +1237,8 @@ void TestWaysIn::aCardsButtonReachesItsEffect()
         QTRY_COMPARE_WITH_TIMEOUT(clipboardSeenByOthers(), expected, 20000);
         break;
     case Reach::calendarApp:
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_calendarApp.filePath(QStringLiteral("starts"))), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(m_calendarApp.filePath(QStringLiteral("starts"))),
+                                  "the calendar app did not start", 20000);
         break;
     }
 }
