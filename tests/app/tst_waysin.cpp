@@ -161,8 +161,9 @@ int pixelsNear(const QRect& area, QColor colour, int tolerance = 12)
 enum class Effect { board, sticky, reminder, link, sketch };
 
 // Where a card's button lands: a page handed to the opener, an event in
-// the desktop's calendar, a text on the clipboard, the calendar app started.
-enum class Reach { page, calendarEvent, clipboard, calendarApp };
+// the desktop's calendar, a text on the clipboard, the calendar app started,
+// a quote of another range asked for and shown.
+enum class Reach { page, calendarEvent, clipboard, calendarApp, quoteRange };
 
 } // namespace
 
@@ -1179,6 +1180,9 @@ void TestWaysIn::aCardsButtonReachesItsEffect_data()
     QTest::newRow("an event's calendar settings")
         << event << QStringList{QStringLiteral("eventAdd"), QStringLiteral("eventSettings")} << Reach::calendarApp
         << QString();
+    QTest::newRow("a stock's range") << QStringLiteral("[STOCK: ACME]\nHere is Acme.\n")
+                                     << QStringList{QStringLiteral("stockRange:1y")} << Reach::quoteRange
+                                     << QStringLiteral("range=1y&interval=1wk");
     QTest::newRow("a strip's copy") << QStringLiteral("The code is below.\n[ACTION: Copy the code | copy KETTLE-42]\n")
                                     << QStringList{QStringLiteral("action")} << Reach::clipboard
                                     << QStringLiteral("KETTLE-42");
@@ -1189,7 +1193,7 @@ void TestWaysIn::aCardsButtonReachesItsEffect_data()
 
 // A typed question whose reply shows a card: the card's button, clicked,
 // reaches its effect. The geocoder knows one café with a website, the
-// open pictures one kettle; the calendar service runs only where the event is to be added, so that
+// open pictures one kettle, the quotes one share; the calendar service runs only where the event is to be added, so that
 // elsewhere the add fails and offers the calendar's settings.
 void TestWaysIn::aCardsButtonReachesItsEffect()
 {
@@ -1210,6 +1214,15 @@ void TestWaysIn::aCardsButtonReachesItsEffect()
                                                              {"url", m_web->baseUrl() + QStringLiteral("/kettle.jpg")},
                                                              {"foreign_landing_url", "https://photos.example/kettle"},
                                                              {"title", "Kettle"}}}}}));
+    m_web->on("GET", QStringLiteral("/v8/finance/chart/ACME"),
+              AccountPeer::Reply::json(
+                  200, QJsonObject{{"chart", QJsonObject{{"result", QJsonArray{QJsonObject{
+                                                 {"meta", QJsonObject{{"regularMarketPrice", 12.5},
+                                                                      {"previousClose", 12.0},
+                                                                      {"currency", "USD"}}},
+                                                 {"timestamp", QJsonArray{1700000000, 1700086400}},
+                                                 {"indicators", QJsonObject{{"quote", QJsonArray{QJsonObject{
+                                                                    {"close", QJsonArray{12.0, 12.5}}}}}}}}}}}}}));
     std::optional<CalendarServices> calendar;
     if (reach == Reach::calendarEvent) {
         calendar.emplace();
@@ -1236,6 +1249,18 @@ void TestWaysIn::aCardsButtonReachesItsEffect()
     case Reach::clipboard:
         QTRY_COMPARE_WITH_TIMEOUT(clipboardSeenByOthers(), expected, 20000);
         break;
+    case Reach::quoteRange: {
+        const auto asked = [this, &expected] {
+            const auto requests = m_web->requestsTo("GET", QStringLiteral("/v8/finance/chart/ACME"));
+            return !requests.isEmpty() && requests.last().query == expected;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(asked(), "no quote of the year asked for", 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shownItem(QStringLiteral("stockRange"), [](QQuickItem& picker) {
+                                      return picker.property("selection").toString() == u"1y";
+                                  }),
+                                  "the year's range is not shown", 20000);
+        break;
+    }
     case Reach::calendarApp:
         QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(m_calendarApp.filePath(QStringLiteral("starts"))),
                                   "the calendar app did not start", 20000);
