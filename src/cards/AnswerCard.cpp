@@ -3,6 +3,7 @@
 #include "kit/Graphemes.h"
 #include "kit/surface/NotchCardPanel.h"
 #include "kit/TextTrim.h"
+#include "store/DiagnosticLog.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -81,7 +82,7 @@ void AnswerCard::openLink(int index)
     if (index < 0 || index >= m_items.size())
         return;
     const auto& link = m_items.at(index).link;
-    if (link && opensLink(*link) && m_openLink)
+    if (link && opensLink(*link) && hookFilled(bool(m_openLink), "cards: the answer card", "open link"))
         m_openLink(*link);
 }
 

@@ -2,6 +2,7 @@
 
 #include "cards/AnswerCard.h"
 #include "cards/api/WebLookups.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 
@@ -104,7 +105,8 @@ void ImageStrip::leave(int index)
 
 void ImageStrip::open(int index)
 {
-    if (index < 0 || index >= m_images.size() || !m_openLink)
+    if (index < 0 || index >= m_images.size()
+        || !hookFilled(bool(m_openLink), "cards: the image strip", "open link"))
         return;
     const WebImage& image = m_images.at(index);
     const QUrl target = image.page.value_or(image.full);

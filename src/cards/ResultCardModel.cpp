@@ -120,10 +120,18 @@ int ResultCardModel::presentPanel(const ResultCardContent& content)
 {
     ++m_generation;
     setContent(content);
-    if (!m_panel)
+    if (!m_panel) {
         m_panel = std::make_unique<NotchCardPanel>(
             m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vimsel/Cards/qml/ResultCardView.qml")),
             QVariantMap{{QStringLiteral("card"), QVariant::fromValue(this)}});
+        // The card grows as its lookup's results replace the loading state.
+        QPointer<NotchCardPanel> made(m_panel.get());
+        NotchStack* stack = m_services.stack;
+        m_panel->setOnResize([made, stack](const QSizeF& size) {
+            if (made && stack)
+                stack->resize(made, size);
+        });
+    }
     if (hookFilled(bool(m_services.stack), "cards: a result card", "stack")) {
         const bool wasHeld = m_services.stack->holds(m_panel.get());
         const QSizeF size = m_services.stack->fittingSize(m_panel.get());
@@ -189,7 +197,7 @@ void ResultCardModel::openDirections(int row)
 void ResultCardModel::openWebsite(int row)
 {
     if (m_content.what != ResultCardContent::Case::places || row < 0 || row >= m_content.places.size()
-        || !m_services.openLink)
+        || !hookFilled(bool(m_services.openLink), "cards: a result card", "open link"))
         return;
     const QUrl site(m_content.places[row].website, QUrl::StrictMode);
     if (AnswerCard::opensLink(site))
@@ -292,7 +300,8 @@ void ResultCardModel::showStock(const QString& text, const QString& range, const
 
 void ResultCardModel::addEvent()
 {
-    if (m_content.what != ResultCardContent::Case::event || !m_services.addCalendarEvent)
+    if (m_content.what != ResultCardContent::Case::event
+        || !hookFilled(bool(m_services.addCalendarEvent), "cards: a result card", "add calendar event"))
         return;
     if (m_eventStage.stage == ResultCardEventStage::Stage::adding
         || m_eventStage.stage == ResultCardEventStage::Stage::added)

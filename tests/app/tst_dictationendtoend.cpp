@@ -18,6 +18,7 @@
 #include "PrivateDesktop.h"
 #include "RawKeyTimes.h"
 #include "TestPaths.h"
+#include "XClip.h"
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
@@ -53,24 +54,6 @@ constexpr unsigned keyV = 55;
 const char* const clipID = "0890";
 
 XServer* g_server = nullptr;
-
-QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
-    if (!input.isNull()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    QByteArray out;
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            out += process.readAllStandardOutput();
-            return process.state() == QProcess::NotRunning;
-        },
-        10000);
-    return ended ? out + process.readAllStandardOutput() : QByteArray();
-}
 
 // Whether this process maps a file of the recogniser's models, as a loaded
 // decoder does (its acoustic model's tables).

@@ -7,8 +7,10 @@
 #include "AccessibilityBus.h"
 #include "AccountPeer.h"
 #include "AgentStandIn.h"
+#include "CalendarServices.h"
 #include "FileManagerStandIn.h"
 #include "GtkField.h"
+#include "HttpsPeer.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
 #include "OpenerStandIn.h"
@@ -26,6 +28,7 @@
 #include "TempDataFolder.h"
 #include "TestPaths.h"
 #include "TrayManager.h"
+#include "XClip.h"
 #include "XServer.h"
 
 #include "app/AppDelegate.h"
@@ -38,6 +41,7 @@
 #include "jobpage/JobPageWindow.h"
 #include "kit/surface/SettingsNavigation.h"
 #include "boards/BoardPanels.h"
+#include "cards/WebServiceAddresses.h"
 #include "dictation/api/DictationController.h"
 #include "helpers/HelperRail.h"
 #include "helpers/api/HelperStore.h"
@@ -70,6 +74,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThreadPool>
 
@@ -157,9 +162,15 @@ int pixelsNear(const QRect& area, QColor colour, int tolerance = 12)
 // The effects a reply line may have, one row each.
 enum class Effect { board, sticky, reminder, link, sketch };
 
+// Where a card's button lands: a page handed to the opener, an event in
+// the desktop's calendar, a text on the clipboard, the calendar app started,
+// a quote of another range asked for and shown.
+enum class Reach { page, calendarEvent, clipboard, calendarApp, quoteRange };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Effect)
+Q_DECLARE_METATYPE(Reach)
 Q_DECLARE_METATYPE(vimsel::SoundLevel)
 Q_DECLARE_METATYPE(vimsel::SoundCues::Cue)
 
@@ -195,6 +206,8 @@ private Q_SLOTS:
     void aQuickSettingsButtonOpensSettingsOnItsTab_data();
     void aQuickSettingsButtonOpensSettingsOnItsTab();
     void aFailedJobRunsAgainFromItsPage();
+    void aCardsButtonReachesItsEffect_data();
+    void aCardsButtonReachesItsEffect();
 
 private:
     void compose();
@@ -228,6 +241,9 @@ private:
     std::unique_ptr<AccessibilityBus> m_accessibility;
     std::unique_ptr<PulseFixture> m_pulse;
     std::unique_ptr<OpenerStandIn> m_opener;
+    // The keyless web services, and the calendar app's notes of its starts.
+    std::unique_ptr<HttpsPeer> m_web;
+    QTemporaryDir m_calendarApp;
     std::unique_ptr<AgentStandIn> m_agent;
     std::unique_ptr<TrayManager> m_tray;
     // The keys the key watch hears as the user's: those of the nested
@@ -267,6 +283,21 @@ void TestWaysIn::initTestCase()
     QVERIFY(m_tray->claim());
     m_keyboard = std::make_unique<OuterKeyboard>(g_server->outerDisplay().toLatin1());
     QVERIFY(m_keyboard->isOpen());
+    m_web = std::make_unique<HttpsPeer>();
+    // The desktop's calendar app, in the private home before anything
+    // reads the desktop's applications: it notes each start.
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/applications")));
+    QFile entry(home + QStringLiteral("/applications/test-calendar.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Test Calendar\nMimeType=text/calendar;\nExec=/bin/sh -c "
+                "\"echo started >> " + m_calendarApp.filePath(QStringLiteral("starts")).toUtf8() + "\"\n");
+    entry.close();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(QDir().mkpath(config));
+    QFile associations(config + QStringLiteral("/mimeapps.list"));
+    QVERIFY(associations.open(QIODevice::WriteOnly | QIODevice::Append));
+    associations.write("[Default Applications]\ntext/calendar=test-calendar.desktop\n");
 }
 
 // Every case starts from an empty data folder, the first launch's
@@ -314,6 +345,13 @@ void TestWaysIn::compose()
 {
     ShellComposition::Options options;
     options.libraryPort = 0;
+    WebServiceAddresses web;
+    for (QUrl* address : {&web.openverse, &web.commons, &web.wikipedia, &web.duckDuckGo, &web.quotes, &web.geocoder})
+        *address = QUrl(m_web->baseUrl());
+    web.tiles = m_web->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png");
+    web.maps = QUrl(QStringLiteral("https://maps.example/"));
+    web.requests.ssl = HttpsPeer::clientConfiguration();
+    options.webServices = web;
     m_composition = std::make_unique<ShellComposition>(options);
     m_services = m_composition->services();
 }
@@ -1168,6 +1206,121 @@ void TestWaysIn::aFailedJobRunsAgainFromItsPage()
     QVERIFY2(folder > 0 && folder < arguments.size(), qPrintable(arguments.join(u' ')));
     QCOMPARE(arguments.at(folder), jobs().folder(*again));
     QVERIFY(m_agent->release());
+}
+
+void TestWaysIn::aCardsButtonReachesItsEffect_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<Reach>("reach");
+    QTest::addColumn<QString>("expected");
+    const QString places = QStringLiteral("[PLACES: coffee near the station]\nKiln is close.\n");
+    QTest::newRow("a place's directions")
+        << places << QStringList{QStringLiteral("placeDirections")} << Reach::page
+        << QStringLiteral("https://maps.example/?daddr=51.53,-0.124&q=Kiln%20Cafe&dirflg=d");
+    QTest::newRow("a place's website") << places << QStringList{QStringLiteral("placeWebsite")} << Reach::page
+                                       << QStringLiteral("https://kiln.example/");
+    QTest::newRow("a place's map") << places << QStringList{QStringLiteral("placeMap")} << Reach::page
+                                   << QStringLiteral("https://maps.example/?q=Kiln%20Cafe&ll=51.53,-0.124");
+    QTest::newRow("a photo's page") << QStringLiteral("[PHOTOS: kettles]\nHere are some.\n")
+                                    << QStringList{QStringLiteral("photo")} << Reach::page
+                                    << QStringLiteral("https://photos.example/kettle");
+    QTest::newRow("an answer's link") << QStringLiteral("[CARD: Kettles]\n[ITEM: The kettle guide | https://kettles.example/guide]\n")
+                                      << QStringList{QStringLiteral("openButton")} << Reach::page
+                                      << QStringLiteral("https://kettles.example/guide");
+    const QString event = QStringLiteral("[EVENT: {\"title\":\"Dentist\",\"start\":\"2031-11-04T09:00:00\","
+                                         "\"end\":\"2031-11-04T10:00:00\",\"location\":\"Main St 4\"}]\nShall I add it?\n");
+    QTest::newRow("an event added") << event << QStringList{QStringLiteral("eventAdd")} << Reach::calendarEvent
+                                    << QStringLiteral("SUMMARY:Dentist");
+    QTest::newRow("an event's calendar settings")
+        << event << QStringList{QStringLiteral("eventAdd"), QStringLiteral("eventSettings")} << Reach::calendarApp
+        << QString();
+    QTest::newRow("a stock's range") << QStringLiteral("[STOCK: ACME]\nHere is Acme.\n")
+                                     << QStringList{QStringLiteral("stockRange:1y")} << Reach::quoteRange
+                                     << QStringLiteral("range=1y&interval=1wk");
+    QTest::newRow("a strip's copy") << QStringLiteral("The code is below.\n[ACTION: Copy the code | copy KETTLE-42]\n")
+                                    << QStringList{QStringLiteral("action")} << Reach::clipboard
+                                    << QStringLiteral("KETTLE-42");
+    QTest::newRow("a strip's open")
+        << QStringLiteral("The shop has it.\n[ACTION: Open the shop | open https://shop.example/kettles]\n")
+        << QStringList{QStringLiteral("action")} << Reach::page << QStringLiteral("https://shop.example/kettles");
+}
+
+// A typed question whose reply shows a card: the card's button, clicked,
+// reaches its effect. The geocoder knows one café with a website, the
+// open pictures one kettle, the quotes one share; the calendar service runs only where the event is to be added, so that
+// elsewhere the add fails and offers the calendar's settings.
+void TestWaysIn::aCardsButtonReachesItsEffect()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, clicks);
+    QFETCH(Reach, reach);
+    QFETCH(QString, expected);
+    m_web->on("GET", QStringLiteral("/search"),
+              AccountPeer::Reply::json(200, QJsonDocument(QJsonArray{QJsonObject{
+                                                {"name", "Kiln Cafe"},
+                                                {"display_name", "Kiln Cafe, 2 York Way, London"},
+                                                {"type", "cafe"},
+                                                {"lat", "51.53"},
+                                                {"lon", "-0.124"},
+                                                {"extratags", QJsonObject{{"website", "https://kiln.example/"}}}}})));
+    m_web->on("GET", QStringLiteral("/v1/images/"),
+              AccountPeer::Reply::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{
+                                                             {"url", m_web->baseUrl() + QStringLiteral("/kettle.jpg")},
+                                                             {"foreign_landing_url", "https://photos.example/kettle"},
+                                                             {"title", "Kettle"}}}}}));
+    m_web->on("GET", QStringLiteral("/v8/finance/chart/ACME"),
+              AccountPeer::Reply::json(
+                  200, QJsonObject{{"chart", QJsonObject{{"result", QJsonArray{QJsonObject{
+                                                 {"meta", QJsonObject{{"regularMarketPrice", 12.5},
+                                                                      {"previousClose", 12.0},
+                                                                      {"currency", "USD"}}},
+                                                 {"timestamp", QJsonArray{1700000000, 1700086400}},
+                                                 {"indicators", QJsonObject{{"quote", QJsonArray{QJsonObject{
+                                                                    {"close", QJsonArray{12.0, 12.5}}}}}}}}}}}}}));
+    std::optional<CalendarServices> calendar;
+    if (reach == Reach::calendarEvent) {
+        calendar.emplace();
+        if (!calendar->missing().isEmpty())
+            VIMSEL_MISSING_PREREQUISITE(calendar->missing().toUtf8());
+    }
+    QFile::remove(m_calendarApp.filePath(QStringLiteral("starts")));
+    const TalkScript script(*m_peer, {reply});
+    launch();
+    askByTyping(QStringLiteral("help me"));
+    for (const QString& click : clicks) {
+        QTRY_VERIFY2_WITH_TIMEOUT(shownItem(click), qPrintable(m_log->lines().join(u'\n')), 60000);
+        clickShown(*g_server, click);
+    }
+    switch (reach) {
+    case Reach::page:
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(expected)}, 20000);
+        break;
+    case Reach::calendarEvent:
+        QTRY_VERIFY2_WITH_TIMEOUT(CalendarServices::builtinCalendar().contains(expected.toUtf8()),
+                                  qPrintable(m_log->lines().join(u'\n')), 30000);
+        QVERIFY(CalendarServices::builtinCalendar().contains("LOCATION:Main St 4"));
+        break;
+    case Reach::clipboard:
+        QTRY_COMPARE_WITH_TIMEOUT(clipboardSeenByOthers(), expected, 20000);
+        break;
+    case Reach::quoteRange: {
+        const auto asked = [this, &expected] {
+            const auto requests = m_web->requestsTo("GET", QStringLiteral("/v8/finance/chart/ACME"));
+            return !requests.isEmpty() && requests.last().query == expected;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(asked(), "no quote of the year asked for", 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shownItem(QStringLiteral("stockRange"), [](QQuickItem& picker) {
+                                      return picker.property("selection").toString() == u"1y";
+                                  }),
+                                  "the year's range is not shown", 20000);
+        break;
+    }
+    case Reach::calendarApp:
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(m_calendarApp.filePath(QStringLiteral("starts"))),
+                                  "the calendar app did not start", 20000);
+        break;
+    }
 }
 
 int main(int argc, char** argv)

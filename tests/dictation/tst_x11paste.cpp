@@ -3,6 +3,7 @@
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
+#include "XClip.h"
 #include "XServer.h"
 #include "dictation/LiveHotkeyMonitor.h"
 #include "dictation/SteadyHotkeyClock.h"
@@ -34,25 +35,6 @@ constexpr unsigned keyV = 55;
 constexpr unsigned keyX = 53;
 
 XServer* g_server = nullptr;
-
-// Runs xclip while our event loop serves the clipboard it may read from us.
-QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
-    if (!input.isNull()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    QByteArray out;
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            out += process.readAllStandardOutput();
-            return process.state() == QProcess::NotRunning;
-        },
-        10000);
-    return ended ? out + process.readAllStandardOutput() : QByteArray();
-}
 
 // Sets the clipboard from another program, as the user's copy.
 void copyWithXclip(const QByteArray& bytes, const QString& type)

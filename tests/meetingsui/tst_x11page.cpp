@@ -6,6 +6,7 @@
 #include "Prerequisite.h"
 #include "QuickItems.h"
 #include "PrivateDesktop.h"
+#include "XClip.h"
 #include "XServer.h"
 #include "kit/Palette.h"
 
@@ -40,20 +41,6 @@ QRgb pixelAt(QPoint at)
 QRgb rgb(Name name)
 {
     return Palette::color(name, false).rgb() & 0xFFFFFF;
-}
-
-QByteArray clipboardText()
-{
-    QProcess process;
-    process.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    QByteArray out;
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            out += process.readAllStandardOutput();
-            return process.state() == QProcess::NotRunning;
-        },
-        10000);
-    return ended ? out + process.readAllStandardOutput() : QByteArray();
 }
 
 } // namespace
@@ -132,7 +119,7 @@ private Q_SLOTS:
         };
         MeetingPageModel page(services, meeting.id);
         page.copyTranscript();
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(clipboardText()),
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(vimsel::test::xclip({QStringLiteral("-o")})),
                      QStringLiteral("**01:15 You:** Shall we ship?\n\n**02:10 Others:** Yes, on Friday."), 20000);
     }
 };

@@ -1,6 +1,7 @@
 #include "Prerequisite.h"
 #include "TempDataFolder.h"
 #include "PrivateDesktop.h"
+#include "XClip.h"
 #include "XServer.h"
 #include "panels/DesktopHandOffApps.h"
 #include "panels/HandOffScreenshots.h"
@@ -24,24 +25,6 @@ using namespace vimsel::test;
 namespace {
 
 XServer* g_server = nullptr;
-
-QByteArray xclip(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
-    if (!input.isNull()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    QByteArray out;
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            out += process.readAllStandardOutput();
-            return process.state() == QProcess::NotRunning;
-        },
-        10000);
-    return ended ? out + process.readAllStandardOutput() : QByteArray();
-}
 
 // Posts keys, and once `after` presses went out brings another window up.
 class InterruptingPoster final : public platform::KeyPoster {

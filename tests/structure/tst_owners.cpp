@@ -244,6 +244,14 @@ QList<Rule> rules()
          matching(R"(\bset(?:Geometry|Position)\s*\((?![^;]*(?:WindowPlace::|\bcenter\s*\())[^;]*\b(?:area|visible|availableGeometry)\b)"),
          {QStringLiteral("src/kit/WindowPlace.cpp")}, QRegularExpression(QStringLiteral(R"(\bavailableGeometry\s*\(|\bscreenArea\b)")),
          QStringLiteral("src/")},
+        // A card put in the notch stack keeps the size it had when it came:
+        // once its content grows (a lookup's results after the loading
+        // state), its lower rows hang outside its window and take no click.
+        // The panel's resize hook tells the stack the new size.
+        {QStringLiteral("stacked card of a fixed size"), QStringLiteral("NotchCardPanel::setOnResize"), cpp,
+         matching(R"(\bNotchCardPanel>\(|\bnew\s+NotchCardPanel\()"), {},
+         QRegularExpression(QStringLiteral(R"(\bNotchStack::Slot::)")), QStringLiteral("src/"),
+         QRegularExpression(QStringLiteral(R"(\bsetOnResize\s*\()"))},
         // A wait that gives up after Qt's default five seconds fails on a
         // loaded machine: each says how long it may wait for what it checks.
         {QStringLiteral("wait of Qt's default five seconds"), QStringLiteral("a wait given its own time"), cpp,
@@ -560,6 +568,14 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/notch/Panel.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:3: silent hook skip outside hookFilled"};
+    QTest::newRow("stacked cards of a fixed size")
+        << Tree{{"src/a/Card.cpp", "m_panel = std::make_unique<NotchCardPanel>(engine, view, {});\n"
+                                   "stack->present(m_panel.get(), NotchStack::Slot::Talk, label, {}, size);\n"},
+                {"src/a/Follows.cpp", "m_panel = std::make_unique<NotchCardPanel>(engine, view, {});\n"
+                                      "m_panel->setOnResize([](const QSizeF&) {});\n"
+                                      "stack->present(m_panel.get(), NotchStack::Slot::Talk, label, {}, size);\n"},
+                {"src/a/Alone.cpp", "auto* panel = new NotchCardPanel(engine, view, {});\n"}}
+        << QStringList{"src/a/Card.cpp:1: stacked card of a fixed size outside NotchCardPanel::setOnResize"};
     QTest::newRow("symbols drawn from a font")
         << Tree{{"src/a/Chip.qml", "Row {\n    Text { text: \"\U0001F310\" }\n    Text { text: \"\u2713 \u2715\" }\n}\n"},
                 {"src/a/Fine.qml", "StrokeSymbol { name: \"globe\" }\n"}}

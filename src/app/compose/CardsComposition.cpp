@@ -37,6 +37,7 @@ CardsComposition::CardsComposition(const Needs& needs)
     resultCard.cues = &needs.cues;
     resultCard.lookups = m_webLookups.get();
     resultCard.dates = &needs.dates;
+    resultCard.mapsSite = needs.webServices.maps;
     resultCard.openCalendar = [apps = &needs.defaultApps] { apps->launchDefaultFor(QStringLiteral("text/calendar")); };
     resultCard.addCalendarEvent = [calendar = &needs.calendar](QString title, QDateTime start,
                                                                std::optional<QDateTime> end,

@@ -74,6 +74,7 @@ Loader {
                         }
                         MouseArea {
                             id: hit
+                            objectName: "photo"
                             anchors.fill: parent
                             hoverEnabled: true
                             onEntered: view.strip.enter(thumb.index)
