@@ -12,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickRenderControl>
 #include <QScreen>
 
 #include <cmath>
@@ -22,17 +23,6 @@ namespace vimsel {
 namespace {
 const QString qmlFolder = QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/");
 
-// Lays out an item that is never drawn: parents first, so that each row
-// has its width before its children are measured. Hidden parts take no room.
-void layOut(QQuickItem* item)
-{
-    item->ensurePolished();
-    for (QQuickItem* child : item->childItems()) {
-        if (child->isVisible())
-            layOut(child);
-    }
-}
-
 HomeScreen homeScreen(const QScreen& screen)
 {
     return {QRectF(screen.geometry()), QRectF(screen.availableGeometry()), notchRect(screen), false};
@@ -42,6 +32,8 @@ HomeScreen homeScreen(const QScreen& screen)
 HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
     : m_panel(panel)
     , m_view(new HomeView(panel, std::nullopt))
+    , m_measureControl(std::make_unique<QQuickRenderControl>())
+    , m_measureWindow(std::make_unique<QQuickWindow>(m_measureControl.get()))
     , m_narrowMeasure(new HomeView(panel, false))
     , m_wideMeasure(new HomeView(panel, true))
     , m_quick(new QuickSettingsModel(panel))
@@ -52,24 +44,21 @@ HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
                   {{QStringLiteral("view"), QVariant::fromValue(m_view)},
                    {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
                    {QStringLiteral("morph"), QVariant::fromValue(&panel.morph())},
-                   {QStringLiteral("quick"), QVariant::fromValue(m_quick)}});
+                   {QStringLiteral("quick"), QVariant::fromValue(m_quick)}},
+                  *this);
     auto measure = [&](HomeView* view) {
-        QQuickItem* item = make(engine, QStringLiteral("HomePanelContent.qml"),
-                                {{QStringLiteral("view"), QVariant::fromValue(view)},
-                                 {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
-                                 {QStringLiteral("quick"), QVariant::fromValue(m_quick)},
-                                 {QStringLiteral("contentWidth"), 480.0}});
-        if (item) {
-            // Laid out like the shown copy, never drawn and never clicked.
-            item->setOpacity(0);
-            item->setEnabled(false);
-            item->setX(-100'000);
-        }
-        return item;
+        return make(engine, QStringLiteral("HomePanelContent.qml"),
+                    {{QStringLiteral("view"), QVariant::fromValue(view)},
+                     {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
+                     {QStringLiteral("quick"), QVariant::fromValue(m_quick)},
+                     {QStringLiteral("contentWidth"), 480.0}},
+                    *m_measureWindow);
     };
     m_narrow = measure(m_narrowMeasure);
     m_wide = measure(m_wideMeasure);
-    for (QObject* model : std::initializer_list<QObject*>{m_view, m_narrowMeasure, m_wideMeasure, m_quick})
+    for (QObject* model : std::initializer_list<QObject*>{m_narrowMeasure, m_wideMeasure})
+        model->setParent(m_measureWindow->contentItem());
+    for (QObject* model : std::initializer_list<QObject*>{m_view, m_quick})
         model->setParent(contentItem());
     if (m_root)
         m_root->setSize(size());
@@ -79,9 +68,12 @@ HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
 HomePanelWindow::~HomePanelWindow()
 {
     qGuiApp->removeEventFilter(this);
+    // The copies read the quick settings model, which the shown content owns.
+    m_measureWindow.reset();
 }
 
-QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const QVariantMap& properties)
+QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const QVariantMap& properties,
+                                  QQuickWindow& into)
 {
     QQmlComponent component(&engine, QUrl(qmlFolder + file));
     QObject* made = nullptr;
@@ -100,8 +92,8 @@ QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const
         delete made;
         return nullptr;
     }
-    item->setParentItem(contentItem());
-    item->setParent(contentItem());
+    item->setParentItem(into.contentItem());
+    item->setParent(into.contentItem());
     return item;
 }
 
@@ -167,9 +159,8 @@ double HomePanelWindow::contentHeight(bool wide, double width)
     item->setProperty("contentWidth", width);
     // The copy reads the newest jobs and results before it is measured.
     view->refresh();
-    // Twice: wrapped text takes its height once its row has a width.
-    for (int pass = 0; pass < 2; ++pass)
-        layOut(item);
+    // Lays out what asked for it since the last measure, as a frame would.
+    m_measureControl->polishItems();
     return item->implicitHeight();
 }
 
