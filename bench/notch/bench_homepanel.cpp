@@ -193,19 +193,6 @@ int main(int argc, char** argv)
     panel.hide();
     f.clock.advance(1);
 
-    std::vector<double> shows;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        panel.show(false, HomePanel::Page::Home);
-        f.clock.advance(0);
-        bench::checkWork(firstFrame(*window), "a window drew no frame");
-        shows.push_back(double(timer.nsecsElapsed()) / 1e6);
-        panel.hide();
-        f.clock.advance(1);
-    }
-    const double show = bench::median(shows);
-
     panel.show(true, HomePanel::Page::Home);
     f.clock.advance(2);
     bench::checkWork(firstFrame(*window), "a window drew no frame");
@@ -259,14 +246,31 @@ int main(int argc, char** argv)
     };
     // The column's texts made once before timing, as our measuring copies' are.
     measure();
-    const double bareShow = bench::medianMs([&] {
+    // The two sides in turn, so that a busy machine weighs on both alike;
+    // each hides outside its timing.
+    std::vector<double> shows;
+    std::vector<double> bareShows;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        panel.show(false, HomePanel::Page::Home);
+        f.clock.advance(0);
+        bench::checkWork(firstFrame(*window), "a window drew no frame");
+        shows.push_back(double(timer.nsecsElapsed()) / 1e6);
+        panel.hide();
+        f.clock.advance(1);
+
+        timer.restart();
         const double height = measure();
         bare.setGeometry(QRect(frame.topLeft(), QSize(frame.width(), std::max(frame.height(), int(height)))));
         bareRoot->setSize(bare.size());
         bare.show();
         bench::checkWork(firstFrame(bare), "a window drew no frame");
+        bareShows.push_back(double(timer.nsecsElapsed()) / 1e6);
         bare.hide();
-    }, runs);
+    }
+    const double show = bench::median(shows);
+    const double bareShow = bench::median(bareShows);
     const double bareRefit = bench::medianMs([&] {
         const double height = measure();
         if (height > bare.height())
