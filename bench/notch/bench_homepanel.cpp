@@ -28,13 +28,24 @@
 // copy's bindings all read again though nothing had changed (the copy now
 // reads its values in C++ and is told of a change only when one differs),
 // and more to every field of the shape's state telling every binding of
-// three copies (each field now has its own signal). Now (Xvfb, load 6 to
+// three copies (each field now has its own signal). Then (Xvfb, load 6 to
 // 10): show 0.7 to 0.9 ms against 0.4 to 0.7 (0.96 to 1.45 times in three
-// runs, 1.6 to 1.7 in six), refit 0.1 ms against 0.2 to 0.3 (0.34 to 0.65
-// times). What the show still does beyond the bare side, by timing its
-// steps: the measuring copy's values all read to learn whether one moved
-// (about 0.1 ms; the clock and some sources give no signal) and its two
-// layout passes (about 0.09 ms), where the bare side lays out one column.
+// runs, 1.6 to 1.7 in six); the measuring copies' two layout passes over
+// every item took about 0.09 ms of it. The copies now live in a window of
+// their own that is never shown, and a measure lays out only what asked for
+// it since the last one, as a frame does. The two sides are now timed in
+// turn, each hiding outside its timing: before these changes show 1.33 to
+// 1.55 times and refit 0.67 to 0.70, after them 1.13 to 1.39 and 0.17 to
+// 0.30, four runs of each side by side (200 shows each, Xvfb, load 46 to 52).
+// What the show still does beyond the bare side, by timing its steps (load
+// 2 to 6): reading the measuring copy's values to learn whether one moved,
+// 0.07 to 0.09 ms (the clock and some sources give no signal; a fifth of it
+// is the Earlier rule's one conversion of the local time), and mapping a
+// clear window: ours has an alpha channel so that a compositor blends its
+// outline, and a clear bare window shows 0.2 to 0.25 ms slower than the
+// opaque floor (1.20 to 1.32 times against the opaque floor, 0.90 to 1.06
+// against a clear one, in the same minutes at load 64 to 70); the overlay's
+// window flags make no difference.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_homepanel [runs]
 //
