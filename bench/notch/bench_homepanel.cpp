@@ -45,7 +45,9 @@
 // outline, and a clear bare window shows 0.2 to 0.25 ms slower than the
 // opaque floor (1.20 to 1.32 times against the opaque floor, 0.90 to 1.06
 // against a clear one, in the same minutes at load 64 to 70); the overlay's
-// window flags make no difference.
+// window flags make no difference. Each side shows 80 times by default:
+// with 15, the show read 1.15 to 1.61 times in three runs at load 25, with
+// 80 1.10 to 1.27 in five.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_homepanel [runs]
 //
@@ -170,7 +172,7 @@ Item {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = bench::runCount(argc > 1 ? std::max(1, atoi(argv[1])) : 15);
+    const int runs = bench::runCount(argc > 1 ? std::max(1, atoi(argv[1])) : 80);
     QQmlEngine& engine = bench::viewEngine();
 
     test::HomeFixture f;
