@@ -40,12 +40,14 @@
 // What the show still does beyond the bare side, by timing its steps (load
 // 2 to 6): reading the measuring copy's values to learn whether one moved,
 // 0.07 to 0.09 ms (the clock and some sources give no signal; a fifth of it
-// is the Earlier rule's one conversion of the local time), and mapping a
+// is the Earlier rule's one conversion of the local time), and showing a
 // clear window: ours has an alpha channel so that a compositor blends its
-// outline, and a clear bare window shows 0.2 to 0.25 ms slower than the
-// opaque floor (1.20 to 1.32 times against the opaque floor, 0.90 to 1.06
-// against a clear one, in the same minutes at load 64 to 70); the overlay's
-// window flags make no difference. Each side shows 80 times by default:
+// outline, its backing store clears the whole window before the first paint
+// (37 perf samples in 400 shows, the opaque bare window's 3), and a clear
+// bare window shows 0.2 to 0.25 ms slower than the opaque floor (ours 1.20
+// to 1.32 times the opaque floor, 0.90 to 1.06 times a clear one, in the
+// same minutes at load 64 to 70); the overlay's window flags make no
+// difference. Each side shows 80 times by default:
 // with 15, the show read 1.15 to 1.61 times in three runs at load 25, with
 // 80 1.10 to 1.27 in five.
 //
