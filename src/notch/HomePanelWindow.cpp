@@ -1,5 +1,6 @@
 #include "notch/HomePanelWindow.h"
 
+#include "kit/LayoutWindow.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomeView.h"
@@ -12,7 +13,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickRenderControl>
 #include <QScreen>
 
 #include <cmath>
@@ -32,8 +32,7 @@ HomeScreen homeScreen(const QScreen& screen)
 HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
     : m_panel(panel)
     , m_view(new HomeView(panel, std::nullopt))
-    , m_measureControl(std::make_unique<QQuickRenderControl>())
-    , m_measureWindow(std::make_unique<QQuickWindow>(m_measureControl.get()))
+    , m_measureWindow(std::make_unique<LayoutWindow>())
     , m_narrowMeasure(new HomeView(panel, false))
     , m_wideMeasure(new HomeView(panel, true))
     , m_quick(new QuickSettingsModel(panel))
@@ -45,14 +44,14 @@ HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
                    {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
                    {QStringLiteral("morph"), QVariant::fromValue(&panel.morph())},
                    {QStringLiteral("quick"), QVariant::fromValue(m_quick)}},
-                  *this);
+                  contentItem());
     auto measure = [&](HomeView* view) {
         return make(engine, QStringLiteral("HomePanelContent.qml"),
                     {{QStringLiteral("view"), QVariant::fromValue(view)},
                      {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
                      {QStringLiteral("quick"), QVariant::fromValue(m_quick)},
                      {QStringLiteral("contentWidth"), 480.0}},
-                    *m_measureWindow);
+                    m_measureWindow->contentItem());
     };
     m_narrow = measure(m_narrowMeasure);
     m_wide = measure(m_wideMeasure);
@@ -73,7 +72,7 @@ HomePanelWindow::~HomePanelWindow()
 }
 
 QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const QVariantMap& properties,
-                                  QQuickWindow& into)
+                                  QQuickItem* into)
 {
     QQmlComponent component(&engine, QUrl(qmlFolder + file));
     QObject* made = nullptr;
@@ -92,8 +91,8 @@ QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const
         delete made;
         return nullptr;
     }
-    item->setParentItem(into.contentItem());
-    item->setParent(into.contentItem());
+    item->setParentItem(into);
+    item->setParent(into);
     return item;
 }
 
@@ -160,7 +159,7 @@ double HomePanelWindow::contentHeight(bool wide, double width)
     // The copy reads the newest jobs and results before it is measured.
     view->refresh();
     // Lays out what asked for it since the last measure, as a frame would.
-    m_measureControl->polishItems();
+    m_measureWindow->layOut();
     return item->implicitHeight();
 }
 

@@ -8,12 +8,12 @@
 
 class QQmlEngine;
 class QQuickItem;
-class QQuickRenderControl;
 
 namespace vimsel {
 
 class HomePanelController;
 class HomeView;
+class LayoutWindow;
 class QuickSettingsModel;
 
 // The home panel's window: an overlay hung from the screen's top edge that
@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QQuickItem* make(QQmlEngine& engine, const QString& file, const QVariantMap& properties, QQuickWindow& into);
+    QQuickItem* make(QQmlEngine& engine, const QString& file, const QVariantMap& properties, QQuickItem* into);
 
     HomePanelController& m_panel;
     // The content and the models it reads belong to the content item: they
@@ -59,8 +59,7 @@ private:
     // models after the items.
     HomeView* m_view = nullptr;
     // The measuring window goes first, its copies before their models.
-    std::unique_ptr<QQuickRenderControl> m_measureControl;
-    std::unique_ptr<QQuickWindow> m_measureWindow;
+    std::unique_ptr<LayoutWindow> m_measureWindow;
     HomeView* m_narrowMeasure = nullptr;
     HomeView* m_wideMeasure = nullptr;
     QuickSettingsModel* m_quick = nullptr;
