@@ -28,13 +28,28 @@
 // copy's bindings all read again though nothing had changed (the copy now
 // reads its values in C++ and is told of a change only when one differs),
 // and more to every field of the shape's state telling every binding of
-// three copies (each field now has its own signal). Now (Xvfb, load 6 to
+// three copies (each field now has its own signal). Then (Xvfb, load 6 to
 // 10): show 0.7 to 0.9 ms against 0.4 to 0.7 (0.96 to 1.45 times in three
-// runs, 1.6 to 1.7 in six), refit 0.1 ms against 0.2 to 0.3 (0.34 to 0.65
-// times). What the show still does beyond the bare side, by timing its
-// steps: the measuring copy's values all read to learn whether one moved
-// (about 0.1 ms; the clock and some sources give no signal) and its two
-// layout passes (about 0.09 ms), where the bare side lays out one column.
+// runs, 1.6 to 1.7 in six); the measuring copies' two layout passes over
+// every item took about 0.09 ms of it. The copies now live in a window of
+// their own that is never shown, and a measure lays out only what asked for
+// it since the last one, as a frame does. The two sides are now timed in
+// turn, each hiding outside its timing: before these changes show 1.33 to
+// 1.55 times and refit 0.67 to 0.70, after them 1.13 to 1.39 and 0.17 to
+// 0.30, four runs of each side by side (200 shows each, Xvfb, load 46 to 52).
+// What the show still does beyond the bare side, by timing its steps (load
+// 2 to 6): reading the measuring copy's values to learn whether one moved,
+// 0.07 to 0.09 ms (the clock and some sources give no signal; a fifth of it
+// is the Earlier rule's one conversion of the local time), and showing a
+// clear window: ours has an alpha channel so that a compositor blends its
+// outline, its backing store clears the whole window before the first paint
+// (37 perf samples in 400 shows, the opaque bare window's 3), and a clear
+// bare window shows 0.2 to 0.25 ms slower than the opaque floor (ours 1.20
+// to 1.32 times the opaque floor, 0.90 to 1.06 times a clear one, in the
+// same minutes at load 64 to 70); the overlay's window flags make no
+// difference. Each side shows 80 times by default:
+// with 15, the show read 1.15 to 1.61 times in three runs at load 25, with
+// 80 1.10 to 1.27 in five.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_homepanel [runs]
 //
@@ -159,7 +174,7 @@ Item {
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = bench::runCount(argc > 1 ? std::max(1, atoi(argv[1])) : 15);
+    const int runs = bench::runCount(argc > 1 ? std::max(1, atoi(argv[1])) : 80);
     QQmlEngine& engine = bench::viewEngine();
 
     test::HomeFixture f;
@@ -192,19 +207,6 @@ int main(int argc, char** argv)
     const double shapeWidth = panel.state().shape().width();
     panel.hide();
     f.clock.advance(1);
-
-    std::vector<double> shows;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        panel.show(false, HomePanel::Page::Home);
-        f.clock.advance(0);
-        bench::checkWork(firstFrame(*window), "a window drew no frame");
-        shows.push_back(double(timer.nsecsElapsed()) / 1e6);
-        panel.hide();
-        f.clock.advance(1);
-    }
-    const double show = bench::median(shows);
 
     panel.show(true, HomePanel::Page::Home);
     f.clock.advance(2);
@@ -259,14 +261,31 @@ int main(int argc, char** argv)
     };
     // The column's texts made once before timing, as our measuring copies' are.
     measure();
-    const double bareShow = bench::medianMs([&] {
+    // The two sides in turn, so that a busy machine weighs on both alike;
+    // each hides outside its timing.
+    std::vector<double> shows;
+    std::vector<double> bareShows;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        panel.show(false, HomePanel::Page::Home);
+        f.clock.advance(0);
+        bench::checkWork(firstFrame(*window), "a window drew no frame");
+        shows.push_back(double(timer.nsecsElapsed()) / 1e6);
+        panel.hide();
+        f.clock.advance(1);
+
+        timer.restart();
         const double height = measure();
         bare.setGeometry(QRect(frame.topLeft(), QSize(frame.width(), std::max(frame.height(), int(height)))));
         bareRoot->setSize(bare.size());
         bare.show();
         bench::checkWork(firstFrame(bare), "a window drew no frame");
+        bareShows.push_back(double(timer.nsecsElapsed()) / 1e6);
         bare.hide();
-    }, runs);
+    }
+    const double show = bench::median(shows);
+    const double bareShow = bench::median(bareShows);
     const double bareRefit = bench::medianMs([&] {
         const double height = measure();
         if (height > bare.height())

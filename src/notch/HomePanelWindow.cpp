@@ -1,5 +1,6 @@
 #include "notch/HomePanelWindow.h"
 
+#include "kit/LayoutWindow.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "notch/HomePanelController.h"
 #include "notch/HomeView.h"
@@ -22,17 +23,6 @@ namespace vimsel {
 namespace {
 const QString qmlFolder = QStringLiteral("qrc:/qt/qml/Vimsel/Notch/qml/");
 
-// Lays out an item that is never drawn: parents first, so that each row
-// has its width before its children are measured. Hidden parts take no room.
-void layOut(QQuickItem* item)
-{
-    item->ensurePolished();
-    for (QQuickItem* child : item->childItems()) {
-        if (child->isVisible())
-            layOut(child);
-    }
-}
-
 HomeScreen homeScreen(const QScreen& screen)
 {
     return {QRectF(screen.geometry()), QRectF(screen.availableGeometry()), notchRect(screen), false};
@@ -42,6 +32,7 @@ HomeScreen homeScreen(const QScreen& screen)
 HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
     : m_panel(panel)
     , m_view(new HomeView(panel, std::nullopt))
+    , m_measureWindow(std::make_unique<LayoutWindow>())
     , m_narrowMeasure(new HomeView(panel, false))
     , m_wideMeasure(new HomeView(panel, true))
     , m_quick(new QuickSettingsModel(panel))
@@ -52,24 +43,21 @@ HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
                   {{QStringLiteral("view"), QVariant::fromValue(m_view)},
                    {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
                    {QStringLiteral("morph"), QVariant::fromValue(&panel.morph())},
-                   {QStringLiteral("quick"), QVariant::fromValue(m_quick)}});
+                   {QStringLiteral("quick"), QVariant::fromValue(m_quick)}},
+                  contentItem());
     auto measure = [&](HomeView* view) {
-        QQuickItem* item = make(engine, QStringLiteral("HomePanelContent.qml"),
-                                {{QStringLiteral("view"), QVariant::fromValue(view)},
-                                 {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
-                                 {QStringLiteral("quick"), QVariant::fromValue(m_quick)},
-                                 {QStringLiteral("contentWidth"), 480.0}});
-        if (item) {
-            // Laid out like the shown copy, never drawn and never clicked.
-            item->setOpacity(0);
-            item->setEnabled(false);
-            item->setX(-100'000);
-        }
-        return item;
+        return make(engine, QStringLiteral("HomePanelContent.qml"),
+                    {{QStringLiteral("view"), QVariant::fromValue(view)},
+                     {QStringLiteral("state"), QVariant::fromValue(&panel.state())},
+                     {QStringLiteral("quick"), QVariant::fromValue(m_quick)},
+                     {QStringLiteral("contentWidth"), 480.0}},
+                    m_measureWindow->contentItem());
     };
     m_narrow = measure(m_narrowMeasure);
     m_wide = measure(m_wideMeasure);
-    for (QObject* model : std::initializer_list<QObject*>{m_view, m_narrowMeasure, m_wideMeasure, m_quick})
+    for (QObject* model : std::initializer_list<QObject*>{m_narrowMeasure, m_wideMeasure})
+        model->setParent(m_measureWindow->contentItem());
+    for (QObject* model : std::initializer_list<QObject*>{m_view, m_quick})
         model->setParent(contentItem());
     if (m_root)
         m_root->setSize(size());
@@ -79,9 +67,12 @@ HomePanelWindow::HomePanelWindow(QQmlEngine& engine, HomePanelController& panel)
 HomePanelWindow::~HomePanelWindow()
 {
     qGuiApp->removeEventFilter(this);
+    // The copies read the quick settings model, which the shown content owns.
+    m_measureWindow.reset();
 }
 
-QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const QVariantMap& properties)
+QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const QVariantMap& properties,
+                                  QQuickItem* into)
 {
     QQmlComponent component(&engine, QUrl(qmlFolder + file));
     QObject* made = nullptr;
@@ -100,8 +91,8 @@ QQuickItem* HomePanelWindow::make(QQmlEngine& engine, const QString& file, const
         delete made;
         return nullptr;
     }
-    item->setParentItem(contentItem());
-    item->setParent(contentItem());
+    item->setParentItem(into);
+    item->setParent(into);
     return item;
 }
 
@@ -167,9 +158,8 @@ double HomePanelWindow::contentHeight(bool wide, double width)
     item->setProperty("contentWidth", width);
     // The copy reads the newest jobs and results before it is measured.
     view->refresh();
-    // Twice: wrapped text takes its height once its row has a width.
-    for (int pass = 0; pass < 2; ++pass)
-        layOut(item);
+    // Lays out what asked for it since the last measure, as a frame would.
+    m_measureWindow->layOut();
     return item->implicitHeight();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QQuickWindow>
 
+#include <memory>
+
 class QQmlEngine;
 class QQuickItem;
 
@@ -11,13 +13,15 @@ namespace vimsel {
 
 class HomePanelController;
 class HomeView;
+class LayoutWindow;
 class QuickSettingsModel;
 
 // The home panel's window: an overlay hung from the screen's top edge that
 // takes clicks where the morph's outline is drawn (and, without a
 // compositor, is drawn only there), and holds the keyboard while the panel
 // stays open.
-// Two never shown copies of the content measure the narrow and wide layouts.
+// Two copies of the content measure the narrow and wide layouts in a window
+// of their own that is never shown: only what changed is laid out again.
 class HomePanelWindow : public QQuickWindow, public HomeSurface {
     Q_OBJECT
 
@@ -47,13 +51,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QQuickItem* make(QQmlEngine& engine, const QString& file, const QVariantMap& properties);
+    QQuickItem* make(QQmlEngine& engine, const QString& file, const QVariantMap& properties, QQuickItem* into);
 
     HomePanelController& m_panel;
     // The content and the models it reads belong to the content item: they
     // go once the window's render thread has let go of their nodes, the
     // models after the items.
     HomeView* m_view = nullptr;
+    // The measuring window goes first, its copies before their models.
+    std::unique_ptr<LayoutWindow> m_measureWindow;
     HomeView* m_narrowMeasure = nullptr;
     HomeView* m_wideMeasure = nullptr;
     QuickSettingsModel* m_quick = nullptr;

@@ -100,8 +100,10 @@ QVariantList HomeView::values()
     const QMetaObject& meta = staticMetaObject;
     QVariantList out;
     out.reserve(meta.propertyCount() - meta.propertyOffset());
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-        out.append(meta.property(i).read(this));
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        if (!meta.property(i).isConstant())
+            out.append(meta.property(i).read(this));
+    }
     return out;
 }
 
@@ -249,11 +251,12 @@ QVariantList HomeView::working() const
                 break;
             }
         }
+        const QString title = OutsideText::isolated(job.title);
         rows.append(QVariantMap{
             {"id", idText(job.id)},
-            {"title", OutsideText::isolated(job.title)},
-            {"stopLabel", QStringLiteral("Stop ") + OutsideText::isolated(job.title)},
-            {"stopQuestion", QStringLiteral("Stop ") + OutsideText::isolated(job.title) + u'?'},
+            {"title", title},
+            {"stopLabel", QStringLiteral("Stop ") + title},
+            {"stopQuestion", QStringLiteral("Stop ") + title + u'?'},
             {"done", done},
             {"total", total},
             {"count", total > 0 ? QStringLiteral("%1 of %2").arg(done).arg(total) : QString()},
@@ -360,15 +363,17 @@ QString HomeView::deckHint() const
 
 QVariantList HomeView::earlier() const
 {
-    if (!m_earlier)
-        m_earlier = makeEarlier();
-    return *m_earlier;
+    return shownEarlier().chips;
 }
 
-QVariantList HomeView::makeEarlier() const
+const HomeView::Earlier& HomeView::shownEarlier() const
 {
-    QVariantList chips;
-    for (const JobSnapshot& job : earlierJobs().mid(0, 6)) {
+    if (m_earlier)
+        return *m_earlier;
+    Earlier& made = m_earlier.emplace();
+    made.jobs = earlierJobs();
+    QVariantList& chips = made.chips;
+    for (const JobSnapshot& job : made.jobs.mid(0, 6)) {
         const QString title = HomeTexts::chipTitle(job.title);
         chips.append(QVariantMap{
             {"id", idText(job.id)},
@@ -380,25 +385,25 @@ QVariantList HomeView::makeEarlier() const
                          : QStringLiteral("Run ") + OutsideText::isolated(job.title) + QStringLiteral(" again")},
         });
     }
-    return chips;
+    return made;
 }
 
 QString HomeView::libraryText() const
 {
-    const qsizetype n = earlierJobs().size();
+    const qsizetype n = shownEarlier().jobs.size();
     return n >= 7 ? QStringLiteral("%1 more in Library").arg(n - 6) : QString();
 }
 
-std::optional<JobSnapshot> HomeView::retryJob() const
+std::optional<JobSnapshot> HomeView::retryJob(const QList<JobSnapshot>& earlier) const
 {
     if (!m_state.retrying())
         return std::nullopt;
-    return find(earlierJobs(), m_state.retryingText());
+    return find(earlier, m_state.retryingText());
 }
 
 QVariantMap HomeView::retry() const
 {
-    const std::optional<JobSnapshot> job = retryJob();
+    const std::optional<JobSnapshot> job = retryJob(shownEarlier().jobs);
     if (!job)
         return {};
     return {{"title", QStringLiteral("Run ") + OutsideText::isolated(job->title) + QStringLiteral(" again?")},
@@ -500,7 +505,7 @@ void HomeView::cancelRetry()
 
 void HomeView::runAgain()
 {
-    const std::optional<JobSnapshot> job = retryJob();
+    const std::optional<JobSnapshot> job = retryJob(earlierJobs());
     m_state.setRetrying(std::nullopt);
     if (!job)
         return;

@@ -127,9 +127,13 @@ private:
     QList<JobSnapshot> deck() const;
     QList<JobSnapshot> shownWorking() const;
     QList<JobSnapshot> earlierJobs() const;
-    QVariantList makeEarlier() const;
+    struct Earlier {
+        QList<JobSnapshot> jobs;
+        QVariantList chips;
+    };
+    const Earlier& shownEarlier() const;
     QVariantList values();
-    std::optional<JobSnapshot> retryJob() const;
+    std::optional<JobSnapshot> retryJob(const QList<JobSnapshot>& earlier) const;
     QDateTime now() const;
     void openJob(const JobSnapshot& job);
 
@@ -139,8 +143,9 @@ private:
     // The front card's model and the job it shows.
     QPointer<QObject> m_frontCard;
     QUuid m_frontJob;
-    // The Earlier chips as of the last change: a view reads them at each use.
-    mutable std::optional<QVariantList> m_earlier;
+    // The Earlier jobs and chips as of the last change: a view reads them at
+    // each use, and three properties read the jobs.
+    mutable std::optional<Earlier> m_earlier;
     // Every property's value as the last `changed` showed it; kept once
     // `refresh` is used.
     std::optional<QVariantList> m_shown;

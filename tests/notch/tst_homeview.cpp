@@ -10,9 +10,14 @@
 #include "notch/QuickSettingsModel.h"
 
 #include <QQmlEngine>
+#include <QPointer>
+#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace vimsel;
 using Page = HomePanel::Page;
@@ -86,6 +91,16 @@ QQuickItem* shownPill(QQuickItem* item, const QString& symbol)
     return nullptr;
 }
 
+QQuickItem* shownContent(QQuickItem* item)
+{
+    if (QByteArray(item->metaObject()->className()).startsWith("HomePanelContent"))
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = shownContent(child))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 class HomeViewTest : public QObject {
@@ -96,6 +111,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void narrowHomeShowsGreetingAndStarterCards();
+    void measuredHeightIsTheShownHeight_data();
+    void measuredHeightIsTheShownHeight();
     void wideHomeMeasuresTallerWithJobs();
     void quickSettingsWriteAtOnce();
     void contentTakesClicksOnlyWhileOpen();
@@ -163,6 +180,74 @@ void HomeViewTest::narrowHomeShowsGreetingAndStarterCards()
     // The starter tiles, Linux key caps and all, keep within the padding.
     QTRY_VERIFY2_WITH_TIMEOUT(pastThePadding(m_window->content(), 40, 22).isEmpty(),
                  qPrintable(pastThePadding(m_window->content(), 40, 22)), 20000);
+}
+
+void HomeViewTest::measuredHeightIsTheShownHeight_data()
+{
+    QTest::addColumn<bool>("withJobs");
+    QTest::addColumn<bool>("settings");
+    QTest::addColumn<double>("cardHeight");
+    QTest::newRow("narrow home") << false << false << 0.0;
+    QTest::newRow("wide home with results") << true << false << 0.0;
+    QTest::newRow("the front card grown while hidden") << true << false << 240.0;
+    QTest::newRow("quick settings") << false << true << 0.0;
+}
+
+// What the panel measures for its shape is what its shown content lays
+// out, shown again after a change made while it was hidden.
+void HomeViewTest::measuredHeightIsTheShownHeight()
+{
+    QFETCH(bool, withJobs);
+    QFETCH(bool, settings);
+    QFETCH(double, cardHeight);
+    QTemporaryDir dir;
+    QFile card(dir.filePath(QStringLiteral("Card.qml")));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write("import QtQuick\nRectangle { property QtObject look; implicitWidth: 368; color: 'black';"
+               " implicitHeight: look ? look.tall : 0 }\n");
+    card.close();
+    // Each copy of the content has a card model of its own.
+    QList<QPointer<QQmlPropertyMap>> looks;
+    HomeSources& sources = m_panel->sources();
+    sources.compactResultCard = QUrl::fromLocalFile(card.fileName());
+    sources.makeCompactResultCard = [&looks](const QUuid&, std::function<void()>, QObject* parent) {
+        auto* look = new QQmlPropertyMap(parent);
+        look->insert(QStringLiteral("tall"), 60.0);
+        looks.append(look);
+        return look;
+    };
+    if (withJobs) {
+        for (int i = 0; i < 2; ++i)
+            m_fixture->deck.deck.append(test::job(QStringLiteral("Result %1").arg(i)));
+        m_fixture->jobs.running.append(test::job(QStringLiteral("Research"), JobSnapshot::Status::working,
+                                                 {{QStringLiteral("Read"), QStringLiteral("in_progress")}}));
+    }
+    const auto showAndCompare = [&] {
+        m_panel->show(settings, settings ? Page::Settings : Page::Home);
+        QVERIFY(m_window);
+        // Laid out as shown once a frame is drawn.
+        QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+        m_fixture->clock.advance(0);
+        QVERIFY(drawn.wait(20000));
+        QQuickItem* content = shownContent(m_window->content());
+        QVERIFY(content);
+        QCOMPARE(std::ceil(content->implicitHeight()), m_panel->state().shape().height());
+    };
+    showAndCompare();
+    if (QTest::currentTestFailed())
+        return;
+    const double before = m_panel->state().shape().height();
+    m_panel->hide();
+    m_fixture->clock.advance(1);
+    QVERIFY(!m_window->isVisible());
+    for (QQmlPropertyMap* look : looks) {
+        if (look && cardHeight > 0)
+            look->insert(QStringLiteral("tall"), cardHeight);
+    }
+    showAndCompare();
+    if (cardHeight > 0)
+        QVERIFY2(m_panel->state().shape().height() > before + 100,
+                 qPrintable(QStringLiteral("%1 then %2").arg(before).arg(m_panel->state().shape().height())));
 }
 
 void HomeViewTest::wideHomeMeasuresTallerWithJobs()

@@ -121,6 +121,11 @@ QList<Rule> rules()
         // queued emission comes after its wait ended.
         {QStringLiteral("signal wait"), QStringLiteral("SignalWait"), cpp,
          matching(R"(\bqCoro\s*\([^;{}]*?,\s*&|\bqCoroSignalListener\b)"), {QStringLiteral("src/kit/SignalWait.h")}},
+        // Items that are never drawn, laid out by hand in a fixed number of
+        // passes, measure short where wrapped text nests deeper than that.
+        {QStringLiteral("layout by hand"), QStringLiteral("LayoutWindow"),
+         {QStringLiteral(".cpp"), QStringLiteral(".h"), QStringLiteral(".qml")}, matching(R"(\bensurePolished\s*\()"),
+         {}, QRegularExpression(QString()), QStringLiteral("src/")},
         // A menu keeps a listener on a Repeater among its entries that
         // outlives the menu: the page's teardown then reads the freed menu.
         {QStringLiteral("menu rows made by a Repeater"), QStringLiteral("SettingsMenu's model"),
@@ -368,6 +373,13 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/a/tst_a.cpp", "auto g = qCoroSignalListener(&a, &A::done);\n"}}
         << QStringList{"src/a/Wait.cpp:2: signal wait outside SignalWait",
                        "tests/a/tst_a.cpp:1: signal wait outside SignalWait"};
+    QTest::newRow("layouts by hand")
+        << Tree{{"src/kit/LayoutWindow.cpp", "void LayoutWindow::layOut() { m_control->polishItems(); }\n"},
+                {"src/a/Measure.cpp", "\nfor (int pass = 0; pass < 2; ++pass)\n    item->ensurePolished();\n"},
+                {"src/a/qml/Box.qml", "Column {\n    Component.onCompleted: column.ensurePolished()\n}\n"},
+                {"tests/a/tst_a.cpp", "layout->ensurePolished();\n"}}
+        << QStringList{"src/a/Measure.cpp:3: layout by hand outside LayoutWindow",
+                       "src/a/qml/Box.qml:2: layout by hand outside LayoutWindow"};
     QTest::newRow("menu rows")
         << Tree{{"src/a/qml/Fine.qml", "SettingsMenu {\n  model: rows\n  entry: MenuItem {}\n}\nColumn { Repeater {} }\n"},
                 {"src/a/qml/Rows.qml", "Item {\n  // Menu { Repeater {} }\n  SettingsAddAppMenu {\n    title: \"{\"\n"
