@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/surface/ViewImages.h"
 #include "panels/FocusCardWindow.h"
 #include "panels/HandOffService.h"
 
@@ -14,6 +15,8 @@ public:
     void dismiss() override;
 
 private:
+    // Before the card: its view asks for the picture as it loads.
+    ViewImages m_picture;
     FocusCardWindow m_card;
 };
 

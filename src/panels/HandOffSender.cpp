@@ -70,15 +70,17 @@ bool HandOffSender::targetInFront(const HandOffTarget& target)
 
 QCoro::Task<bool> HandOffSender::comeToFront(const HandOffTarget& target)
 {
-    for (int check = 0; check < frontChecks; ++check) {
-        if (targetInFront(target))
-            break;
+    // Once seen in front it is taken: asked again at once, the window
+    // manager may still be between windows.
+    for (int check = 0;; ++check) {
+        if (targetInFront(target)) {
+            co_await ClockSleep{m_services.clock, settleSeconds};
+            co_return true;
+        }
+        if (check == frontChecks)
+            co_return false;
         co_await ClockSleep{m_services.clock, frontCheckSeconds};
     }
-    if (!targetInFront(target))
-        co_return false;
-    co_await ClockSleep{m_services.clock, settleSeconds};
-    co_return true;
 }
 
 QCoro::Task<> HandOffSender::awaitFetch(Run& run)

@@ -39,6 +39,7 @@
 #include "app/compose/ScreenComposition.h"
 #include "app/views/ShellWindows.h"
 #include "jobpage/JobPageWindow.h"
+#include "kit/KeyNames.h"
 #include "kit/surface/SettingsNavigation.h"
 #include "boards/BoardPanels.h"
 #include "cards/WebServiceAddresses.h"
@@ -66,6 +67,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,6 +77,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -90,6 +93,10 @@ namespace {
 XServer* g_server = nullptr;
 // Left Ctrl on the outer server's keyboard.
 constexpr unsigned controlL = 37;
+constexpr unsigned altL = 64;
+constexpr unsigned keyS = 39;
+// Image.Ready
+constexpr int imageReady = 1;
 
 void xdotool(const QStringList& arguments)
 {
@@ -197,6 +204,7 @@ private Q_SLOTS:
     void aDraftCardsCopyPutsTheDraftOnTheClipboard();
     void theDraftCardInsertsInTheProgramInFront_data();
     void theDraftCardInsertsInTheProgramInFront();
+    void theHandOffCardPastesInTheChosenTarget();
     void anAnswerOnTheQuestionCardReachesTheJob_data();
     void anAnswerOnTheQuestionCardReachesTheJob();
     void aQuickSettingsSwitchStoresItsSetting_data();
@@ -1031,6 +1039,74 @@ void TestWaysIn::theDraftCardInsertsInTheProgramInFront()
     QString held;
     QVERIFY2(QTest::qWaitFor([&] { return (held = field.text()) == edited; }, 30000),
              qPrintable(QStringLiteral("the field holds \"%1\"; the log:\n%2").arg(held, log.lines().join(u'\n'))));
+}
+
+// Ctrl+Alt+S and a click pick the whole screen; the words typed on the
+// hand-off card, the target chosen and its paste button clicked put them
+// in that program's field.
+void TestWaysIn::theHandOffCardPastesInTheChosenTarget()
+{
+    // The field helper's program is Claude's desktop entry here.
+    QTemporaryDir share;
+    QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("applications"))));
+    QFile entry(share.filePath(QStringLiteral("applications/claude-desktop.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Claude\nExec=" + vimsel::test::builtFile("FIELD_HELPER").toUtf8()
+                + "\nStartupWMClass=dictation_fieldhelper\n");
+    entry.close();
+    const ScopedEnv data("XDG_DATA_HOME", share.path().toUtf8());
+    Settings settings = Store::shared().settings();
+    settings.customShortcuts.append({QUuid::createUuid(), ShortcutAction::handOff,
+                                     {ShortcutTrigger::Kind::key, 1, modifierFlag::control | modifierFlag::option}});
+    Store::shared().setSettings(settings);
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
+    QVERIFY(field.start());
+    launch();
+    const LogTail log;
+
+    const auto picking = [] {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (auto* panel = qobject_cast<NotchCardPanel*>(window);
+                panel && panel->isExposed() && panel->card() && panel->card()->property("picker").isValid())
+                return true;
+        return false;
+    };
+    // The key watch may start after the launch returns.
+    QElapsedTimer waited;
+    waited.start();
+    while (!picking() && waited.elapsed() < 30000) {
+        m_keyboard->key(controlL, true);
+        m_keyboard->key(altL, true);
+        m_keyboard->tap(keyS);
+        m_keyboard->key(altL, false);
+        m_keyboard->key(controlL, false);
+        m_keyboard->sync();
+        if (QTest::qWaitFor(picking, 3000))
+            break;
+    }
+    QVERIFY2(picking(), qPrintable(log.lines().join(u'\n')));
+    clickAt(*g_server, {700, 450});
+
+    QQuickItem* words = nullptr;
+    QTRY_VERIFY2_WITH_TIMEOUT((words = shownItem(QStringLiteral("words"))) && words->hasActiveFocus(),
+                              qPrintable(log.lines().join(u'\n')), 30000);
+    const QString said = QStringLiteral("What is on the screen?");
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), said});
+    QTRY_COMPARE_WITH_TIMEOUT(words->property("text").toString(), said, 10000);
+    // The screen's picture, on the card's first open.
+    QQuickItem* picture = shownItem(QStringLiteral("picture"));
+    QVERIFY(picture);
+    QCOMPARE(picture->property("status").toInt(), imageReady);
+    clickShown(*g_server, QStringLiteral("target-Claude"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownItem(QStringLiteral("send"))->property("text").toString(),
+                              QStringLiteral("Paste in \u2068Claude\u2069"), 10000);
+    QQuickWindow* card = words->window();
+    const QRect stood = card->geometry();
+    clickShown(*g_server, QStringLiteral("send"));
+    QString held;
+    QVERIFY2(QTest::qWaitFor([&] { return (held = field.text()) == said; }, 30000),
+             qPrintable(held + u'\n' + log.lines().join(u'\n')));
+    QCOMPARE(card->geometry(), stood);
 }
 
 void TestWaysIn::anAnswerOnTheQuestionCardReachesTheJob_data()

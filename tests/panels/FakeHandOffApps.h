@@ -17,6 +17,8 @@ public:
     QSet<QString> installed;
     QHash<QString, App> runningApps;
     std::optional<App> front;
+    // When set, what a look at the front answers in place of `front`.
+    std::function<std::optional<App>()> frontAnswer;
     bool activationWorks = true;
     bool launchWorks = true;
     QStringList log;
@@ -41,7 +43,7 @@ public:
             run(id, 900);
         return launchWorks;
     }
-    std::optional<App> frontmost() override { return front; }
+    std::optional<App> frontmost() override { return frontAnswer ? frontAnswer() : front; }
     void activate(const App& app) override
     {
         log.append(QStringLiteral("activate ") + app.name);

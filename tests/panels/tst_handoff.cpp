@@ -107,6 +107,7 @@ private Q_SLOTS:
     void terminalsGetControlShiftV();
     void clipboardComesBack();
     void notInstalledAndNeverInFront();
+    void theTargetSeenInFrontIsTaken();
     void launchesWhenNotRunning();
     void anotherWindowInFrontStops();
     void returnOnlyToTheTarget();
@@ -222,6 +223,25 @@ void TestHandOff::notInstalledAndNeverInFront()
     QCOMPARE(f.send(std::nullopt, "x", claude, false), QStringLiteral("\u2068Claude\u2069 didn't come to the front."));
     QVERIFY(f.clock.now() - start >= 2.9);
     QVERIFY(f.received.isEmpty());
+}
+
+// The window manager may answer no window for a moment right after the
+// target came up.
+void TestHandOff::theTargetSeenInFrontIsTaken()
+{
+    Fixture f;
+    f.apps.run(claude, 11);
+    // No window for an instant once the target was first seen.
+    std::optional<double> seen;
+    f.apps.frontAnswer = [&]() -> std::optional<HandOffApps::App> {
+        if (!seen)
+            seen = f.clock.now();
+        else if (f.clock.now() == *seen)
+            return std::nullopt;
+        return f.apps.front;
+    };
+    QCOMPARE(f.send(std::nullopt, "hello", claude, false), QStringLiteral("In \u2068Claude\u2069, ready to send."));
+    QCOMPARE(f.received, QStringList{"ctrl+v hello"});
 }
 
 void TestHandOff::launchesWhenNotRunning()

@@ -1,11 +1,16 @@
 #include "Prerequisite.h"
+#include "QuickItems.h"
+#include "ScreenPixels.h"
+#include "ShownClick.h"
 #include "TempDataFolder.h"
 #include "PrivateDesktop.h"
 #include "XClip.h"
 #include "XServer.h"
 #include "panels/DesktopHandOffApps.h"
+#include "panels/HandOffPanelWindow.h"
 #include "panels/HandOffScreenshots.h"
 #include "panels/HandOffSender.h"
+#include "panels/HandOffService.h"
 #include "platform/frontapp/X11FrontApps.h"
 #include "platform/input/PostedKeys.h"
 #include "platform/input/XTestKeyPoster.h"
@@ -15,9 +20,15 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QTest>
 #include <QMimeData>
 #include <QTextEdit>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Vimsel_PanelsPlugin)
+Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -75,11 +86,17 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup() { g_server->stopCompositor(); }
     void chatGetsPictureThenWordsAndTheClipboardIsBack();
     void anotherWindowInFrontStopsTheSend();
     void aClosedAppIsStartedFromItsEntry();
+    void theCardsPasteButtonPastesAndTheCardStaysPut_data() { compositorRows(); }
+    void theCardsPasteButtonPastesAndTheCardStaysPut();
+    void theFirstOpenDrawsThePicture_data() { compositorRows(); }
+    void theFirstOpenDrawsThePicture();
 
 private:
+    static void compositorRows();
     QString send(platform::KeyPoster& keys, std::optional<QImage> picture, const QString& words, bool sends);
     void activate(QWidget& window);
 
@@ -119,6 +136,10 @@ void TestX11HandOff::initTestCase()
     m_chat->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_chat.get(), 30000));
     m_front = std::make_unique<platform::X11FrontApps>(g_server->display());
+    // A class of its own, as another program's window has: the card's
+    // windows are this program's.
+    g_server->run(QStringLiteral("xdotool"), {QStringLiteral("set_window"), QStringLiteral("--class"),
+                                              QStringLiteral("ChatApp"), QString::number(m_chat->winId())});
     activate(*m_chat);
     QVERIFY(m_chat->isActiveWindow());
 
@@ -159,6 +180,7 @@ void TestX11HandOff::cleanupTestCase()
 void TestX11HandOff::init()
 {
     m_chat->clear();
+    m_chat->pictures.clear();
     // Another app is in front when a send starts.
     g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_messageWindow});
     QTRY_VERIFY_WITH_TIMEOUT(!m_chat->isActiveWindow(), 20000);
@@ -223,6 +245,92 @@ void TestX11HandOff::aClosedAppIsStartedFromItsEntry()
         if (window != m_messageWindow)
             g_server->run(QStringLiteral("xdotool"), {QStringLiteral("windowclose"), window});
     }
+}
+
+namespace {
+
+// The hand-off card on its own engine, sending through the real sender.
+class Card {
+public:
+    Card(DesktopHandOffApps& apps, HandOffSender& sender)
+        : m_service({apps, sender, {}, {}, [this](HandOffPanelModel& model) {
+                         return std::make_unique<HandOffPanelWindow>(m_engine, m_service, model);
+                     },
+                     [this](const QString& text) { told << text; }, [] { return false; }, [](bool) {},
+                     [] { return TriggerKey::rightControl; }})
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    HandOffService& service() { return m_service; }
+    QStringList told;
+
+private:
+    QQmlEngine m_engine;
+    HandOffService m_service;
+};
+
+QImage picture(QColor colour)
+{
+    QImage image(240, 180, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+void TestX11HandOff::compositorRows()
+{
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("without a compositor") << false;
+    QTest::newRow("with a compositor") << true;
+}
+
+// The target picked and the paste button clicked with the real pointer:
+// the words reach the target and the card stays where it stood.
+void TestX11HandOff::theCardsPasteButtonPastesAndTheCardStaysPut()
+{
+    QFETCH(bool, compositor);
+    if (compositor && !g_server->startCompositor())
+        VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
+    HandOffSender sender({*m_apps, *m_keys, *QApplication::clipboard(), platform::Clock::system(), *m_shots, nullptr});
+    Card card(*m_apps, sender);
+    card.service().showPanel(picture(Qt::darkCyan), QRectF(200, 150, 240, 180));
+    card.service().model().setText(QStringLiteral("What is on it?"));
+    clickShown(*g_server, QStringLiteral("target-Claude"));
+    QTRY_COMPARE_WITH_TIMEOUT(card.service().model().buttonTitle(), QStringLiteral("Paste in \u2068Claude\u2069"), 10000);
+    QQuickItem* send = shownItem(QStringLiteral("send"));
+    QVERIFY(send);
+    const QRect stood = send->window()->geometry();
+    clickShown(*g_server, QStringLiteral("send"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->toPlainText(), QStringLiteral("[picture]What is on it?"), 20000);
+    QCOMPARE(m_chat->pictures, QStringList{QStringLiteral("240x180")});
+    QCOMPARE(send->window()->geometry(), stood);
+}
+
+// The first card the engine shows draws its picture.
+void TestX11HandOff::theFirstOpenDrawsThePicture()
+{
+    QFETCH(bool, compositor);
+    if (compositor && !g_server->startCompositor())
+        VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
+    HandOffSender sender({*m_apps, *m_keys, *QApplication::clipboard(), platform::Clock::system(), *m_shots, nullptr});
+    Card card(*m_apps, sender);
+    card.service().showPanel(picture(QColor(250, 20, 200)), QRectF(200, 150, 240, 180));
+    const auto drawn = [] {
+        QQuickItem* item = shownItem(QStringLiteral("picture"));
+        if (!item || !item->window()->isExposed())
+            return false;
+        const QRect place(centreOf(*item) - QPoint(20, 20), QSize(40, 40));
+        const QImage shown = screenPixels(place);
+        int near = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor seen(shown.pixel(x, y));
+                near += std::abs(seen.red() - 250) < 16 && seen.green() < 40 && std::abs(seen.blue() - 200) < 16 ? 1 : 0;
+            }
+        return near == shown.width() * shown.height();
+    };
+    QVERIFY(QTest::qWaitFor(drawn, 20000));
 }
 
 int main(int argc, char** argv)

@@ -188,6 +188,13 @@ QList<Rule> rules()
         {QStringLiteral("track decode"), QStringLiteral("offMainThread"), cpp, matching(R"(\bdecodeTrack\s*\()"),
          {QStringLiteral("src/voice/TrackDecoder.h"), QStringLiteral("src/voice/TrackDecoder.cpp")},
          QRegularExpression(QString()), QStringLiteral("src/"), QRegularExpression(QStringLiteral(R"(\boffMainThread\s*<)"))},
+        // A view that loads before its image provider is on the engine
+        // shows none of its images: ViewImages is made before the view and
+        // holds the provider while it lives. (A benchmark's bare page has
+        // one of its own.)
+        {QStringLiteral("image provider"), QStringLiteral("ViewImages"), cpp,
+         matching(R"(\b(?:add|remove)ImageProvider\s*\()"), {QStringLiteral("src/kit/surface/ViewImages.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         // A server that passes on another's key repeats gives them as
         // releases and presses: whatever reads the server's key events for
         // the app tells repeats through KeyRepeats. (Qt's own key events
@@ -491,6 +498,14 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Player.cpp", "\nDecodedTrack track = decodeTrack(path, rate, &error);\n"},
                 {"tests/a/tst_a.cpp", "const DecodedTrack t = decodeTrack(file, 44100, nullptr);\n"}}
         << QStringList{"src/a/Player.cpp:2: track decode outside offMainThread"};
+    QTest::newRow("image providers")
+        << Tree{{"src/kit/surface/ViewImages.cpp", "engine.addImageProvider(id, m_provider);\n"},
+                {"src/a/Fine.cpp", ": m_shots(engine, QStringLiteral(\"shots\"), [this] { return m_shot; })\n"},
+                {"src/a/Card.cpp", "m_card.load();\nengine.addImageProvider(QStringLiteral(\"shots\"), new Shots);\n"},
+                {"src/b/Pictures.cpp", "\n\nm_engine->removeImageProvider(\"shots\");\n"},
+                {"bench/a/bench_a.cpp", "engine.addImageProvider(QStringLiteral(\"bare\"), bare);\n"}}
+        << QStringList{"src/a/Card.cpp:2: image provider outside ViewImages",
+                       "src/b/Pictures.cpp:3: image provider outside ViewImages"};
     QTest::newRow("X key event reads")
         << Tree{{"src/platform/input/KeyRepeats.cpp", "case XI_RawKeyPress:\n"},
                 {"src/a/Watch.cpp", "KeyRepeats m_repeats;\n\nswitch (type) {\ncase XI_RawKeyRelease:\n"},

@@ -98,6 +98,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 12
                 Image {
+                    objectName: "picture"
                     visible: model.hasImage
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 120
