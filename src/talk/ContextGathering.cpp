@@ -17,8 +17,8 @@ QCoro::Task<ContextGathering::Elements> ContextGathering::readElements(Reading r
                                                                        std::optional<qint64> pid, QRectF rect,
                                                                        double budget)
 {
-    std::function<Elements()> job = [reading, steady, pid, rect, budget] {
-        const double start = steady ? steady() : 0;
+    const double start = steady ? steady() : 0;
+    std::function<Elements()> job = [reading, pid, rect, budget] {
         Elements out;
         if (reading.windowEntries)
             out.elements = reading.windowEntries(windowLimit, rect);
@@ -26,12 +26,13 @@ QCoro::Task<ContextGathering::Elements> ContextGathering::readElements(Reading r
             out.elements += reading.read(*pid, rect, budget, elementLimit);
         for (qsizetype i = 0; i < out.elements.size(); ++i)
             out.elements[i].id = i + 1;
-        if (reading.frontLine)
-            out.front = reading.frontLine(pid);
-        out.seconds = steady ? steady() - start : 0;
         return out;
     };
     Elements elements = co_await offMainThread<Elements>(std::move(job));
+    if (reading.frontLine)
+        elements.front = co_await reading.frontLine(pid);
+    if (steady)
+        elements.seconds = steady() - start;
     co_return elements;
 }
 

@@ -28,7 +28,8 @@ public:
         std::function<QList<ScreenElement>(int limit, QRectF rect)> windowEntries;
         // An application's numbered elements within a budget (any thread; blocks).
         std::function<QList<ScreenElement>(qint64 pid, QRectF rect, double budget, int limit)> read;
-        std::function<std::optional<QString>(std::optional<qint64> pid)> frontLine;
+        // The front application's line, awaited.
+        std::function<QCoro::Task<std::optional<QString>>(std::optional<qint64> pid)> frontLine;
         std::function<QCoro::Task<QList<ScreenElement>>(quint32 display, QRectF rect, double budget)> recognise;
         std::function<QList<ScreenElement>(QList<ScreenElement> elements, QList<ScreenElement> recognised, int limit,
                                            QRectF rect)>

@@ -70,8 +70,11 @@ QCoro::Task<> WriteFromTalk::write(QString words)
         if (!self)
             co_return;
     }
-    if (app && s.focusedWindowTitle)
-        title = s.focusedWindowTitle(app->pid);
+    if (app && s.focusedWindowTitle) {
+        title = co_await s.focusedWindowTitle(app->pid);
+        if (!self)
+            co_return;
+    }
     QString draft;
     try {
         draft = co_await s.writeDraft(words, *shot, thread, app);

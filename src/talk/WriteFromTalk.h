@@ -44,7 +44,8 @@ public:
         TalkScreenshot* screenshot = nullptr;
         // The conversation's text (12,000 characters, repeats dropped, 0.6 s).
         std::function<QCoro::Task<QString>(qint64 pid)> readWindowText;
-        std::function<std::optional<QString>(qint64 pid)> focusedWindowTitle;
+        // Awaited: the program in front may be slow to answer.
+        std::function<QCoro::Task<std::optional<QString>>(qint64 pid)> focusedWindowTitle;
         // Throws on failure.
         std::function<QCoro::Task<QString>(QString words, ScreenShot shot, QString thread, std::optional<App> app)>
             writeDraft;

@@ -1,8 +1,13 @@
 #include "../talk/FakeClock.h"
 
 #include "actions/agents/ReplyDrafter.h"
+#include "screen/api/FocusChecks.h"
 
+#include <QCoreApplication>
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -23,6 +28,40 @@ HistoryEntry dictated(const QString& text, const QString& app, std::optional<QSt
 }
 
 const QString twelveWords = QStringLiteral("one two three four five six seven eight nine ten eleven twelve");
+
+// A program in front whose focus reads answer only once the main thread
+// has handled an event posted by the read: a read made on the main thread
+// waits in vain, gives up after a while and is counted.
+class SlowScreen final : public ScreenReading {
+public:
+    std::optional<QString> title;
+    bool textEntry = false;
+    bool search = false;
+    std::atomic<int> answered = 0;
+    std::atomic<int> unanswered = 0;
+
+    std::optional<QString> focusedWindowTitle(qint64) override { return slowly(title); }
+    bool focusIsTextEntry(qint64) override { return slowly(textEntry); }
+    bool focusIsSearchField(qint64) override { return slowly(search); }
+
+    QList<ScreenElement> read(qint64, int, const QRectF&, double) override { return {}; }
+    QList<ScreenElement> windowsOnScreen(int, const QRectF&) override { return {}; }
+    WindowText windowText(qint64, qsizetype, bool, double) override { return {}; }
+    std::optional<QString> frontAppLine(std::optional<qint64>) override { return std::nullopt; }
+    QCoro::Task<QList<ScreenElement>> recognizedText(quint32, QRectF, double) override { co_return {}; }
+    QSet<quint64> ownWindowNumbers() override { return {}; }
+    bool ownRealWindowVisible(const QRectF&) override { return false; }
+
+private:
+    template <typename T>
+    T slowly(T answer)
+    {
+        const auto letGo = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [letGo] { letGo->release(); }, Qt::QueuedConnection);
+        ++(letGo->tryAcquire(1, 3000) ? answered : unanswered);
+        return answer;
+    }
+};
 
 struct Drafting {
     FakeClock clock;
@@ -45,8 +84,10 @@ struct Drafting {
     QList<CompletionRequest> requests;
     QString reply = QStringLiteral("Sure, see you at 5!");
     std::unique_ptr<ReplyDrafter> drafter;
+    SlowScreen slow;
 
-    Drafting()
+    // `slowFocus`: the focus reads go to a slow program through FocusChecks.
+    explicit Drafting(bool slowFocus = false)
     {
         ReplyDrafter::Services s;
         s.settings = [this] { return settings; };
@@ -66,9 +107,9 @@ struct Drafting {
             front = app;
             co_return true;
         };
-        s.focusedWindowTitle = [this](qint64) { return title; };
-        s.focusIsTextEntry = [this](qint64) { return textEntry; };
-        s.focusIsSearchField = [this](qint64) { return search; };
+        s.focusedWindowTitle = [this](qint64) -> QCoro::Task<std::optional<QString>> { co_return title; };
+        s.focusIsTextEntry = [this](qint64) -> QCoro::Task<bool> { co_return textEntry; };
+        s.focusIsSearchField = [this](qint64) -> QCoro::Task<bool> { co_return search; };
         s.readElements = [this](qint64) -> QCoro::Task<QList<ScreenElement>> { co_return elements; };
         s.pressControl = [this](QPointF at) {
             pressed.append(at);
@@ -84,6 +125,11 @@ struct Drafting {
         s.setState = [this](AssistantController::State state) { states.append(state); };
         s.scheduleDismiss = [this](double seconds) { dismissals.append(seconds); };
         s.sleep = [this](double seconds) { return clock.sleep(seconds); };
+        if (slowFocus) {
+            s.focusedWindowTitle = [this](qint64 pid) { return FocusChecks::windowTitle(&slow, pid); };
+            s.focusIsTextEntry = [this](qint64 pid) { return FocusChecks::textEntry(&slow, pid); };
+            s.focusIsSearchField = [this](qint64 pid) { return FocusChecks::searchField(&slow, pid); };
+        }
         drafter = std::make_unique<ReplyDrafter>(s);
     }
 };
@@ -245,6 +291,41 @@ private Q_SLOTS:
             QCOMPARE(d.pressed, QList<QPointF>{QPointF(120, 210)});
             QCOMPARE(d.clicked, situation == u"replyClick" ? QList<QPointF>{QPointF(120, 210)} : QList<QPointF>{});
         }
+    }
+
+    // The main thread keeps turning while a slow program answers the focus
+    // reads, and the insert ends as with a quick one.
+    void slowFocusReadsLeaveTheMainThreadFree_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("textEntry");
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<QString>("message");
+        const QString clipboard = QStringLiteral(" The draft is on your clipboard. Click in the reply box and press Ctrl+V.");
+        QTest::newRow("window title") << "Chat with Bob" << true << false
+                                      << QStringLiteral("You've moved to another window.") + clipboard;
+        QTest::newRow("text entry") << "Chat with Ann" << false << false
+                                    << QStringLiteral("I couldn't find the reply box.") + clipboard;
+        QTest::newRow("search field") << "Chat with Ann" << true << true
+                                      << QStringLiteral("The cursor is in a search or address bar.") + clipboard;
+        QTest::newRow("inserted") << "Chat with Ann" << true << false << "Draft inserted in \u2068Chat\u2069.";
+    }
+    void slowFocusReadsLeaveTheMainThreadFree()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, textEntry);
+        QFETCH(bool, search);
+        QFETCH(QString, message);
+        Drafting d(true);
+        d.front = chat();
+        d.slow.title = title;
+        d.slow.textEntry = textEntry;
+        d.slow.search = search;
+        d.drafter->insertDraft(QStringLiteral("Sure!"), chat(), QStringLiteral("Chat with Ann"));
+        QTRY_VERIFY_WITH_TIMEOUT(!d.states.isEmpty(), 30000);
+        QCOMPARE(d.states.last().text, message);
+        QCOMPARE(d.slow.unanswered.load(), 0);
+        QVERIFY(d.slow.answered.load() > 0);
     }
 
     void targetBehindIsActivatedFirst()

@@ -100,6 +100,39 @@ Finder silentHookSkip()
                     R"(|\bif\s*\([^;{]*&&\s*m_\w+(?:(?:\.|->)\w+\(\))*\.\w+\s*\))");
 }
 
+// Where `expression` stands outside the arguments of every offMainThread call.
+Finder outsideOffMainThread(const char* expression)
+{
+    const QRegularExpression pattern(QString::fromLatin1(expression));
+    return [pattern](const QString& text) {
+        static const QRegularExpression call(QStringLiteral(R"(\boffMainThread(?:Within)?\s*<)"));
+        QList<std::pair<qsizetype, qsizetype>> jobs;
+        auto calls = call.globalMatch(text);
+        while (calls.hasNext()) {
+            const qsizetype open = text.indexOf(QLatin1Char('('), calls.next().capturedEnd());
+            if (open < 0)
+                break;
+            qsizetype close = open;
+            for (int depth = 0; close < text.size(); ++close) {
+                if (text[close] == QLatin1Char('('))
+                    ++depth;
+                else if (text[close] == QLatin1Char(')') && --depth == 0)
+                    break;
+            }
+            jobs.append({open, close});
+        }
+        QList<qsizetype> at;
+        auto uses = pattern.globalMatch(text);
+        while (uses.hasNext()) {
+            const qsizetype use = uses.next().capturedStart();
+            if (std::none_of(jobs.cbegin(), jobs.cend(),
+                             [use](const auto& job) { return use > job.first && use < job.second; }))
+                at << use;
+        }
+        return at;
+    };
+}
+
 QList<Rule> rules()
 {
     const QStringList cpp{QStringLiteral(".cpp"), QStringLiteral(".h")};
@@ -195,6 +228,17 @@ QList<Rule> rules()
         {QStringLiteral("image provider"), QStringLiteral("ViewImages"), cpp,
          matching(R"(\b(?:add|remove)ImageProvider\s*\()"), {QStringLiteral("src/kit/surface/ViewImages.cpp")},
          QRegularExpression(QString()), QStringLiteral("src/")},
+        // A focus or text read of the screen waits on the accessibility bus
+        // for up to its message time-out (a walk up to its budget): on the
+        // GUI thread a slow program in front freezes the app. Outside the
+        // readers it runs inside a job handed to offMainThread.
+        {QStringLiteral("focus or text read"), QStringLiteral("offMainThread"), cpp,
+         outsideOffMainThread(R"((?:\.|->)\s*(?:focusedWindowTitle|focusIsTextEntry|focusIsSearchField|windowText|)"
+                              R"(frontAppLine)\s*\()"),
+         {QStringLiteral("src/screen/FocusReader.h"), QStringLiteral("src/screen/FocusReader.cpp"),
+          QStringLiteral("src/screen/ScreenReader.h"), QStringLiteral("src/screen/ScreenReader.cpp")},
+         QRegularExpression(QStringLiteral(R"(\b(?:ScreenReader|FocusReader|ScreenReading)\b|\breader\(\))")),
+         QStringLiteral("src/")},
         // A server that passes on another's key repeats gives them as
         // releases and presses: whatever reads the server's key events for
         // the app tells repeats through KeyRepeats. (Qt's own key events
@@ -506,6 +550,20 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"bench/a/bench_a.cpp", "engine.addImageProvider(QStringLiteral(\"bare\"), bare);\n"}}
         << QStringList{"src/a/Card.cpp:2: image provider outside ViewImages",
                        "src/b/Pictures.cpp:3: image provider outside ViewImages"};
+    QTest::newRow("focus and text reads")
+        << Tree{{"src/screen/FocusReader.cpp", "bool FocusReader::focusIsTextEntry(qint64 pid)\n"
+                                               "{\n    return m_tree.focusedElement(pid, 0.2).has_value();\n}\n"},
+                {"src/a/Title.cpp", "ScreenReader* screen = &reader;\n"
+                                    "s.title = [screen](qint64 pid) { return screen->focusedWindowTitle(pid); };\n"},
+                {"src/a/Text.cpp", "ScreenReader* screen = &reader;\ns.text = [screen](qint64 pid) {\n"
+                                   "    return offMainThread<QString>([screen, pid] { return screen->windowText(pid, 9, true, 0.5).text; });\n"
+                                   "};\nconst bool entry = screen -> focusIsTextEntry (pid);\n"},
+                {"src/a/Front.cpp", "\nconst auto line = m_needs.screen.reader().frontAppLine(pid);\n"},
+                {"src/a/Drafter.cpp", "const bool search = co_await m_services.focusIsSearchField(pid);\n"},
+                {"tests/a/tst_a.cpp", "ScreenReader reader(platform);\nQVERIFY(reader.focusIsSearchField(7));\n"}}
+        << QStringList{"src/a/Front.cpp:2: focus or text read outside offMainThread",
+                       "src/a/Text.cpp:5: focus or text read outside offMainThread",
+                       "src/a/Title.cpp:2: focus or text read outside offMainThread"};
     QTest::newRow("X key event reads")
         << Tree{{"src/platform/input/KeyRepeats.cpp", "case XI_RawKeyPress:\n"},
                 {"src/a/Watch.cpp", "KeyRepeats m_repeats;\n\nswitch (type) {\ncase XI_RawKeyRelease:\n"},

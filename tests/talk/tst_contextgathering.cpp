@@ -174,8 +174,8 @@ private Q_SLOTS:
                                        element(QStringLiteral("AXLink"), QStringLiteral("Plans"))}
                 : QList<ScreenElement>{};
         };
-        reading.frontLine = [](std::optional<qint64> pid) {
-            return pid ? std::optional<QString>(QStringLiteral("Front app: Firefox")) : std::nullopt;
+        reading.frontLine = [](std::optional<qint64> pid) -> QCoro::Task<std::optional<QString>> {
+            co_return pid ? std::optional<QString>(QStringLiteral("Front app: Firefox")) : std::nullopt;
         };
         reading.recognise = [&recognised](quint32, QRectF, double budget) -> QCoro::Task<QList<ScreenElement>> {
             ++recognised;

@@ -42,7 +42,9 @@ struct Bench {
         s.clearDrawing = [this] { ++clears; };
         s.screenshot = &shots;
         s.readWindowText = [this](qint64) -> QCoro::Task<QString> { co_return QString(thread); };
-        s.focusedWindowTitle = [](qint64) { return std::optional<QString>(QStringLiteral("Inbox")); };
+        s.focusedWindowTitle = [](qint64) -> QCoro::Task<std::optional<QString>> {
+            co_return std::optional<QString>(QStringLiteral("Inbox"));
+        };
         s.writeDraft = [this](QString, ScreenShot, QString, std::optional<WriteFromTalk::App>) -> QCoro::Task<QString> {
             if (draftFails)
                 throw DescribedError(QStringLiteral("The AI service is busy."));

@@ -140,15 +140,22 @@ void ReplyDrafter::inserted(const QString& draft, const std::optional<App>& targ
     m_services.scheduleDismiss(2.5);
 }
 
-void ReplyDrafter::insertIntoFocus(const QString& draft, const std::optional<App>& target, qint64 pid)
+QCoro::Task<> ReplyDrafter::insertIntoFocus(QString draft, std::optional<App> target, qint64 pid)
 {
-    if (!m_services.focusIsTextEntry(pid)) {
+    const QPointer<ReplyDrafter> self(this);
+    const bool textEntry = co_await m_services.focusIsTextEntry(pid);
+    if (!self)
+        co_return;
+    if (!textEntry) {
         putDraftOnClipboard(noReplyBox, draft);
-        return;
+        co_return;
     }
-    if (m_services.focusIsSearchField(pid)) {
+    const bool search = co_await m_services.focusIsSearchField(pid);
+    if (!self)
+        co_return;
+    if (search) {
         putDraftOnClipboard(searchField, draft);
-        return;
+        co_return;
     }
     inserted(draft, target);
 }
@@ -170,14 +177,19 @@ QCoro::Task<> ReplyDrafter::insertDraft(QString draft, std::optional<App> target
             co_return;
     }
     if (title) {
-        const std::optional<QString> now = m_services.focusedWindowTitle(target->pid);
+        const std::optional<QString> now = co_await m_services.focusedWindowTitle(target->pid);
+        if (!self)
+            co_return;
         if (!now || *now != *title) {
             putDraftOnClipboard(movedAway, draft);
             co_return;
         }
     }
-    if (m_services.focusIsTextEntry(target->pid)) {
-        insertIntoFocus(draft, target, target->pid);
+    const bool textEntry = co_await m_services.focusIsTextEntry(target->pid);
+    if (!self)
+        co_return;
+    if (textEntry) {
+        co_await insertIntoFocus(draft, target, target->pid);
         co_return;
     }
     const QList<ScreenElement> elements = co_await m_services.readElements(target->pid);
@@ -193,10 +205,10 @@ QCoro::Task<> ReplyDrafter::insertDraft(QString draft, std::optional<App> target
         co_await m_services.sleep(0.9);
         if (!self)
             co_return;
-        insertIntoFocus(draft, target, target->pid);
+        co_await insertIntoFocus(draft, target, target->pid);
         co_return;
     }
-    insertIntoFocus(draft, target, target->pid);
+    co_await insertIntoFocus(draft, target, target->pid);
 }
 
 } // namespace vimsel

@@ -38,9 +38,10 @@ public:
 
         std::function<std::optional<App>()> frontmost;
         std::function<QCoro::Task<bool>(App app)> activate;
-        std::function<std::optional<QString>(qint64 pid)> focusedWindowTitle;
-        std::function<bool(qint64 pid)> focusIsTextEntry;
-        std::function<bool(qint64 pid)> focusIsSearchField;
+        // The focus reads, awaited: the program in front may be slow to answer.
+        std::function<QCoro::Task<std::optional<QString>>(qint64 pid)> focusedWindowTitle;
+        std::function<QCoro::Task<bool>(qint64 pid)> focusIsTextEntry;
+        std::function<QCoro::Task<bool>(qint64 pid)> focusIsSearchField;
         // At most 400 elements on the display under the pointer, 0.5 s.
         std::function<QCoro::Task<QList<ScreenElement>>(qint64 pid)> readElements;
         std::function<bool(QPointF point)> pressControl;
@@ -75,7 +76,7 @@ private:
     void inserted(const QString& draft, const std::optional<App>& target);
     // Inserts into a text entry, refuses a search field, or says there is
     // no reply box.
-    void insertIntoFocus(const QString& draft, const std::optional<App>& target, qint64 pid);
+    QCoro::Task<> insertIntoFocus(QString draft, std::optional<App> target, qint64 pid);
 
     Services m_services;
 };

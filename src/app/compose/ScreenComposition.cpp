@@ -1,6 +1,7 @@
 #include "app/compose/ScreenComposition.h"
 
 #include "actions/agents/AgentActions.h"
+#include "kit/OffMainThread.h"
 #include "panels/PlayfulCharacters.h"
 #include "platform/DesktopAppearance.h"
 #include "platform/FrontApps.h"
@@ -54,7 +55,9 @@ void ScreenComposition::makeReading(const Needs& needs)
     reading.read = [screen](qint64 pid, QRectF in, double budget, int limit) {
         return screen->read(pid, limit, in, budget);
     };
-    reading.frontLine = [screen](std::optional<qint64> pid) { return screen->frontAppLine(pid); };
+    reading.frontLine = [screen](std::optional<qint64> pid) {
+        return offMainThread<std::optional<QString>>([screen, pid] { return screen->frontAppLine(pid); });
+    };
     reading.recognise = [screen](quint32 display, QRectF in, double budget) {
         return screen->recognizedText(display, in, budget);
     };

@@ -18,6 +18,7 @@
 #include "platform/KeyPoster.h"
 #include "screen/MarkOverlay.h"
 #include "screen/ScreenReader.h"
+#include "screen/api/FocusChecks.h"
 #include "speech/DescribedError.h"
 #include "store/Store.h"
 #include "talk/PromptExtras.h"
@@ -187,12 +188,9 @@ void TalkComposition::makeDrafter(TalkAssistant& assistant)
     };
     s.frontmost = [this] { return m_needs.frontApps.frontmost(); };
     s.activate = [this](ReplyDrafter::App app) { return m_needs.frontApps.activate(app, 0); };
-    s.focusedWindowTitle = [tree](qint64 pid) -> std::optional<QString> {
-        const std::optional<platform::AccessibilityTree::Node> window = tree->focusedWindow(pid, 0.2);
-        return window ? std::optional<QString>(window->title) : std::nullopt;
-    };
-    s.focusIsTextEntry = [screen](qint64 pid) { return screen->focusIsTextEntry(pid); };
-    s.focusIsSearchField = [screen](qint64 pid) { return screen->focusIsSearchField(pid); };
+    s.focusedWindowTitle = [screen](qint64 pid) { return FocusChecks::windowTitle(screen, pid); };
+    s.focusIsTextEntry = [screen](qint64 pid) { return FocusChecks::textEntry(screen, pid); };
+    s.focusIsSearchField = [screen](qint64 pid) { return FocusChecks::searchField(screen, pid); };
     s.readElements = [this, screen](qint64 pid) -> QCoro::Task<QList<ScreenElement>> {
         const QRectF display(m_needs.screen.screenshot().displayBoundsUnderMouse());
         co_return co_await offMainThread<QList<ScreenElement>>(

@@ -54,6 +54,7 @@
 #include "screen/PenBoard.h"
 #include "screen/ScreenReader.h"
 #include "screen/TypedQuestionPanel.h"
+#include "screen/api/FocusChecks.h"
 #include "sketches/stage/SketchStage.h"
 #include "speech/AudioDevice.h"
 #include "speech/ConversationListener.h"
@@ -352,10 +353,6 @@ WriteFromTalk* TalkComposition::makeWriter(TalkAssistant& assistant, QPointer<Ta
     services.strokesForQuestion = [board] { return board->strokesForQuestion(); };
     services.clearDrawing = [board] { board->clear(); };
     services.screenshot = &m_needs.screen.screenshot();
-    services.focusedWindowTitle = [this](qint64 pid) -> std::optional<QString> {
-        const std::optional<platform::AccessibilityTree::Node> window = m_needs.accessibility.focusedWindow(pid, 0.2);
-        return window ? std::optional<QString>(window->title) : std::nullopt;
-    };
     services.noteLastAnswer = [live](QString draft) {
         if (live)
             live->noteLastAnswer(draft);
@@ -369,6 +366,7 @@ WriteFromTalk* TalkComposition::makeWriter(TalkAssistant& assistant, QPointer<Ta
                                    });
     };
     ScreenReader* screen = &m_needs.screen.reader();
+    services.focusedWindowTitle = [screen](qint64 pid) { return FocusChecks::windowTitle(screen, pid); };
     services.readWindowText = [screen](qint64 pid) -> QCoro::Task<QString> {
         co_return co_await offMainThread<QString>([screen, pid] { return screen->windowText(pid, 12000, false, 0.6).text; });
     };
