@@ -45,6 +45,7 @@
 #include "meetings/api/MeetingRecorder.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "kit/surface/NotchCardPanel.h"
+#include "panels/ScreenClearTray.h"
 #include "results/DaySuggestionsService.h"
 #include "results/SuggestionOfferCard.h"
 #include "screen/TypedQuestionPanel.h"
@@ -152,12 +153,30 @@ int pixelsNear(const QRect& area, QColor colour, int tolerance = 12)
     return count;
 }
 
+// The exposed window of the sticky card with that title, or none.
+QQuickWindow* stickyWindow(const QString& title)
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick || !quick->isExposed())
+            continue;
+        for (QQuickItem* root : quick->contentItem()->childItems())
+            if (auto* model = root->property("card").value<QObject*>(); model && model->property("title").toString() == title)
+                return quick;
+    }
+    return nullptr;
+}
+
 // The effects a reply line may have, one row each.
 enum class Effect { board, sticky, reminder, link, sketch };
+
+// The buttons of a sticky card.
+enum class StickyButton { fold, row, remove };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Effect)
+Q_DECLARE_METATYPE(StickyButton)
 Q_DECLARE_METATYPE(vimsel::SoundLevel)
 Q_DECLARE_METATYPE(vimsel::SoundCues::Cue)
 
@@ -184,6 +203,13 @@ private Q_SLOTS:
     void aDraftCardsCopyPutsTheDraftOnTheClipboard();
     void anAnswerOnTheQuestionCardReachesTheJob_data();
     void anAnswerOnTheQuestionCardReachesTheJob();
+    void aBoardsButtonTakesItOffTheScreen_data();
+    void aBoardsButtonTakesItOffTheScreen();
+    void aStickysButtonReachesItsEffect_data();
+    void aStickysButtonReachesItsEffect();
+    void anIslandButtonEndsAHandsFreeTake_data();
+    void anIslandButtonEndsAHandsFreeTake();
+    void theHomePanelAsksTalkAndTheIslandStopsTheAnswer();
     void aQuickSettingsSwitchStoresItsSetting_data();
     void aQuickSettingsSwitchStoresItsSetting();
     void theQuickSettingsSoundLevelIsStoredAndHeard_data();
@@ -199,6 +225,11 @@ private:
     // Asks Talk by typing: a double tap of Ctrl opens the typed question,
     // the keys type it and Return sends it.
     void askByTyping(const QString& question);
+    // Types the question into the open typed question and sends it.
+    void typeTheQuestion(const QString& question);
+    // The account transcribes every take as `said`, and dictation sends
+    // its takes there; the words read into a sound file.
+    QString dictateToTheAccount(const QString& said);
     BackgroundJobs& jobs() const { return *dynamic_cast<BackgroundJobs*>(m_services->jobs.manager); }
     bool jobListed(const QString& title) const;
     // Pins Scout alone, launches, and opens Scout's card from the rail with
@@ -345,6 +376,13 @@ void TestWaysIn::askByTyping(const QString& question)
             break;
     }
     QVERIFY2(open(), qPrintable(log.lines().join(u'\n')));
+    typeTheQuestion(question);
+}
+
+void TestWaysIn::typeTheQuestion(const QString& question)
+{
+    TypedQuestionPanel& typed = m_composition->screen().typedQuestion();
+    QTRY_VERIFY_WITH_TIMEOUT(typed.panel() && typed.panel()->isActive(), 20000);
     QQuickItem* field = test::findItem(typed.panel()->card(), QStringLiteral("field"));
     QVERIFY(field);
     QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), 20000);
@@ -651,20 +689,7 @@ void TestWaysIn::aReplyLineReachesItsEffect()
     case Effect::sticky: {
         QTRY_VERIFY_WITH_TIMEOUT(m_data->readFile(QStringLiteral("stickies.json")).contains("Groceries"), 30000);
         QWindow* card = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&card] {
-                for (QWindow* window : QGuiApplication::topLevelWindows()) {
-                    auto* quick = qobject_cast<QQuickWindow*>(window);
-                    if (!quick || !quick->isExposed())
-                        continue;
-                    for (QQuickItem* root : quick->contentItem()->childItems())
-                        if (auto* model = root->property("card").value<QObject*>();
-                            model && model->property("title").toString() == u"Groceries")
-                            card = window;
-                }
-                return card != nullptr;
-            }(),
-            30000);
+        QTRY_VERIFY_WITH_TIMEOUT((card = stickyWindow(QStringLiteral("Groceries"))), 30000);
         // The card's yellow paper on the screen.
         QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(card->geometry(), QColor(255, 232, 138)) > 2000, 10000);
         break;
@@ -862,11 +887,8 @@ void TestWaysIn::theTrayMenuTakesMeetingNotes()
     QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !m_pulse->microphoneOpen(), 60000);
 }
 
-// A take dictated hands-free from the tray's menu lands in the other
-// program's field, and "Paste last result" from the menu puts it in again.
-void TestWaysIn::theTrayMenuPastesTheLastResult()
+QString TestWaysIn::dictateToTheAccount(const QString& said)
 {
-    const QString said = QStringLiteral("Hello from the menu.");
     m_peer->setHandler([said](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
         if (request.method == "POST" && request.path == QLatin1String("/v1/ai/transcribe"))
             return AccountPeer::Reply::json(200, QJsonObject{{"text", said}});
@@ -877,7 +899,15 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
     settings.cleanupEngine = CleanupEngineKind::basic;
     settings.localeID = QStringLiteral("en-US");
     Store::shared().setSettings(settings);
-    const QString clip = m_pulse->speech(said, QStringLiteral("said.wav"));
+    return m_pulse->speech(said, QStringLiteral("said.wav"));
+}
+
+// A take dictated hands-free from the tray's menu lands in the other
+// program's field, and "Paste last result" from the menu puts it in again.
+void TestWaysIn::theTrayMenuPastesTheLastResult()
+{
+    const QString said = QStringLiteral("Hello from the menu.");
+    const QString clip = dictateToTheAccount(said);
     QVERIFY(!clip.isEmpty());
     OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
     QVERIFY(field.start());
@@ -986,6 +1016,169 @@ void TestWaysIn::anAnswerOnTheQuestionCardReachesTheJob()
     QVERIFY(m_agent->release());
     const QString told = QStringLiteral("The user's answer to \"Which colour?\": ") + answer;
     QTRY_VERIFY2_WITH_TIMEOUT(m_agent->input().contains(told), qPrintable(m_agent->input()), 60000);
+}
+
+void TestWaysIn::aBoardsButtonTakesItOffTheScreen_data()
+{
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("click");
+    const QString paper = QStringLiteral(R"({"id":"plan","title":"Plan","items":[{"text":"Mix"},{"text":"Bake"}]})");
+    const QString model = QStringLiteral(R"({"id":"lamp","title":"Lamp","items":[{"model":{"parts":[)"
+                                         R"({"name":"shade","shape":"box","size":[1,1,1],"color":"red"}]}}]})");
+    QTest::newRow("its close button") << paper << QStringLiteral("boardClose");
+    QTest::newRow("the Clear pill") << paper << QStringLiteral("clear");
+    QTest::newRow("a model's close button") << model << QStringLiteral("modelClose");
+}
+
+// A board a Talk reply put up beside the notch cards, the Clear pill with
+// it: the board's own close button, on paper or under a 3-D model, or the
+// pill's Clear, clicked, takes the board off the screen and the pill with it.
+void TestWaysIn::aBoardsButtonTakesItOffTheScreen()
+{
+    QFETCH(QString, board);
+    QFETCH(QString, click);
+    const QString id = QJsonDocument::fromJson(board.toUtf8()).object().value("id").toString();
+    const TalkScript script(*m_peer, {QStringLiteral("Here it is.\n[BOARD: ") + board + QStringLiteral("]\n")});
+    launch();
+    askByTyping(QStringLiteral("show me the board"));
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    auto* tray = dynamic_cast<ScreenClearTray*>(m_services->panels.clearTray);
+    QVERIFY(boards && tray);
+    QTRY_VERIFY_WITH_TIMEOUT(boards->panel(id) && boards->panel(id)->isExposed(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(tray->panel() && tray->panel()->isExposed(), 10000);
+    const QPointer<QWindow> panel = boards->panel(id);
+    const QWindow* pill = tray->panel();
+    clickShown(*g_server, click, [&](QQuickItem& item) { return item.window() == panel || item.window() == pill; });
+    QTRY_VERIFY_WITH_TIMEOUT(!boards->isShowing(id) && (!panel || !panel->isVisible()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tray->panel()->isVisible(), 10000);
+}
+
+void TestWaysIn::aStickysButtonReachesItsEffect_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<StickyButton>("button");
+    QTest::newRow("fold") << QStringLiteral("stickyFold") << StickyButton::fold;
+    QTest::newRow("a row") << QStringLiteral("stickyRow-milk") << StickyButton::row;
+    QTest::newRow("remove") << QStringLiteral("stickyRemove") << StickyButton::remove;
+}
+
+// A sticky card a Talk reply put on the screen: its fold button folds it
+// to its title, a click on a row ticks the row off, and its cross takes the
+// card off the screen; each kept in stickies.json.
+void TestWaysIn::aStickysButtonReachesItsEffect()
+{
+    QFETCH(QString, click);
+    QFETCH(StickyButton, button);
+    const TalkScript script(*m_peer, {QStringLiteral("[STICKY: {\"title\":\"Groceries\",\"items\":[\"milk\",\"eggs\"]}]\n"
+                                                     "Noted.\n")});
+    launch();
+    askByTyping(QStringLiteral("note my groceries"));
+    QQuickWindow* card = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((card = stickyWindow(QStringLiteral("Groceries"))), 30000);
+    const QPointer<QQuickWindow> shown(card);
+    const auto onTheCard = [card](QQuickItem& item) { return item.window() == card; };
+    clickShown(*g_server, click, onTheCard);
+
+    // The card as stickies.json keeps it; empty once it is gone.
+    const auto stored = [this] {
+        for (const QJsonValue& kept : QJsonDocument::fromJson(m_data->readFile(QStringLiteral("stickies.json"))).array())
+            if (kept.toObject().value("title").toString() == u"Groceries")
+                return kept.toObject();
+        return QJsonObject();
+    };
+    const auto rowDone = [&stored](const QString& text) {
+        for (const QJsonValue& row : stored().value("rows").toArray())
+            if (row.toObject().value("text").toString() == text)
+                return row.toObject().value("done").toBool();
+        return false;
+    };
+    switch (button) {
+    case StickyButton::fold:
+        QTRY_VERIFY_WITH_TIMEOUT(stored().value("collapsed").toBool(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("stickyRow-milk"), onTheCard), 10000);
+        break;
+    case StickyButton::row:
+        QTRY_VERIFY_WITH_TIMEOUT(rowDone(QStringLiteral("milk")), 20000);
+        QVERIFY(!rowDone(QStringLiteral("eggs")));
+        break;
+    case StickyButton::remove:
+        QTRY_VERIFY_WITH_TIMEOUT(stored().isEmpty() && QFileInfo::exists(m_data->file(QStringLiteral("stickies.json"))),
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown || !shown->isVisible(), 20000);
+        break;
+    }
+}
+
+void TestWaysIn::anIslandButtonEndsAHandsFreeTake_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<bool>("inserted");
+    QTest::newRow("Finish and insert") << QStringLiteral("finishButton") << true;
+    QTest::newRow("Cancel dictation") << QStringLiteral("cancelDictation") << false;
+}
+
+// A take dictated hands-free, started from the tray's menu, shows on the
+// island with its buttons: "Finish and insert" ends it and its words land
+// in the other program's field; "Cancel dictation" ends it, says so, and
+// nothing is sent or typed.
+void TestWaysIn::anIslandButtonEndsAHandsFreeTake()
+{
+    QFETCH(QString, click);
+    QFETCH(bool, inserted);
+    const QString said = QStringLiteral("Hello from the island.");
+    const QString clip = dictateToTheAccount(said);
+    QVERIFY(!clip.isEmpty());
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
+    QVERIFY(field.start());
+    launch();
+    DictationController& dictation = m_delegate->controller();
+    QStringList messages;
+    QObject context;
+    QObject::connect(&dictation, &DictationController::phaseChanged, &context, [&] {
+        if (dictation.phase().kind == DictationController::Phase::Kind::message)
+            messages << dictation.phase().text;
+    });
+
+    const TakeLevels<DictationController> take(dictation);
+    pickFromTheTrayMenu(QStringLiteral("Start hands-free dictation"));
+    QVERIFY(take.hearing());
+    QVERIFY(m_pulse->play(clip) && m_pulse->waitForPlayback() && take.heardToTheEnd());
+    clickShown(*g_server, click);
+    QTRY_COMPARE_WITH_TIMEOUT(dictation.phase().kind, DictationController::Phase::Kind::idle, 60000);
+    if (inserted) {
+        QTRY_COMPARE_WITH_TIMEOUT(field.text(), said, 30000);
+    } else {
+        QCOMPARE(messages, QStringList{QStringLiteral("Cancelled")});
+        QVERIFY(m_peer->requestsTo("POST", QStringLiteral("/v1/ai/transcribe")).isEmpty());
+        QCOMPARE(field.text(), QString());
+    }
+}
+
+// The home panel under the notch, where the pointer rests: its "Type a
+// question" button opens the typed question, whose question is asked of the
+// account; the island's "Stop talking" ends the answer and takes its card
+// down with it, which an answer left to end keeps.
+void TestWaysIn::theHomePanelAsksTalkAndTheIslandStopsTheAnswer()
+{
+    const TalkScript script(*m_peer, {QStringLiteral("[CARD: Kettle shops]\n[ITEM: The corner shop, from 20 euros]\n"
+                                                     "[ITEM: The market, from 35 euros]\n")});
+    launch();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pointerAt(QPoint(screen.center().x(), screen.top() + 2));
+    clickShown(*g_server, QStringLiteral("typeQuestion"));
+    typeTheQuestion(QStringLiteral("what do kettles cost"));
+    const auto asked = [this] {
+        for (const AccountPeer::Request& request : m_peer->requestsTo("POST", QStringLiteral("/v1/talk")))
+            if (request.json().value("turn").toObject().value("text").toString().endsWith(
+                    QStringLiteral("They typed: \"what do kettles cost\"")))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("answerPaper")), 30000);
+    clickShown(*g_server, QStringLiteral("stopTalking"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_delegate->assistant().state().kind, AssistantController::State::Kind::idle, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("answerPaper")), 10000);
 }
 
 void TestWaysIn::aQuickSettingsSwitchStoresItsSetting_data()

@@ -228,6 +228,7 @@ Item {
                 }
             }
             BoardCloseButton {
+                objectName: "modelClose"
                 s: root.s
                 label: "Close the model"
                 onClicked: root.closeRequested()
