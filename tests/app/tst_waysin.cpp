@@ -35,7 +35,10 @@
 #include "app/views/ShellWindows.h"
 #include "jobpage/JobPageWindow.h"
 #include "kit/surface/SettingsNavigation.h"
+#include "boards/BoardItemLook.h"
 #include "boards/BoardPanels.h"
+#include "boards/ModelItemLook.h"
+#include "boards/ModelLabels.h"
 #include "dictation/api/DictationController.h"
 #include "helpers/HelperRail.h"
 #include "helpers/api/HelperStore.h"
@@ -170,6 +173,10 @@ QQuickWindow* stickyWindow(const QString& title)
 // The effects a reply line may have, one row each.
 enum class Effect { board, sticky, reminder, link, sketch };
 
+// A board of one 3-D model that asks to turn.
+constexpr const char* lampBoard = R"({"id":"lamp","title":"Lamp","items":[{"model":{"parts":[)"
+                                  R"({"name":"shade","shape":"box","size":[1,1,1],"color":"red"}]}}]})";
+
 // The buttons of a sticky card.
 enum class StickyButton { fold, row, remove };
 
@@ -205,6 +212,7 @@ private Q_SLOTS:
     void anAnswerOnTheQuestionCardReachesTheJob();
     void aBoardsButtonTakesItOffTheScreen_data();
     void aBoardsButtonTakesItOffTheScreen();
+    void aModelsMotionButtonStartsAndStopsIt();
     void aStickysButtonReachesItsEffect_data();
     void aStickysButtonReachesItsEffect();
     void anIslandButtonEndsAHandsFreeTake_data();
@@ -1023,8 +1031,7 @@ void TestWaysIn::aBoardsButtonTakesItOffTheScreen_data()
     QTest::addColumn<QString>("board");
     QTest::addColumn<QString>("click");
     const QString paper = QStringLiteral(R"({"id":"plan","title":"Plan","items":[{"text":"Mix"},{"text":"Bake"}]})");
-    const QString model = QStringLiteral(R"({"id":"lamp","title":"Lamp","items":[{"model":{"parts":[)"
-                                         R"({"name":"shade","shape":"box","size":[1,1,1],"color":"red"}]}}]})");
+    const QString model = QString::fromLatin1(lampBoard);
     QTest::newRow("its close button") << paper << QStringLiteral("boardClose");
     QTest::newRow("the Clear pill") << paper << QStringLiteral("clear");
     QTest::newRow("a model's close button") << model << QStringLiteral("modelClose");
@@ -1051,6 +1058,41 @@ void TestWaysIn::aBoardsButtonTakesItOffTheScreen()
     clickShown(*g_server, click, [&](QQuickItem& item) { return item.window() == panel || item.window() == pill; });
     QTRY_VERIFY_WITH_TIMEOUT(!boards->isShowing(id) && (!panel || !panel->isVisible()), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!tray->panel()->isVisible(), 10000);
+}
+
+// A 3-D model a Talk reply put up stands still once built: the play
+// button under it, shown while the pointer is over the model (there since
+// before it was built), sets it turning, a second click stops it, and the
+// choice is kept for the next models.
+void TestWaysIn::aModelsMotionButtonStartsAndStopsIt()
+{
+    const TalkScript script(*m_peer, {QStringLiteral("Here it is.\n[BOARD: %1]\n").arg(QString::fromLatin1(lampBoard))});
+    launch();
+    askByTyping(QStringLiteral("show me a lamp"));
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    QVERIFY(boards);
+    const auto look = [boards]() -> const ModelItemLook* {
+        if (const BoardViewModel* view = boards->view(QStringLiteral("lamp")))
+            for (const BoardItemLook* item : view->itemLooks())
+                if (const auto* model = qobject_cast<const ModelItemLook*>(item->look()))
+                    return model;
+        return nullptr;
+    };
+    const auto turning = [&look] { return look() ? std::optional(look()->labels()->turning()) : std::nullopt; };
+    const auto kept = [] { return Preferences::shared().boolValue(QLatin1String(ModelLabels::turningKey)); };
+    // The pointer comes to rest over the model as it is built.
+    QTRY_VERIFY_WITH_TIMEOUT(boards->panel(QStringLiteral("lamp")) && boards->panel(QStringLiteral("lamp"))->isExposed(),
+                             30000);
+    pointerAt(boards->panel(QStringLiteral("lamp"))->geometry().center());
+    QTRY_VERIFY_WITH_TIMEOUT(boards->view(QStringLiteral("lamp"))->hover(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(look() && !look()->building() && look()->labels()->visible(), 60000);
+    QCOMPARE(turning(), std::optional(false));
+    clickShown(*g_server, QStringLiteral("modelPlayButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(turning(), std::optional(true), 20000);
+    QVERIFY(kept());
+    clickShown(*g_server, QStringLiteral("modelPlayButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(turning(), std::optional(false), 20000);
+    QVERIFY(!kept());
 }
 
 void TestWaysIn::aStickysButtonReachesItsEffect_data()
