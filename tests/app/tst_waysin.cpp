@@ -240,6 +240,8 @@ private:
     QString dictateToTheAccount(const QString& said);
     BackgroundJobs& jobs() const { return *dynamic_cast<BackgroundJobs*>(m_services->jobs.manager); }
     bool jobListed(const QString& title) const;
+    // A Talk turn asked of the account holds that text.
+    bool talkTurnHolds(const QString& text) const;
     // Pins Scout alone, launches, and opens Scout's card from the rail with
     // the pointer and a click; its task field has the focus.
     QQuickItem* openScoutsCard();
@@ -405,6 +407,14 @@ bool TestWaysIn::jobListed(const QString& title) const
     return std::any_of(listed.cbegin(), listed.cend(), [&title](const Job& job) { return job.title == title; });
 }
 
+bool TestWaysIn::talkTurnHolds(const QString& text) const
+{
+    const QList<AccountPeer::Request> turns = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    return std::any_of(turns.cbegin(), turns.cend(), [&text](const AccountPeer::Request& request) {
+        return request.json().value("turn").toObject().value("text").toString().contains(text);
+    });
+}
+
 // A job line of the reply starts the agent, flies its chip to the notch,
 // says so and shows it; once the run is done, Talk asks about it in an
 // event turn and answers.
@@ -427,14 +437,8 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
              qPrintable(states.texts.join(u'\n')));
 
     QVERIFY(m_agent->release());
-    const auto eventTurn = [this] {
-        for (const AccountPeer::Request& request : m_peer->requestsTo("POST", QStringLiteral("/v1/talk")))
-            if (request.json().value("turn").toObject().value("text").toString().contains(
-                    QStringLiteral("(Vimsel) The background job \"Kettle prices\" just finished.")))
-                return true;
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(eventTurn(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(talkTurnHolds(QStringLiteral("(Vimsel) The background job \"Kettle prices\" just finished.")),
+                             60000);
     QTRY_VERIFY2_WITH_TIMEOUT(m_delegate->assistant().state().text == QStringLiteral("Kettles cost 20 to 80 euros."),
                               qPrintable(m_delegate->assistant().state().text), 30000);
 }
@@ -1209,14 +1213,7 @@ void TestWaysIn::theHomePanelAsksTalkAndTheIslandStopsTheAnswer()
     pointerAt(QPoint(screen.center().x(), screen.top() + 2));
     clickShown(*g_server, QStringLiteral("typeQuestion"));
     typeTheQuestion(QStringLiteral("what do kettles cost"));
-    const auto asked = [this] {
-        for (const AccountPeer::Request& request : m_peer->requestsTo("POST", QStringLiteral("/v1/talk")))
-            if (request.json().value("turn").toObject().value("text").toString().endsWith(
-                    QStringLiteral("They typed: \"what do kettles cost\"")))
-                return true;
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(asked(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(talkTurnHolds(QStringLiteral("They typed: \"what do kettles cost\"")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("answerPaper")), 30000);
     clickShown(*g_server, QStringLiteral("stopTalking"));
     QTRY_COMPARE_WITH_TIMEOUT(m_delegate->assistant().state().kind, AssistantController::State::Kind::idle, 30000);
