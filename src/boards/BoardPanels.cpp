@@ -342,10 +342,7 @@ void BoardPanels::reshape(Entry& entry)
     entry.view->setComposited(composited);
     // Set before the window maps too, so that it never covers, even once,
     // what its shape leaves out.
-    const QList<QRect> drawn = entry.view->drawnRegion();
-    QRegion outline;
-    outline.setRects(drawn.constData(), int(drawn.size()));
-    entry.panel->presenter().setOutline(outline);
+    entry.panel->presenter().setOutline(entry.view->drawnRegion());
 }
 
 void BoardPanels::close(const QString& id)

@@ -26,11 +26,11 @@ QString identity(int index, const Board::Item& item)
     return QString::number(index) + u'-' + BoardLayout::stableKey(item);
 }
 
-void addRegion(QList<QRect>& out, const QPainterPath& path)
+// United as regions: rectangles of several shapes laid one after the
+// other are out of the order a region's own list keeps.
+void addRegion(QRegion& out, const QPainterPath& path)
 {
-    const QRegion region(path.toFillPolygon().toPolygon());
-    for (const QRect& rect : region)
-        out << rect;
+    out += QRegion(path.toFillPolygon().toPolygon());
 }
 
 QPainterPath rounded(const QRectF& rect, double radius)
@@ -359,13 +359,13 @@ QRectF BoardViewModel::scrollBar() const
     return QRectF((m_paper.right() - 10 * scale()) * fit(), at, 4, thumb);
 }
 
-QList<QRect> BoardViewModel::drawnRegion() const
+QRegion BoardViewModel::drawnRegion() const
 {
     // Drawn at the fit, scrolled, and cut where the panel ends.
     QTransform fitted;
     fitted.translate(0, -m_scroll);
     fitted.scale(fit(), fit());
-    QList<QRect> out;
+    QRegion out;
     // A pixel inside: the antialiased rim stays out, so that nothing half
     // clear shows black where no compositor blends it.
     if (cutToModel()) {
@@ -389,16 +389,10 @@ QList<QRect> BoardViewModel::drawnRegion() const
             addRegion(out, fitted.map(label));
         }
     }
-    const QRect shown(0, 0, int(std::ceil(m_panel.width() * fit())), int(shownHeight()));
-    QList<QRect> cut;
-    for (const QRect& rect : out) {
-        if (const QRect inside = rect & shown; !inside.isEmpty())
-            cut << inside;
-    }
-    return cut;
+    return out & QRect(0, 0, int(std::ceil(m_panel.width() * fit())), int(shownHeight()));
 }
 
-void BoardViewModel::floatingRegion(QList<QRect>& out, const QTransform& fitted) const
+void BoardViewModel::floatingRegion(QRegion& out, const QTransform& fitted) const
 {
     if (m_titleChip.width() > 0)
         addRegion(out, fitted.map(rounded(m_titleChip.adjusted(1, 1, -1, -1), m_titleChip.height() / 2 - 1)));

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QtQml/qqmlregistration.h>
 
 #include <cmath>
@@ -127,7 +128,7 @@ public:
     void setLiveScenes(bool live);
     // What the panel draws, window-local: the paper, the tape and its label,
     // or a model board's backdrop. Clicks elsewhere pass through.
-    QList<QRect> drawnRegion() const;
+    QRegion drawnRegion() const;
 
     Q_INVOKABLE void close();
     // Scrolls by `pixels` on screen (up for positive), within the board.
@@ -162,7 +163,7 @@ private:
     bool cutToModel() const;
     void floatingMoved();
     // The floating model's parts, title, labels and toolbar.
-    void floatingRegion(QList<QRect>& out, const QTransform& fitted) const;
+    void floatingRegion(QRegion& out, const QTransform& fitted) const;
     void revealNext();
     std::unique_ptr<WrittenTextLook> makeTitle(double width) const;
 

@@ -93,6 +93,14 @@ QString ModelItemLook::hint(bool hover) const
     return hover ? QStringLiteral("Drag to turn · scroll to zoom") : QStringLiteral("Drag to turn");
 }
 
+void ModelItemLook::setHover(bool hover)
+{
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    Q_EMIT lookChanged();
+}
+
 bool ModelItemLook::playShown(bool hover) const
 {
     return hover && canToggle();

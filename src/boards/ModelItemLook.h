@@ -33,6 +33,11 @@ class ModelItemLook : public ItemLook {
     Q_PROPERTY(QString motionWord READ motionWord NOTIFY lookChanged)
     Q_PROPERTY(QString motionHelp READ motionHelp NOTIFY lookChanged)
     Q_PROPERTY(QString stillText READ stillText CONSTANT)
+    // The pointer over the item, and what the toolbar shows for it.
+    Q_PROPERTY(bool hover READ hover WRITE setHover NOTIFY lookChanged)
+    Q_PROPERTY(QString shownHint READ shownHint NOTIFY lookChanged)
+    Q_PROPERTY(bool playVisible READ playVisible NOTIFY lookChanged)
+    Q_PROPERTY(double shownToolbarWidth READ shownToolbarWidth NOTIFY lookChanged)
 
 public:
     ModelItemLook(BoardMotion& motion, const BoardMetrics& metrics, const Model3D& model,
@@ -61,10 +66,17 @@ public:
     QString motionHelp() const;
     QString stillText() const { return QStringLiteral("Still · Reduce Motion is on"); }
     // The toolbar's hint, and whether it shows the play button.
-    Q_INVOKABLE QString hint(bool hover) const;
-    Q_INVOKABLE bool playShown(bool hover) const;
+    QString hint(bool hover) const;
+    bool playShown(bool hover) const;
     // The toolbar's width for the pointer being over the item or not.
-    Q_INVOKABLE double toolbarWidth(bool hover) const;
+    double toolbarWidth(bool hover) const;
+    bool hover() const { return m_hover; }
+    void setHover(bool hover);
+    // For the pointer as it is: the play button comes once the model can
+    // move, whenever the pointer came.
+    QString shownHint() const { return hint(m_hover); }
+    bool playVisible() const { return playShown(m_hover); }
+    double shownToolbarWidth() const { return toolbarWidth(m_hover); }
     // The labels to draw: projected, or their fallback places in a still
     // picture.
     QList<ModelLabels::Placed> drawnLabels(double width, double height) const;
@@ -82,6 +94,7 @@ private:
     ModelScene* m_scene;
     bool m_stage;
     bool m_toolbar;
+    bool m_hover = false;
     double m_cardHeight;
 };
 

@@ -41,8 +41,11 @@
 #include "jobpage/JobPageWindow.h"
 #include "kit/KeyNames.h"
 #include "kit/surface/SettingsNavigation.h"
+#include "boards/BoardItemLook.h"
 #include "boards/BoardPanels.h"
 #include "cards/WebServiceAddresses.h"
+#include "boards/ModelItemLook.h"
+#include "boards/ModelLabels.h"
 #include "dictation/api/DictationController.h"
 #include "helpers/HelperRail.h"
 #include "helpers/api/HelperStore.h"
@@ -52,6 +55,7 @@
 #include "meetings/api/MeetingRecorder.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "kit/surface/NotchCardPanel.h"
+#include "panels/ScreenClearTray.h"
 #include "results/DaySuggestionsService.h"
 #include "results/SuggestionOfferCard.h"
 #include "screen/TypedQuestionPanel.h"
@@ -166,6 +170,20 @@ int pixelsNear(const QRect& area, QColor colour, int tolerance = 12)
     return count;
 }
 
+// The exposed window of the sticky card with that title, or none.
+QQuickWindow* stickyWindow(const QString& title)
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick || !quick->isExposed())
+            continue;
+        for (QQuickItem* root : quick->contentItem()->childItems())
+            if (auto* model = root->property("card").value<QObject*>(); model && model->property("title").toString() == title)
+                return quick;
+    }
+    return nullptr;
+}
+
 // The effects a reply line may have, one row each.
 enum class Effect { board, sticky, reminder, link, sketch };
 
@@ -174,10 +192,18 @@ enum class Effect { board, sticky, reminder, link, sketch };
 // a quote of another range asked for and shown.
 enum class Reach { page, calendarEvent, clipboard, calendarApp, quoteRange };
 
+// A board of one 3-D model that asks to turn.
+constexpr const char* lampBoard = R"({"id":"lamp","title":"Lamp","items":[{"model":{"parts":[)"
+                                  R"({"name":"shade","shape":"box","size":[1,1,1],"color":"red"}]}}]})";
+
+// The buttons of a sticky card.
+enum class StickyButton { fold, row, remove };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Effect)
 Q_DECLARE_METATYPE(Reach)
+Q_DECLARE_METATYPE(StickyButton)
 Q_DECLARE_METATYPE(vimsel::SoundLevel)
 Q_DECLARE_METATYPE(vimsel::SoundCues::Cue)
 
@@ -207,6 +233,14 @@ private Q_SLOTS:
     void theHandOffCardPastesInTheChosenTarget();
     void anAnswerOnTheQuestionCardReachesTheJob_data();
     void anAnswerOnTheQuestionCardReachesTheJob();
+    void aBoardsButtonTakesItOffTheScreen_data();
+    void aBoardsButtonTakesItOffTheScreen();
+    void aModelsMotionButtonStartsAndStopsIt();
+    void aStickysButtonReachesItsEffect_data();
+    void aStickysButtonReachesItsEffect();
+    void anIslandButtonEndsAHandsFreeTake_data();
+    void anIslandButtonEndsAHandsFreeTake();
+    void theHomePanelAsksTalkAndTheIslandStopsTheAnswer();
     void aQuickSettingsSwitchStoresItsSetting_data();
     void aQuickSettingsSwitchStoresItsSetting();
     void theQuickSettingsSoundLevelIsStoredAndHeard_data();
@@ -227,8 +261,15 @@ private:
     // Launches and asks by typing for a reply, which the account writes as
     // `draft`; the draft card's editor once it shows it, else none.
     QQuickItem* askForADraft(const QString& draft);
+    // Types the question into the open typed question and sends it.
+    void typeTheQuestion(const QString& question);
+    // The account transcribes every take as `said`, and dictation sends
+    // its takes there; the words read into a sound file.
+    QString dictateToTheAccount(const QString& said);
     BackgroundJobs& jobs() const { return *dynamic_cast<BackgroundJobs*>(m_services->jobs.manager); }
     bool jobListed(const QString& title) const;
+    // A Talk turn asked of the account holds that text.
+    bool talkTurnHolds(const QString& text) const;
     // Pins Scout alone, launches, and opens Scout's card from the rail with
     // the pointer and a click; its task field has the focus.
     QQuickItem* openScoutsCard();
@@ -404,6 +445,13 @@ void TestWaysIn::askByTyping(const QString& question)
             break;
     }
     QVERIFY2(open(), qPrintable(log.lines().join(u'\n')));
+    typeTheQuestion(question);
+}
+
+void TestWaysIn::typeTheQuestion(const QString& question)
+{
+    TypedQuestionPanel& typed = m_composition->screen().typedQuestion();
+    QTRY_VERIFY_WITH_TIMEOUT(typed.panel() && typed.panel()->isActive(), 20000);
     QQuickItem* field = test::findItem(typed.panel()->card(), QStringLiteral("field"));
     QVERIFY(field);
     QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), 20000);
@@ -416,6 +464,14 @@ bool TestWaysIn::jobListed(const QString& title) const
 {
     const QList<Job> listed = jobs().jobs();
     return std::any_of(listed.cbegin(), listed.cend(), [&title](const Job& job) { return job.title == title; });
+}
+
+bool TestWaysIn::talkTurnHolds(const QString& text) const
+{
+    const QList<AccountPeer::Request> turns = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
+    return std::any_of(turns.cbegin(), turns.cend(), [&text](const AccountPeer::Request& request) {
+        return request.json().value("turn").toObject().value("text").toString().contains(text);
+    });
 }
 
 // A job line of the reply starts the agent, flies its chip to the notch,
@@ -440,14 +496,8 @@ void TestWaysIn::aJobAskedInTalkStartsAndIsTalkedAboutOnceDone()
              qPrintable(states.texts.join(u'\n')));
 
     QVERIFY(m_agent->release());
-    const auto eventTurn = [this] {
-        for (const AccountPeer::Request& request : m_peer->requestsTo("POST", QStringLiteral("/v1/talk")))
-            if (request.json().value("turn").toObject().value("text").toString().contains(
-                    QStringLiteral("(Vimsel) The background job \"Kettle prices\" just finished.")))
-                return true;
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(eventTurn(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(talkTurnHolds(QStringLiteral("(Vimsel) The background job \"Kettle prices\" just finished.")),
+                             60000);
     QTRY_VERIFY2_WITH_TIMEOUT(m_delegate->assistant().state().text == QStringLiteral("Kettles cost 20 to 80 euros."),
                               qPrintable(m_delegate->assistant().state().text), 30000);
 }
@@ -710,20 +760,7 @@ void TestWaysIn::aReplyLineReachesItsEffect()
     case Effect::sticky: {
         QTRY_VERIFY_WITH_TIMEOUT(m_data->readFile(QStringLiteral("stickies.json")).contains("Groceries"), 30000);
         QWindow* card = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&card] {
-                for (QWindow* window : QGuiApplication::topLevelWindows()) {
-                    auto* quick = qobject_cast<QQuickWindow*>(window);
-                    if (!quick || !quick->isExposed())
-                        continue;
-                    for (QQuickItem* root : quick->contentItem()->childItems())
-                        if (auto* model = root->property("card").value<QObject*>();
-                            model && model->property("title").toString() == u"Groceries")
-                            card = window;
-                }
-                return card != nullptr;
-            }(),
-            30000);
+        QTRY_VERIFY_WITH_TIMEOUT((card = stickyWindow(QStringLiteral("Groceries"))), 30000);
         // The card's yellow paper on the screen.
         QTRY_VERIFY_WITH_TIMEOUT(pixelsNear(card->geometry(), QColor(255, 232, 138)) > 2000, 10000);
         break;
@@ -921,11 +958,8 @@ void TestWaysIn::theTrayMenuTakesMeetingNotes()
     QTRY_VERIFY_WITH_TIMEOUT(!meetings.isRecording() && !m_pulse->microphoneOpen(), 60000);
 }
 
-// A take dictated hands-free from the tray's menu lands in the other
-// program's field, and "Paste last result" from the menu puts it in again.
-void TestWaysIn::theTrayMenuPastesTheLastResult()
+QString TestWaysIn::dictateToTheAccount(const QString& said)
 {
-    const QString said = QStringLiteral("Hello from the menu.");
     m_peer->setHandler([said](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
         if (request.method == "POST" && request.path == QLatin1String("/v1/ai/transcribe"))
             return AccountPeer::Reply::json(200, QJsonObject{{"text", said}});
@@ -936,7 +970,15 @@ void TestWaysIn::theTrayMenuPastesTheLastResult()
     settings.cleanupEngine = CleanupEngineKind::basic;
     settings.localeID = QStringLiteral("en-US");
     Store::shared().setSettings(settings);
-    const QString clip = m_pulse->speech(said, QStringLiteral("said.wav"));
+    return m_pulse->speech(said, QStringLiteral("said.wav"));
+}
+
+// A take dictated hands-free from the tray's menu lands in the other
+// program's field, and "Paste last result" from the menu puts it in again.
+void TestWaysIn::theTrayMenuPastesTheLastResult()
+{
+    const QString said = QStringLiteral("Hello from the menu.");
+    const QString clip = dictateToTheAccount(said);
     QVERIFY(!clip.isEmpty());
     OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
     QVERIFY(field.start());
@@ -1155,6 +1197,196 @@ void TestWaysIn::anAnswerOnTheQuestionCardReachesTheJob()
     QVERIFY(m_agent->release());
     const QString told = QStringLiteral("The user's answer to \"Which colour?\": ") + answer;
     QTRY_VERIFY2_WITH_TIMEOUT(m_agent->input().contains(told), qPrintable(m_agent->input()), 60000);
+}
+
+void TestWaysIn::aBoardsButtonTakesItOffTheScreen_data()
+{
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("click");
+    const QString paper = QStringLiteral(R"({"id":"plan","title":"Plan","items":[{"text":"Mix"},{"text":"Bake"}]})");
+    const QString model = QString::fromLatin1(lampBoard);
+    QTest::newRow("its close button") << paper << QStringLiteral("boardClose");
+    QTest::newRow("the Clear pill") << paper << QStringLiteral("clear");
+    QTest::newRow("a model's close button") << model << QStringLiteral("modelClose");
+}
+
+// A board a Talk reply put up beside the notch cards, the Clear pill with
+// it: the board's own close button, on paper or under a 3-D model, or the
+// pill's Clear, clicked, takes the board off the screen and the pill with it.
+void TestWaysIn::aBoardsButtonTakesItOffTheScreen()
+{
+    QFETCH(QString, board);
+    QFETCH(QString, click);
+    const QString id = QJsonDocument::fromJson(board.toUtf8()).object().value("id").toString();
+    const TalkScript script(*m_peer, {QStringLiteral("Here it is.\n[BOARD: ") + board + QStringLiteral("]\n")});
+    launch();
+    askByTyping(QStringLiteral("show me the board"));
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    auto* tray = dynamic_cast<ScreenClearTray*>(m_services->panels.clearTray);
+    QVERIFY(boards && tray);
+    QTRY_VERIFY_WITH_TIMEOUT(boards->panel(id) && boards->panel(id)->isExposed(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(tray->panel() && tray->panel()->isExposed(), 10000);
+    const QPointer<QWindow> panel = boards->panel(id);
+    const QWindow* pill = tray->panel();
+    clickShown(*g_server, click, [&](QQuickItem& item) { return item.window() == panel || item.window() == pill; });
+    QTRY_VERIFY_WITH_TIMEOUT(!boards->isShowing(id) && (!panel || !panel->isVisible()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tray->panel()->isVisible(), 10000);
+}
+
+// A 3-D model a Talk reply put up stands still once built: the play
+// button under it, shown while the pointer is over the model (there since
+// before it was built), sets it turning, a second click stops it, and the
+// choice is kept for the next models.
+void TestWaysIn::aModelsMotionButtonStartsAndStopsIt()
+{
+    const TalkScript script(*m_peer, {QStringLiteral("Here it is.\n[BOARD: %1]\n").arg(QString::fromLatin1(lampBoard))});
+    launch();
+    askByTyping(QStringLiteral("show me a lamp"));
+    auto* boards = dynamic_cast<BoardPanels*>(m_services->boards.manager);
+    QVERIFY(boards);
+    const auto look = [boards]() -> const ModelItemLook* {
+        if (const BoardViewModel* view = boards->view(QStringLiteral("lamp")))
+            for (const BoardItemLook* item : view->itemLooks())
+                if (const auto* model = qobject_cast<const ModelItemLook*>(item->look()))
+                    return model;
+        return nullptr;
+    };
+    const auto turning = [&look] { return look() ? std::optional(look()->labels()->turning()) : std::nullopt; };
+    const auto kept = [] { return Preferences::shared().boolValue(QLatin1String(ModelLabels::turningKey)); };
+    // The pointer comes to rest over the model as it is built.
+    QTRY_VERIFY_WITH_TIMEOUT(boards->panel(QStringLiteral("lamp")) && boards->panel(QStringLiteral("lamp"))->isExposed(),
+                             30000);
+    pointerAt(boards->panel(QStringLiteral("lamp"))->geometry().center());
+    QTRY_VERIFY_WITH_TIMEOUT(boards->view(QStringLiteral("lamp"))->hover(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(look() && !look()->building() && look()->labels()->visible(), 60000);
+    QCOMPARE(turning(), std::optional(false));
+    clickShown(*g_server, QStringLiteral("modelPlayButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(turning(), std::optional(true), 20000);
+    QVERIFY(kept());
+    clickShown(*g_server, QStringLiteral("modelPlayButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(turning(), std::optional(false), 20000);
+    QVERIFY(!kept());
+}
+
+void TestWaysIn::aStickysButtonReachesItsEffect_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<StickyButton>("button");
+    QTest::newRow("fold") << QStringLiteral("stickyFold") << StickyButton::fold;
+    QTest::newRow("a row") << QStringLiteral("stickyRow-milk") << StickyButton::row;
+    QTest::newRow("remove") << QStringLiteral("stickyRemove") << StickyButton::remove;
+}
+
+// A sticky card a Talk reply put on the screen: its fold button folds it
+// to its title, a click on a row ticks the row off, and its cross takes the
+// card off the screen; each kept in stickies.json.
+void TestWaysIn::aStickysButtonReachesItsEffect()
+{
+    QFETCH(QString, click);
+    QFETCH(StickyButton, button);
+    const TalkScript script(*m_peer, {QStringLiteral("[STICKY: {\"title\":\"Groceries\",\"items\":[\"milk\",\"eggs\"]}]\n"
+                                                     "Noted.\n")});
+    launch();
+    askByTyping(QStringLiteral("note my groceries"));
+    QQuickWindow* card = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((card = stickyWindow(QStringLiteral("Groceries"))), 30000);
+    const QPointer<QQuickWindow> shown(card);
+    const auto onTheCard = [card](QQuickItem& item) { return item.window() == card; };
+    clickShown(*g_server, click, onTheCard);
+
+    // The card as stickies.json keeps it; empty once it is gone.
+    const auto stored = [this] {
+        for (const QJsonValue& kept : QJsonDocument::fromJson(m_data->readFile(QStringLiteral("stickies.json"))).array())
+            if (kept.toObject().value("title").toString() == u"Groceries")
+                return kept.toObject();
+        return QJsonObject();
+    };
+    const auto rowDone = [&stored](const QString& text) {
+        for (const QJsonValue& row : stored().value("rows").toArray())
+            if (row.toObject().value("text").toString() == text)
+                return row.toObject().value("done").toBool();
+        return false;
+    };
+    switch (button) {
+    case StickyButton::fold:
+        QTRY_VERIFY_WITH_TIMEOUT(stored().value("collapsed").toBool(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("stickyRow-milk"), onTheCard), 10000);
+        break;
+    case StickyButton::row:
+        QTRY_VERIFY_WITH_TIMEOUT(rowDone(QStringLiteral("milk")), 20000);
+        QVERIFY(!rowDone(QStringLiteral("eggs")));
+        break;
+    case StickyButton::remove:
+        QTRY_VERIFY_WITH_TIMEOUT(stored().isEmpty() && QFileInfo::exists(m_data->file(QStringLiteral("stickies.json"))),
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown || !shown->isVisible(), 20000);
+        break;
+    }
+}
+
+void TestWaysIn::anIslandButtonEndsAHandsFreeTake_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<bool>("inserted");
+    QTest::newRow("Finish and insert") << QStringLiteral("finishButton") << true;
+    QTest::newRow("Cancel dictation") << QStringLiteral("cancelDictation") << false;
+}
+
+// A take dictated hands-free, started from the tray's menu, shows on the
+// island with its buttons: "Finish and insert" ends it and its words land
+// in the other program's field; "Cancel dictation" ends it, says so, and
+// nothing is sent or typed.
+void TestWaysIn::anIslandButtonEndsAHandsFreeTake()
+{
+    QFETCH(QString, click);
+    QFETCH(bool, inserted);
+    const QString said = QStringLiteral("Hello from the island.");
+    const QString clip = dictateToTheAccount(said);
+    QVERIFY(!clip.isEmpty());
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
+    QVERIFY(field.start());
+    launch();
+    DictationController& dictation = m_delegate->controller();
+    QStringList messages;
+    QObject context;
+    QObject::connect(&dictation, &DictationController::phaseChanged, &context, [&] {
+        if (dictation.phase().kind == DictationController::Phase::Kind::message)
+            messages << dictation.phase().text;
+    });
+
+    const TakeLevels<DictationController> take(dictation);
+    pickFromTheTrayMenu(QStringLiteral("Start hands-free dictation"));
+    QVERIFY(take.hearing());
+    QVERIFY(m_pulse->play(clip) && m_pulse->waitForPlayback() && take.heardToTheEnd());
+    clickShown(*g_server, click);
+    QTRY_COMPARE_WITH_TIMEOUT(dictation.phase().kind, DictationController::Phase::Kind::idle, 60000);
+    if (inserted) {
+        QTRY_COMPARE_WITH_TIMEOUT(field.text(), said, 30000);
+    } else {
+        QCOMPARE(messages, QStringList{QStringLiteral("Cancelled")});
+        QVERIFY(m_peer->requestsTo("POST", QStringLiteral("/v1/ai/transcribe")).isEmpty());
+        QCOMPARE(field.text(), QString());
+    }
+}
+
+// The home panel under the notch, where the pointer rests: its "Type a
+// question" button opens the typed question, whose question is asked of the
+// account; the island's "Stop talking" ends the answer and takes its card
+// down with it, which an answer left to end keeps.
+void TestWaysIn::theHomePanelAsksTalkAndTheIslandStopsTheAnswer()
+{
+    const TalkScript script(*m_peer, {QStringLiteral("[CARD: Kettle shops]\n[ITEM: The corner shop, from 20 euros]\n"
+                                                     "[ITEM: The market, from 35 euros]\n")});
+    launch();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    pointerAt(QPoint(screen.center().x(), screen.top() + 2));
+    clickShown(*g_server, QStringLiteral("typeQuestion"));
+    typeTheQuestion(QStringLiteral("what do kettles cost"));
+    QTRY_VERIFY_WITH_TIMEOUT(talkTurnHolds(QStringLiteral("They typed: \"what do kettles cost\"")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("answerPaper")), 30000);
+    clickShown(*g_server, QStringLiteral("stopTalking"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_delegate->assistant().state().kind, AssistantController::State::Kind::idle, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("answerPaper")), 10000);
 }
 
 void TestWaysIn::aQuickSettingsSwitchStoresItsSetting_data()

@@ -325,6 +325,14 @@ private Q_SLOTS:
         QVERIFY(bounds.contains(paper.center().toPoint()));
         QVERIFY(bounds.top() < paper.top());
         QVERIFY(bounds.bottom() < panel->height() - 30);
+        // Cut by what its items draw, as its presenter cuts it, the panel
+        // keeps its close button.
+        const BoardViewModel* view = m_boards->view(QStringLiteral("a"));
+        const QRectF close = view->closeRect();
+        QRegion items(view->paper().toRect());
+        items += view->tapeRect().toRect();
+        items += close.toRect();
+        QVERIFY((items & view->drawnRegion()).contains(close.center().toPoint()));
         m_shaping->composited = false;
         Q_EMIT m_shaping->compositingChanged();
         QCOMPARE(m_shaping->bounding, m_shaping->input);

@@ -540,6 +540,9 @@ void TestModels::itemTexts()
     QCOMPARE(look.caption(), QStringLiteral("3D view · labels arrive when it is built"));
     QCOMPARE(look.motionControl(), QString());
     QVERIFY(look.building());
+    // The pointer there while it builds: the play button waits for the build.
+    look.setHover(true);
+    QVERIFY(!look.playVisible());
 
     latch.run(0);
     QCOMPARE(look.buildingText(), QStringLiteral("Building · 0 of 12 parts"));
@@ -556,6 +559,10 @@ void TestModels::itemTexts()
     QCOMPARE(counts, expected);
     QVERIFY(!look.building());
     QCOMPARE(look.caption(), QStringLiteral("3D view · drag to turn"));
+    QVERIFY(look.playVisible());
+    QCOMPARE(look.shownToolbarWidth(), look.toolbarWidth(true));
+    look.setHover(false);
+    QCOMPARE(look.shownHint(), QStringLiteral("Drag to turn"));
 
     // Still until the user turns it on; a still model asks for no frames.
     QCOMPARE(look.motionControl(), QStringLiteral("button"));

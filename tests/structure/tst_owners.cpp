@@ -260,6 +260,11 @@ QList<Rule> rules()
         {QStringLiteral("overlay shape"), QStringLiteral("OverlayPresenter"), cpp,
          matching(R"((->|\.)\s*setBoundingRegion\s*\(|(->|\.)\s*setInputRegion\s*\([^;]*\bwinId\s*\(\))"),
          {QStringLiteral("src/kit/overlay/OverlayPresenter.cpp")}},
+        // A region takes a list of rectangles as it keeps them, sorted by
+        // rows; one of shapes laid one after the other is unsorted, and
+        // what is cut from it then loses whole rows.
+        {QStringLiteral("region from rectangles"), QStringLiteral("DrawnRegion"), cpp, matching(R"((->|\.)\s*setRects\s*\()"),
+         {QStringLiteral("src/kit/overlay/DrawnRegion.cpp")}},
         // A text control laid out whole what it holds, and a TextEdit hands
         // back another text than it was given: every editable or selectable
         // text goes through the kit's fields and their EditorGuard.
@@ -665,6 +670,11 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
         << Tree{{"src/a/Chip.qml", "Row {\n    Text { text: \"\U0001F310\" }\n    Text { text: \"\u2713 \u2715\" }\n}\n"},
                 {"src/a/Fine.qml", "StrokeSymbol { name: \"globe\" }\n"}}
         << QStringList{"src/a/Chip.qml:2: symbol drawn from a font outside StrokeSymbol"};
+    QTest::newRow("regions from rectangles")
+        << Tree{{"src/kit/overlay/DrawnRegion.cpp", "region.setRects(rects.data(), int(rects.size()));\n"},
+                {"src/a/Fine.cpp", "QRegion outline = view->drawnRegion();\noutline += rect;\n"},
+                {"src/a/Panel.cpp", "QRegion outline;\noutline.setRects(drawn.constData(), int(drawn.size()));\n"}}
+        << QStringList{"src/a/Panel.cpp:2: region from rectangles outside DrawnRegion"};
     QTest::newRow("X servers picked by xvfb-run")
         << Tree{{"scripts/run-x", "#!/bin/sh\nxvfb-run -a ctest\n"},
                 {"scripts/with-own-display", "# unlike xvfb-run -a\nXvfb :12 -displayfd 3\n"},

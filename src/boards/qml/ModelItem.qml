@@ -10,12 +10,17 @@ Item {
     id: root
     property ModelItemLook look: null
     readonly property real s: look ? look.scale : 1
-    property bool hover: hoverArea.hovered
     // The live scene draws.
     property bool liveScene: true
     signal closeRequested()
 
     HoverHandler { id: hoverArea }
+    Binding {
+        when: root.look !== null
+        target: root.look
+        property: "hover"
+        value: hoverArea.hovered
+    }
 
     Item {
         id: card
@@ -161,7 +166,7 @@ Item {
         visible: root.look && root.look.toolbar
         anchors.horizontalCenter: parent.horizontalCenter
         y: card.height + 12 * root.s
-        width: root.look ? root.look.toolbarWidth(root.hover) : 0
+        width: root.look ? root.look.shownToolbarWidth : 0
         height: 34 * root.s
         radius: height / 2
         color: "white"
@@ -188,7 +193,7 @@ Item {
                 Text {
                     objectName: "modelHint"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.look ? root.look.hint(root.hover) : ""
+                    text: root.look ? root.look.shownHint : ""
                     font.pixelSize: 12 * root.s
                     font.weight: Font.DemiBold
                     color: "#3F3F49"
@@ -196,7 +201,7 @@ Item {
             }
             Item {
                 objectName: "modelPlayButton"
-                visible: root.look && root.look.playShown(root.hover)
+                visible: root.look && root.look.playVisible
                 width: 28 * root.s
                 height: 28 * root.s
                 Accessible.role: Accessible.Button
@@ -228,6 +233,7 @@ Item {
                 }
             }
             BoardCloseButton {
+                objectName: "modelClose"
                 s: root.s
                 label: "Close the model"
                 onClicked: root.closeRequested()

@@ -36,6 +36,7 @@ IslandShell {
         },
         TargetApp { name: talkCard.look.targetApp || "" },
         RoundButton {
+            objectName: "stopTalking"
             visible: talkCard.look.closeButton === true
             glyph: "close"; size: 24; help: "Stop talking"
             onClicked: talkCard.island.stopTalking()

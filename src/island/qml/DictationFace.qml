@@ -8,6 +8,7 @@ IslandShell {
     required property var island
     leftItems: [
         RoundButton {
+            objectName: "cancelDictation"
             visible: face.look.cancelButton === true
             glyph: "close"; size: 24; help: "Cancel dictation"
             onClicked: face.island.cancelDictation()

@@ -48,6 +48,7 @@ ColumnLayout {
                 MouseArea { anchors.fill: parent; onClicked: content.view.showHome() }
             }
             IconPill {
+                objectName: "typeQuestion"
                 visible: !content.state.settingsPage
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "keyboard"

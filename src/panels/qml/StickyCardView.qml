@@ -89,6 +89,7 @@ Item {
                     delegate: Item {
                         required property string modelData
                         required property int index
+                        objectName: index === 0 ? "stickyFold" : "stickyRemove"
                         width: 24
                         height: 24
                         Text {
@@ -160,6 +161,7 @@ Item {
                     delegate: Rectangle {
                         id: row
                         required property var modelData
+                        objectName: "stickyRow-" + modelData.text
                         width: stack.width
                         height: label.implicitHeight + 12
                         radius: 6
