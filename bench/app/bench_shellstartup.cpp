@@ -29,7 +29,50 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Last measured (5 runs, 5 s idles, 6 rounds, at a load of 5.5-5.7 on 15
+// This round (the machine shared with six other builds, load 14-60):
+// before, at a load of 14 falling to 3, GL mapped 2.05 times the floor's
+// (281 against 137 ms), its first frame 2.09 (381 against 183), the
+// software renderer mapped 2.30 (158 against 69), its first frame 2.55
+// (182 against 71). The welcome's first page now makes its failure notice
+// and code card only when they show: 18 QML files load before the first
+// frame instead of 26 (the text field, scroll bar, long text and form among
+// those left out), and its pixels are the same, with the code card open too.
+// In launches of the old and new program taken in turn (6 each, load 23-31),
+// loading the welcome's types took 36.5 ms against 42.5 (medians) and the
+// hotkeys to the first frame 92.5 against 96. After, at a load of 22-40,
+// GL mapped 1.81 (418 against 231), its first frame 2.12 (644 against
+// 304), the software renderer mapped 3.85 (268 against 70), its first
+// frame 3.79 (299 against 79); at a load of 62 falling to 10, GL 2.12 and
+// 2.00 (513 against 257 to the frame), software 3.20 and 3.66 (245 against
+// 67): with other builds beside it the ratios follow the load more than
+// the change. Memory in the same three runs as before: resident 198-199 MiB
+// against 151 (1.31), proportional after the rounds 1.46-1.52 times.
+// What is still above the target, software renderer, measured with launch
+// steps, each step's CPU time and perf samples with call graphs (before the
+// change above; at a load of 3-8, ms from the exec): the composition ends at
+// 80-86, of which 16 ms is the main thread's CPU, the rest waiting on a new
+// user's first files synced (fsync and fdatasync, 8 % of its samples) and
+// the session bus; the welcome's types load in 23-35 ms, 28 ms of CPU on
+// the QML loader's thread, of which 78 % is imports: each module's type
+// registrations (Qt Quick's 10 %, which the floor pays too, Qt Quick
+// Templates' 10 % and Controls' own 3 %: Vimsel.Kit imports Qt Quick
+// Controls' Basic style for every file that imports it, and the header's
+// music switch uses its tool tip; a bare program importing that style alone
+// spends 9-10 ms more than one importing Qt Quick Layouts) and the static
+// plugins' metadata turned into JSON at every import (3 %); the compiled
+// units are used as built (no sample in the QML parser or compiler, and
+// QML_DISABLE_DISK_CACHE moves nothing). Making the scene takes 23-30 ms,
+// 16.5 ms of main-thread CPU: text layout 30 % of it, the font engines 15 %
+// (a fontconfig match and substitution for each face and size), the desk
+// cards' repeater 18 %. The first frame 15-20 ms, 9.5 ms of CPU. The dotted
+// paper's canvas is not the cause: drawn as a plain rectangle instead, the
+// scene took 16.7 ms of CPU against 16.4 and the frame 9.7 against 9.4.
+// The loader (LD_DEBUG=statistics): 26,064 symbol relocations, 37,431 from
+// its cache, 148,440 relative, 20.8 million cycles; linking with
+// --as-needed drops none of the 42 libraries the program names, and the
+// program exports 84 symbols, so hidden visibility and
+// -fno-semantic-interposition have nothing to take.
+// Measured before that (5 runs, 5 s idles, 6 rounds, at a load of 5.5-5.7 on 15
 // cores). Memory, met: the recogniser's model (about 70 MiB) now loads
 // when the first take needs it, on the take's thread while the user
 // speaks, and the Setup page no longer loads it to say it is installed:

@@ -10,7 +10,19 @@
 // 14 to 17 ms, at load 10 the same code took 10 ms against 8 ms. Its CPU
 // time is small (the flow's go and its preferences write under 1 % of the
 // run's samples): the wall time is the drawing of the whole window, which
-// the floor now does too. Run under a real X server:
+// the floor now does too. The open is timed with every file compiled before,
+// so a launch's type loading is not in it: each open makes the flow, the
+// window and the first page's items and lays out their text; the failure
+// notice and the code card are now made only when they show. Last measured
+// (15 runs, the machine shared with six other builds): before, at a load of
+// 18-22, the open 17.7-26.8 ms against 11.1-15.1 (1.36, 2.42 and 1.45 times
+// in three runs), the step change 8.0-8.9 against 7.6-8.3 (1.01-1.17);
+// after, at a load of 10-40, the open 16.7-20.5 against 10.1-12.7 (1.61,
+// 1.80 and 1.65; 2.50 in one run at a load of 40), the step change 5.8-8.9
+// against 7.0-7.6 (0.82-1.17). The open's gap to the floor is the first
+// page's text layout and font engines and the desk cards' items, and it
+// moves with the load from one run to the next.
+// Run under a real X server:
 //
 //   scripts/with-own-display build/bench/bench_welcomewindow [runs]
 //

@@ -118,8 +118,10 @@ private Q_SLOTS:
         QVERIFY(shown("terms"));
         QCOMPARE(model()->termsPage(), QUrl(QStringLiteral("https://vimsel.test/terms/")));
         QVERIFY(item("termsLink")->isEnabled());
-        QVERIFY(!shown("codeCard"));
         QVERIFY(!shown("signOut"));
+        // The code card and the failure notice are made only when shown.
+        QVERIFY(!item("codeCard"));
+        QVERIFY(!item("failure"));
 
         // Opening the code card.
         model()->setUseCode(true);
@@ -139,6 +141,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(model()->codeSent(), 20000);
         QVERIFY(!shown("intro"));
         click("hideCode");
+        QVERIFY(!item("codeCard"));
         QVERIFY(!form());
         QVERIFY(!model()->codeSent());
         QVERIFY(shown("intro"));

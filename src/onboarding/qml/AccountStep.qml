@@ -152,69 +152,20 @@ Item {
                 font.pixelSize: 12
                 color: WelcomeLook.mutedText
             }
-            WelcomeNotice {
-                objectName: "failure"
-                visible: step.line === "failed" && step.face !== "signedIn"
+            // The failure notice and the code card are made when shown.
+            ShownSlot {
+                objectName: "failureSlot"
                 Layout.fillWidth: true
-                lead: step.lineLead
-                detail: step.lineDetail
-                compact: step.noticeCompact
-                WelcomeButton {
-                    objectName: "tryAgain"
-                    text: "Try again"
-                    onClicked: page.signedOut ? step.startAgain() : step.reloadAccount()
-                }
+                shown: step.line === "failed" && step.face !== "signedIn"
+                file: "AccountFailureNotice.qml"
+                properties: ({"step": step})
             }
-
-            // The code card.
-            Rectangle {
-                objectName: "codeCard"
-                visible: page.signedOut && step.useCode
+            ShownSlot {
+                objectName: "codeCardSlot"
                 Layout.fillWidth: true
-                implicitHeight: card.implicitHeight + 28
-                radius: 14
-                color: WelcomeLook.card
-                border.width: 1
-                border.color: WelcomeLook.hairline
-                ColumnLayout {
-                    id: card
-                    x: 16
-                    y: 14
-                    width: parent.width - 32
-                    spacing: 10
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Text {
-                            text: "Sign in with a code"
-                            textFormat: Text.PlainText
-                            font.pixelSize: 13
-                            font.weight: Font.DemiBold
-                            color: WelcomeLook.ink
-                        }
-                        Item { Layout.fillWidth: true }
-                        WelcomeLink {
-                            objectName: "hideCode"
-                            text: "Hide"
-                            size: 12
-                            color: WelcomeLook.secondaryText
-                            onClicked: step.useCode = false
-                        }
-                    }
-                    // Hiding drops the form; a later opening starts a new one.
-                    Loader {
-                        id: formLoader
-                        objectName: "codeForm"
-                        Layout.fillWidth: true
-                        active: page.signedOut && step.useCode
-                        sourceComponent: CodeSignInForm {
-                            primary: true
-                        }
-                    }
-                    Connections {
-                        target: formLoader.item ? formLoader.item.model : null
-                        function onAwaitingCodeChanged() { step.codeSent = formLoader.item.model.awaitingCode }
-                    }
-                }
+                shown: page.signedOut && step.useCode
+                file: "AccountCodeCard.qml"
+                properties: ({"step": step})
             }
             Row {
                 objectName: "useCode"
