@@ -1,9 +1,13 @@
 // What the shell costs when nothing happens: launched as a new user
 // launches it (a home of its own, a sound server of its own), then left
 // alone; on a private desktop with a window manager, without and then with
-// a compositor. Three cases each time (the third below):
+// a compositor. Four cases each time (the fourth below):
 // - its first windows closed, beside a bare Qt Quick application with one
 //   hidden window (the floor) idling over the same time;
+// - its first windows closed while the pointer moves four times a second
+//   (XTest steps of 40 px to and fro, as a mouse moves it), beside the
+//   hidden window following the pointer the cheapest way (XInput2 raw
+//   motion on the root, the pointer's place asked once a batch);
 // - the home window left open (a desktop without a tray keeps it up, its
 //   mark's caret blinking), beside a bare Qt Quick window of the same size
 //   blinking a caret. What the open window adds to the first case is set
@@ -18,7 +22,8 @@
 //
 // Targets: the shell with its windows closed at most 1 % of a core and at
 // most 1.5 times its floor, no periodic wake-up (at most one every 10 s),
-// the home window's blink at most 1.5 times the bare window's, no
+// with the pointer moving at most 1.5 times the following floor's
+// wake-ups and share of a core, the home window's blink at most 1.5 times the bare window's, no
 // sound-server or session-bus connection and no network-watch wake-up.
 // With its windows closed the count starts once the shell has not woken
 // for 3 s (at most 30 s after the windows closed): what the launch still
@@ -26,28 +31,39 @@
 // the settings saved when the first windows close) is not idle, and what
 // wakes more often than every 3 s keeps it from settling and is counted.
 //
-// Wake-ups with its windows closed, as last measured (20 s each, no
-// compositor and xcompmgr alike, load about 8): 2.5 a second against the
-// hidden window's none, so the ratio lines read "ratio none" and the limit
-// is missed. All of them are the pointer watch's thread: while the
-// companion cursor follows the pointer (it does by default) it asks the
-// server every 800 ms where the pointer is, since another program's warp
-// makes no event it selects. Hearing warps from the server's RECORD of the
-// motion it delivers instead took the wake-ups to none, but left the
-// notch's hover unseen in the composed app, so that is not in. What else
-// woke before is gone: the meeting countdown's calendar read every 20 s
-// (now one timer to two minutes before the next meeting, and the
-// calendars' change notices), the routine runner's look every minute (now
-// one timer to the next routine's time, none without one) and the launch's
-// tail. With the record in, 90 s of a settled shell under strace showed no
-// other thread waking but the pool's idle ones, ending 30 s after their
-// last work.
+// Wake-ups with its windows closed and the pointer still, as last
+// measured (20 s each, no compositor and xcompmgr alike, load 25-37): none
+// a second against the hidden window's none, so the limit is met and the
+// ratio lines read "ratio none". The pointer watch hears other programs'
+// warps from the server's RECORD of the motion it delivers, and asks for
+// the pointer's place once as that record starts; before, it asked every
+// 800 ms while the companion cursor followed the pointer (2.0-2.6 wake-ups
+// a second, all of them its thread's). What else woke before is gone: the
+// meeting countdown's calendar read every 20 s (now one timer to two
+// minutes before the next meeting, and the calendars' change notices), the
+// routine runner's look every minute (now one timer to the next routine's
+// time, none without one) and the launch's tail. 90 s of a settled shell
+// under strace showed no other thread waking but the pool's idle ones,
+// ending 30 s after their last work.
+// With the pointer moving the target is missed, as measured (20 s, load
+// 25-37): 597 wake-ups a second against the following floor's 8.0 (74x),
+// 2.7 % of a core against 0.03 %, no compositor; 433 against 7.8 (55x),
+// 2.0 % against 0.03 %, with xcompmgr. The pointer watch's thread wakes
+// about 2.4 times a move (raw motion, the record, its look's round trip),
+// as the floor wakes twice; the rest is the companion cursor drawing: each
+// move springs its body after the pointer, about 0.33 s to settle from a
+// 40 px step, so at four moves a second its overlay draws without a pause,
+// and the main thread (about 300 a second) and Qt's X event reader (about
+// 300) wake for its frames: a run of 5 s a case drew 1,506 frames, nearly
+// all in its two 5 s of moving, most less than 6 ms after the one before,
+// so more than one window draws each turn of the frame clock.
+// Before the record, the same moves cost 611 and 435 wake-ups a second.
 // The store's save thread wakes only to save settings.json (its file and
 // folder flushed: several wake-ups each), in the launch's tail (at launch,
 // when the first windows close, once more about 20 s after launch), so as
 // often in a short run as in a long one, and never once settled.
 //
-// A third case opens Settings from the home window (Ctrl+,), asks its
+// A fourth case opens Settings from the home window (Ctrl+,), asks its
 // search for the Permissions page and closes the home window: no
 // sound-server and no session-bus connection in 10 s (the figures
 // before: 30 and 11 in 30 s, a recheck every 1.5 s with connections of
