@@ -46,18 +46,18 @@
 // under strace showed no other thread waking but the pool's idle ones,
 // ending 30 s after their last work.
 // With the pointer moving the target is missed, as measured (20 s, load
-// 25-37): 597 wake-ups a second against the following floor's 8.0 (74x),
-// 2.7 % of a core against 0.03 %, no compositor; 433 against 7.8 (55x),
-// 2.0 % against 0.03 %, with xcompmgr. The pointer watch's thread wakes
-// about 2.4 times a move (raw motion, the record, its look's round trip),
-// as the floor wakes twice; the rest is the companion cursor drawing: each
-// move springs its body after the pointer, about 0.33 s to settle from a
-// 40 px step, so at four moves a second its overlay draws without a pause,
-// and the main thread (about 300 a second) and Qt's X event reader (about
-// 300) wake for its frames: a run of 5 s a case drew 1,506 frames, nearly
-// all in its two 5 s of moving, most less than 6 ms after the one before,
-// so more than one window draws each turn of the frame clock.
-// Before the record, the same moves cost 611 and 435 wake-ups a second.
+// 16-34): 418 wake-ups a second against the following floor's 7.4 (56x),
+// 3.3 % of a core against 0.03 %, no compositor; 318 against 7.9 (40x),
+// 2.8 % against 0.04 %, with xcompmgr. The pointer watch's thread wakes
+// about twice a move (raw motion, the record), as the floor does; the rest
+// is the companion cursor drawing: each move springs its body after the
+// pointer, about 0.33 s to settle from a 40 px step, so at four moves a
+// second its overlay draws at the screen's 60 Hz without a pause (111
+// damage notices a second, two rectangles a frame), and the main thread
+// (211 a second: the frame's timer, its swap, the X replies) and Qt's X
+// event reader (121) wake for its frames. Before the stage's steps were
+// held to one a refresh it drew 186 times a second (597 and 433 wake-ups a
+// second); before the record, 611 and 435.
 // The store's save thread wakes only to save settings.json (its file and
 // folder flushed: several wake-ups each), in the launch's tail (at launch,
 // when the first windows close, once more about 20 s after launch), so as
