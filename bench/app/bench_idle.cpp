@@ -1,9 +1,13 @@
 // What the shell costs when nothing happens: launched as a new user
 // launches it (a home of its own, a sound server of its own), then left
 // alone; on a private desktop with a window manager, without and then with
-// a compositor. Three cases each time (the third below):
+// a compositor. Four cases each time (the fourth below):
 // - its first windows closed, beside a bare Qt Quick application with one
 //   hidden window (the floor) idling over the same time;
+// - its first windows closed while the pointer moves four times a second
+//   (XTest steps of 40 px to and fro, as a mouse moves it), beside the
+//   hidden window following the pointer the cheapest way (XInput2 raw
+//   motion on the root, the pointer's place asked once a batch);
 // - the home window left open (a desktop without a tray keeps it up, its
 //   mark's caret blinking), beside a bare Qt Quick window of the same size
 //   blinking a caret. What the open window adds to the first case is set
@@ -18,7 +22,8 @@
 //
 // Targets: the shell with its windows closed at most 1 % of a core and at
 // most 1.5 times its floor, no periodic wake-up (at most one every 10 s),
-// the home window's blink at most 1.5 times the bare window's, no
+// with the pointer moving at most 1.5 times the following floor's
+// wake-ups and share of a core, the home window's blink at most 1.5 times the bare window's, no
 // sound-server or session-bus connection and no network-watch wake-up.
 // With its windows closed the count starts once the shell has not woken
 // for 3 s (at most 30 s after the windows closed): what the launch still
@@ -26,28 +31,39 @@
 // the settings saved when the first windows close) is not idle, and what
 // wakes more often than every 3 s keeps it from settling and is counted.
 //
-// Wake-ups with its windows closed, as last measured (20 s each, no
-// compositor and xcompmgr alike, load about 8): 2.5 a second against the
-// hidden window's none, so the ratio lines read "ratio none" and the limit
-// is missed. All of them are the pointer watch's thread: while the
-// companion cursor follows the pointer (it does by default) it asks the
-// server every 800 ms where the pointer is, since another program's warp
-// makes no event it selects. Hearing warps from the server's RECORD of the
-// motion it delivers instead took the wake-ups to none, but left the
-// notch's hover unseen in the composed app, so that is not in. What else
-// woke before is gone: the meeting countdown's calendar read every 20 s
-// (now one timer to two minutes before the next meeting, and the
-// calendars' change notices), the routine runner's look every minute (now
-// one timer to the next routine's time, none without one) and the launch's
-// tail. With the record in, 90 s of a settled shell under strace showed no
-// other thread waking but the pool's idle ones, ending 30 s after their
-// last work.
+// Wake-ups with its windows closed and the pointer still, as last
+// measured (20 s each, no compositor and xcompmgr alike, load 25-37): none
+// a second against the hidden window's none, so the limit is met and the
+// ratio lines read "ratio none". The pointer watch hears other programs'
+// warps from the server's RECORD of the motion it delivers, and asks for
+// the pointer's place once as that record starts; before, it asked every
+// 800 ms while the companion cursor followed the pointer (2.0-2.6 wake-ups
+// a second, all of them its thread's). What else woke before is gone: the
+// meeting countdown's calendar read every 20 s (now one timer to two
+// minutes before the next meeting, and the calendars' change notices), the
+// routine runner's look every minute (now one timer to the next routine's
+// time, none without one) and the launch's tail. 90 s of a settled shell
+// under strace showed no other thread waking but the pool's idle ones,
+// ending 30 s after their last work.
+// With the pointer moving the target is missed, as measured (20 s, load
+// 16-34): 418 wake-ups a second against the following floor's 7.4 (56x),
+// 3.3 % of a core against 0.03 %, no compositor; 318 against 7.9 (40x),
+// 2.8 % against 0.04 %, with xcompmgr. The pointer watch's thread wakes
+// about twice a move (raw motion, the record), as the floor does; the rest
+// is the companion cursor drawing: each move springs its body after the
+// pointer, about 0.33 s to settle from a 40 px step, so at four moves a
+// second its overlay draws at the screen's 60 Hz without a pause (111
+// damage notices a second, two rectangles a frame), and the main thread
+// (211 a second: the frame's timer, its swap, the X replies) and Qt's X
+// event reader (121) wake for its frames. Before the stage's steps were
+// held to one a refresh it drew 186 times a second (597 and 433 wake-ups a
+// second); before the record, 611 and 435.
 // The store's save thread wakes only to save settings.json (its file and
 // folder flushed: several wake-ups each), in the launch's tail (at launch,
 // when the first windows close, once more about 20 s after launch), so as
 // often in a short run as in a long one, and never once settled.
 //
-// A third case opens Settings from the home window (Ctrl+,), asks its
+// A fourth case opens Settings from the home window (Ctrl+,), asks its
 // search for the Permissions page and closes the home window: no
 // sound-server and no session-bus connection in 10 s (the issue's figures
 // before: 30 and 11 in 30 s, a recheck every 1.5 s with connections of
@@ -76,7 +92,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QQmlApplicationEngine>
+#include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +122,48 @@ Window {
     }
     Timer { interval: 530; repeat: true; running: true; onTriggered: caret.visible = !caret.visible }
 })";
+
+// The hidden window following the pointer the cheapest way: XInput2 raw
+// motion on the root, read on the main loop, the pointer's place asked
+// once for each batch.
+int runFollowingFloor(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.loadData(hiddenFloor);
+    Display* display = XOpenDisplay(nullptr);
+    int opcode = 0, event = 0, error = 0, major = 2, minor = 2;
+    if (engine.rootObjects().isEmpty() || !display
+        || !XQueryExtension(display, "XInputExtension", &opcode, &event, &error)
+        || XIQueryVersion(display, &major, &minor) != Success)
+        return 1;
+    unsigned char raw[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(raw, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof raw), raw};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XFlush(display);
+    QSocketNotifier notifier(ConnectionNumber(display), QSocketNotifier::Read);
+    QPoint pointer;
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+        bool moved = false;
+        while (XPending(display)) {
+            XEvent next;
+            XNextEvent(display, &next);
+            moved = moved || (next.xcookie.type == GenericEvent && next.xcookie.extension == opcode);
+        }
+        Window root = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned buttons = 0;
+        if (moved && XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY,
+                                   &buttons))
+            pointer = QPoint(x, y);
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const int code = app.exec();
+    XCloseDisplay(display);
+    return code;
+}
 
 int runFloor(int argc, char** argv, const char* scene)
 {
@@ -212,7 +276,45 @@ double share(double seconds, double wall)
     return wall > 0 ? 100 * seconds / wall : 0;
 }
 
-enum class Case { windowsClosed, homeOpen, settingsOpen };
+enum class Case { windowsClosed, pointerMoving, homeOpen, settingsOpen };
+
+// Moves the pointer as a user's mouse does, through XTest's device:
+// `perSecond` steps of 40 px to and fro, from the left third of the screen.
+class PointerMover {
+public:
+    explicit PointerMover(int perSecond)
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display)
+            return;
+        XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0,
+                     DisplayWidth(m_display, DefaultScreen(m_display)) / 3,
+                     DisplayHeight(m_display, DefaultScreen(m_display)) / 2);
+        XSync(m_display, False);
+        m_steps.setInterval(1000 / perSecond);
+        QObject::connect(&m_steps, &QTimer::timeout, [this] {
+            XTestFakeRelativeMotionEvent(m_display, m_step, 0, CurrentTime);
+            XFlush(m_display);
+            m_step = -m_step;
+            ++m_moves;
+        });
+    }
+    ~PointerMover()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display; }
+    void start() { m_steps.start(); }
+    void stop() { m_steps.stop(); }
+    int moves() const { return m_moves; }
+
+private:
+    Display* m_display;
+    QTimer m_steps;
+    int m_step = 40;
+    int m_moves = 0;
+};
 
 // The newest client of the session bus: the highest number of its unique
 // names (":1.N", never given again); none when the bus does not answer.
@@ -276,7 +378,8 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     }
     // The windows a new user first sees, closed as their close buttons do;
     // the home window stays in the second case.
-    if (!shell.closeFirstWindows(which == Case::windowsClosed ? QString() : QStringLiteral("Vimsel"))) {
+    const bool windowsClosed = which == Case::windowsClosed || which == Case::pointerMoving;
+    if (!shell.closeFirstWindows(windowsClosed ? QString() : QStringLiteral("Vimsel"))) {
         std::printf("%s\n", qPrintable(shell.errorString()));
         return std::nullopt;
     }
@@ -287,7 +390,9 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
 
     QProcess floor;
     floor.start(QCoreApplication::applicationFilePath(),
-                {which == Case::homeOpen ? QStringLiteral("--blinking-floor") : QStringLiteral("--floor")});
+                {which == Case::homeOpen        ? QStringLiteral("--blinking-floor")
+                 : which == Case::pointerMoving ? QStringLiteral("--following-floor")
+                                                : QStringLiteral("--floor")});
     if (!QTest::qWaitFor([&] { return floor.canReadLine() && floor.readLine() == "ready\n"; }, 30000)) {
         std::printf("the floor did not start\n");
         return std::nullopt;
@@ -300,10 +405,21 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     // Whatever the launch still does settles first: with its windows
     // closed, until the shell has not woken for 3 s (what wakes more often
     // keeps it from settling and is counted all the same).
-    if (which == Case::windowsClosed)
+    // The pointer moving starts away from the notch, once the shell settled.
+    std::optional<PointerMover> mover;
+    if (which == Case::pointerMoving) {
+        mover.emplace(4);
+        if (!mover->isOpen()) {
+            std::printf("the pointer mover did not open the display\n");
+            return std::nullopt;
+        }
+    }
+    if (windowsClosed)
         std::printf("the shell settled %.1f s after its windows closed\n", settle(shell.pid(), 3, 30));
     else
         QTest::qWait(2000);
+    if (mover)
+        mover->start();
 
     vimsel::test::RootRestacks restacks;
     restacks.take();
@@ -316,6 +432,8 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     wall.start();
     QTest::qWait(seconds * 1000);
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    if (mover)
+        mover->stop();
     const Cost shellAfter = costOf(shell.pid()), floorAfter = costOf(floor.processId());
     const bool bothRan = shell.isRunning() && floor.state() == QProcess::Running;
     const QHash<QString, qint64> switchesAfter = switchesByThread(shell.pid());
@@ -333,9 +451,10 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     const QByteArray ratio = bare > 0 ? QByteArray::number(ours / bare, 'f', 2) : QByteArrayLiteral("n/a");
     const qint64 networkWakeups =
         switchesAfter.value(QStringLiteral("network watch")) - switchesBefore.value(QStringLiteral("network watch"));
-    const std::string label = std::string(which == Case::homeOpen       ? "home window open, "
-                                          : which == Case::settingsOpen ? "Settings open, "
-                                                                        : "")
+    const std::string label = std::string(which == Case::homeOpen        ? "home window open, "
+                                          : which == Case::settingsOpen  ? "Settings open, "
+                                          : which == Case::pointerMoving ? "pointer moving, "
+                                                                         : "")
                               + desktop;
     const auto ran = [&](const std::string& path) {
         vimsel::bench::checkWork(path.c_str(), bothRan, "the shell or its floor did not run all the while");
@@ -360,9 +479,19 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
         vimsel::bench::printResult(ran("idle shell beside a bare window, " + label).c_str(), ours, bare,
                                    vimsel::bench::Target::ratioToIdle(1.5), "% of a core");
     }
+    if (which == Case::pointerMoving) {
+        // Beside a floor that wakes for each move: it must have heard them.
+        const std::string path = ran("idle wake-ups beside a bare window following the pointer, " + label);
+        vimsel::bench::checkWork(path.c_str(), floorWakeups > 0 && mover->moves() > 0,
+                                 "the floor heard none of the pointer's moves");
+        std::printf("  %d moves, %.1f a second\n", mover->moves(), mover->moves() / elapsed);
+        vimsel::bench::printResult(path.c_str(), wakeups, floorWakeups, vimsel::bench::Target::ratio(1.5), "a second");
+        vimsel::bench::printResult(ran("idle shell beside a bare window following the pointer, " + label).c_str(), ours,
+                                   bare, vimsel::bench::Target::ratio(1.5), "% of a core");
+    }
     // Beside the hidden window's, or the blinking caret's two a second;
     // Settings open is not idle, only its connections are judged.
-    if (which != Case::settingsOpen)
+    if (which == Case::windowsClosed || which == Case::homeOpen)
         vimsel::bench::printResult(ran("idle wake-ups beside a bare window, " + label).c_str(), wakeups, floorWakeups,
                                vimsel::bench::Target::ratioToIdle(1.5), "a second");
     vimsel::bench::printResult(ran("idle sound-server connections, " + label).c_str(), connections, 0,
@@ -400,6 +529,8 @@ int main(int argc, char** argv)
         return runFloor(argc, argv, hiddenFloor);
     if (argc > 1 && QByteArray(argv[1]) == "--blinking-floor")
         return runFloor(argc, argv, blinkingFloor);
+    if (argc > 1 && QByteArray(argv[1]) == "--following-floor")
+        return runFollowingFloor(argc, argv);
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : vimsel::bench::checking() ? 3 : 20;
 
     vimsel::bench::PrivateDesktop desktop;
@@ -418,7 +549,9 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::optional<Shares> closed = measure(name, Case::windowsClosed, seconds, sound);
-        const std::optional<Shares> open = closed ? measure(name, Case::homeOpen, seconds, sound) : std::nullopt;
+        const std::optional<Shares> open = closed && measure(name, Case::pointerMoving, seconds, sound)
+            ? measure(name, Case::homeOpen, seconds, sound)
+            : std::nullopt;
         if (!open || !measure(name, Case::settingsOpen, seconds, sound))
             return 1;
         printBlink(name, *closed, *open);

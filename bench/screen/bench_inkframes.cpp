@@ -4,6 +4,14 @@
 // should stay within 1.5x of the bare window. Then a frame of 20 marks and a
 // stroke drawing in, shaped to its drawing without a compositor and blended
 // with one: the shaped frame should stay within 1.3x of the blended one.
+// Each side's frames and main-thread time a second are printed as well.
+//
+// As measured (5 s, load 17-30): the stage 1.07 ms a frame at 75 frames a
+// second (80 ms of the main thread a second) against the bare window's 0.06
+// ms at 204, so the 1.5x is missed. Before its steps were held to one a
+// refresh the stage drew 161 frames a second at 0.55 ms (89 ms a second);
+// before the loop here slept between events, each side's waits counted as
+// its work (15.9 against 5.0 ms a frame).
 
 #include "XServer.h"
 #include "ResultLine.h"
@@ -21,6 +29,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -70,11 +79,13 @@ double perFrame(QQuickWindow& window, double seconds)
     int frames = 0;
     auto counter = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++frames; });
     const double start = threadSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    while (wall.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Sleeps between events: a loop that spins counts its waits as work.
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
     QObject::disconnect(counter);
+    std::printf("  %d frames in %.0f s, %.1f ms of the main thread a second\n", frames, seconds,
+                (threadSeconds() - start) * 1000 / seconds);
     return frames > 0 ? (threadSeconds() - start) * 1000 / frames : 0;
 }
 

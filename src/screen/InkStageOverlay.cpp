@@ -17,6 +17,9 @@ InkStageOverlay::InkStageOverlay(const InkDisplay& display)
     // A frame that never comes (an unexposed window) does not stop the clock.
     m_stall.setInterval(50);
     connect(&m_stall, &QTimer::timeout, this, &InkStageOverlay::frame);
+    m_pace.setSingleShot(true);
+    m_pace.setTimerType(Qt::PreciseTimer);
+    connect(&m_pace, &QTimer::timeout, this, &InkStageOverlay::frame);
     connect(this, &QQuickWindow::frameSwapped, this, &InkStageOverlay::frame);
     connect(&m_presenter, &OverlayPresenter::reshaped, this, &InkStageOverlay::raiseOnInk);
     show();
@@ -32,6 +35,7 @@ void InkStageOverlay::setFramesWanted(bool wanted)
         requestUpdate();
     } else {
         m_stall.stop();
+        m_pace.stop();
     }
 }
 
@@ -40,8 +44,18 @@ void InkStageOverlay::frame()
     if (!m_wanted)
         return;
     m_stall.start();
+    const double refresh = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60;
+    const qint64 now = m_time.nsecsElapsed();
+    const qint64 early = m_lastStep ? *m_lastStep + qint64(1e9 / refresh) - now : 0;
+    // Within a millisecond of the refresh is on time.
+    if (early > 1'000'000) {
+        if (!m_pace.isActive())
+            m_pace.start(int(early / 1'000'000));
+        return;
+    }
+    m_lastStep = now;
     if (m_onFrame)
-        m_onFrame(double(m_time.nsecsElapsed()) / 1e9);
+        m_onFrame(double(now) / 1e9);
     if (m_wanted)
         requestUpdate();
 }

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QTimer>
 
+#include <optional>
+
 namespace vimsel {
 
 class OverlayPresenter;
@@ -17,7 +19,8 @@ class OverlayPresenter;
 // A display's ink stage as an overlay window (see OverlayPresenter): it
 // takes no clicks unless a drawing takes the pointer, and rises whenever
 // ink appears on it. Its frames are the window's own swaps, asked for while
-// steps run.
+// steps run; the steps run at most once a refresh of its screen, since Qt
+// may swap again a few milliseconds after a swap.
 class InkStageOverlay final : public QQuickWindow, public InkStageWindow {
     Q_OBJECT
 
@@ -45,6 +48,10 @@ private:
     std::function<void(double)> m_onFrame;
     QElapsedTimer m_time;
     QTimer m_stall;
+    // Holds back a swap that came before the next refresh.
+    QTimer m_pace;
+    // When the last step ran, on `m_time`; none yet.
+    std::optional<qint64> m_lastStep;
     bool m_wanted = false;
     bool m_takesPointer = false;
     bool m_hadInk = false;

@@ -16,10 +16,12 @@
 
 #include <QBuffer>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -160,6 +162,32 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(shapeRectangles(*window, XCB_SHAPE_SK_BOUNDING), QList<QRect>{QRect(QPoint(0, 0), window->size())}, 20000);
         delete box;
+    }
+
+    // Qt asks for the next frame 5 ms after a swap; steps that each move
+    // ink would draw three times a refresh.
+    void theStageStepsAtMostOnceARefresh()
+    {
+        InkStage::Stage* stage = m_stage->stageAt({10, 10});
+        QVERIFY(stage);
+        auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
+        QVERIFY(window && window->screen());
+        const double refresh = window->screen()->refreshRate() > 0 ? window->screen()->refreshRate() : 60;
+        auto* dot = new QQuickItem(stage->root());
+        int steps = 0;
+        QElapsedTimer elapsed;
+        m_stage->addAnimation({}, [&](double) {
+            if (steps++ == 0)
+                elapsed.start();
+            dot->setX(dot->x() == 0 ? 40 : 0);
+            return steps < 31;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(steps >= 31, 20000);
+        // 30 steps after the first; a late one is no fault, an early one is.
+        const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
+        QVERIFY2(30 <= seconds * refresh * 1.2 + 2,
+                 qPrintable(QStringLiteral("30 steps in %1 s at %2 Hz").arg(seconds).arg(refresh)));
+        delete dot;
     }
 
     void withThePenOutADragInksAndNothingBeneathIsClicked_data()

@@ -7,17 +7,21 @@
 #include <QPointer>
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/record.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace vimsel::platform {
@@ -58,6 +62,90 @@ bool wheelClick(int button, double& horizontal, double& vertical)
     case 7: horizontal = 1; return true;
     default: return false;
     }
+}
+
+// The pointer's motion as the server delivers it, warps included, on a
+// connection of its own: none while the pointer rests.
+struct MotionRecord {
+    Display* data = nullptr;
+    XRecordContext context = 0;
+    // Enabled on `data`; stopping once disabled, until its end arrives.
+    bool enabled = false;
+    bool stopping = false;
+    // Set by the record's callback: the pointer was delivered somewhere
+    // other than `known`, or the record has just started and a jump made
+    // before it is not in it.
+    qint64 known = 0;
+    bool elsewhere = false;
+};
+
+// Records the core motion events of every client, on `control`; none where
+// the server has no RECORD.
+std::unique_ptr<MotionRecord> openMotionRecord(Display* control)
+{
+    int major = 0, minor = 0;
+    if (!XRecordQueryVersion(control, &major, &minor))
+        return nullptr;
+    auto record = std::make_unique<MotionRecord>();
+    record->data = XOpenDisplay(DisplayString(control));
+    if (!record->data)
+        return nullptr;
+    XRecordRange* range = XRecordAllocRange();
+    if (!range) {
+        XCloseDisplay(record->data);
+        return nullptr;
+    }
+    range->device_events.first = MotionNotify;
+    range->device_events.last = MotionNotify;
+    XRecordClientSpec clients = XRecordAllClients;
+    record->context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(control, False);
+    if (!record->context) {
+        XCloseDisplay(record->data);
+        return nullptr;
+    }
+    return record;
+}
+
+void recorded(XPointer closure, XRecordInterceptData* data)
+{
+    auto* record = reinterpret_cast<MotionRecord*>(closure);
+    if (data->category == XRecordStartOfData) {
+        record->elsewhere = true;
+    } else if (data->category == XRecordEndOfData) {
+        record->enabled = false;
+        record->stopping = false;
+    } else if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
+        const auto* event = reinterpret_cast<const xEvent*>(data->data);
+        if ((event->u.u.type & 0x7f) == MotionNotify
+            && pack(event->u.keyButtonPointer.rootX, event->u.keyButtonPointer.rootY) != record->known)
+            record->elsewhere = true;
+    }
+    XRecordFreeData(data);
+}
+
+// Follows `on`: the record runs only while warps are followed.
+void followWith(MotionRecord& record, Display* control, bool on)
+{
+    if (on && !record.enabled && !record.stopping) {
+        record.enabled = XRecordEnableContextAsync(record.data, record.context, recorded,
+                                                   reinterpret_cast<XPointer>(&record));
+        XFlush(record.data);
+    } else if (!on && record.enabled && !record.stopping) {
+        XRecordDisableContext(control, record.context);
+        XFlush(control);
+        record.stopping = true;
+    }
+}
+
+void closeMotionRecord(MotionRecord& record, Display* control)
+{
+    if (record.enabled && !record.stopping)
+        XRecordDisableContext(control, record.context);
+    XRecordFreeContext(control, record.context);
+    XSync(control, False);
+    XCloseDisplay(record.data);
 }
 
 } // namespace
@@ -130,6 +218,7 @@ bool X11PointerWatch::start()
     }
     const unsigned escape = XKeysymToKeycode(display, XK_Escape);
     m_thread = std::thread([this, display, opcode, escape] { run(display, opcode, escape); });
+    pthread_setname_np(m_thread.native_handle(), "pointer watch");
     return true;
 }
 
@@ -210,10 +299,18 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
     auto* display = static_cast<Display*>(opaque);
     QPointer<X11PointerWatch> self(this);
     const auto post = [self](auto call) { QMetaObject::invokeMethod(self.data(), call, Qt::QueuedConnection); };
-    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+    // Warps make no device motion; where the server records motion they are
+    // seen as delivered, elsewhere the pointer is asked for its place.
+    const std::unique_ptr<MotionRecord> record = openMotionRecord(display);
+    pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0},
+                     {m_wakePipe[0], POLLIN, 0},
+                     {record ? ConnectionNumber(record->data) : -1, POLLIN, 0}};
     auto lastLook = std::chrono::steady_clock::now();
-    // Between looks for warps: short while the pointer moves, longer while it rests.
+    // Between looks for warps without a record: short while the pointer
+    // moves, longer while it rests.
     int lookEvery = warpPollMs;
+    // A recorded motion that device motion has not explained yet.
+    bool lookNow = false;
     for (;;) {
         while (XPending(display)) {
             XEvent event;
@@ -295,10 +392,29 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             XFreeEventData(display, cookie);
         }
         const bool following = m_followingWarps;
+        if (lookNow) {
+            lookNow = false;
+            // A round trip: the device motion the server made before it is queued by now.
+            const auto at = pointerAt(display);
+            if (XPending(display)) {
+                lookNow = true;
+                continue;
+            }
+            if (following && at && pack(at->x(), at->y()) != m_position)
+                notePosition(display, false);
+        }
+        if (record) {
+            followWith(*record, display, following);
+            // Replies read by Xlib meanwhile wake no poll.
+            if (std::exchange(record->elsewhere, false)) {
+                lookNow = true;
+                continue;
+            }
+        }
         const auto sinceLook = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - lastLook);
-        const int wait = following ? int(std::max<qint64>(lookEvery - sinceLook.count(), 0)) : -1;
-        if (::poll(fds, 2, wait) < 0)
+        const int wait = following && !record ? int(std::max<qint64>(lookEvery - sinceLook.count(), 0)) : -1;
+        if (::poll(fds, 3, wait) < 0)
             break;
         if (fds[1].revents & POLLIN) {
             char why = 0;
@@ -306,13 +422,19 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
                 break;
         }
         // A broken connection: Xlib would end the process on the next read.
-        if (fds[0].revents & (POLLHUP | POLLERR)) {
+        if ((fds[0].revents | fds[2].revents) & (POLLHUP | POLLERR)) {
             m_lost = true;
             post([this] { Q_EMIT lost(); });
             return;
         }
+        if (record && (fds[2].revents & POLLIN)) {
+            record->known = m_position;
+            XRecordProcessReplies(record->data);
+            lookNow = std::exchange(record->elsewhere, false) || lookNow;
+            continue;
+        }
         // Has the pointer been warped since the last look?
-        if (following && std::chrono::steady_clock::now() - lastLook >= std::chrono::milliseconds(lookEvery)) {
+        if (following && !record && std::chrono::steady_clock::now() - lastLook >= std::chrono::milliseconds(lookEvery)) {
             lastLook = std::chrono::steady_clock::now();
             const auto at = pointerAt(display);
             if (at && pack(at->x(), at->y()) != m_position) {
@@ -323,6 +445,8 @@ void X11PointerWatch::run(void* opaque, int opcode, unsigned escape)
             }
         }
     }
+    if (record)
+        closeMotionRecord(*record, display);
     XCloseDisplay(display);
 }
 

@@ -19,8 +19,11 @@ class PostedKeys;
 // the main thread gets the latest position once per turn of its event
 // loop. An event of the shared XTest devices that the ledger holds is ours.
 // A key held down is told once, its repeats never.
-// Warps make no raw motion; while they are followed the pointer is asked
-// for its place 20 times a second after it last moved, then less and less
+// Warps make no raw motion; while they are followed, the server's record
+// of the motion it delivers (warps included) tells of them, so a resting
+// pointer costs nothing; as the record starts the pointer is asked for its
+// place once, for a jump made before. A server without RECORD has the pointer asked for
+// its place 20 times a second after it last moved, then less and less
 // often while it rests, down to about once a second.
 class X11PointerWatch : public PointerWatch {
     Q_OBJECT
