@@ -142,8 +142,10 @@ private Q_SLOTS:
         // Closed by the window manager it is hidden and kept, with what was typed.
         interview.page().toggleEditing();
         interview.page().setAnswer(0, QStringLiteral("maps"));
+        // The window manager closes the active window.
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window->winId(), 20000);
         g_server->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
         interview.open();
         QCOMPARE(interview.window(), window);
         QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
