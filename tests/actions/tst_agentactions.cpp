@@ -28,7 +28,7 @@ struct Acting {
     {
         AgentActions::Services services;
         services.keys = &keys;
-        services.pressControl = [this](QPointF) { return pressed; };
+        services.pressControl = [this](QPointF) -> QCoro::Task<bool> { co_return pressed; };
         services.showClickTarget = [this](QPointF at, const ScreenShot&) { rings.append(at); };
         services.openApp = [this](const QString& name) {
             opened.append(name);

@@ -69,8 +69,8 @@ private Q_SLOTS:
         platform::XTestKeyPoster keys(posted, m_x.display().toUtf8());
         AgentActions::Services services;
         services.keys = &keys;
-        services.pressControl = [this](QPointF point) {
-            return m_tree.pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
+        services.pressControl = [this](QPointF point) -> QCoro::Task<bool> {
+            co_return m_tree.pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
                 return AgentActions::pressable(node, point);
             }, 0.5);
         };

@@ -1,8 +1,14 @@
+#include "../support/FakeAccessibilityTree.h"
 #include "AgentWorld.h"
 
+#include "actions/agents/AccessibilityCalls.h"
 #include "actions/agents/DesktopAgentLoop.h"
 
+#include <QCoreApplication>
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -21,14 +27,23 @@ QJsonObject clickAt(double x, double y, const QString& say = QStringLiteral("Cli
 }
 
 struct MacWorld : AgentWorld {
+    static constexpr qint64 frontPid = 7;
+
     std::optional<QString> hitLabel;
     bool terminal = false;
     std::optional<QString> windowText = QStringLiteral("Notes");
     bool captureFails = false;
     int captures = 0;
+    FakeAccessibilityTree tree;
+    std::atomic<int> answered = 0;
+    std::atomic<int> unanswered = 0;
     std::unique_ptr<DesktopAgentLoop> loop;
 
-    MacWorld()
+    // `slowTree`: the hooks ask `tree` through AccessibilityCalls, and it
+    // answers only once the main thread has handled an event posted by the
+    // call: a call made on the main thread waits in vain, gives up after a
+    // while and is counted.
+    explicit MacWorld(bool slowTree = false)
     {
         DesktopAgentLoop::Services services;
         services.host = &host;
@@ -42,9 +57,24 @@ struct MacWorld : AgentWorld {
             shot.displayBounds = QRect(1440, 0, 1920, 1080);
             co_return shot;
         };
-        services.hitLabel = [this](QPointF) { return hitLabel; };
+        services.hitLabel = [this](QPointF) -> QCoro::Task<std::optional<QString>> { co_return hitLabel; };
         services.terminalInFront = [this] { return terminal; };
-        services.frontWindowText = [this] { return windowText; };
+        services.frontWindowText = [this]() -> QCoro::Task<std::optional<QString>> { co_return windowText; };
+        if (slowTree) {
+            tree.callHook = [this] {
+                const auto letGo = std::make_shared<QSemaphore>();
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [letGo] { letGo->release(); }, Qt::QueuedConnection);
+                ++(letGo->tryAcquire(1, 3000) ? answered : unanswered);
+            };
+            AgentActions::Services acting;
+            acting.keys = &keys;
+            acting.sleep = [this](double seconds) { return clock.sleep(seconds); };
+            acting.pressControl = [this](QPointF point) { return AccessibilityCalls::pressControl(&tree, point); };
+            actions = std::make_unique<AgentActions>(acting);
+            services.actions = actions.get();
+            services.hitLabel = [this](QPointF point) { return AccessibilityCalls::labelAt(&tree, point); };
+            services.frontWindowText = [this] { return AccessibilityCalls::windowText(&tree, frontPid); };
+        }
         loop = std::make_unique<DesktopAgentLoop>(services);
     }
 
@@ -218,6 +248,54 @@ private Q_SLOTS:
         }
         world.advance(1.0);
         QCOMPARE(world.keys.clicks, (QList<FakeKeyPoster::Click>{{QPoint(2400, 540), 1, 1}}));
+    }
+
+    void slowTreeLeavesTheMainThreadFree_data()
+    {
+        QTest::addColumn<QJsonObject>("step");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("clicks");
+        const QString risky = QStringLiteral("Clicking it (\u201CSend\u201D)");
+        QTest::newRow("label under the point") << clickAt(0.5, 0.5) << "AXStaticText" << "Send" << risky << 1;
+        QTest::newRow("front window text")
+            << action(QStringLiteral("Adding a line"), QJsonObject{{"type", "key"}, {"keys", "Enter"}}) << "AXStaticText"
+            << "" << QString() << 0;
+        QTest::newRow("control press") << clickAt(0.5, 0.5) << "AXButton" << "Open" << QString() << 0;
+    }
+    void slowTreeLeavesTheMainThreadFree()
+    {
+        QFETCH(QJsonObject, step);
+        QFETCH(QString, role);
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        QFETCH(int, clicks);
+        MacWorld world(true);
+        platform::AccessibilityTree::Node under;
+        under.role = role;
+        under.title = title;
+        under.frame = QRectF(2390, 530, 20, 20);
+        world.tree.hit = platform::AccessibilityTree::Hit{MacWorld::frontPid, under};
+        world.tree.pressTakes = true;
+        platform::AccessibilityTree::Node window;
+        window.role = QStringLiteral("AXWindow");
+        window.title = QStringLiteral("Notes");
+        world.tree.windows[MacWorld::frontPid] = {window};
+        world.script(step);
+        world.script(QStringLiteral("{}"));
+        world.start();
+        QTRY_VERIFY_WITH_TIMEOUT((world.advance(0.1), world.confirmation || !world.endings.isEmpty()), 30000);
+        QCOMPARE(bool(world.confirmation), !description.isEmpty());
+        if (world.confirmation) {
+            QCOMPARE(world.states.last().text, description);
+            world.confirmation(true);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((world.advance(0.1), !world.endings.isEmpty()), 30000);
+        QCOMPARE(world.endings.last().text, QStringLiteral("Done."));
+        QCOMPARE(world.keys.clicks.size(), clicks);
+        QCOMPARE(world.unanswered.load(), 0);
+        QVERIFY(world.answered.load() > 0);
     }
 
     void refusedStepStops()

@@ -111,10 +111,10 @@ struct Drafting {
         s.focusIsTextEntry = [this](qint64) -> QCoro::Task<bool> { co_return textEntry; };
         s.focusIsSearchField = [this](qint64) -> QCoro::Task<bool> { co_return search; };
         s.readElements = [this](qint64) -> QCoro::Task<QList<ScreenElement>> { co_return elements; };
-        s.pressControl = [this](QPointF at) {
+        s.pressControl = [this](QPointF at) -> QCoro::Task<bool> {
             pressed.append(at);
             textEntry = pressTakes && entryAfterPress;
-            return pressTakes;
+            co_return pressTakes;
         };
         s.click = [this](QPointF at) {
             clicked.append(at);

@@ -239,6 +239,12 @@ QList<Rule> rules()
           QStringLiteral("src/screen/ScreenReader.h"), QStringLiteral("src/screen/ScreenReader.cpp")},
          QRegularExpression(QStringLiteral(R"(\b(?:ScreenReader|FocusReader|ScreenReading)\b|\breader\(\))")),
          QStringLiteral("src/")},
+        // The same holds for the tree itself in the talk hooks: a focus read,
+        // hit test, press or walk waits on the bus for up to its time-out.
+        {QStringLiteral("accessibility-tree call"), QStringLiteral("offMainThread"), cpp,
+         outsideOffMainThread(R"((?:\.|->)\s*(?:focusedWindow|focusedElement|elementAt|elementsAt|pressAt|)"
+                              R"(walkFocusedWindow|walkWindow|selectedItems|documentURL|pageAddress)\s*\()"),
+         {}, QRegularExpression(QStringLiteral(R"(\bAccessibilityTree\b)")), QStringLiteral("src/app/compose/Talk")},
         // A server that passes on another's key repeats gives them as
         // releases and presses: whatever reads the server's key events for
         // the app tells repeats through KeyRepeats. (Qt's own key events
@@ -569,6 +575,16 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
         << QStringList{"src/a/Front.cpp:2: focus or text read outside offMainThread",
                        "src/a/Text.cpp:5: focus or text read outside offMainThread",
                        "src/a/Title.cpp:2: focus or text read outside offMainThread"};
+    QTest::newRow("accessibility-tree calls")
+        << Tree{{"src/app/compose/TalkPress.cpp", "platform::AccessibilityTree* tree = &m_needs.accessibility;\n"
+                                                  "s.press = [tree](QPointF p) { return tree->pressAt(p.toPoint(), accept); };\n"},
+                {"src/app/compose/TalkLabel.cpp",
+                 "platform::AccessibilityTree* tree = &m_needs.accessibility;\ns.label = [tree](QPointF p) {\n"
+                 "    return offMainThread<bool>([tree, p] { return tree -> elementAt (p.toPoint(), 0.05).has_value(); });\n"
+                 "};\nconst auto window = m_tree.focusedWindow(pid, 0.3);\n"},
+                {"src/app/compose/TalkTitle.cpp", "const auto window = m_tree.focusedWindow(pid, 0.3);\n"}}
+        << QStringList{"src/app/compose/TalkLabel.cpp:5: accessibility-tree call outside offMainThread",
+                       "src/app/compose/TalkPress.cpp:2: accessibility-tree call outside offMainThread"};
     QTest::newRow("X key event reads")
         << Tree{{"src/platform/input/KeyRepeats.cpp", "case XI_RawKeyPress:\n"},
                 {"src/a/Watch.cpp", "KeyRepeats m_repeats;\n\nswitch (type) {\ncase XI_RawKeyRelease:\n"},

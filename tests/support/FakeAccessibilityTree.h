@@ -28,6 +28,9 @@ public:
     bool enabled = true;
     QList<qint64> walkedPids;
     std::function<void(qint64 pid, const WalkLimits&)> walkHook;
+    // Runs before each focus read, hit test and press (to block or count).
+    std::function<void()> callHook;
+    bool pressTakes = false;  // what pressAt answers when `accept` takes the hit
 
     bool isEnabled() override { return enabled; }
     bool setEnabled(bool on) override
@@ -37,6 +40,7 @@ public:
     }
     std::optional<Node> focusedWindow(qint64 pid, double) override
     {
+        called();
         const auto found = windows.constFind(pid);
         if (found == windows.constEnd() || found->empty())
             return std::nullopt;
@@ -44,6 +48,7 @@ public:
     }
     std::optional<Node> focusedElement(qint64 pid, double) override
     {
+        called();
         const auto found = focused.constFind(pid);
         return found == focused.constEnd() ? std::nullopt : std::optional<Node>(*found);
     }
@@ -93,7 +98,16 @@ public:
             items.resize(size_t(maxItems));
         return items;
     }
-    std::optional<Hit> elementAt(QPoint, double) override { return hit; }
+    std::optional<Hit> elementAt(QPoint, double) override
+    {
+        called();
+        return hit;
+    }
+    bool pressAt(QPoint, const std::function<bool(const Node&)>& accept, double) override
+    {
+        called();
+        return pressTakes && hit && accept(hit->node);
+    }
     std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer) override
     {
         pointsAsked.append(point);
@@ -111,6 +125,13 @@ public:
     {
         pageLimits.append(limit);
         return documentURL(pid, budget);
+    }
+
+private:
+    void called()
+    {
+        if (callHook)
+            callHook();
     }
 };
 

@@ -160,7 +160,7 @@ QCoro::Task<bool> AgentActions::perform(QJsonObject action, ScreenShot shot, pla
         if (!point || !keys)
             co_return true;
         if (type == u"click") {
-            if (m_services.pressControl && m_services.pressControl(*point))
+            if (m_services.pressControl && co_await m_services.pressControl(*point))
                 co_return true;
             keys->click(pixel(*point), 1, 1);
         } else if (type == u"double_click") {

@@ -26,7 +26,7 @@ public:
     struct Services {
         platform::KeyPoster* keys = nullptr;
         // True when an accessibility control under the point took the press.
-        std::function<bool(QPointF point)> pressControl;
+        std::function<QCoro::Task<bool>(QPointF point)> pressControl;
         std::function<void(QPointF point, const ScreenShot& shot)> showClickTarget;
         // False when no application of that name could be started.
         std::function<bool(const QString& name)> openApp;

@@ -42,8 +42,8 @@ void DesktopAgentLoop::takenOver(int run)
     host.finish(run, tookBack);
 }
 
-bool DesktopAgentLoop::needsConsent(const QJsonObject& reply, const QJsonObject& action, const QString& say,
-                                const QString& label) const
+QCoro::Task<bool> DesktopAgentLoop::needsConsent(const QJsonObject& reply, const QJsonObject& action,
+                                                 const QString& say, const QString& label) const
 {
     const bool matched = AgentRisk::isRiskyText(say) || AgentRisk::isRiskyText(label);
     const QString type = action.value(QLatin1String("type")).toString();
@@ -54,10 +54,14 @@ bool DesktopAgentLoop::needsConsent(const QJsonObject& reply, const QJsonObject&
     } else if (type == u"type") {
         enter = AgentKeys::endsLine(action.value(QLatin1String("text")).toString());
     }
-    const bool enterRisky = enter
-        && AgentRisk::enterIsRisky(m_services.terminalInFront && m_services.terminalInFront(),
-                                   m_services.frontWindowText ? m_services.frontWindowText() : std::nullopt);
-    return reply.value(QLatin1String("risky")).toBool(false) || matched || enterRisky;
+    bool enterRisky = false;
+    if (enter) {
+        const bool terminal = m_services.terminalInFront && m_services.terminalInFront();
+        const std::optional<QString> text =
+            m_services.frontWindowText ? co_await m_services.frontWindowText() : std::nullopt;
+        enterRisky = AgentRisk::enterIsRisky(terminal, text);
+    }
+    co_return reply.value(QLatin1String("risky")).toBool(false) || matched || enterRisky;
 }
 
 QCoro::Task<> DesktopAgentLoop::run(QString task, int run)
@@ -181,10 +185,16 @@ QCoro::Task<> DesktopAgentLoop::run(QString task, int run)
                 host.announce(say);
             QString label;
             if (const std::optional<QPointF> point = AgentActions::pointOf(action, shot.displayBounds)) {
-                if (m_services.hitLabel)
-                    label = m_services.hitLabel(*point).value_or(QString());
+                if (m_services.hitLabel) {
+                    label = (co_await m_services.hitLabel(*point)).value_or(QString());
+                    if (!self)
+                        co_return;
+                }
             }
-            if (needsConsent(*object, action, say, label) && (settings.agentConfirmRisky || host.mustConfirmRisky())) {
+            const bool risky = co_await needsConsent(*object, action, say, label);
+            if (!self || !session.current())
+                co_return;
+            if (risky && (settings.agentConfirmRisky || host.mustConfirmRisky())) {
                 QString description = say;
                 if (!label.isEmpty())
                     description += QStringLiteral(" (\u201C") + AgentSession::firstCharacters(label, 40)

@@ -32,11 +32,12 @@ public:
         std::function<QCoro::Task<ScreenShot>()> capture;
         std::function<void(const ScreenShot&)> keepShot;
         std::function<QCoro::Task<>(QList<Connector> enabled)> refreshConnectorSignIns;
-        // The label of the accessibility element under a point.
-        std::function<std::optional<QString>(QPointF point)> hitLabel;
+        // The label of the accessibility element under a point, awaited: the
+        // program in front may be slow to answer.
+        std::function<QCoro::Task<std::optional<QString>>(QPointF point)> hitLabel;
         std::function<bool()> terminalInFront;
-        // The focused window's title and text; none when unreadable.
-        std::function<std::optional<QString>()> frontWindowText;
+        // The focused window's title and text, awaited; none when unreadable.
+        std::function<QCoro::Task<std::optional<QString>>()> frontWindowText;
     };
 
     static constexpr int stepLimit = 20;
@@ -52,8 +53,8 @@ public:
 
 private:
     void takenOver(int run);
-    bool needsConsent(const QJsonObject& reply, const QJsonObject& action, const QString& say,
-                      const QString& label) const;
+    QCoro::Task<bool> needsConsent(const QJsonObject& reply, const QJsonObject& action, const QString& say,
+                                   const QString& label) const;
 
     Services m_services;
 };

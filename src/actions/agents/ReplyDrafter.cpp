@@ -200,7 +200,10 @@ QCoro::Task<> ReplyDrafter::insertDraft(QString draft, std::optional<App> target
             continue;
         diagnosticLog(QStringLiteral("write: opening the reply box (") + element.label + u')');
         const QPointF centre = element.frame.center();
-        if (!m_services.pressControl(centre))
+        const bool pressed = co_await m_services.pressControl(centre);
+        if (!self)
+            co_return;
+        if (!pressed)
             m_services.click(centre);
         co_await m_services.sleep(0.9);
         if (!self)

@@ -44,7 +44,8 @@ public:
         std::function<QCoro::Task<bool>(qint64 pid)> focusIsSearchField;
         // At most 400 elements on the display under the pointer, 0.5 s.
         std::function<QCoro::Task<QList<ScreenElement>>(qint64 pid)> readElements;
-        std::function<bool(QPointF point)> pressControl;
+        // True when an accessibility control under the point took the press.
+        std::function<QCoro::Task<bool>(QPointF point)> pressControl;
         // A left click with synthetic events.
         std::function<void(QPointF point)> click;
         std::function<void(QString text, bool restoreClipboard)> insert;

@@ -1,5 +1,6 @@
 #include "app/compose/TalkComposition.h"
 
+#include "actions/agents/AccessibilityCalls.h"
 #include "actions/agents/DesktopAgents.h"
 #include "actions/agents/ReplyDrafter.h"
 #include "actions/reply/ApplicationFinder.h"
@@ -106,11 +107,7 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
     platform::AccessibilityTree* tree = &m_needs.accessibility;
     AgentActions::Services& acting = s.actions;
     acting.keys = &m_needs.keys;
-    acting.pressControl = [tree](QPointF point) {
-        return tree->pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
-            return AgentActions::pressable(node, point);
-        });
-    };
+    acting.pressControl = [tree](QPointF point) { return AccessibilityCalls::pressControl(tree, point); };
     acting.showClickTarget = [this](QPointF point, const ScreenShot& shot) {
         m_needs.screen.overlay().showClick(point, QRectF(shot.displayBounds), MarkShot{shot.jpeg, QRectF(shot.displayBounds), shot.taken});
     };
@@ -133,27 +130,16 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
             throw DescribedError(error.text());
         }
     };
-    desktop.hitLabel = [tree](QPointF point) -> std::optional<QString> {
-        const std::optional<platform::AccessibilityTree::Hit> hit = tree->elementAt(point.toPoint(), 0.05);
-        if (!hit)
-            return std::nullopt;
-        return hit->node.title.isEmpty() ? hit->node.description : hit->node.title;
-    };
+    desktop.hitLabel = [tree](QPointF point) { return AccessibilityCalls::labelAt(tree, point); };
     desktop.terminalInFront = [this] {
         const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
         return front && platform::AppIds::isTerminal(front->appID);
     };
-    desktop.frontWindowText = [this, tree]() -> std::optional<QString> {
+    desktop.frontWindowText = [this, tree]() -> QCoro::Task<std::optional<QString>> {
         const std::optional<platform::FrontApps::App> front = m_needs.frontApps.frontmost();
         if (!front)
-            return std::nullopt;
-        const std::optional<platform::AccessibilityTree::Node> window = tree->focusedWindow(front->pid, 0.3);
-        if (!window)
-            return std::nullopt;
-        QString text = window->title;
-        if (const std::optional<platform::AccessibilityTree::Node> focus = tree->focusedElement(front->pid, 0.3))
-            text += u'\n' + focus->title + u'\n' + focus->value.toString();
-        return text;
+            co_return std::nullopt;
+        co_return co_await AccessibilityCalls::windowText(tree, front->pid);
     };
 
     // The agent's look at the screen is what the turn's marks refer to next.
@@ -196,11 +182,7 @@ void TalkComposition::makeDrafter(TalkAssistant& assistant)
         co_return co_await offMainThread<QList<ScreenElement>>(
             [screen, pid, display] { return screen->read(pid, 400, display, 0.5); });
     };
-    s.pressControl = [tree](QPointF point) {
-        return tree->pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
-            return AgentActions::pressable(node, point);
-        });
-    };
+    s.pressControl = [tree](QPointF point) { return AccessibilityCalls::pressControl(tree, point); };
     s.click = [this](QPointF point) { m_needs.keys.click(point.toPoint(), 1, 1); };
     s.insert = [this](QString text, bool restore) {
         if (TextInserter* inserter = m_needs.inserter())
