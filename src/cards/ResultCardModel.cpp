@@ -442,7 +442,7 @@ QCoro::Task<> ResultCardModel::calendarAdd(QPointer<ResultCardModel> self, Resul
     if (!self || generation != self->m_generation)
         co_return;
     ++self->m_generation;
-    if (self->m_panel && self->m_services.stack)
+    if (self->m_panel && hookFilled(bool(self->m_services.stack), "cards: a result card", "stack"))
         self->m_services.stack->dismiss(self->m_panel.get());
 }
 

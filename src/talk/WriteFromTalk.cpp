@@ -105,7 +105,7 @@ QCoro::Task<> WriteFromTalk::write(QString words)
     Card card{cardTitle(app), draft, shot->displayBounds,
               app && !app->name.isEmpty() ? std::optional(app->name) : std::nullopt, {}, {}};
     card.insert = [self, app, title](QString text) {
-        if (self && self->m_services.startInsertingDraft)
+        if (self && hookFilled(bool(self->m_services.startInsertingDraft), "talk: the draft card", "start inserting draft"))
             self->m_services.startInsertingDraft(std::move(text), app, title);
     };
     card.retone = [self, words, shot = *shot, thread](QString tone, QString current) {

@@ -96,8 +96,8 @@ constexpr const char* outsideFields =
 // a default; or a hook tested last after other conditions.
 Finder silentHookSkip()
 {
-    return matching(R"(\bif\s*\(\s*!?(m_\w+(?:(?:\.|->)\w+\(\))*\.\w+)\s*\)(?!\s*\{?\s*\1\s*=[^=]))"
-                    R"(|\bif\s*\([^;{]*&&\s*m_\w+(?:(?:\.|->)\w+\(\))*\.\w+\s*\))");
+    return matching(R"(\bif\s*\(\s*!?(?:\w+->)?(m_\w+(?:(?:\.|->)\w+\(\))*\.\w+)\s*\)(?!\s*\{?\s*(?:\w+->)?\1\s*=[^=]))"
+                    R"(|\bif\s*\([^;{]*&&\s*(?:\w+->)?m_\w+(?:(?:\.|->)\w+\(\))*\.\w+\s*\))");
 }
 
 // Where `expression` stands outside the arguments of every offMainThread call.
@@ -666,6 +666,8 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                          "if (url.isValid()\n    && m_services.openUrl)\n    m_services.openUrl(url);\n"
                                          "if (url.isValid() && hookFilled(bool(m_services.openUrl), \"panels\", \"open\"))\n"
                                          "    m_services.openUrl(url);\n"},
+                {"src/results/Later.cpp", "if (self && self->m_services.dismiss)\n    self->m_services.dismiss();\n"
+                                          "if (!self->m_hooks.now)\n    self->m_hooks.now = [] { return 0; };\n"},
                 {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"}}
         << QStringList{"src/island/Bar.cpp:1: silent hook skip outside hookFilled",
                        "src/jobs/Card.cpp:1: silent hook skip outside hookFilled",
@@ -673,7 +675,8 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled",
                        "src/notch/Panel.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:1: silent hook skip outside hookFilled",
-                       "src/panels/Draft.cpp:3: silent hook skip outside hookFilled"};
+                       "src/panels/Draft.cpp:3: silent hook skip outside hookFilled",
+                       "src/results/Later.cpp:1: silent hook skip outside hookFilled"};
     QTest::newRow("stacked cards of a fixed size")
         << Tree{{"src/a/Card.cpp", "m_panel = std::make_unique<NotchCardPanel>(engine, view, {});\n"
                                    "stack->present(m_panel.get(), NotchStack::Slot::Talk, label, {}, size);\n"},
