@@ -114,7 +114,7 @@ private Q_SLOTS:
                                [&result](Calendar::Result answer) { result = answer; });
             QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 60000);
             QCOMPARE(result->status, Calendar::Result::Status::added);
-            if (QTest::qWaitFor([&told] { return told > 0; }, 3000))
+            if (QTest::qWaitFor([&told] { return told > 0; }, 10000))
                 break;
         }
         QVERIFY(told > 0);

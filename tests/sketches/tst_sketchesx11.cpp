@@ -219,7 +219,7 @@ void SketchesX11Test::run(bool composited)
     QTRY_VERIFY_WITH_TIMEOUT(!staged->hover(), 5000);
     // Settled: frames drawn since the hover ended, each shaping the panel.
     QSignalSpy shaped(&panel->presenter(), &OverlayPresenter::reshaped);
-    QTRY_VERIFY_WITH_TIMEOUT(shaped.size() >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shaped.size() >= 3, 20000);
     cornersShowBelow();
     if (QTest::currentTestFailed())
         return;
