@@ -96,15 +96,28 @@ private Q_SLOTS:
 
     // An event another client adds is told to the watcher, and the read it
     // makes then finds the event.
+    void anotherClientsEventIsTold_data()
+    {
+        QTest::addColumn<bool>("readFirst");
+        QTest::newRow("watched after a read") << true;
+        // The calendars connect after the only read: each is watched as it
+        // connects, with no read to hand it over.
+        QTest::newRow("watched before any calendar connected") << false;
+    }
+
     void anotherClientsEventIsTold()
     {
+        QFETCH(bool, readFirst);
         EdsCalendar calendar;
         int told = 0;
         calendar.watchChanges(this, [&told] { ++told; });
-        QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(5);
-        // The first read has the connected calendars watched.
-        vimsel::test::awaitTask(calendar.events(start.addSecs(-3600), start.addSecs(3600)));
+        if (readFirst) {
+            QTRY_VERIFY_WITH_TIMEOUT(calendar.canRead(), 60000);
+            vimsel::test::awaitTask(calendar.events(start.addSecs(-3600), start.addSecs(3600)));
+        } else {
+            QVERIFY(!calendar.canRead());
+        }
         // The watch starts on a thread of its own: an event added before it
         // runs goes untold, so another follows until one is told.
         EdsCalendar other;

@@ -182,6 +182,9 @@ struct EdsCalendar::Sources {
     std::chrono::steady_clock::time_point askAgainAt{};
     // The silent calendars the log heard of.
     QSet<QString> reported;
+    // Set by the first watchChanges(): each calendar connected after it is
+    // handed to the watch as it connects.
+    std::weak_ptr<Watch> watch;
 };
 
 namespace {
@@ -410,33 +413,56 @@ struct EdsCalendar::Watch {
         }
     }
 
-    // Watch thread: a view of each calendar not watched yet. A view the
-    // service refuses leaves that calendar without notices.
+    // Watch thread: a view of each calendar not watched yet. A calendar
+    // whose view the service refuses is tried again by the next read.
     void cover(const std::vector<std::shared_ptr<EdsCalendar::Source>>& sources)
     {
         for (const std::shared_ptr<EdsCalendar::Source>& source : sources) {
             if (watched.contains(source->uid))
                 continue;
+            if (const QString refusal = watchOne(*source); !refusal.isEmpty()) {
+                const std::lock_guard guard(lock);
+                refusals.insert(source->name, refusal);
+                continue;
+            }
             watched.insert(source->uid);
-            ECalClientView* made = nullptr;
-            GError* error = nullptr;
-            if (!e_cal_client_get_view_sync(source->client.get(), "#t", &made, nullptr, &error)) {
-                takeMessage(error);
-                continue;
-            }
-            Held<ECalClientView> view(made);
-            const auto changed = +[](ECalClientView*, gpointer, gpointer self) { static_cast<Watch*>(self)->tell(); };
-            for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
-                g_signal_connect(view.get(), signal, G_CALLBACK(changed), this);
-            e_cal_client_view_set_flags(view.get(), E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-            e_cal_client_view_start(view.get(), &error);
-            if (error) {
-                takeMessage(error);
-                continue;
-            }
-            views.push_back(std::move(view));
         }
     }
+
+    // The service's refusal, or none when the view runs.
+    QString watchOne(const EdsCalendar::Source& source)
+    {
+        ECalClientView* made = nullptr;
+        GError* error = nullptr;
+        if (!e_cal_client_get_view_sync(source.client.get(), "#t", &made, nullptr, &error))
+            return refusalOf(error);
+        Held<ECalClientView> view(made);
+        const auto changed = +[](ECalClientView*, gpointer, gpointer self) { static_cast<Watch*>(self)->tell(); };
+        for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
+            g_signal_connect(view.get(), signal, G_CALLBACK(changed), this);
+        e_cal_client_view_set_flags(view.get(), E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+        e_cal_client_view_start(view.get(), &error);
+        if (error)
+            return refusalOf(error);
+        views.push_back(std::move(view));
+        return {};
+    }
+
+    static QString refusalOf(GError* error)
+    {
+        const QString message = takeMessage(error);
+        return message.isEmpty() ? QStringLiteral("no view") : message;
+    }
+
+    // The refusals since the last call, by calendar name.
+    QMap<QString, QString> takeRefusals()
+    {
+        const std::lock_guard guard(lock);
+        return std::exchange(refusals, {});
+    }
+
+    // Guarded by `lock`.
+    QMap<QString, QString> refusals;
 };
 
 void EdsCalendar::connectEnabled(const std::shared_ptr<Sources>& sources)
@@ -471,6 +497,8 @@ void EdsCalendar::connectEnabled(const std::shared_ptr<Sources>& sources)
                 sources->pending.remove(uid);
                 if (made) {
                     sources->silent.remove(uid);
+                    if (const std::shared_ptr<Watch> watch = sources->watch.lock())
+                        watch->post([watch = watch.get(), made] { watch->cover({made}); });
                     sources->list.push_back(std::move(made));
                 }
                 sources->changed.notify_all();
@@ -529,22 +557,13 @@ void EdsCalendar::watchChanges(QObject* context, std::function<void()> changed)
         const std::lock_guard guard(m_watch->lock);
         m_watch->listeners.push_back({context, std::move(changed)});
     }
-    std::vector<std::shared_ptr<Source>> list;
-    {
-        const std::lock_guard guard(m_sources->lock);
-        list = m_sources->list;
+    // Under the lock: a calendar connected from here on is handed over
+    // by its connection, one connected before is in the list.
+    const std::lock_guard guard(m_sources->lock);
+    if (m_sources->watch.expired()) {
+        m_sources->watch = m_watch;
+        m_watch->post([watch = m_watch.get(), list = m_sources->list] { watch->cover(list); });
     }
-    coverNew(list);
-}
-
-void EdsCalendar::coverNew(const std::vector<std::shared_ptr<Source>>& list)
-{
-    // Calendars are only ever added: a list no longer than the last one
-    // covered holds none new.
-    if (!m_watch || list.size() <= m_watchedCount)
-        return;
-    m_watchedCount = list.size();
-    m_watch->post([watch = m_watch.get(), list] { watch->cover(list); });
 }
 
 void EdsCalendar::connectLater()
@@ -606,7 +625,16 @@ std::vector<std::shared_ptr<EdsCalendar::Source>> EdsCalendar::connected()
     // calendar that did not answer, is asked again.
     if (list.empty() || anySilent)
         connectLater();
-    coverNew(list);
+    if (m_watch) {
+        const QMap<QString, QString> refused = m_watch->takeRefusals();
+        for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
+            if (m_log)
+                m_log(QStringLiteral("calendar: \"%1\" gave no change notices (%2); asked again by the next read")
+                          .arg(LogText::escaped(it.key()), LogText::escaped(it.value())));
+        }
+        if (!refused.isEmpty())
+            m_watch->post([watch = m_watch.get(), list] { watch->cover(list); });
+    }
     return list;
 }
 

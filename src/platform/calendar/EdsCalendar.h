@@ -25,7 +25,9 @@ namespace vimsel::platform {
 // asked again, off the caller's thread, by a read a minute or more later.
 // Events are added to the registry's default calendar on a thread of its
 // own. Change notices come from a live view of every connected calendar,
-// kept on a thread of its own that sleeps in its main loop.
+// made as it connects and kept on a thread of its own that sleeps in its
+// main loop; a view the service refuses is named to `log` and asked for
+// again by the next read.
 class EdsCalendar final : public Calendar {
 public:
     struct Source;
@@ -49,14 +51,10 @@ private:
     static void connectEnabled(const std::shared_ptr<Sources>& sources);
     void connectLater();
     std::vector<std::shared_ptr<Source>> connected();
-    // Gives the watch the calendars of `list` it was not given yet.
-    void coverNew(const std::vector<std::shared_ptr<Source>>& list);
 
     std::shared_ptr<Sources> m_sources;
     // Made by the first watchChanges().
     std::shared_ptr<Watch> m_watch;
-    // How many calendars the watch was last given.
-    std::size_t m_watchedCount = 0;
     std::function<void(QString)> m_log;
     ExpansionLimits m_limits;
 };
