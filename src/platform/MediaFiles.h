@@ -69,6 +69,11 @@ public:
     // which drawing uses too.
     QThreadPool& workers() { return m_workers; }
 
+protected:
+    // Called first by every concrete class's destructor: the workers' jobs
+    // call its functions, so they must end while it is still whole.
+    void waitForWorkers() { m_workers.waitForDone(); }
+
 private:
     QThreadPool m_workers;
 };

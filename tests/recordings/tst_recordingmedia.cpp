@@ -14,9 +14,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cmath>
 
 using namespace vimsel;
@@ -106,6 +109,29 @@ private Q_SLOTS:
         QVERIFY(!files.duration(media("missing.mp4")));
         // A name is a file name, never another protocol.
         QVERIFY(!files.tracks("lavfi:sine"));
+    }
+
+    // A job still on the workers when the files go runs to its end on
+    // whole files.
+    void aJobLeftRunningEndsBeforeTheFiles()
+    {
+        auto files = std::make_unique<platform::FfmpegMediaFiles>();
+        std::atomic<bool> going = false;
+        std::optional<double> measured;
+        // Through the interface, as every user reaches them.
+        platform::MediaFiles& asUsed = *files;
+        const QString tone = media("tone.wav");
+        asUsed.workers().start([&] {
+            while (!going)
+                QThread::yieldCurrentThread();
+            // Long enough for the files' own part to be gone if the
+            // destructor did not wait.
+            QThread::msleep(100);
+            measured = asUsed.duration(tone);
+        });
+        going = true;
+        files.reset();
+        QVERIFY(std::abs(measured.value_or(0) - 3.0) < 0.05);
     }
 
     // What is no regular file of at most 64 GiB is no media file, refused

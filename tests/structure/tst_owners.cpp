@@ -133,6 +133,27 @@ Finder outsideOffMainThread(const char* expression)
     };
 }
 
+// A class made from `base` whose destructor does not begin by waiting for
+// the base's workers: a job still running then calls into a half-gone
+// object ("pure virtual method called").
+Finder workersLeftRunning(const QString& base)
+{
+    return [base](const QString& text) {
+        const QRegularExpression made(QStringLiteral(R"(\bclass\s+(\w+)\s+(?:final\s*)?:\s*public\s+(?:\w+::)*)") + base
+                                      + QStringLiteral(R"(\b(?!::))"));
+        QList<qsizetype> at;
+        auto classes = made.globalMatch(text);
+        while (classes.hasNext()) {
+            const QRegularExpressionMatch next = classes.next();
+            const QRegularExpression waits(QStringLiteral(R"(~%1\s*\(\s*\)\s*override\s*\{\s*waitForWorkers\s*\(\s*\)\s*;)")
+                                               .arg(next.captured(1)));
+            if (!waits.match(text).hasMatch())
+                at << next.capturedStart();
+        }
+        return at;
+    };
+}
+
 QList<Rule> rules()
 {
     const QStringList cpp{QStringLiteral(".cpp"), QStringLiteral(".h")};
@@ -343,6 +364,8 @@ QList<Rule> rules()
         // draws as a missing-glyph box where no colour emoji font is.
         {QStringLiteral("symbol drawn from a font"), QStringLiteral("StrokeSymbol"), {QStringLiteral(".qml")},
          matching(QRegularExpression(QStringLiteral("[\\x{1F000}-\\x{1FAFF}]"))), {}},
+        {QStringLiteral("media class that leaves its workers running"), QStringLiteral("MediaFiles::waitForWorkers"),
+         cpp, workersLeftRunning(QStringLiteral("MediaFiles")), {}},
         // An X server picked by xvfb-run -a: two started at once take the
         // same number, and one of them fails.
         {QStringLiteral("X server started by xvfb-run"), QStringLiteral("scripts/with-own-display"), {QString()},
@@ -699,6 +722,10 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"scripts/with-own-display", "# unlike xvfb-run -a\nXvfb :12 -displayfd 3\n"},
                 {"Makefile", "test:\n\tscripts/with-own-display ctest\n"}}
         << QStringList{"scripts/run-x:2: X server started by xvfb-run outside scripts/with-own-display"};
+    QTest::newRow("media classes that leave their workers running")
+        << Tree{{"src/a/Files.h", "class Files final : public platform::MediaFiles {\npublic:\n    ~Files() override = default;\n};\n"},
+                {"tests/a/Fake.h", "class Fake final : public MediaFiles {\n    ~Fake() override { waitForWorkers(); }\n};\n"}}
+        << QStringList{"src/a/Files.h:1: media class that leaves its workers running outside MediaFiles::waitForWorkers"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

@@ -22,6 +22,8 @@ public:
         double speech = 0;
     };
 
+    ~FakeMediaFiles() override { waitForWorkers(); }
+
     void add(const QString& path, File file)
     {
         std::lock_guard lock(m_mutex);

@@ -8,6 +8,8 @@ namespace vimsel::platform {
 // libavcodec, libswresample, libswscale). Only local files are opened.
 class FfmpegMediaFiles final : public MediaFiles {
 public:
+    ~FfmpegMediaFiles() override { waitForWorkers(); }
+
     std::optional<double> duration(const QString& path) override;
     std::optional<Tracks> tracks(const QString& path) override;
     std::optional<Frame> frame(const QString& path, double seconds, int box) override;
