@@ -120,6 +120,7 @@ public:
     // The cards of jobs (the job-finished notice among them).
     JobCardsComposition& jobCards() const { return *m_jobCards; }
     ActionsComposition& actions() const { return *m_actions; }
+    BoardsComposition& boards() const { return *m_boards; }
     ScreenComposition& screen() const { return *m_screen; }
     TalkComposition& talk() const { return *m_talk; }
     GuidesComposition& guides() const { return *m_guides; }

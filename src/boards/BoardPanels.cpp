@@ -39,7 +39,9 @@ BoardPanels::BoardPanels(Services services, QObject* parent)
 {
     if (!m_services.pointer)
         m_services.pointer = [] { return QCursor::pos(); };
-    if (m_services.shaping) {
+    if (!m_services.log)
+        m_services.log = &diagnosticLog;
+    if (hookFilled(bool(m_services.shaping), "boards: the manager", "shaping")) {
         connect(m_services.shaping, &platform::OverlayShaping::compositingChanged, this, [this] {
             for (const auto& entry : m_entries)
                 reshape(*entry);
@@ -62,10 +64,7 @@ QString BoardPanels::loggedId(const QString& id)
 
 void BoardPanels::log(const QString& line) const
 {
-    if (m_services.log)
-        m_services.log(line);
-    else
-        diagnosticLog(line);
+    m_services.log(line);
 }
 
 std::optional<Board> BoardPanels::parse(const QString& json) const
@@ -225,7 +224,7 @@ bool BoardPanels::show(const QString& json, const QRectF& display, double zoom)
             return true;
         }
     }
-    if (!m_services.engine)
+    if (!hookFilled(bool(m_services.engine), "boards: the manager", "engine"))
         return false;
 
     std::unique_ptr<Entry> entry = makeEntry(board, display, zoom);
@@ -241,22 +240,22 @@ bool BoardPanels::show(const QString& json, const QRectF& display, double zoom)
     Entry& opened = *entry;
     m_entries.push_back(std::move(entry));
     reveal(opened);
-    if (m_services.cursor) {
+    if (hookFilled(bool(m_services.cursor), "boards: the manager", "cursor")) {
         m_services.cursor->setBadgeSymbol(QStringLiteral("plus"));
         QPointer<BoardPanels> self(this);
         platform::Clock& clock = m_services.clock ? *m_services.clock : platform::Clock::system();
         m_badge = clock.after(badgeSeconds, [self] {
-            if (self && self->m_services.cursor)
+            if (self && hookFilled(bool(self->m_services.cursor), "boards: the manager", "cursor"))
                 self->m_services.cursor->setBadgeSymbol(std::nullopt);
         });
     }
-    if (m_services.refreshClearTray)
+    if (hookFilled(bool(m_services.refreshClearTray), "boards: the manager", "refresh clear tray"))
         m_services.refreshClearTray();
-    if (board.isModelOnly() && m_services.cues)
+    if (board.isModelOnly() && hookFilled(bool(m_services.cues), "boards: the manager", "cues"))
         m_services.cues->play(SoundCues::Cue::whoosh, 1);
     if (m_entries.size() > std::size_t(maxOpen))
         close(m_entries.front()->model->board().id);
-    if (m_services.cursor) {
+    if (hookFilled(bool(m_services.cursor), "boards: the manager", "cursor")) {
         const QRectF paper = paperFrame(opened);
         m_services.cursor->fly(QRectF(paper.left(), paper.top(), paper.width(), 24), std::nullopt);
     }
@@ -284,10 +283,8 @@ void BoardPanels::place(Entry& entry, const QRectF& display)
     for (const auto& open : m_entries)
         others << screens.toYUp(paperFrame(*open));
     std::optional<double> lowest;
-    if (m_services.stack) {
-        if (const std::optional<double> edge = m_services.stack->lowestEdge(display))
-            lowest = screens.toYUp(QPointF(0, *edge)).y();
-    }
+    if (const std::optional<double> edge = m_services.stack ? m_services.stack->lowestEdge(display) : std::nullopt)
+        lowest = screens.toYUp(QPointF(0, *edge)).y();
     const QSizeF size = entry.panel->size();
     const QPointF origin = BoardPlacement::origin(size, fittedInsets(entry), screen, others, lowest);
     entry.panel->setPosition(screens.windowPosition(origin, size));
@@ -301,7 +298,7 @@ void BoardPanels::reveal(Entry& entry)
         entry.panel->show();
         entry.panel->raise();
     }
-    if (m_services.shaping)
+    if (hookFilled(bool(m_services.shaping), "boards: the manager", "shaping"))
         m_services.shaping->keepOnAllDesktops(entry.panel->winId());
     reshape(entry);
     entry.view->startReveal();
@@ -358,7 +355,7 @@ void BoardPanels::close(const QString& id)
     // The panel goes once its fade is over.
     PanelFade::away(*raw->panel, !m_services.shaping || m_services.shaping->compositing(), int(fadeOutSeconds * 1000),
                     PanelFade::dropLater(this, &BoardPanels::m_closing, raw));
-    if (m_services.refreshClearTray)
+    if (hookFilled(bool(m_services.refreshClearTray), "boards: the manager", "refresh clear tray"))
         m_services.refreshClearTray();
 }
 

@@ -57,6 +57,7 @@ public:
 
     explicit BoardPanels(Services services, QObject* parent = nullptr);
     ~BoardPanels() override;
+    const Services& services() const { return m_services; }
 
     std::optional<Board> parse(const QString& json) const override;
     int openCount() const override { return int(m_entries.size()); }

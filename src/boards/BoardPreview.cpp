@@ -39,7 +39,10 @@ std::optional<QImage> BoardPreview::preview(QQmlEngine& engine, const QString& j
         return std::nullopt;
     const StillDrawing still;
     BoardModel model(std::move(*board), BoardMetrics::forScreen(screen, 1));
-    BoardViewModel view(model, {}, platform::Clock::system(), {});
+    // Drawn once offscreen: no panel to reshape, move or close.
+    BoardViewModel::Panel offscreenPanel;
+    offscreenPanel.reshaped = [] {};
+    BoardViewModel view(model, {}, platform::Clock::system(), offscreenPanel);
     view.startReveal();
     const QSize size(int(std::ceil(view.panelWidth())), int(std::ceil(view.panelHeight())));
 

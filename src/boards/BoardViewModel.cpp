@@ -8,6 +8,7 @@
 #include "boards/ModelScene.h"
 #include "boards/WrittenTextLook.h"
 #include "kit/mark/RendersStill.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPainterPath>
 #include <QPolygon>
@@ -254,7 +255,7 @@ void BoardViewModel::layout()
     m_scroll = std::clamp(m_scroll, 0.0, std::max(0.0, std::ceil(m_panel.height() * fit()) - shownHeight()));
     Q_EMIT laidOut();
     Q_EMIT scrolled();
-    if (m_panelHooks.reshaped)
+    if (hookFilled(bool(m_panelHooks.reshaped), "boards: the board view", "reshaped"))
         m_panelHooks.reshaped();
 }
 
@@ -342,7 +343,7 @@ void BoardViewModel::scrollBy(double pixels)
         return;
     m_scroll = to;
     Q_EMIT scrolled();
-    if (m_panelHooks.reshaped)
+    if (hookFilled(bool(m_panelHooks.reshaped), "boards: the board view", "reshaped"))
         m_panelHooks.reshaped();
 }
 
@@ -428,7 +429,7 @@ void BoardViewModel::floatingRegion(QRegion& out, const QTransform& fitted) cons
 
 void BoardViewModel::close()
 {
-    if (m_panelHooks.close)
+    if (hookFilled(bool(m_panelHooks.close), "boards: the board view", "close"))
         m_panelHooks.close();
 }
 
@@ -442,7 +443,7 @@ void BoardViewModel::setHover(bool hover)
     Q_EMIT hoverChanged();
     // Where nothing blends it, the backdrop shows and takes the panel's
     // shape only under the pointer.
-    if (m_modelBoard && !m_composited && m_panelHooks.reshaped)
+    if (m_modelBoard && !m_composited && hookFilled(bool(m_panelHooks.reshaped), "boards: the board view", "reshaped"))
         m_panelHooks.reshaped();
 }
 
@@ -453,7 +454,7 @@ bool BoardViewModel::cutToModel() const
 
 void BoardViewModel::floatingMoved()
 {
-    if (cutToModel() && m_panelHooks.reshaped)
+    if (cutToModel() && hookFilled(bool(m_panelHooks.reshaped), "boards: the board view", "reshaped"))
         m_panelHooks.reshaped();
 }
 
@@ -465,7 +466,7 @@ void BoardViewModel::setTapeHover(bool hover)
     m_tapeHoverChanged = m_motion->now();
     m_motion->runFor(0.2);
     Q_EMIT hoverChanged();
-    if (m_panelHooks.reshaped)
+    if (hookFilled(bool(m_panelHooks.reshaped), "boards: the board view", "reshaped"))
         m_panelHooks.reshaped();
 }
 
@@ -490,7 +491,8 @@ double BoardViewModel::tapeLabelOpacity(double) const
 
 void BoardViewModel::beginDrag()
 {
-    if (!m_panelHooks.pointer || !m_panelHooks.position)
+    if (!hookFilled(bool(m_panelHooks.pointer), "boards: the board view", "pointer")
+        || !hookFilled(bool(m_panelHooks.position), "boards: the board view", "position"))
         return;
     m_dragPointer = m_panelHooks.pointer();
     m_dragOrigin = m_panelHooks.position();
@@ -498,7 +500,8 @@ void BoardViewModel::beginDrag()
 
 void BoardViewModel::dragTo()
 {
-    if (!m_dragPointer || !m_panelHooks.pointer || !m_panelHooks.move)
+    if (!m_dragPointer || !hookFilled(bool(m_panelHooks.pointer), "boards: the board view", "pointer")
+        || !hookFilled(bool(m_panelHooks.move), "boards: the board view", "move"))
         return;
     m_panelHooks.move(m_dragOrigin + (m_panelHooks.pointer() - *m_dragPointer));
 }

@@ -2,6 +2,7 @@
 
 #include "boards/BoardFonts.h"
 #include "kit/mark/RendersStill.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -149,7 +150,7 @@ void PhotoItemLook::onBegin()
 
 QCoro::Task<> PhotoItemLook::load()
 {
-    if (!m_environment.findPhoto) {
+    if (!hookFilled(bool(m_environment.findPhoto), "boards: a photo", "find photo")) {
         m_missing = PhotoFinder::Missing::none;
         Q_EMIT changed();
         co_return;

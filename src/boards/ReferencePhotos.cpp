@@ -5,6 +5,7 @@
 #include "cards/api/WebLookups.h"
 #include "kit/Graphemes.h"
 #include "kit/Latch.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -71,7 +72,7 @@ ReferencePhotos::ReferencePhotos(Services services)
 
 QCoro::Task<std::optional<QImage>> ReferencePhotos::webReferencePhoto(QString subject, std::stop_token stop)
 {
-    if (!m_services.web)
+    if (!hookFilled(bool(m_services.web), "boards: the reference photos", "web"))
         co_return std::nullopt;
     WebLookups* web = m_services.web;
     const std::optional<QList<WebImage>> hits = co_await unlessStopped(web->findPictures(subject, 3), stop);

@@ -27,6 +27,7 @@ public:
     };
 
     explicit ReferencePhotos(Services services);
+    const Services& services() const { return m_services; }
 
     // Returns once every racer has ended.
     QCoro::Task<std::optional<QImage>> referencePhoto(QString subject, double timeLimit);

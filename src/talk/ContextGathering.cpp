@@ -100,10 +100,11 @@ TalkContext ContextGathering::placeholderContext() const
     TalkContext context;
     context.shot.jpeg = jpeg;
     context.shot.displayBounds = m_services.screenshot ? m_services.screenshot->displayBoundsUnderMouse() : QRect();
-    if (m_services.displays)
-        for (const auto& display : m_services.displays->displays())
-            if (display.main)
-                context.shot.displayID = display.id;
+    const std::vector<platform::DisplayList::Display> displays =
+        m_services.displays ? m_services.displays->displays() : std::vector<platform::DisplayList::Display>();
+    for (const auto& display : displays)
+        if (display.main)
+            context.shot.displayID = display.id;
     context.shot.pixelSize = QSize(32, 32);
     context.shot.taken = QDateTime::currentDateTime();
     return context;

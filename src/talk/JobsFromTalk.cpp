@@ -2,6 +2,7 @@
 
 #include "jobs/api/AgentInstall.h"
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 
@@ -28,7 +29,7 @@ JobsFromTalk::JobsFromTalk(Services services, QObject* parent)
               [this] { return call(m_services.speaking, false); },
               [this](const JobTalk::Job& job) { return talkAboutFinishedJob(job); },
               [this](const JobTalk::Job& job) {
-                  if (m_services.speakResult)
+                  if (hookFilled(bool(m_services.speakResult), "talk: the jobs", "speak result"))
                       m_services.speakResult(job);
               },
               [this](double seconds, std::function<void()> work) { m_services.after(seconds, std::move(work)); }},
@@ -117,7 +118,7 @@ QCoro::Task<> JobsFromTalk::eventTurn(JobTalk::Job job, int number, int answered
     // Another turn began meanwhile.
     if (m_services.eventTurn() != number || m_services.talkRun() + 1 != number)
         co_return;
-    if (m_services.performEventTurn)
+    if (hookFilled(bool(m_services.performEventTurn), "talk: the jobs", "perform event turn"))
         co_await m_services.performEventTurn(eventQuestion(job.title), JobTalk::finishedEvent(job, page));
     if (!self)
         co_return;
@@ -127,7 +128,8 @@ QCoro::Task<> JobsFromTalk::eventTurn(JobTalk::Job job, int number, int answered
         m_services.setEventTurn(std::nullopt);
     // A turn that gave no answer leaves the job to its notice.
     const bool current = neverOpened || m_services.talkRun() == number;
-    if (call(m_services.answered, 0) == answeredBefore && current && m_services.speakResult)
+    if (call(m_services.answered, 0) == answeredBefore && current
+        && hookFilled(bool(m_services.speakResult), "talk: the jobs", "speak result"))
         m_services.speakResult(job);
 }
 

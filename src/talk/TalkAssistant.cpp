@@ -14,6 +14,7 @@
 
 #include <QCoroTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -58,11 +59,13 @@ bool isOpen(Kind kind)
     }
 }
 
+// Takes a step through one of the assistant's hooks, named in the log when
+// it is empty.
 template <class F, class... A>
-void call(const F& function, A&&... arguments)
+void step(const F& hook, const char* name, A&&... arguments)
 {
-    if (function)
-        function(std::forward<A>(arguments)...);
+    if (hookFilled(bool(hook), "talk: the assistant", name))
+        hook(std::forward<A>(arguments)...);
 }
 
 } // namespace
@@ -79,6 +82,10 @@ TalkAssistant::TalkAssistant(Services services, QObject* parent)
         clock.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!clock.steady)
         clock.steady = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    if (!clock.after)
+        clock.after = [this](double seconds, std::function<void()> work) {
+            QTimer::singleShot(qRound(seconds * 1000), this, std::move(work));
+        };
     liveAssistant() = this;
     m_transcriber = m_services.ears.recognizer;
     if (SpeechCapture* recognizer = m_services.ears.recognizer) {
@@ -145,7 +152,7 @@ SpeechQueue& TalkAssistant::speech()
 
 void TalkAssistant::playCue(SoundCues::Cue cue)
 {
-    call(m_services.output.playCue, cue);
+    step(m_services.output.playCue, "play cue", cue);
 }
 
 bool TalkAssistant::drawWhileTalkingEnabled() const
@@ -163,8 +170,7 @@ bool TalkAssistant::readTypedAnswers() const
 
 void TalkAssistant::startListening(Purpose requested)
 {
-    if (m_services.stopNotchTour)
-        m_services.stopNotchTour();
+    step(m_services.stopNotchTour, "stop notch tour");
     const Drawing& board = m_services.drawing;
     if (m_awaitingQuestion && requested == Purpose::talk) {
         endQuestionWait();
@@ -212,8 +218,8 @@ void TalkAssistant::startListening(Purpose requested)
     m_cloudEars.reset();
     const int generation = ++m_listenGeneration;
     if (purpose == Purpose::talk) {
-        call(m_services.turns.prefetchContext, generation, true);
-        call(m_services.turns.prewarmOffline);
+        step(m_services.turns.prefetchContext, "prefetch context", generation, true);
+        step(m_services.turns.prewarmOffline, "prewarm offline");
     }
     m_startLatch = std::make_shared<Latch>();
     m_startError = nullptr;
@@ -224,7 +230,7 @@ void TalkAssistant::startListening(Purpose requested)
 void TalkAssistant::interrupt()
 {
     m_eventTurn.reset();
-    call(m_services.turns.hideSuggestionStrip);
+    step(m_services.turns.hideSuggestionStrip, "hide suggestion strip");
     dismiss(false, false);
     ++m_talkRun;
 }
@@ -233,21 +239,19 @@ QCoro::Task<> TalkAssistant::startRecognizer(Settings settings, int generation, 
 {
     const QPointer self(this);
     try {
-        std::optional<QString> code;
-        if (m_services.ears.cloudLanguage)
-            code = co_await m_services.ears.cloudLanguage(settings.localeID);
+        const std::optional<QString> code =
+            m_services.ears.cloudLanguage ? co_await m_services.ears.cloudLanguage(settings.localeID) : std::nullopt;
         if (!self)
             co_return;
-        bool authorised = true;
-        if (m_services.ears.onDeviceAuthorized)
-            authorised = co_await m_services.ears.onDeviceAuthorized(settings.localeID);
+        const bool authorised =
+            m_services.ears.onDeviceAuthorized ? co_await m_services.ears.onDeviceAuthorized(settings.localeID) : true;
         if (!self)
             co_return;
         if (m_listenGeneration != generation)
             throw CancellationError();
         if (code) {
             m_cloudEars = code;
-            if (!authorised && m_services.ears.recorder) {
+            if (!authorised && hookFilled(bool(m_services.ears.recorder), "talk: the assistant", "recorder")) {
                 m_transcriber = m_services.ears.recorder;
                 m_transcriber->setOnLevel(m_services.ears.recognizer ? m_services.ears.recognizer->onLevel()
                                                                      : SpeechCapture::LevelHandler());
@@ -301,7 +305,7 @@ QCoro::Task<> TalkAssistant::watchStart(int generation)
             co_return;
         if (m_drawingWhileTalking) {
             m_drawingWhileTalking = false;
-            call(m_services.drawing.clear);
+            step(m_services.drawing.clear, "drawing clear");
         }
         showMessage(errorDescription(m_startError), SoundCues::Cue::error);
     }
@@ -360,7 +364,7 @@ void TalkAssistant::stopListening()
     if (m_state.kind != Kind::listening) {
         if (m_drawingWhileTalking) {
             m_drawingWhileTalking = false;
-            call(board.clear);
+            step(board.clear, "drawing clear");
         }
         return;
     }
@@ -370,13 +374,13 @@ void TalkAssistant::stopListening()
         const int strokes = board.meaningfulStrokes ? board.meaningfulStrokes() : 0;
         if (strokes == m_strokesAtStart) {
             if (board.hasMarks && board.hasMarks())
-                call(board.penAwayKeep);
+                step(board.penAwayKeep, "drawing pen away keep");
             else
-                call(board.clear);
+                step(board.clear, "drawing clear");
         } else {
             // The screenshot carries the strokes drawn during the hold.
-            call(m_services.turns.dropPrefetch);
-            call(m_services.turns.prefetchContext, m_listenGeneration, false);
+            step(m_services.turns.dropPrefetch, "drop prefetch");
+            step(m_services.turns.prefetchContext, "prefetch context", m_listenGeneration, false);
         }
     }
     if (talking && !m_waitedForQuestion && board.meaningfulStrokes && board.meaningfulStrokes() > m_strokesAtStart) {
@@ -469,10 +473,10 @@ void TalkAssistant::cancelListening()
     endQuestionWait();
     if (m_drawingWhileTalking) {
         m_drawingWhileTalking = false;
-        call(m_services.drawing.clear);
+        step(m_services.drawing.clear, "drawing clear");
     }
     if (awaited)
-        call(m_services.drawing.clear);
+        step(m_services.drawing.clear, "drawing clear");
     if (m_state.kind != Kind::listening)
         return;
     endCapture();
@@ -488,19 +492,19 @@ void TalkAssistant::stopEverything()
     endQuestionWait();
     endCapture();
     m_agentRuns.stopCurrent();
-    call(m_services.turns.stopAgent);
+    step(m_services.turns.stopAgent, "stop agent");
     if (AgentCompletion completion = m_agentRuns.take(m_agentRuns.current()))
         completion(false, QStringLiteral("it was stopped"));
     ++m_talkRun;
     stopSpeech();
-    call(m_services.turns.dismissCards);
+    step(m_services.turns.dismissCards, "dismiss cards");
     if (auto confirmation = std::exchange(m_confirmation, {}))
         confirmation(false);
     resumeAgentAnswer(std::nullopt);
-    call(m_services.turns.clearScreenMarks);
-    call(m_services.drawing.clear);
+    step(m_services.turns.clearScreenMarks, "clear screen marks");
+    step(m_services.drawing.clear, "drawing clear");
     if (m_services.guide.exists && m_services.guide.exists())
-        call(m_services.guide.pause);
+        step(m_services.guide.pause, "guide pause");
     setState(State::idle());
 }
 
@@ -524,7 +528,7 @@ void TalkAssistant::toggleHandsFree()
         diagnosticLog(QStringLiteral("hands-free: off"));
         return;
     }
-    if (!m_services.ears.makeListener)
+    if (!hookFilled(bool(m_services.ears.makeListener), "talk: the assistant", "make listener"))
         return;
     m_conversation = m_services.ears.makeListener();
     const QPointer self(this);
@@ -545,13 +549,17 @@ QCoro::Task<> TalkAssistant::startHandsFree(ConversationListener* listener, QStr
     const QPointer<ConversationListener> ears(listener);
     std::optional<QString> code;
     try {
-        if (m_services.ears.cloudLanguage)
-            code = co_await m_services.ears.cloudLanguage(locale);
+        code = m_services.ears.cloudLanguage ? co_await m_services.ears.cloudLanguage(locale) : std::nullopt;
     } catch (...) {
     }
     if (!self || !ears || m_conversation.get() != listener)
         co_return;
     co_await listener->start(locale, microphone, code);
+}
+
+void TalkAssistant::offerInterruptedQuestion()
+{
+    step(m_services.turns.offerInterruptedQuestion, "offer interrupted question");
 }
 
 void TalkAssistant::showHoldHint()
@@ -583,10 +591,8 @@ JobStartOutcome TalkAssistant::startBackgroundJob(const QString& title, const QS
                                                   const std::optional<Helper>& helper, const QByteArray& picture,
                                                   const std::optional<QString>& text)
 {
-    if (!m_services.turns.startBackgroundJob) {
-        diagnosticLog(QStringLiteral("assistant: no background-job entry; the job did not start"));
+    if (!hookFilled(bool(m_services.turns.startBackgroundJob), "talk: the assistant", "start background job"))
         return JobStartOutcome::notReady();
-    }
     return m_services.turns.startBackgroundJob(title, brief, helper, picture, text);
 }
 
@@ -629,8 +635,8 @@ QCoro::Task<> TalkAssistant::hearQuestion()
         co_return;
     if (timedOut) {
         diagnosticLog(QStringLiteral("talk: speech recognition timed out"));
-        call(m_services.turns.dropPrefetch);
-        call(m_services.ears.noteSilentTake);
+        step(m_services.turns.dropPrefetch, "drop prefetch");
+        step(m_services.ears.noteSilentTake, "note silent take");
         showMessage(QStringLiteral("I couldn't hear that clearly. Hold the keys and try again."),
                     SoundCues::Cue::nothingHeard);
         co_return;
@@ -644,11 +650,11 @@ QCoro::Task<> TalkAssistant::hearQuestion()
     if (text.isEmpty()) {
         if (purpose == Purpose::agentAnswer)
             resumeAgentAnswer(std::nullopt);
-        call(m_services.ears.noteSilentTake);
+        step(m_services.ears.noteSilentTake, "note silent take");
         showMessage(QStringLiteral("I didn't catch that"), SoundCues::Cue::nothingHeard);
         co_return;
     }
-    call(m_services.ears.clearSilentTakes);
+    step(m_services.ears.clearSilentTakes, "clear silent takes");
     diagnosticLog(QStringLiteral("assistant heard %1 characters (%2)").arg(Graphemes::count(text)).arg(purposeName(purpose)));
     co_await handleHeard(text, purpose);
 }
@@ -697,7 +703,8 @@ QCoro::Task<SpeechCapture::Result> TalkAssistant::finalText()
     SpeechCapture::Result heard = co_await transcriber->finish();
     if (!self || m_listenGeneration != generation)
         throw CancellationError();
-    if (!cloudEars || !heard.audio || heard.seconds < leastCloudSeconds || !m_services.ears.cloudTranscribe)
+    if (!cloudEars || !heard.audio || heard.seconds < leastCloudSeconds
+        || !hookFilled(bool(m_services.ears.cloudTranscribe), "talk: the assistant", "cloud transcribe"))
         co_return heard;
     QStringList terms;
     for (const VocabEntry& entry : m_services.settings().vocabulary)
@@ -734,7 +741,7 @@ QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose, bool ha
         co_return;
     }
     if (purpose == Purpose::write) {
-        call(turns.writeFromTalk, words);
+        step(turns.writeFromTalk, "write from talk", words);
         co_return;
     }
     if (auto handler = heardTextHandler()) {
@@ -753,28 +760,28 @@ QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose, bool ha
         if (command.withScreenMaterial && turns.screenMaterial)
             material = turns.screenMaterial();
         setState(State::of(Kind::answer, QStringLiteral("Working on it in the background.")));
-        call(turns.startBackgroundJob, command.title, command.text, std::optional<Helper>(),
+        step(turns.startBackgroundJob, "start background job", command.title, command.text, std::optional<Helper>(),
              material ? material->jpeg : QByteArray(), material ? std::optional(material->text) : std::nullopt);
         scheduleDismiss(false, 5);
         co_return;
     }
     case Command::Kind::freshStart:
-        if (m_services.preferences)
+        if (hookFilled(bool(m_services.preferences), "talk: the assistant", "preferences"))
             m_services.preferences->setValue(QStringLiteral("talkFreshSince"),
                                              double(m_services.clock.now().toMSecsSinceEpoch()) / 1000.0);
-        call(turns.resetThread);
+        step(turns.resetThread, "reset thread");
         setState(State::of(Kind::answer, QStringLiteral("Fresh start. What's next?")));
         announce(QStringLiteral("Fresh start. What's next?"));
         scheduleDismiss(false, 3);
         co_return;
     case Command::Kind::remember:
-        call(turns.addProfileNote, command.text);
+        step(turns.addProfileNote, "add profile note", command.text);
         setState(State::of(Kind::answer, QStringLiteral("Got it. I'll remember that.")));
         announce(QStringLiteral("Got it. I'll remember that."));
         scheduleDismiss(false, 4);
         co_return;
     case Command::Kind::draftReply:
-        call(turns.writeFromTalk, words);
+        step(turns.writeFromTalk, "write from talk", words);
         co_return;
     case Command::Kind::question:
         break;
@@ -791,7 +798,7 @@ QCoro::Task<> TalkAssistant::handleHeard(QString words, Purpose purpose, bool ha
         }
         co_return;
     }
-    call(turns.performTurn, words);
+    step(turns.performTurn, "perform turn", words);
 }
 
 void TalkAssistant::sendGuideEvent(GuideEvent event)
@@ -799,38 +806,38 @@ void TalkAssistant::sendGuideEvent(GuideEvent event)
     using Event = Guide::Event;
     switch (event) {
     case GuideEvent::back:
-        call(m_services.guide.handle, Event::back);
+        step(m_services.guide.handle, "guide handle", Event::back);
         break;
     case GuideEvent::skipped:
-        call(m_services.guide.handle, Event::skipped);
+        step(m_services.guide.handle, "guide handle", Event::skipped);
         break;
     case GuideEvent::stuck:
-        call(m_services.guide.handle, Event::stuck);
+        step(m_services.guide.handle, "guide handle", Event::stuck);
         break;
     case GuideEvent::continued:
-        call(m_services.guide.handle, Event::continued);
+        step(m_services.guide.handle, "guide handle", Event::continued);
         break;
     }
 }
 
 void TalkAssistant::guideDoIt()
 {
-    call(m_services.guide.doIt);
+    step(m_services.guide.doIt, "guide do it");
 }
 
 void TalkAssistant::stopGuide()
 {
-    call(m_services.guide.stop);
+    step(m_services.guide.stop, "guide stop");
 }
 
 void TalkAssistant::retryGuide()
 {
-    call(m_services.guide.retry);
+    step(m_services.guide.retry, "guide retry");
 }
 
 void TalkAssistant::saveLesson(const std::optional<QString>& name)
 {
-    call(m_services.guide.saveLesson, name);
+    step(m_services.guide.saveLesson, "guide save lesson", name);
 }
 
 bool TalkAssistant::handleGuideCommand(const QString& words)
@@ -844,25 +851,25 @@ bool TalkAssistant::handleGuideCommand(const QString& words)
         return false;
     switch (command->kind) {
     case GuideKind::saveLesson:
-        call(guide.saveLesson, command->lessonName);
+        step(guide.saveLesson, "guide save lesson", command->lessonName);
         break;
     case GuideKind::stop:
-        call(guide.stop);
+        step(guide.stop, "guide stop");
         break;
     case GuideKind::doIt:
-        call(guide.doIt);
+        step(guide.doIt, "guide do it");
         break;
     case GuideKind::continued:
-        call(guide.handle, Guide::Event::continued);
+        step(guide.handle, "guide handle", Guide::Event::continued);
         break;
     case GuideKind::skipped:
-        call(guide.handle, Guide::Event::skipped);
+        step(guide.handle, "guide handle", Guide::Event::skipped);
         break;
     case GuideKind::back:
-        call(guide.handle, Guide::Event::back);
+        step(guide.handle, "guide handle", Guide::Event::back);
         break;
     case GuideKind::stuck:
-        call(guide.handle, Guide::Event::stuck);
+        step(guide.handle, "guide handle", Guide::Event::stuck);
         break;
     }
     return true;
@@ -873,15 +880,12 @@ bool TalkAssistant::handleGuideCommand(const QString& words)
 QCoro::Task<> TalkAssistant::startMorningPaper()
 {
     const QPointer self(this);
-    QString brief;
-    if (m_services.turns.morningPaperBrief) {
-        QCoro::Task<QString> briefing = m_services.turns.morningPaperBrief();
-        brief = co_await std::move(briefing);
-        if (!self)
-            co_return;
-    }
-    call(m_services.turns.startBackgroundJob, QStringLiteral("Morning paper"), brief, std::optional<Helper>(),
-         QByteArray(), std::optional<QString>());
+    const QString brief =
+        m_services.turns.morningPaperBrief ? co_await m_services.turns.morningPaperBrief() : QString();
+    if (!self)
+        co_return;
+    step(m_services.turns.startBackgroundJob, "start background job", QStringLiteral("Morning paper"), brief,
+         std::optional<Helper>(), QByteArray(), std::optional<QString>());
 }
 
 void TalkAssistant::askTyped(const QString& typed, AskOrigin origin)
@@ -904,7 +908,7 @@ void TalkAssistant::askTyped(const QString& typed, AskOrigin origin)
     }
     dismiss(false, true);
     m_eventTurn.reset();
-    call(turns.hideSuggestionStrip);
+    step(turns.hideSuggestionStrip, "hide suggestion strip");
     m_targetApp = turns.frontAppID ? turns.frontAppID() : QString();
     setState(State::of(Kind::thinking, QStringLiteral("Looking at your screen…")));
     m_typedNext = true;
@@ -952,12 +956,12 @@ void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentComple
         const QString front = turns.frontAppID ? turns.frontAppID() : QString();
         if (browsers.contains(front) || webTask.match(NormalForm::of(task, QString::NormalizationForm_C)).hasMatch()) {
             m_lastAgentTask = task;
-            call(turns.runBrowserAgent, task);
+            step(turns.runBrowserAgent, "run browser agent", task);
             return;
         }
     }
     m_lastAgentTask = task;
-    call(turns.runDesktopAgent, task);
+    step(turns.runDesktopAgent, "run desktop agent", task);
 }
 
 // ---- the endings of an agent run --------------------------------------------
@@ -973,9 +977,10 @@ void TalkAssistant::finishAgent(int run, const QString& line)
         return;
     if (AgentCompletion completion = m_agentRuns.take(run))
         completion(AgentRuns::isSuccessLine(line), line);
-    call(m_services.turns.clearScreenMarks);
+    step(m_services.turns.clearScreenMarks, "clear screen marks");
     noteLastAnswer(line);
-    call(m_services.turns.recordAgentExchange, QStringLiteral("agent: ") + m_lastAgentTask.value_or(QString()), line);
+    step(m_services.turns.recordAgentExchange, "record agent exchange",
+         QStringLiteral("agent: ") + m_lastAgentTask.value_or(QString()), line);
     setState(State::of(Kind::answer, line));
     announce(line);
     scheduleDismiss(false, 7);
@@ -987,7 +992,7 @@ void TalkAssistant::agentFailed(int run, const QString& message)
         return;
     if (AgentCompletion completion = m_agentRuns.take(run))
         completion(false, message);
-    call(m_services.turns.clearScreenMarks);
+    step(m_services.turns.clearScreenMarks, "clear screen marks");
     setState(State::of(Kind::agentFailed, message));
     announce(QStringLiteral("That didn't work."));
 }

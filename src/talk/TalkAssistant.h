@@ -205,11 +205,7 @@ public:
     JobStartOutcome startBackgroundJob(const QString& title, const QString& brief, const std::optional<Helper>& helper,
                                        const QByteArray& picture, const std::optional<QString>& text) override;
     bool talkAboutFinishedJob(const JobSnapshot& job) override;
-    void offerInterruptedQuestion() override
-    {
-        if (m_services.turns.offerInterruptedQuestion)
-            m_services.turns.offerInterruptedQuestion();
-    }
+    void offerInterruptedQuestion() override;
     void showHoldHint() override;
     // The island's guide buttons.
     void sendGuideEvent(GuideEvent event) override;

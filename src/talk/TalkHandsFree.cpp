@@ -78,18 +78,18 @@ void TalkAssistant::filesDropped(const QList<QUrl>& files)
     for (const QUrl& file : files)
         if (file.isLocalFile() && kept.size() < mostAttachments)
             kept << file;
-    if (m_services.turns.setAttachments)
+    if (hookFilled(bool(m_services.turns.setAttachments), "talk: the assistant", "set attachments"))
         m_services.turns.setAttachments(kept);
     if (kept.isEmpty())
         return;
     QStringList names;
     for (const QUrl& file : kept)
         names << QFileInfo(file.toLocalFile()).fileName();
-    if (m_services.output.cursor)
+    if (hookFilled(bool(m_services.output.cursor), "talk: the assistant", "cursor"))
         m_services.output.cursor->showBubble(QStringLiteral("Got ") + names.join(QStringLiteral(", "))
                                                  + QStringLiteral(". Ask me about it."),
                                              false);
-    if (m_services.turns.showTypedQuestion)
+    if (hookFilled(bool(m_services.turns.showTypedQuestion), "talk: the assistant", "show typed question"))
         m_services.turns.showTypedQuestion();
     diagnosticLog(QStringLiteral("talk: %1 file(s) dropped on the notch").arg(kept.size()));
 }

@@ -1,8 +1,15 @@
 #include "talk/TalkLinePerformer.h"
 
+#include "store/DiagnosticLog.h"
 #include "talk/TalkLine.h"
 
 namespace vimsel {
+
+TalkLinePerformer::TalkLinePerformer(Services services) : m_services(std::move(services))
+{
+    if (!m_services.log)
+        m_services.log = &diagnosticLog;
+}
 
 void TalkLinePerformer::receive(TalkRun& run, const QString& piece)
 {
@@ -35,11 +42,12 @@ void TalkLinePerformer::perform(TalkRun& run, const QStringList& lines)
         if (!line)
             continue;
         if (const auto* say = line->as<TalkLine::Say>()) {
-            if (m_services.say && !say->text.isEmpty())
+            if (!say->text.isEmpty() && hookFilled(bool(m_services.say), "talk: the line performer", "say"))
                 m_services.say(run, say->text);
-        } else if (const auto* sticky = line->as<TalkLine::Sticky>(); sticky && m_services.sticky) {
-            m_services.sticky(sticky->json);
-        } else if (m_services.log) {
+        } else if (const auto* sticky = line->as<TalkLine::Sticky>()) {
+            if (hookFilled(bool(m_services.sticky), "talk: the line performer", "sticky"))
+                m_services.sticky(sticky->json);
+        } else {
             m_services.log(QStringLiteral("talk: line not performed (kind %1)").arg(int(line->kind())));
         }
     }

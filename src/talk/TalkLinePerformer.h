@@ -21,7 +21,8 @@ public:
 
     using LineHandler = std::function<void(TalkRun&, const QString& line)>;
 
-    explicit TalkLinePerformer(Services services) : m_services(std::move(services)) {}
+    // Without a log, what is not performed goes to the diagnostics log.
+    explicit TalkLinePerformer(Services services);
     explicit TalkLinePerformer(LineHandler perform) : m_perform(std::move(perform)) {}
 
     // `TalkTurn::Reply::receive` and `finish`.

@@ -1,5 +1,6 @@
 #include "talk/TalkReply.h"
 
+#include "store/DiagnosticLog.h"
 #include "talk/NetworkFailure.h"
 
 #include <memory>
@@ -15,7 +16,11 @@ bool usable(const std::function<bool()>& test)
 
 } // namespace
 
-TalkReply::TalkReply(Services services) : m_services(std::move(services)) {}
+TalkReply::TalkReply(Services services) : m_services(std::move(services))
+{
+    if (!m_services.log)
+        m_services.log = &diagnosticLog;
+}
 
 QCoro::Task<TalkAI::Result> TalkReply::reply(Turn turn, QList<Connector> connectors, bool deeper, bool fast,
                                              std::function<void()> onSearch, TextHandler onText)
@@ -36,16 +41,15 @@ QCoro::Task<TalkAI::Result> TalkReply::reply(Turn turn, QList<Connector> connect
         if (onText)
             onText(text);
     };
-    if (!m_services.stream)
+    if (!hookFilled(bool(m_services.stream), "talk: the reply", "stream"))
         co_return failure(AIError(AIError::Kind::unavailable));
     AIResult<QString> answer = co_await m_services.stream(turn, std::move(connectors), deeper, fast,
                                                           std::move(searchSeen), std::move(textSeen));
     if (answer)
         co_return answer.value();
     if (!*received && isNetworkFailure(answer.error()) && usable(m_services.onDeviceUsable)) {
-        if (m_services.log)
-            m_services.log(QStringLiteral("talk: network failed (") + answer.error().description()
-                           + QStringLiteral("); answering on this computer"));
+        m_services.log(QStringLiteral("talk: network failed (") + answer.error().description()
+                       + QStringLiteral("); answering on this computer"));
         co_return co_await answerHere(turn.text, onText);
     }
     co_return failure(answer.error());
@@ -53,7 +57,7 @@ QCoro::Task<TalkAI::Result> TalkReply::reply(Turn turn, QList<Connector> connect
 
 QCoro::Task<TalkAI::Result> TalkReply::answerHere(QString prompt, TextHandler onText)
 {
-    if (!m_services.answerOffline)
+    if (!hookFilled(bool(m_services.answerOffline), "talk: the reply", "answer offline"))
         co_return Failure{Failure::Kind::offline, 0, QStringLiteral("The on-device model is not available.")};
     const QString instructions = m_services.offlineInstructions ? m_services.offlineInstructions() : QString();
     co_return co_await m_services.answerOffline(instructions, std::move(prompt), std::move(onText));
@@ -63,7 +67,7 @@ void TalkReply::prewarmOffline()
 {
     if (usable(m_services.online))
         return;
-    if (usable(m_services.onDeviceUsable) && m_services.prewarm)
+    if (usable(m_services.onDeviceUsable) && hookFilled(bool(m_services.prewarm), "talk: the reply", "prewarm"))
         m_services.prewarm();
 }
 

@@ -37,6 +37,7 @@ public:
     };
 
     explicit TalkReply(Services services);
+    const Services& services() const { return m_services; }
 
     QCoro::Task<Result> reply(Turn turn, QList<Connector> connectors, bool deeper, bool fast,
                               std::function<void()> onSearch, TextHandler onText) override;

@@ -67,9 +67,9 @@ std::optional<QImage> TalkScreenshot::imageWithStrokes(const QList<Stroke>& stro
 
 QRect TalkScreenshot::displayBoundsUnderMouse() const
 {
-    if (!m_services.displays)
-        return {};
-    return ScreenTargets::displayAt(m_services.displays->pointer(), m_services.displays->displays());
+    return m_services.displays
+               ? ScreenTargets::displayAt(m_services.displays->pointer(), m_services.displays->displays())
+               : QRect();
 }
 
 QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int maxEdge, QList<Stroke> strokes)
@@ -90,8 +90,7 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
     request.size = pixelSize(display->bounds.size(), maxEdge);
     request.cursor = true;
     request.leaveOutPid = m_services.ownPid;
-    if (m_services.ownRealWindows)
-        request.keepWindows = m_services.ownRealWindows();
+    request.keepWindows = m_services.ownRealWindows ? m_services.ownRealWindows() : QSet<quint64>();
     const QRect bounds = display->bounds;
     const quint32 id = display->id;
     // What runs after the capture keeps to this call: the screenshot may be gone by then.

@@ -51,6 +51,7 @@ public:
     };
 
     explicit TalkScreenshot(Services services);
+    const Services& services() const { return m_services; }
 
     // 2048 for a display wider than 1.9 times its height, else 1344.
     static int longestSide(const QRectF& display);

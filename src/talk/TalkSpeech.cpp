@@ -8,8 +8,6 @@
 #include "talk/SpokenTiming.h"
 #include "talk/SystemVoiceChoice.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +29,7 @@ void TalkAssistant::stopSpeech()
 {
     if (m_speech)
         m_speech->stopAll();
-    else if (m_services.output.systemVoice)
+    else if (hookFilled(bool(m_services.output.systemVoice), "talk: the assistant", "system voice"))
         m_services.output.systemVoice->stopSpeaking();
 }
 
@@ -66,10 +64,7 @@ void TalkAssistant::speakLine(const QString& text, std::function<void()> start)
             if (self)
                 self->showCaption(text);
         };
-        if (m_services.clock.after)
-            m_services.clock.after(0.4, later);
-        else
-            QTimer::singleShot(400, this, later);
+        m_services.clock.after(0.4, later);
         return;
     }
     if (m_answeringTyped && !readTypedAnswers()) {
@@ -203,7 +198,7 @@ void TalkAssistant::speechWentIdle()
         diagnosticLog(QStringLiteral("talk: voice idle while the answer is still coming, waiting for the rest"));
         return;
     }
-    if (m_services.output.cursor)
+    if (hookFilled(bool(m_services.output.cursor), "talk: the assistant", "cursor"))
         m_services.output.cursor->goHome(1.2);
     if (m_state.kind != Kind::walkthrough)
         scheduleDismiss(true, 4);
@@ -254,14 +249,14 @@ void TalkAssistant::dismiss(bool keepCards, bool endGuide)
 {
     m_dismissToken = 0;
     if (endGuide && m_state.kind == Kind::walkthrough && m_services.guide.exists && m_services.guide.exists()) {
-        if (m_services.guide.pause)
+        if (hookFilled(bool(m_services.guide.pause), "talk: the assistant", "guide pause"))
             m_services.guide.pause();
     }
     stopSpeech();
     if (!keepCards) {
-        if (m_services.turns.clearScreenMarks)
+        if (hookFilled(bool(m_services.turns.clearScreenMarks), "talk: the assistant", "clear screen marks"))
             m_services.turns.clearScreenMarks();
-        if (m_services.turns.dismissCards)
+        if (hookFilled(bool(m_services.turns.dismissCards), "talk: the assistant", "dismiss cards"))
             m_services.turns.dismissCards();
     }
     switch (m_state.kind) {
@@ -322,7 +317,7 @@ QCoro::Task<> TalkAssistant::speakAndWait(QString line, std::shared_ptr<bool> ca
     const Sleep sleep = m_services.clock.sleep;
     if (quietRuleHolds()) {
         const double wait = spokenTiming::quietWait(words);
-        if (m_services.output.showBubble)
+        if (hookFilled(bool(m_services.output.showBubble), "talk: the assistant", "show bubble"))
             m_services.output.showBubble(line, wait);
         co_await sleep(wait);
         co_return;

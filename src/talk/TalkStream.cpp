@@ -1,5 +1,7 @@
 #include "talk/TalkStream.h"
 
+#include "store/DiagnosticLog.h"
+
 namespace vimsel {
 
 namespace {
@@ -43,7 +45,7 @@ QCoro::Task<AIResult<QString>> TalkStream::stream(TalkAI::Turn turn, QList<Conne
                                                   bool fast, std::function<void()> onSearch,
                                                   CloudService::DeltaHandler onText)
 {
-    if (!connectors.isEmpty() && m_services.refreshOAuth)
+    if (!connectors.isEmpty() && hookFilled(bool(m_services.refreshOAuth), "talk: the stream", "refresh oauth"))
         co_await m_services.refreshOAuth(connectors);
     const QString systemPrompt = m_services.systemPrompt ? m_services.systemPrompt(turn.profile) : QString();
     if (!m_services.cloud || !m_services.cloud->canUseAI())

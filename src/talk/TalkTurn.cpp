@@ -174,7 +174,7 @@ std::shared_ptr<TalkTurn::Gathered> TalkTurn::gather(std::optional<App> app, std
                                                      bool appNamed)
 {
     auto gathered = std::make_shared<Gathered>();
-    if (!m_services.gathering) {
+    if (!hookFilled(bool(m_services.gathering), "talk: a turn", "gathering")) {
         gathered->error = std::make_exception_ptr(DescribedError(QStringLiteral("No screen to look at.")));
         gathered->done->open();
         return gathered;
@@ -186,7 +186,7 @@ std::shared_ptr<TalkTurn::Gathered> TalkTurn::gather(std::optional<App> app, std
 void TalkTurn::prefetch(int listenGeneration, std::optional<App> app, std::optional<QRect> display, bool early)
 {
     dropPrefetch();
-    if (!m_services.gathering)
+    if (!hookFilled(bool(m_services.gathering), "talk: a turn", "gathering"))
         return;
     auto gathered = std::make_shared<Gathered>();
     fill(gathered, m_services.gathering->gather(std::move(app), display, early, false));
@@ -204,9 +204,9 @@ void TalkTurn::dropPrefetch()
 std::vector<TalkTurn::App> TalkTurn::runningApps() const
 {
     std::vector<App> apps;
-    if (!m_services.windows)
-        return apps;
-    for (const platform::WindowList::Window& window : m_services.windows->onScreen()) {
+    const std::vector<platform::WindowList::Window> windows =
+        m_services.windows ? m_services.windows->onScreen() : std::vector<platform::WindowList::Window>();
+    for (const platform::WindowList::Window& window : windows) {
         if (window.pid == 0 || window.ownerName.isEmpty() || window.layer != 0)
             continue;
         if (std::none_of(apps.begin(), apps.end(), [&](const App& app) { return app.pid == window.pid; }))
@@ -260,8 +260,7 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
     const bool typed = host.takeTypedNext();
     host.setAnsweringTyped(typed && ordinary);
     run->continuesGuide = guideProgress.has_value();
-    if (m_services.guide.generation)
-        run->guideGeneration = m_services.guide.generation();
+    run->guideGeneration = m_services.guide.generation ? m_services.guide.generation() : 0;
 
     Intake intake;
     std::shared_ptr<Gathered> gathered;
@@ -278,7 +277,7 @@ QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guidePr
             intake.fast = RequestIntents::isModelRequest(question);
             intake.deeper = RequestIntents::asksDeeper(question);
             run->savedAt = double(host.now().toMSecsSinceEpoch()) / 1000.0;
-            if (m_services.preferences) {
+            if (hookFilled(bool(m_services.preferences), "talk: a turn", "preferences")) {
                 m_services.preferences->setValue(pendingKey, QVariantMap{{QStringLiteral("question"), question},
                                                                          {QStringLiteral("at"), run->savedAt}});
                 run->questionSaved = true;
@@ -388,7 +387,8 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
 
     // 2–4.
     const ScreenTargets::Own own = m_services.own ? m_services.own() : ScreenTargets::Own{};
-    if (!intake.appNamed && !run->continuesGuide && !run->isEvent && m_services.windows)
+    if (!intake.appNamed && !run->continuesGuide && !run->isEvent
+        && hookFilled(bool(m_services.windows), "talk: a turn", "windows"))
         m_targetApp = ScreenTargets::targetAppOnDisplay(m_targetApp, context.shot.displayBounds,
                                                         m_services.windows->onScreen(), own);
     run->browserScreen = m_targetApp && OthersWords::inApp(m_targetApp->appID, DesktopEntry::applicationFolders());
@@ -553,7 +553,8 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
     request.imageJPEG = image;
     if (!run->readDocument && !run->readJobs && !run->readPage && material.connectors)
         request.connectors = material.connectors();
-    if (!run->isEvent && m_services.reply.clearPreviousAnswer)
+    if (!run->isEvent
+        && hookFilled(bool(m_services.reply.clearPreviousAnswer), "talk: a turn", "clear previous answer"))
         m_services.reply.clearPreviousAnswer();
     // A 3-D turn keeps its spoken lines until the sketch is built, or 45 s.
     if (intake.fast && host.holdSpeech) {
@@ -562,7 +563,7 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
     }
     m_streamingRun = run->id;
 
-    if (!m_services.reply.send) {
+    if (!hookFilled(bool(m_services.reply.send), "talk: a turn", "send")) {
         fail(*run, std::make_exception_ptr(DescribedError(QStringLiteral("Talk answers aren't available yet."))),
              run->continuesGuide);
         co_return;
@@ -574,7 +575,7 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         run->received += piece;
         if (!run->timing.firstText)
             run->timing.firstText = weak->m_services.host.now();
-        if (weak->m_services.reply.receive)
+        if (hookFilled(bool(weak->m_services.reply.receive), "talk: a turn", "receive"))
             weak->m_services.reply.receive(*run, piece);
     };
     std::function<void()> onSearch = [weak, run] {
@@ -668,16 +669,16 @@ QCoro::Task<> TalkTurn::complete(std::shared_ptr<TalkRun> shared, QString reply)
         const QString rest = reply.mid(run.received.size());
         if (!rest.isEmpty()) {
             run.received += rest;
-            if (m_services.reply.receive)
+            if (hookFilled(bool(m_services.reply.receive), "talk: a turn", "receive"))
                 m_services.reply.receive(run, rest);
         }
     }
-    if (m_services.reply.finish)
+    if (hookFilled(bool(m_services.reply.finish), "talk: a turn", "finish"))
         m_services.reply.finish(run);
     if (m_streamingRun == run.id)
         m_streamingRun.reset();
     host.releaseHeldSpeech();
-    if (m_services.reply.clearDrawing)
+    if (hookFilled(bool(m_services.reply.clearDrawing), "talk: a turn", "clear drawing"))
         m_services.reply.clearDrawing();
     if (!run.isEvent && run.spoken.isEmpty() && run.steps == 0 && !run.drew) {
         const QString answer = reply.trimmed();
@@ -690,7 +691,8 @@ QCoro::Task<> TalkTurn::complete(std::shared_ptr<TalkRun> shared, QString reply)
     // Event turns count too: a job's turn that spoke needs no notice after it.
     if (!run.spoken.isEmpty() || run.drew)
         ++m_answered;
-    if (host.answeringTyped() && run.steps == 0 && m_services.reply.showTypedReply)
+    if (host.answeringTyped() && run.steps == 0
+        && hookFilled(bool(m_services.reply.showTypedReply), "talk: a turn", "show typed reply"))
         m_services.reply.showTypedReply(run.question, typedAnswer(run, reply));
     co_await nextGuideStep(shared);
     if (!self)
@@ -706,9 +708,9 @@ QCoro::Task<> TalkTurn::complete(std::shared_ptr<TalkRun> shared, QString reply)
         }
     }
     if ((!run.suggestions.isEmpty() || !run.actions.isEmpty() || !run.sources.isEmpty())
-        && m_services.reply.showFollowUps)
+        && hookFilled(bool(m_services.reply.showFollowUps), "talk: a turn", "show follow ups"))
         m_services.reply.showFollowUps(run.suggestions, run.actions, run.sources);
-    if (!run.continuesGuide && m_services.reply.remember)
+    if (!run.continuesGuide && hookFilled(bool(m_services.reply.remember), "talk: a turn", "remember"))
         m_services.reply.remember(run.question, run.spoken.join(u' '),
                                   run.front ? std::optional(Graphemes::left(*run.front, 160)) : std::nullopt);
     close(run);
@@ -751,7 +753,7 @@ void TalkTurn::fail(TalkRun& run, const std::exception_ptr& error, bool guideTur
     if (m_streamingRun == run.id)
         m_streamingRun.reset();
     // A superseded turn leaves the marks to the current one.
-    if (current(run) && m_services.reply.clearDrawing)
+    if (current(run) && hookFilled(bool(m_services.reply.clearDrawing), "talk: a turn", "clear drawing"))
         m_services.reply.clearDrawing();
     bool timedOut = false;
     try {
@@ -770,7 +772,8 @@ void TalkTurn::fail(TalkRun& run, const std::exception_ptr& error, bool guideTur
         if (run.isEvent) {
             if (host.state().kind == State::Kind::thinking)
                 host.setState(State::idle());
-        } else if (guideTurn && m_services.guide.reportProblem) {
+        } else if (guideTurn
+                   && hookFilled(bool(m_services.guide.reportProblem), "talk: a turn", "guide report problem")) {
             m_services.guide.reportProblem(message);
         } else {
             host.showMessage(message);
@@ -782,7 +785,7 @@ void TalkTurn::fail(TalkRun& run, const std::exception_ptr& error, bool guideTur
 void TalkTurn::close(TalkRun& run)
 {
     // Only the record this turn wrote; a newer question's stays.
-    if (run.questionSaved && m_services.preferences) {
+    if (run.questionSaved && hookFilled(bool(m_services.preferences), "talk: a turn", "preferences")) {
         const QVariantMap pending = m_services.preferences->value(pendingKey).toMap();
         if (pending.value(QStringLiteral("question")).toString() == run.question
             && pending.value(QStringLiteral("at")).toDouble() == run.savedAt)
@@ -792,13 +795,13 @@ void TalkTurn::close(TalkRun& run)
         m_services.host.setEventTurn(std::nullopt);
     if (m_activeTalk == run.id)
         m_activeTalk.reset();
-    if (m_services.turnClosed)
+    if (hookFilled(bool(m_services.turnClosed), "talk: a turn", "turn closed"))
         m_services.turnClosed();
 }
 
 void TalkTurn::offerInterruptedQuestion()
 {
-    if (!m_services.preferences)
+    if (!hookFilled(bool(m_services.preferences), "talk: a turn", "preferences"))
         return;
     const QVariant stored = m_services.preferences->value(pendingKey);
     if (!stored.isValid())
@@ -813,9 +816,9 @@ void TalkTurn::offerInterruptedQuestion()
     const double now = double(m_services.host.now().toMSecsSinceEpoch()) / 1000.0;
     if (now - at >= offerWindow)
         return;
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "talk: a turn", "show bubble"))
         m_services.showBubble(QStringLiteral("I restarted before I could answer. Ask again?"));
-    if (m_services.offer) {
+    if (hookFilled(bool(m_services.offer), "talk: a turn", "offer")) {
         if (question.size() <= 70)
             m_services.offer({question}, {});
         else

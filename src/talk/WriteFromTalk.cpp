@@ -18,7 +18,7 @@ WriteFromTalk::WriteFromTalk(Services services, QObject* parent)
 QCoro::Task<std::optional<QString>> WriteFromTalk::rewrite(QPointer<WriteFromTalk> self, QString words, ScreenShot shot,
                                                            QString thread, QString draft, QString tone)
 {
-    if (!self || !self->m_services.retoneDraft)
+    if (!self || !hookFilled(bool(self->m_services.retoneDraft), "talk: the draft card", "retone draft"))
         co_return std::nullopt;
     const auto retone = self->m_services.retoneDraft;
     co_return co_await retone(std::move(words), std::move(shot), std::move(thread), std::move(draft), std::move(tone));

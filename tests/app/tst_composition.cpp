@@ -44,6 +44,7 @@
 #include "app/QmlPlugins.h"
 #include "app/TrayStatusItem.h"
 #include "app/compose/ActionsComposition.h"
+#include "app/compose/BoardsComposition.h"
 #include "app/compose/GuidesComposition.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/LateTargets.h"
@@ -61,6 +62,7 @@
 #include "boards/BoardPanels.h"
 #include "boards/BoardViewModel.h"
 #include "boards/ModelScene.h"
+#include "boards/ReferencePhotos.h"
 #include "cards/ResultCardModel.h"
 #include "cloud/CloudService.h"
 #include "connectors/MCPBrowserSignIn.h"
@@ -153,6 +155,8 @@
 #include "talk/ContextGathering.h"
 #include "talk/JobsFromTalk.h"
 #include "talk/TalkAssistant.h"
+#include "talk/TalkReply.h"
+#include "talk/TalkScreenshot.h"
 #include "talk/TalkStream.h"
 #include "talk/TalkTurn.h"
 #include "talk/WriteFromTalk.h"
@@ -1505,6 +1509,27 @@ void TestComposition::eachSlot_data()
             hook("hook talk.jobs.speakResult", talk_jobs.speakResult);
             hook("hook talk.jobs.after", talk_jobs.after);
         }
+        hook("hook talk.assistant.settings", talking.settings);
+        slot("hook talk.assistant.preferences", talking.preferences);
+        // The cloud and on-device answers a turn is sent to, and the shots
+        // it looks at.
+        const TalkReply::Services& talk_reply = m_composition->actions().talkReply().services();
+        hook("hook talk.reply.online", talk_reply.online);
+        hook("hook talk.reply.canUseAI", talk_reply.canUseAI);
+        hook("hook talk.reply.onDeviceUsable", talk_reply.onDeviceUsable);
+        hook("hook talk.reply.stream", talk_reply.stream);
+        hook("hook talk.reply.offlineInstructions", talk_reply.offlineInstructions);
+        hook("hook talk.reply.answerOffline", talk_reply.answerOffline);
+        hook("hook talk.reply.prewarm", talk_reply.prewarm);
+        hook("hook talk.reply.log", talk_reply.log);
+        const TalkStream::Services& talk_stream = m_composition->actions().talkStream().services();
+        slot("hook talk.stream.cloud", talk_stream.cloud.data());
+        hook("hook talk.stream.systemPrompt", talk_stream.systemPrompt);
+        hook("hook talk.stream.refreshOAuth", talk_stream.refreshOAuth);
+        const TalkScreenshot::Services& talk_screenshot = m_composition->screen().screenshot().services();
+        slot("hook talk.screenshot.capture", talk_screenshot.capture);
+        slot("hook talk.screenshot.displays", talk_screenshot.displays);
+        hook("hook talk.screenshot.ownRealWindows", talk_screenshot.ownRealWindows);
         // Every member of those structs has its row above.
         const QList<std::tuple<const char*, int, int>> structs{
             {"TalkAssistant::Ears", memberCount<TalkAssistant::Ears>(), 10},
@@ -1531,6 +1556,9 @@ void TestComposition::eachSlot_data()
             {"ReplyDispatcher::Services", memberCount<ReplyDispatcher::Services>(), 7},
             {"MusicLine::Services", memberCount<MusicLine::Services>(), 6},
             {"JobsFromTalk::Services", memberCount<JobsFromTalk::Services>(), 25},
+            {"TalkAssistant::Services", memberCount<TalkAssistant::Services>(), 9},
+            {"TalkReply::Services", memberCount<TalkReply::Services>(), 8},
+            {"TalkStream::Services", memberCount<TalkStream::Services>(), 3},
             {"WriteFromTalk::Services", memberCount<WriteFromTalk::Services>(), 16},
             {"InterviewStep::Services", memberCount<InterviewStep::Services>(), 8},
             {"PermissionGuidePanel::Services", memberCount<PermissionGuidePanel::Services>(), 7},
@@ -1725,6 +1753,26 @@ void TestComposition::eachSlot_data()
     slot("server.browserSetup", s.server.browserSetup);
     slot("server.browserBridge", s.server.browserBridge);
     slot("boards.manager", s.boards.manager);
+    // What a board on screen reaches: its panels' services and the photos
+    // of its items and models.
+    {
+        const auto* panels = dynamic_cast<const BoardPanels*>(s.boards.manager);
+        const BoardPanels::Services none;
+        const BoardPanels::Services& boards = panels ? panels->services() : none;
+        slot("hook boards.panels.engine", boards.engine);
+        slot("hook boards.panels.shaping", boards.shaping);
+        slot("hook boards.panels.clock", boards.clock);
+        slot("hook boards.panels.stack", boards.stack);
+        slot("hook boards.panels.cursor", boards.cursor);
+        slot("hook boards.panels.cues", boards.cues);
+        hook("hook boards.panels.screens", boards.screens);
+        hook("hook boards.panels.pointer", boards.pointer);
+        hook("hook boards.panels.environment.findPhoto", boards.environment.findPhoto);
+        slot("hook boards.panels.environment.preferences", boards.environment.preferences);
+        hook("hook boards.panels.refreshClearTray", boards.refreshClearTray);
+        hook("hook boards.panels.log", boards.log);
+        slot("hook boards.referencePhotos.web", m_composition->boards().referencePhotos().services().web);
+    }
     slot("updates.updater", s.updates.updater);
     slot("updates.whatsNew", s.updates.whatsNew);
 

@@ -5,6 +5,7 @@
 #include "BoardFakes.h"
 #include "FakeClock.h"
 #include "FakeNotchStack.h"
+#include "LogTail.h"
 
 #include "boards/BoardMetrics.h"
 #include "boards/BoardPanels.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -54,7 +56,11 @@ class TestBoardPanels : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { registerBrandFonts(); }
+    void initTestCase()
+    {
+        QVERIFY(test::LogTail::pinFolder(m_logFolder.path()));
+        registerBrandFonts();
+    }
     void init()
     {
         m_clock = std::make_unique<test::FakeClock>();
@@ -339,7 +345,34 @@ private Q_SLOTS:
         QVERIFY(!m_boards->view(QStringLiteral("a"))->composited());
     }
 
+    // Boards shown and closed without the manager's services take no step
+    // through them, and the diagnostics log names each one missing.
+    void aServiceFoundEmptyIsNamedInTheLog()
+    {
+        BoardPanels::Services bare;
+        bare.clock = m_clock.get();
+        bare.screens = [] { return ScreenSpace({{screen.toRect(), screen.toRect()}}); };
+        bare.environment.writing.clock = m_clock.get();
+        bare.log = [this](const QString& line) { m_logs << line; };
+        test::LogTail log;
+        QVERIFY(!BoardPanels(bare).show(board(QStringLiteral("a"), 1), screen, 1));
+        bare.engine = &m_engine;
+        BoardPanels boards(bare);
+        const QString model = QStringLiteral(R"({"id":"m","items":[{"model":{"parts":[{"shape":"box"}]}}]})");
+        QVERIFY(boards.show(model, screen, 1));
+        boards.view(QStringLiteral("m"))->close();
+        QCOMPARE(boards.openCount(), 0);
+        DiagnosticLog::shared().flush();
+        const QStringList lines = log.lines();
+        for (const char* service : {"engine", "shaping", "cursor", "cues", "refresh clear tray"}) {
+            const QString line =
+                QStringLiteral("boards: the manager has no %1 hook; nothing happens").arg(QLatin1String(service));
+            QVERIFY2(lines.contains(line), qPrintable(lines.join(u'\n')));
+        }
+    }
+
 private:
+    QTemporaryDir m_logFolder;
     QQmlEngine m_engine;
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<test::FakeNotchStack> m_stack;

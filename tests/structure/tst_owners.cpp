@@ -91,13 +91,17 @@ Finder element(const QStringList& types)
 constexpr const char* outsideFields =
     "name|title|app|appName|fileName|calendarName|jobTitle|helperName|eventTitle|meetingTitle";
 
-// A member's field tested alone, `if (m_hooks.open)`, `if (!m_in.open)` or
-// `if (m_panel.sources().open)`, but where the next statement fills it with
-// a default; or a hook tested last after other conditions.
+// A member's field tested alone, `if (m_hooks.open)`, `if (!m_in.open)`,
+// `if (m_services.reply.open)` or `if (m_panel.sources().open)`, but where
+// the next statement fills it with a default; or a hook tested last after
+// other conditions; or a helper that forwards to a hook only when it is
+// filled. A field of the stored settings (`settings().x`) is a value.
 Finder silentHookSkip()
 {
-    return matching(R"(\bif\s*\(\s*!?(?:\w+->)?(m_\w+(?:(?:\.|->)\w+\(\))*\.\w+)\s*\)(?!\s*\{?\s*(?:\w+->)?\1\s*=[^=]))"
-                    R"(|\bif\s*\([^;{]*&&\s*(?:\w+->)?m_\w+(?:(?:\.|->)\w+\(\))*\.\w+\s*\))");
+    return matching(R"(\bif\s*\(\s*!?(?:\w+->)?(m_\w+(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.\w+)\s*\))"
+                    R"((?!\s*\{?\s*(?:\w+->)?\1\s*=[^=]))"
+                    R"(|\bif\s*\([^;{]*&&\s*(?:\w+->)?m_\w+(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.\w+\s*\))"
+                    R"(|\bif\s*\(\s*(\w+)\s*\)\s*\{?\s*\2\s*\(\s*std::forward\b)");
 }
 
 // Where `expression` stands outside the arguments of every offMainThread call.
@@ -375,7 +379,7 @@ QList<Rule> rules()
     // cards, panels and services that take hooks: the step the user took
     // does nothing and nothing names why.
     for (const char* folder : {"src/cards/", "src/island/", "src/jobpage/", "src/jobs/", "src/meetings", "src/notch/",
-                               "src/panels/", "src/results/"})
+                               "src/panels/", "src/results/", "src/talk/", "src/boards/"})
         all.append({QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
                     {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QLatin1String(folder)});
     return all;
@@ -678,7 +682,9 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Window.cpp:2: window placed by hand outside WindowPlace",
                        "src/a/Window.cpp:3: window placed by hand outside WindowPlace"};
     QTest::newRow("silent hook skips")
-        << Tree{{"src/island/Bar.cpp", "if (m_deps.log)\n    m_deps.log(line);\n"},
+        << Tree{{"src/boards/Panels.cpp", "if (self && self->m_services.cursor)\n    self->m_services.cursor->fly(to);\n"
+                                          "const auto edge = m_services.stack ? m_services.stack->edge(d) : none;\n"},
+                {"src/island/Bar.cpp", "if (m_deps.log)\n    m_deps.log(line);\n"},
                 {"src/jobs/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\nif (!m_services.copy)\n    return;\n"
                                       "if (hookFilled(bool(m_hooks.open), \"jobs\", \"open\"))\n    m_hooks.open(id);\n"
                                       "if (!m_services.now)\n    m_services.now = [] { return 0; };\n"},
@@ -691,15 +697,30 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                          "    m_services.openUrl(url);\n"},
                 {"src/results/Later.cpp", "if (self && self->m_services.dismiss)\n    self->m_services.dismiss();\n"
                                           "if (!self->m_hooks.now)\n    self->m_hooks.now = [] { return 0; };\n"},
-                {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"}}
-        << QStringList{"src/island/Bar.cpp:1: silent hook skip outside hookFilled",
+                {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"},
+                {"src/talk/Assistant.cpp", "template <class F, class... A>\n"
+                                           "void call(const F& function, A&&... arguments)\n{\n"
+                                           "    if (function)\n        function(std::forward<A>(arguments)...);\n}\n"
+                                           "R ask(const std::function<R()>& f, R no) { return f ? f() : no; }\n"},
+                {"src/talk/Turn.cpp", "if (m_services.reply.finish)\n    m_services.reply.finish(run);\n"
+                                      "if (!m_services.clock.after)\n    m_services.clock.after = later;\n"
+                                      "if (m_services.settings().playSounds)\n    playCue(cue);\n"
+                                      "if (run.isEvent && m_services.host.setEventTurn)\n"
+                                      "    m_services.host.setEventTurn(n);\n"
+                                      "if (hookFilled(bool(m_services.reply.send), \"talk\", \"send\"))\n"
+                                      "    m_services.reply.send(run);\n"}}
+        << QStringList{"src/boards/Panels.cpp:1: silent hook skip outside hookFilled",
+                       "src/island/Bar.cpp:1: silent hook skip outside hookFilled",
                        "src/jobs/Card.cpp:1: silent hook skip outside hookFilled",
                        "src/jobs/Card.cpp:3: silent hook skip outside hookFilled",
                        "src/meetings/ui/Page.cpp:1: silent hook skip outside hookFilled",
                        "src/notch/Panel.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:3: silent hook skip outside hookFilled",
-                       "src/results/Later.cpp:1: silent hook skip outside hookFilled"};
+                       "src/results/Later.cpp:1: silent hook skip outside hookFilled",
+                       "src/talk/Assistant.cpp:4: silent hook skip outside hookFilled",
+                       "src/talk/Turn.cpp:1: silent hook skip outside hookFilled",
+                       "src/talk/Turn.cpp:7: silent hook skip outside hookFilled"};
     QTest::newRow("stacked cards of a fixed size")
         << Tree{{"src/a/Card.cpp", "m_panel = std::make_unique<NotchCardPanel>(engine, view, {});\n"
                                    "stack->present(m_panel.get(), NotchStack::Slot::Talk, label, {}, size);\n"},

@@ -104,6 +104,8 @@ struct World {
         s.clock.steady = [this] { return clock.now(); };
         s.clock.now = [this] { return QDateTime(QDate(2026, 12, 19), QTime(6, 0)).addMSecs(qint64(clock.now() * 1000)); };
         s.clock.after = [this](double seconds, std::function<void()> work) { clock.after(seconds, std::move(work)); };
+        // No notch tour runs here for a hold to end.
+        s.stopNotchTour = [] {};
         return s;
     }
 

@@ -1,9 +1,14 @@
+#include "LogTail.h"
+
 #include "talk/NetworkFailure.h"
 #include "talk/TalkReply.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
+
+#include <algorithm>
 
 using namespace vimsel;
 using Failure = TalkAI::Failure;
@@ -36,6 +41,8 @@ struct World {
     QList<QPair<QString, QString>> offlineCalls; // instructions, prompt
     QStringList logLines;
     int prewarms = 0;
+    // The hook the reply is built without.
+    QString without;
 
     TalkReply make()
     {
@@ -62,6 +69,14 @@ struct World {
         };
         s.prewarm = [this] { ++prewarms; };
         s.log = [this](const QString& line) { logLines.append(line); };
+        if (without == QLatin1String("stream"))
+            s.stream = {};
+        else if (without == QLatin1String("answer offline"))
+            s.answerOffline = {};
+        else if (without == QLatin1String("prewarm"))
+            s.prewarm = {};
+        else if (without == QLatin1String("log"))
+            s.log = {};
         return TalkReply(s);
     }
 };
@@ -90,6 +105,8 @@ class TalkReplyTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(test::LogTail::pinFolder(m_logFolder.path())); }
+
     void onlineAndSignedInTakesTheCloud()
     {
         World world;
@@ -261,6 +278,54 @@ private Q_SLOTS:
         reply.prewarmOffline();
         QCOMPARE(world.prewarms, prewarms);
     }
+
+    // A reply built without one of its hooks fails or skips that step and
+    // the diagnostics log names the hook; without a log of its own, the
+    // reply's lines go to the diagnostics log.
+    void aHookFoundEmptyIsNamedInTheLog_data()
+    {
+        QTest::addColumn<QString>("without");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("stream") << QStringLiteral("stream") << true
+                                << QStringLiteral("talk: the reply has no stream hook; nothing happens");
+        QTest::newRow("answer offline") << QStringLiteral("answer offline") << false
+                                        << QStringLiteral("talk: the reply has no answer offline hook; nothing happens");
+        QTest::newRow("prewarm") << QStringLiteral("prewarm") << false
+                                 << QStringLiteral("talk: the reply has no prewarm hook; nothing happens");
+        QTest::newRow("log") << QStringLiteral("log") << true
+                             << QStringLiteral("talk: network failed (");
+    }
+
+    void aHookFoundEmptyIsNamedInTheLog()
+    {
+        QFETCH(QString, without);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, line);
+        World world;
+        world.without = without;
+        world.signedIn = signedIn;
+        world.modelUsable = true;
+        world.cloudResult = transport(QNetworkReply::HostNotFoundError);
+        test::LogTail log;
+        if (without == QLatin1String("prewarm")) {
+            world.online = false;
+            world.make().prewarmOffline();
+        } else {
+            const Outcome out = ask(world);
+            if (without != QLatin1String("log"))
+                QVERIFY(std::holds_alternative<Failure>(out.result));
+        }
+        DiagnosticLog::shared().flush();
+        const QStringList lines = log.lines();
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&line](const QString& at) { return at.startsWith(line); }),
+                 qPrintable(lines.join(u'\n')));
+        QCOMPARE(world.prewarms, 0);
+        QVERIFY(world.logLines.isEmpty());
+    }
+
+private:
+    QTemporaryDir m_logFolder;
 };
 
 QTEST_GUILESS_MAIN(TalkReplyTest)
