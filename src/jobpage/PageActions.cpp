@@ -66,7 +66,8 @@ void PageActions::playSendCue()
 
 void PageActions::remotePicture(const QUrl& url, std::function<void(const std::optional<QImage>&)> done)
 {
-    if (!m_hooks.gate || !m_hooks.downloadImage) {
+    if (!hookFilled(bool(m_hooks.gate), "job page", "gate")
+        || !hookFilled(bool(m_hooks.downloadImage), "job page", "download image")) {
         done(std::nullopt);
         return;
     }

@@ -40,7 +40,7 @@ QDateTime PageModel::currentTime() const
 
 std::optional<QUrl> PageModel::outputFile(const QString& name) const
 {
-    if (!m_job || !m_hooks.outputFile)
+    if (!m_job || !hookFilled(bool(m_hooks.outputFile), "job page", "output file"))
         return std::nullopt;
     return m_hooks.outputFile(*m_job, name);
 }

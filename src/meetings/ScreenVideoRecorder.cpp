@@ -442,7 +442,8 @@ QCoro::Task<> ScreenVideoRecorder::startAudio(quint64 generation)
             m_tap.reset();
         }
     }
-    if (!configuration.microphone || !m_services.makeMicrophone)
+    if (!configuration.microphone
+        || !hookFilled(bool(m_services.makeMicrophone), "meetings: the screen video", "make microphone"))
         co_return;
     QPointer<ScreenVideoRecorder> self(this);
     // Kept here too: a stop may let go of it while it opens.

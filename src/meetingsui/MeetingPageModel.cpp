@@ -224,7 +224,7 @@ QString MeetingPageModel::obsidian() const
 
 QString MeetingPageModel::notePlace() const
 {
-    if (!m_meeting.notePath || !m_services.notesExport)
+    if (!m_meeting.notePath || !hookFilled(bool(m_services.notesExport), "meetings: the meeting page", "notes export"))
         return {};
     return m_services.notesExport->obsidianNoteLocation(*m_meeting.notePath);
 }
@@ -384,7 +384,7 @@ QCoro::Task<> MeetingPageModel::runAsk(QPointer<MeetingPageModel> self, AIServic
 
 void MeetingPageModel::openWatch(std::optional<double> at)
 {
-    if (!m_recording || !m_services.openUrl)
+    if (!m_recording || !hookFilled(bool(m_services.openUrl), "meetings: the meeting page", "open url"))
         return;
     const std::optional<QUrl> base = m_services.libraryURL ? m_services.libraryURL() : std::nullopt;
     const QString note

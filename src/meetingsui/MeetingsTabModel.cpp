@@ -1,6 +1,7 @@
 #include "meetingsui/MeetingsTabModel.h"
 
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 #include "kit/TextMeasure.h"
 #include "meetings/api/MeetingLinks.h"
 #include "meetings/api/MeetingRecorder.h"
@@ -372,7 +373,8 @@ void MeetingsTabModel::closeUndo()
 
 void MeetingsTabModel::openLibrary()
 {
-    if (!m_services.libraryURL || !m_services.openUrl)
+    if (!hookFilled(bool(m_services.libraryURL), "meetings: the meetings tab", "library url")
+        || !hookFilled(bool(m_services.openUrl), "meetings: the meetings tab", "open url"))
         return;
     if (const std::optional<QUrl> url = m_services.libraryURL())
         m_services.openUrl(*url);

@@ -516,7 +516,7 @@ void CardStack::updateEscapeWatch(bool enabled)
         m_escapeWatch.reset();
         return;
     }
-    if (m_escapeWatch || !m_deps.watchEscape)
+    if (m_escapeWatch || !hookFilled(bool(m_deps.watchEscape), "notch", "watch escape"))
         return;
     QPointer<CardStack> self(this);
     m_escapeWatch = m_deps.watchEscape([self] {

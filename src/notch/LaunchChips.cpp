@@ -51,7 +51,7 @@ void LaunchChips::show(const QString& title)
     const QPointF pointer = m_deps.pointer ? m_deps.pointer() : QPointF(QCursor::pos());
     const QPointF up = space.toYUp(pointer);
     const auto index = space.screenAt(up);
-    if (!index || !m_deps.makeWindow)
+    if (!index || !hookFilled(bool(m_deps.makeWindow), "notch: launch chips", "make window"))
         return;
     const ScreenFrames screen = space.frames(*index);
     const QRectF start = space.toYDown(launchChipStart(up, launchChipSize(title), screen));

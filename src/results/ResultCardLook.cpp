@@ -1,6 +1,7 @@
 #include "results/ResultCardLook.h"
 
 #include "jobs/BackgroundJobs.h"
+#include "store/DiagnosticLog.h"
 #include "results/ResultDeckService.h"
 
 #include <QFile>
@@ -78,7 +79,7 @@ QString ResultCardLook::thumbnailLabel() const
 void ResultCardLook::loadThumbnail()
 {
     const std::optional<Job> job = deck().jobs().job(m_job);
-    if (!job || job->outputs.isEmpty() || !m_services.thumbnails)
+    if (!job || job->outputs.isEmpty() || !hookFilled(bool(m_services.thumbnails), "results: the card look", "thumbnails"))
         return;
     const std::optional<QUrl> file = deck().jobs().outputFileURL(*job, job->outputs.first());
     if (!file || !isSmallRegularFile(file->toLocalFile(), thumbnailFileLimit))

@@ -84,7 +84,7 @@ void RoutineRunnerService::schedule()
 
 void RoutineRunnerService::askForNotifications()
 {
-    if (m_askedForNotifications || !m_services.notifications)
+    if (m_askedForNotifications || !hookFilled(bool(m_services.notifications), "results: the routines", "notifications"))
         return;
     const QList<Routine>& routines = m_store.settings().routines;
     if (std::none_of(routines.cbegin(), routines.cend(), [](const Routine& routine) { return routine.enabled; }))

@@ -1,6 +1,7 @@
 #include "talk/TalkScreenshot.h"
 
 #include "kit/JpegWriter.h"
+#include "store/DiagnosticLog.h"
 #include "talk/ScreenTargets.h"
 
 #include <QPainter>
@@ -76,7 +77,7 @@ QCoro::Task<ScreenShot> TalkScreenshot::capture(std::optional<QRect> around, int
 {
     const std::vector<platform::DisplayList::Display> displays
         = m_services.displays ? m_services.displays->displays() : std::vector<platform::DisplayList::Display>{};
-    if (displays.empty() || !m_services.capture)
+    if (displays.empty() || !hookFilled(bool(m_services.capture), "talk: the screenshot", "capture"))
         throw ScreenshotError(ScreenshotError::Kind::noDisplay, QStringLiteral("No display to look at."));
     const QPoint point = around ? around->center() : m_services.displays->pointer().value_or(QPoint());
     const platform::DisplayList::Display* display = &displays.front();

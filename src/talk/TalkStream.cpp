@@ -56,7 +56,7 @@ QCoro::Task<AIResult<QString>> TalkStream::stream(TalkAI::Turn turn, QList<Conne
     if (answer)
         co_return std::move(answer).value();
     const CloudFailure* failed = answer.error().failure();
-    if (!failed || failed->kind() != CloudFailure::Kind::Server || failed->status() != 404 || !m_services.cloud)
+    if (!failed || failed->kind() != CloudFailure::Kind::Server || failed->status() != 404 || !hookFilled(bool(m_services.cloud), "talk: the stream", "cloud"))
         co_return answer.error();
 
     CloudResult<QString> general = co_await m_services.cloud->stream(

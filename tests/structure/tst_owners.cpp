@@ -94,13 +94,16 @@ constexpr const char* outsideFields =
 // A member's field tested alone, `if (m_hooks.open)`, `if (!m_in.open)`,
 // `if (m_services.reply.open)` or `if (m_panel.sources().open)`, but where
 // the next statement fills it with a default; or a hook tested last after
-// other conditions; or a helper that forwards to a hook only when it is
+// other conditions, or a hook, service or dependency found empty last
+// after others (`|| !m_hooks.open`);
+// or a helper that forwards to a hook only when it is
 // filled. A field of the stored settings (`settings().x`) is a value.
 Finder silentHookSkip()
 {
     return matching(R"(\bif\s*\(\s*!?(?:\w+->)?(m_\w+(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.\w+)\s*\))"
                     R"((?!\s*\{?\s*(?:\w+->)?\1\s*=[^=]))"
                     R"(|\bif\s*\([^;{]*&&\s*(?:\w+->)?m_\w+(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.\w+\s*\))"
+                    R"(|\bif\s*\([^;{]*\|\|\s*!(?:\w+->)?m_(?:hooks|services|deps)(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.\w+\s*\))"
                     R"(|\bif\s*\(\s*(\w+)\s*\)\s*\{?\s*\2\s*\(\s*std::forward\b)");
 }
 
@@ -378,8 +381,9 @@ QList<Rule> rules()
     // A hook found empty and skipped without a word, in the folders of the
     // cards, panels and services that take hooks: the step the user took
     // does nothing and nothing names why.
-    for (const char* folder : {"src/cards/", "src/island/", "src/jobpage/", "src/jobs/", "src/meetings", "src/notch/",
-                               "src/panels/", "src/results/", "src/talk/", "src/boards/"})
+    for (const char* folder : {"src/cards/", "src/island/", "src/jobpage/", "src/jobs/", "src/meetings/",
+                               "src/meetingsui/", "src/notch/", "src/panels/", "src/results/", "src/talk/",
+                               "src/boards/"})
         all.append({QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
                     {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QLatin1String(folder)});
     return all;
@@ -698,6 +702,10 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/results/Later.cpp", "if (self && self->m_services.dismiss)\n    self->m_services.dismiss();\n"
                                           "if (!self->m_hooks.now)\n    self->m_hooks.now = [] { return 0; };\n"},
                 {"src/other/Card.cpp", "if (m_hooks.open)\n    m_hooks.open(id);\n"},
+                {"src/results/Look.cpp", "if (!job || !m_services.thumbnails)\n    return;\n"
+                                         "if (!job || !m_content.map)\n    return;\n"
+                                         "if (!job || !hookFilled(bool(m_services.thumbnails), \"results\", \"thumbnails\"))\n"
+                                         "    return;\n"},
                 {"src/talk/Assistant.cpp", "template <class F, class... A>\n"
                                            "void call(const F& function, A&&... arguments)\n{\n"
                                            "    if (function)\n        function(std::forward<A>(arguments)...);\n}\n"
@@ -718,6 +726,7 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/panels/Draft.cpp:1: silent hook skip outside hookFilled",
                        "src/panels/Draft.cpp:3: silent hook skip outside hookFilled",
                        "src/results/Later.cpp:1: silent hook skip outside hookFilled",
+                       "src/results/Look.cpp:1: silent hook skip outside hookFilled",
                        "src/talk/Assistant.cpp:4: silent hook skip outside hookFilled",
                        "src/talk/Turn.cpp:1: silent hook skip outside hookFilled",
                        "src/talk/Turn.cpp:7: silent hook skip outside hookFilled"};

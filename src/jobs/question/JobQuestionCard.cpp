@@ -130,7 +130,7 @@ void JobQuestionCard::closeVoiceWindow()
 
 void JobQuestionCard::showPanel()
 {
-    if (!m_current || !m_services.stack)
+    if (!m_current || !hookFilled(bool(m_services.stack), "jobs: the question card", "stack"))
         return;
     if (!m_panel && hookFilled(bool(m_services.engine), "jobs: the question card", "engine")) {
         m_panel = std::make_unique<NotchCardPanel>(
