@@ -8,18 +8,8 @@
 #include <QSGTexture>
 
 #include <cmath>
-#include <memory>
 
 namespace vimsel {
-
-namespace {
-
-// The rows of the paper, each an image node of the row's texture, which this node holds.
-struct PaperNode : QSGNode {
-    std::unique_ptr<QSGTexture> row;
-};
-
-} // namespace
 
 WelcomePaper::WelcomePaper(QQuickItem* parent)
     : QQuickItem(parent)
@@ -43,6 +33,13 @@ void WelcomePaper::setDots(const QColor& dots)
     m_dots = dots;
     update();
     Q_EMIT dotsChanged();
+}
+
+void WelcomePaper::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
 }
 
 void WelcomePaper::geometryChange(const QRectF& now, const QRectF& before)
@@ -84,13 +81,16 @@ QSGNode* WelcomePaper::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     m_drawnFill = m_fill;
     m_drawnDots = m_dots;
 
-    auto* paper = new PaperNode;
-    const QImage image = row(size.width(), ratio, m_fill, m_dots);
-    paper->row.reset(window()->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel));
+    // Every row shows the one texture, which the first row's node holds.
+    auto* paper = new QSGNode;
+    QSGTexture* texture = window()->createTextureFromImage(
+        row(size.width(), ratio, m_fill, m_dots),
+        m_fill.alpha() < 255 ? QQuickWindow::TextureHasAlphaChannel : QQuickWindow::CreateTextureOptions());
     for (double y = 0; y < size.height(); y += cell) {
         const double shown = std::min<double>(cell, size.height() - y);
         QSGImageNode* node = window()->createImageNode();
-        node->setTexture(paper->row.get());
+        node->setTexture(texture);
+        node->setOwnsTexture(y == 0);
         node->setFiltering(QSGTexture::Nearest);
         node->setRect(QRectF(0, y, size.width(), shown));
         node->setSourceRect(QRectF(0, 0, size.width() * ratio, shown * ratio));
