@@ -23,17 +23,17 @@
 // dots in script on every open (3 ms of the polish, more in the render), the
 // desk cards were laid out twice an open, and each of the progress's eight
 // marks made a capsule, a check, a canvas and a dot. After, at a load of
-// 6-13, the open 11.8-14.9 against 8.5-12.2 (1.15, 1.15, 1.38, 1.28 and 1.49
-// in five runs; 1.53 and 1.63 in two), at a load of 8-9 with builds beside
-// 14.2-19.3 against 11.3-15.8 (1.13-1.63), at a load of 30 15.2-17.7
-// against 10.1-12.4 (1.50, 1.47 and 1.43); ours made 4.7-6.1, polished 0.4,
-// sync 1.3-1.6, render 5.1-5.9 against 2.8-3.7, 1.0-1.4, 0.5-0.7 and
-// 2.8-3.4, the step change 5.7-9.8 against 7.1-8.4. What is left of the gap
-// is the desk's tilted cards: the software renderer draws their text and
-// rounded boxes through a rotated painter (with no desk, ours renders in 1.1
-// ms against 2.3), where the floor draws them upright, and the items of the
-// four cards (2.5 ms of the making); it moves with the load from one run to
-// the next.
+// 6, the open 11.8-14.0 ms against 8.5-12.2 (1.15, 1.15 and 1.38; 2.13 in
+// one run at 17.6 against 8.3), at a load of 8-9 with builds beside
+// 14.2-19.3 against 11.3-15.8 (1.29, 1.13, 1.63 and 1.22), at a load of 30
+// 15.2-17.7 against 10.1-12.4 (1.50, 1.47 and 1.43); ours made 4.7-7.1,
+// polished 0.4-0.5, sync 1.3-1.6, render 5.1-7.1 against 2.8-3.7, 1.0-1.6,
+// 0.5-0.7 and 2.8-3.4; the step change 5.7-9.8 against 7.1-8.4. What is left
+// of the gap is the desk's tilted cards: the software renderer draws their
+// text and rounded boxes through a rotated painter (with no desk, ours
+// renders in 1.1 ms against 2.3), where the floor draws them upright, and
+// the items of the four cards (2.5 ms of the making); it moves with the load
+// from one run to the next.
 // Run under a real X server:
 //
 //   scripts/with-own-display build/bench/bench_welcomewindow [runs]
