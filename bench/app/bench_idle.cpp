@@ -33,8 +33,10 @@
 //
 // Wake-ups with its windows closed and the pointer still, as last
 // measured (20 s each, no compositor and xcompmgr alike, load 25-37): none
-// a second against the hidden window's none, so the limit is met and the
-// ratio lines read "ratio none". The pointer watch hears other programs'
+// a second against the hidden window's none. No ratio says anything beside
+// a floor that sleeps: those lines hold ours to at most 0.1 wake-ups a
+// second (0.01 % of a core) and read "both asleep", or "floor asleep, ours
+// awake" and missed above that. The pointer watch hears other programs'
 // warps from the server's RECORD of the motion it delivers, and asks for
 // the pointer's place once as that record starts; before, it asked every
 // 800 ms while the companion cursor followed the pointer (2.0-2.6 wake-ups
@@ -70,8 +72,8 @@
 // its own). Its wake-ups are a shown window's and are not judged.
 //
 // Beside its floor, as measured (20 s, with and without a compositor): 0.0
-// % of a core against the bare hidden window's 0.0, so there is no ratio
-// ("ratio none") and the ratio line reads missed; the 1 % limit is met.
+// % of a core against the bare hidden window's 0.0, both asleep; the 1 %
+// limit is met.
 // Counted 2 s after the windows closed it was 0.1 %, 2 ticks of the 10 ms
 // clock, the main thread's and Qt's X event reader's. A thread that ends
 // during the count takes its time with it and counts nothing.
@@ -477,7 +479,7 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
         vimsel::bench::printResult(ran("idle wake-ups, " + label).c_str(), wakeups, floorWakeups,
                                    vimsel::bench::Target::limit(0.1), "a second");
         vimsel::bench::printResult(ran("idle shell beside a bare window, " + label).c_str(), ours, bare,
-                                   vimsel::bench::Target::ratioToIdle(1.5), "% of a core");
+                                   vimsel::bench::Target::ratioToIdle(1.5, 0.01), "% of a core");
     }
     if (which == Case::pointerMoving) {
         // Beside a floor that wakes for each move: it must have heard them.
@@ -493,7 +495,7 @@ std::optional<Shares> measure(const char* desktop, Case which, int seconds, cons
     // Settings open is not idle, only its connections are judged.
     if (which == Case::windowsClosed || which == Case::homeOpen)
         vimsel::bench::printResult(ran("idle wake-ups beside a bare window, " + label).c_str(), wakeups, floorWakeups,
-                               vimsel::bench::Target::ratioToIdle(1.5), "a second");
+                               vimsel::bench::Target::ratioToIdle(1.5, 0.1), "a second");
     vimsel::bench::printResult(ran("idle sound-server connections, " + label).c_str(), connections, 0,
                                vimsel::bench::Target::limit(0), "connections");
     vimsel::bench::printResult(ran("idle network-watch wake-ups, " + label).c_str(), double(networkWakeups), 0,
@@ -518,7 +520,7 @@ void printBlink(const char* desktop, const Shares& closed, const Shares& open)
     std::printf("%-34s home window %6.3f %% of a core   bare blinking window %6.3f %%\n", desktop, ours, bare);
     // In milliseconds of a core each second: a tenth of a per cent is 1 ms.
     vimsel::bench::printResult((std::string("idle home window's blink beside a bare window's, ") + desktop).c_str(),
-                               10 * ours, 10 * bare, vimsel::bench::Target::ratioToIdle(1.5), "ms a second");
+                               10 * ours, 10 * bare, vimsel::bench::Target::ratioToIdle(1.5, 0.1), "ms a second");
 }
 
 } // namespace

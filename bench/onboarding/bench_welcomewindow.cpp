@@ -13,15 +13,27 @@
 // the floor now does too. The open is timed with every file compiled before,
 // so a launch's type loading is not in it: each open makes the flow, the
 // window and the first page's items and lays out their text; the failure
-// notice and the code card are now made only when they show. Last measured
-// (15 runs, the machine shared with six other builds): before, at a load of
-// 18-22, the open 17.7-26.8 ms against 11.1-15.1 (1.36, 2.42 and 1.45 times
-// in three runs), the step change 8.0-8.9 against 7.6-8.3 (1.01-1.17);
-// after, at a load of 10-40, the open 16.7-20.5 against 10.1-12.7 (1.61,
-// 1.80 and 1.65; 2.50 in one run at a load of 40), the step change 5.8-8.9
-// against 7.0-7.6 (0.82-1.17). The open's gap to the floor is the first
-// page's text layout and font engines and the desk cards' items, and it
-// moves with the load from one run to the next.
+// notice and the code card are made only when they show. The line "where
+// the open's time goes" gives each side's phases (made, exposed and
+// polished, sync, render, swap; medians of the runs). Last measured (15
+// runs, the machine shared with other builds): before, at a load of 17,
+// the open 16.9-18.1 ms against 9.5-11.2 (1.76, 1.51 and 1.88 times in
+// three runs); ours made 6.3, polished 3.4, sync 1.3, render 5.1 against the
+// floor's 2.8, 0.9, 0.5 and 2.7. The paper was a canvas painting its 667
+// dots in script on every open (3 ms of the polish, more in the render), the
+// desk cards were laid out twice an open, and each of the progress's eight
+// marks made a capsule, a check, a canvas and a dot. After, at a load of
+// 6, the open 11.8-14.0 ms against 8.5-12.2 (1.15, 1.15 and 1.38; 2.13 in
+// one run at 17.6 against 8.3), at a load of 8-9 with builds beside
+// 14.2-19.3 against 11.3-15.8 (1.29, 1.13, 1.63 and 1.22), at a load of 30
+// 15.2-17.7 against 10.1-12.4 (1.50, 1.47 and 1.43); ours made 4.7-7.1,
+// polished 0.4-0.5, sync 1.3-1.6, render 5.1-7.1 against 2.8-3.7, 1.0-1.6,
+// 0.5-0.7 and 2.8-3.4; the step change 5.7-9.8 against 7.1-8.4. What is left
+// of the gap is the desk's tilted cards: the software renderer draws their
+// text and rounded boxes through a rotated painter (with no desk, ours
+// renders in 1.1 ms against 2.3), where the floor draws them upright, and
+// the items of the four cards (2.5 ms of the making); it moves with the load
+// from one run to the next.
 // Run under a real X server:
 //
 //   scripts/with-own-display build/bench/bench_welcomewindow [runs]
@@ -31,6 +43,7 @@
 #include "FakeCloud.h"
 #include "ResultLine.h"
 #include "FakeTourMusic.h"
+#include "FramePhases.h"
 #include "FrameTime.h"
 #include "MedianTime.h"
 #include "PlainScene.h"
@@ -43,6 +56,7 @@
 #include "onboarding/WelcomeFlow.h"
 #include "store/Preferences.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -54,6 +68,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
@@ -94,16 +109,23 @@ struct BareWindow {
 
     BareWindow() { window.resize(800, 640); }
 
-    bool show(QQmlComponent& component, const bench::PlainScene& drawn)
+    bool show(QQmlComponent& component, const bench::PlainScene& drawn, bench::FramePhases* phases = nullptr)
     {
+        if (phases)
+            phases->start();
         scene.reset();
         scene = bench::makeView<QQuickItem>(component, "the bare window", drawn.properties());
         if (!scene)
             return false;
         scene->setParentItem(window.contentItem());
         scene->setSize(window.size());
+        if (phases)
+            phases->madeWindow(window);
         window.show();
-        return bench::nextFrame(window);
+        const bool framed = bench::nextFrame(window);
+        if (phases && framed)
+            phases->framed();
+        return framed;
     }
 };
 
@@ -126,13 +148,27 @@ int main(int argc, char** argv)
     in.engine = &engine;
     in.preferences = &flows.preferences;
     in.tourMusic = &flows.music;
-    in.makeOnboardingFlow = [&flows]() -> std::unique_ptr<OnboardingFlow> { return flows.make(); };
+    // The flow's making, timed apart from the window's.
+    std::vector<double> flowMs;
+    in.makeOnboardingFlow = [&flows, &flowMs]() -> std::unique_ptr<OnboardingFlow> {
+        QElapsedTimer made;
+        made.start();
+        std::unique_ptr<OnboardingFlow> flow = flows.make();
+        flowMs.push_back(double(made.nsecsElapsed()) / 1e6);
+        return flow;
+    };
     ShellWindows windows(in);
     bool shown = true;
+    bench::FramePhases phases;
     const double open = bench::medianMs([&] {
+        phases.start();
         windows.showWelcome();
         QQuickWindow* window = windows.window(WindowHost::Window::welcome);
+        if (window)
+            phases.madeWindow(*window);
         shown = shown && window && bench::nextFrame(*window);
+        if (shown)
+            phases.framed();
     }, runs);
     if (!shown) {
         std::printf("the welcome window did not show\n");
@@ -158,12 +194,15 @@ int main(int argc, char** argv)
 
     QQmlComponent sceneComponent(&engine);
     sceneComponent.setData(bench::PlainScene::component, QUrl());
+    bench::FramePhases barePhases;
     const double openBare = bench::medianMs([&] {
         BareWindow bare;
-        shown = shown && bare.show(sceneComponent, welcome);
+        shown = shown && bare.show(sceneComponent, welcome, &barePhases);
     }, runs);
     if (!shown)
         return 1;
+    std::printf("where the open's time goes: ours %s (the flow made in %.1f of it); the bare window %s\n",
+                phases.line().c_str(), bench::median(flowMs), barePhases.line().c_str());
     bench::printResult("welcome open to first frame", open, openBare, bench::Target::ratio(1.5));
 
     // A step change: the flow goes between the help and circle steps.

@@ -108,6 +108,13 @@ private:
         return font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 4 / 3);
     }
 
+    // An item of the view's own that makes its own scene graph nodes: a picture.
+    static bool drawsItself(const QQuickItem* item)
+    {
+        const QByteArray type = item->metaObject()->className();
+        return (item->flags() & QQuickItem::ItemHasContents) && !type.startsWith("QQuick");
+    }
+
     void add(QQuickItem* item, QQuickItem* root)
     {
         if (!item->isVisible() || item->opacity() <= 0)
@@ -143,7 +150,8 @@ private:
                 boxes.append(part);
             }
         } else if (inFrame && (item->inherits("QQuickPaintedItem") || item->inherits("QQuickShape")
-                               || item->inherits("QQuickImage") || item->inherits("QQuickCanvasItem"))) {
+                               || item->inherits("QQuickImage") || item->inherits("QQuickCanvasItem")
+                               || drawsItself(item))) {
             symbols.append(part);
         } else if (inFrame && (item->inherits("QQuickMouseArea") || item->inherits("QQuickAbstractButton"))) {
             controls.append(part);

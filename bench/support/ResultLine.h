@@ -52,17 +52,22 @@ struct Target {
     // Sides that may cost nothing (programs left idle): a 0 is a figure,
     // not a side that did no work.
     bool idle = false;
+    // Beside an idle floor that cost nothing, where no ratio says anything:
+    // the most ours may cost and still be asleep, in the path's unit.
+    double asleep = 0;
 
     static Target ratio(double most) { return {Kind::ratio, most}; }
-    static Target ratioToIdle(double most) { return {Kind::ratio, most, true}; }
+    static Target ratioToIdle(double most, double asleep) { return {Kind::ratio, most, true, asleep}; }
     static Target limit(double most) { return {Kind::limit, most}; }
 };
 
 // Prints one path's figures in the line every benchmark shares and
 // scripts/run-benchmarks reads:
 //   result | <path> | ours 12.3 ms | floor 10.0 ms | ratio 1.23 | target ratio <= 1.20 | met
-// A floor of 0 (nothing measurable, beside an idle floor) has no ratio: it
-// prints "ratio none", and a ratio target is then missed. The line ends
+// A floor of 0 has no ratio: it prints "ratio none", and a ratio target is
+// then missed. Beside an idle floor that cost nothing, ours is held to the
+// target's bound for being asleep instead: "both asleep" and met within it,
+// "floor asleep, ours awake" and missed above it. The line ends
 // "failed" instead when a side did not do its work (checkWork()), when
 // either side of a ratio took no time (but idle ones) or no finite time, or
 // when ours is no finite figure; in the check it ends "checked" otherwise.
@@ -75,13 +80,20 @@ inline bool printResult(const char* path, double ours, double floor, Target targ
             || (ours > 0 && std::isfinite(floor) && floor > 0))
         && (!target.idle || (std::isfinite(floor) && floor >= 0));
     const bool failed = !measured || failedPaths().count(path) > 0 || failedPaths().count("") > 0;
+    const bool floorAsleep = target.kind == Target::Kind::ratio && target.idle && floor == 0;
     const bool met = !failed
-        && (target.kind == Target::Kind::ratio ? floor > 0 && ratio <= target.value : ours <= target.value);
+        && (floorAsleep                          ? ours <= target.asleep
+            : target.kind == Target::Kind::ratio ? floor > 0 && ratio <= target.value
+                                                 : ours <= target.value);
     const char* verdict = failed ? "failed" : checking() ? "checked" : met ? "met" : "missed";
     char ratioText[32] = "ratio none";
     if (floor > 0)
         std::snprintf(ratioText, sizeof ratioText, "ratio %.2f", ratio);
-    if (target.kind == Target::Kind::ratio)
+    if (floorAsleep)
+        std::printf("result | %s | ours %.1f %s | floor %.1f %s | %s | target <= %g %s while the floor sleeps | %s\n",
+                    path, ours, unit, floor, unit, ours <= target.asleep ? "both asleep" : "floor asleep, ours awake",
+                    target.asleep, unit, verdict);
+    else if (target.kind == Target::Kind::ratio)
         std::printf("result | %s | ours %.1f %s | floor %.1f %s | %s | target ratio <= %.2f | %s\n", path, ours,
                     unit, floor, unit, ratioText, target.value, verdict);
     else

@@ -84,16 +84,25 @@ std::pair<QVariantList, double> layOut(const QList<Card>& cards)
     return {laidOut, DeskObjectsModel::deskHeight + moved};
 }
 
-std::pair<QVariantList, double> deskCards()
+// The cards laid out for the hold keys in use and the application's font,
+// kept for the next desk while neither changes.
+const std::pair<QVariantList, double>& deskCards()
 {
+    static QString laidOutFor;
+    static std::pair<QVariantList, double> laidOut;
     const QString keys = DeskObjectsModel::holdKeys(Store::shared().settings().triggerKey);
-    return layOut({
+    const QString wanted = keys + QLatin1Char('\n') + QGuiApplication::font().key();
+    if (wanted == laidOutFor)
+        return laidOut;
+    laidOutFor = wanted;
+    laidOut = layOut({
         {&butter, "Dictation", "Just talk.",
          QStringLiteral("Hold ") + keys + QStringLiteral(" and speak. Clean text lands where you type."), -5, 0, 18},
         {&sky, "Point", "Circle it.", QStringLiteral("Ring a chart, then ask about it."), 4, 40, 140},
         {&peach, "Jobs", "Hand it off.", QStringLiteral("A helper works on it while you carry on."), -3, 4, 258},
         {&mint, "Meetings", "Notes, no bot.", QStringLiteral("Every call written up. Nothing joins it."), 5, 40, 374},
     });
+    return laidOut;
 }
 
 } // namespace

@@ -52,6 +52,15 @@ private:
         return std::make_unique<WelcomeFlow>(services);
     }
 
+    // The items under `root` of the Qt Quick type `type`.
+    static int countOf(QQuickItem* root, const char* type)
+    {
+        int count = root->inherits(type) ? 1 : 0;
+        for (QQuickItem* child : root->childItems())
+            count += countOf(child, type);
+        return count;
+    }
+
     static QString text(QQuickItem* root, const char* name)
     {
         QQuickItem* item = findItem(root, QString::fromLatin1(name));
@@ -78,6 +87,12 @@ private Q_SLOTS:
         QVERIFY(!findItem(view, QStringLiteral("skipSetup"))->isVisible());
         QVERIFY(!findItem(view, QStringLiteral("back"))->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(findItem(view, QStringLiteral("page"))->property("item").value<QObject*>(), 20000);
+        // Each mark of the progress makes only its own kind's drawing: at the
+        // first step one capsule and seven dots, no check and no ring.
+        QQuickItem* progress = findItem(view, QStringLiteral("progress"));
+        QCOMPARE(countOf(progress, "QQuickCanvasItem"), 0);
+        QCOMPARE(countOf(progress, "QQuickText"), 1);
+        QCOMPARE(countOf(progress, "QQuickRectangle"), 8);
 
         m_cloud.token = QStringLiteral("tok");
         m_cloud.setAccount(CloudAccount{});

@@ -1,6 +1,7 @@
 // The welcome window on a real X server with a window manager, with and
 // without a compositor: a lowered window glides back to the middle at the
-// next step, and the paper's first dot shows on the screen in light and dark.
+// next step, and the paper's dots show on the screen in light and dark, up
+// to its far corner and in the other look once it changes.
 
 #include "FakeCloud.h"
 #include "Prerequisite.h"
@@ -117,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(g_server->windowGeometry(m_window->winId()).size(), QSize(800, 640));
     }
 
-    void theFirstDotShows_data()
+    void theDotsShow_data()
     {
         QTest::addColumn<bool>("composited");
         QTest::addColumn<bool>("dark");
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QTest::newRow("light, composited") << true << false;
         QTest::newRow("dark, composited") << true << true;
     }
-    void theFirstDotShows()
+    void theDotsShow()
     {
         QFETCH(bool, composited);
         QFETCH(bool, dark);
@@ -139,6 +140,16 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(near(pixelAt(frame.topLeft() + QPoint(14, 14)), dot),
                      qPrintable(pixelAt(frame.topLeft() + QPoint(14, 14)).name()), 20000);
         QVERIFY2(near(pixelAt(frame.topLeft() + QPoint(28, 28)), paper),
+                 qPrintable(pixelAt(frame.topLeft() + QPoint(28, 28)).name()));
+        // The grid goes on to the far corner, its last row cut by the window's edge.
+        const QPoint last = frame.topLeft() + QPoint(14 + 28 * 28, 14 + 28 * 22);
+        QVERIFY2(near(pixelAt(last), dot), qPrintable(pixelAt(last).name()));
+        QVERIFY2(near(pixelAt(last - QPoint(14, 14)), paper), qPrintable(pixelAt(last - QPoint(14, 14)).name()));
+        // The other look, taken while the window is up.
+        WelcomeLook::shared().setDark(!dark);
+        const QColor otherDot = WelcomeLook::shared().dots();
+        QTRY_VERIFY2_WITH_TIMEOUT(near(pixelAt(last), otherDot), qPrintable(pixelAt(last).name()), 20000);
+        QVERIFY2(near(pixelAt(frame.topLeft() + QPoint(28, 28)), WelcomeLook::shared().paper()),
                  qPrintable(pixelAt(frame.topLeft() + QPoint(28, 28)).name()));
     }
 };

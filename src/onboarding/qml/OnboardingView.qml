@@ -15,6 +15,9 @@ Item {
 
     WelcomePaper {
         anchors.fill: parent
+        fill: WelcomeLook.paper
+        dots: WelcomeLook.dots
+        Accessible.ignored: true
     }
     // A press on the paper moves the window.
     MouseArea {
