@@ -138,6 +138,11 @@ const QHash<QString, Maker>& makers()
              line(d.strokes, {0.2, 0.8}, {0.8, 0.2});
              polyline(d.strokes, {{0.35, 0.2}, {0.8, 0.2}, {0.8, 0.65}});
          }},
+        {QStringLiteral("arrow.down.right"),
+         [](Drawing& d) {
+             line(d.strokes, {0.2, 0.2}, {0.8, 0.8});
+             polyline(d.strokes, {{0.8, 0.35}, {0.8, 0.8}, {0.35, 0.8}});
+         }},
         {QStringLiteral("arrow.up"),
          [](Drawing& d) {
              line(d.strokes, {0.5, 0.88}, {0.5, 0.14});
