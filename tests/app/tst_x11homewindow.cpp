@@ -13,6 +13,7 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "SessionBus.h"
+#include "SizedScreen.h"
 #include "TestPaths.h"
 #include "WindowStacking.h"
 #include "PrivateDesktop.h"
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void leftAtLaunchItStaysBehind();
     void atANewUsersLaunchItComesBehindTheWelcome_data();
     void atANewUsersLaunchItComesBehindTheWelcome();
+    void theHomeWindowAndTheWelcomeShareEveryScreen_data();
+    void theHomeWindowAndTheWelcomeShareEveryScreen();
     void caretBlinksWithoutRedrawingTheWindow_data();
     void caretBlinksWithoutRedrawingTheWindow();
     void paintsInEveryRenderLoop_data();
@@ -262,6 +265,25 @@ void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome()
     QVERIFY2(!shown[0].geometry.intersects(shown[1].geometry), qPrintable(where));
 }
 
+void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1600, 900), QSize(1920, 1080), QSize(2560, 1440)})
+        QTest::addRow("%d×%d", size.width(), size.height()) << size;
+}
+
+// The new user's launch above on every screen size from 1280×720 up, on
+// a desktop of that size: both windows wholly on it, neither over the other.
+void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen()
+{
+    QFETCH(QSize, screen);
+    if (test::sizedScreen().isValid())
+        QSKIP("a run on one screen size checks that size alone");
+    const QString failures =
+        test::failuresAtScreenSize(screen, {QStringLiteral("atANewUsersLaunchItComesBehindTheWelcome:without a compositor")});
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+}
+
 void TestX11HomeWindow::caretBlinksWithoutRedrawingTheWindow_data()
 {
     QTest::addColumn<bool>("compositor");
@@ -326,7 +348,7 @@ void TestX11HomeWindow::paintsInEveryRenderLoop()
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestX11HomeWindow, QGuiApplication>(argc, argv, {}, &g_server);
+    return test::runOnPrivateDesktop<TestX11HomeWindow, QGuiApplication>(argc, argv, test::sizedDesktop(), &g_server);
 }
 
 #include "tst_x11homewindow.moc"

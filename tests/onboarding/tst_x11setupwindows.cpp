@@ -10,6 +10,7 @@
 #include "QuickItems.h"
 #include "Screenshot.h"
 #include "SessionBus.h"
+#include "SizedScreen.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
@@ -261,12 +262,30 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(0, 160, 0), 6), 20000);
         OverlayPresenter::install(nullptr);
     }
+
+    void theGuideStandsOnEveryScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1600, 900), QSize(1920, 1080), QSize(2560, 1440)})
+            QTest::addRow("%d×%d", size.width(), size.height()) << size;
+    }
+
+    // The guide's case above on every screen size from 1280×720 up, on a
+    // desktop of that size.
+    void theGuideStandsOnEveryScreen()
+    {
+        QFETCH(QSize, screen);
+        if (test::sizedScreen().isValid())
+            QSKIP("a run on one screen size checks that size alone");
+        const QString failures = test::failuresAtScreenSize(screen, {QStringLiteral("turnOnAndDone:without a compositor")});
+        QVERIFY2(failures.isEmpty(), qPrintable(failures));
+    }
 };
 
 int main(int argc, char** argv)
 {
     return test::runOnPrivateDesktop<TestX11SetupWindows, QGuiApplication>(
-        argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
+        argc, argv, test::sizedDesktop(test::DesktopOptions().withSessionBus()), &g_server);
 }
 
 #include "tst_x11setupwindows.moc"
