@@ -117,6 +117,8 @@ private Q_SLOTS:
     void leftAtLaunchItStaysBehind();
     void atANewUsersLaunchItComesBehindTheWelcome_data();
     void atANewUsersLaunchItComesBehindTheWelcome();
+    void theHomeWindowOpensWhollyOnTheScreen_data();
+    void theHomeWindowOpensWhollyOnTheScreen();
     void theHomeWindowAndTheWelcomeShareEveryScreen_data();
     void theHomeWindowAndTheWelcomeShareEveryScreen();
     void caretBlinksWithoutRedrawingTheWindow_data();
@@ -265,6 +267,34 @@ void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome()
     QVERIFY2(!shown[0].geometry.intersects(shown[1].geometry), qPrintable(where));
 }
 
+void TestX11HomeWindow::theHomeWindowOpensWhollyOnTheScreen_data()
+{
+    QTest::addColumn<bool>("trayMissing");
+    QTest::newRow("with a tray") << false;
+    QTest::newRow("without a tray") << true;
+}
+
+// Opened with or without a system tray, its frame is wholly inside the
+// screen's area as the X server has it.
+void TestX11HomeWindow::theHomeWindowOpensWhollyOnTheScreen()
+{
+    QFETCH(bool, trayMissing);
+    HomeWindowPanel home(m_engine);
+    home.model().setTrayMissing(trayMissing);
+    home.show(true, HomePanel::Page::Home);
+    QVERIFY(home.window());
+    QVERIFY(QTest::qWaitForWindowExposed(home.window(), 30000));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        area.contains(frame = g_server->windowGeometry(home.window()->winId()).marginsAdded(home.window()->frameMargins())),
+        qPrintable(QStringLiteral("home %1,%2 %3×%4 on %5×%6")
+                       .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                       .arg(area.width()).arg(area.height())),
+        20000);
+    home.hide();
+}
+
 void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen_data()
 {
     QTest::addColumn<QSize>("screen");
@@ -272,15 +302,17 @@ void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen_data()
         QTest::addRow("%d×%d", size.width(), size.height()) << size;
 }
 
-// The new user's launch above on every screen size from 1280×720 up, on
-// a desktop of that size: both windows wholly on it, neither over the other.
+// The home window alone, and the new user's launch above, on every screen
+// size from 1280×720 up, on a desktop of that size: each window wholly on
+// it, neither over the other.
 void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen()
 {
     QFETCH(QSize, screen);
     if (test::sizedScreen().isValid())
         QSKIP("a run on one screen size checks that size alone");
     const QString failures =
-        test::failuresAtScreenSize(screen, {QStringLiteral("atANewUsersLaunchItComesBehindTheWelcome:without a compositor")});
+        test::failuresAtScreenSize(screen, {QStringLiteral("theHomeWindowOpensWhollyOnTheScreen"),
+                                            QStringLiteral("atANewUsersLaunchItComesBehindTheWelcome:without a compositor")});
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
