@@ -297,9 +297,7 @@ void TestX11HomeWindow::theHomeWindowOpensWhollyOnTheScreen()
 
 void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen_data()
 {
-    QTest::addColumn<QSize>("screen");
-    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1600, 900), QSize(1920, 1080), QSize(2560, 1440)})
-        QTest::addRow("%d×%d", size.width(), size.height()) << size;
+    test::screenSizeRows();
 }
 
 // The home window alone, and the new user's launch above, on every screen
@@ -307,12 +305,9 @@ void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen_data()
 // it, neither over the other.
 void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen()
 {
-    QFETCH(QSize, screen);
-    if (test::sizedScreen().isValid())
-        QSKIP("a run on one screen size checks that size alone");
     const QString failures =
-        test::failuresAtScreenSize(screen, {QStringLiteral("theHomeWindowOpensWhollyOnTheScreen"),
-                                            QStringLiteral("atANewUsersLaunchItComesBehindTheWelcome:without a compositor")});
+        test::failuresOnTheRowsScreen({QStringLiteral("theHomeWindowOpensWhollyOnTheScreen"),
+                                       QStringLiteral("atANewUsersLaunchItComesBehindTheWelcome:without a compositor")});
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 

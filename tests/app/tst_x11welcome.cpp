@@ -609,19 +609,14 @@ void TestX11Welcome::closedWindowsGoAndComeBack()
 
 void TestX11Welcome::everyWindowOpensWhollyOnTheScreen_data()
 {
-    QTest::addColumn<QSize>("screen");
-    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1600, 900), QSize(1920, 1080), QSize(2560, 1440)})
-        QTest::addRow("%d×%d", size.width(), size.height()) << size;
+    test::screenSizeRows();
 }
 
 // On every screen size from 1280×720 up, the windows' placement below on
 // an X server of that size: this program again, on a desktop of its own.
 void TestX11Welcome::everyWindowOpensWhollyOnTheScreen()
 {
-    QFETCH(QSize, screen);
-    if (test::sizedScreen().isValid())
-        QSKIP("a run on one screen size checks that size alone");
-    const QString failures = test::failuresAtScreenSize(screen, {QStringLiteral("windowsOpenWhollyOnThisScreen")});
+    const QString failures = test::failuresOnTheRowsScreen({QStringLiteral("windowsOpenWhollyOnThisScreen")});
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 

@@ -201,19 +201,14 @@ void TestPageWindow::opensApartFromAShownWindow()
 
 void TestPageWindow::opensApartOnEveryScreen_data()
 {
-    QTest::addColumn<QSize>("screen");
-    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1600, 900), QSize(1920, 1080), QSize(2560, 1440)})
-        QTest::addRow("%d×%d", size.width(), size.height()) << size;
+    test::screenSizeRows();
 }
 
 // The case above on every screen size from 1280×720 up, on a desktop of
 // that size.
 void TestPageWindow::opensApartOnEveryScreen()
 {
-    QFETCH(QSize, screen);
-    if (test::sizedScreen().isValid())
-        QSKIP("a run on one screen size checks that size alone");
-    const QString failures = test::failuresAtScreenSize(screen, {QStringLiteral("opensApartFromAShownWindow")});
+    const QString failures = test::failuresOnTheRowsScreen({QStringLiteral("opensApartFromAShownWindow")});
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 

@@ -9,6 +9,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+#include <algorithm>
 
 namespace vimsel::test {
 
@@ -57,6 +60,22 @@ inline QString failuresAtScreenSize(const QSize& size, const QStringList& cases)
         return {};
     const QStringList failures = said.filter(QStringLiteral("FAIL!"));
     return failures.isEmpty() ? said.mid(std::max<qsizetype>(0, said.size() - 20)).join(u'\n') : failures.join(u'\n');
+}
+
+// The rows of a check over the screen sizes the app is made for, from
+// 1280×720 up, in a column "screen".
+inline void screenSizeRows()
+{
+    QTest::addColumn<QSize>("screen");
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1600, 900), QSize(1920, 1080), QSize(2560, 1440)})
+        QTest::addRow("%d×%d", size.width(), size.height()) << size;
+}
+
+// failuresAtScreenSize() on the screen of the current row of screenSizeRows().
+inline QString failuresOnTheRowsScreen(const QStringList& cases)
+{
+    QFETCH(QSize, screen);
+    return failuresAtScreenSize(screen, cases);
 }
 
 } // namespace vimsel::test
