@@ -86,6 +86,8 @@ const QHash<QString, Maker>& makers()
              line(d.strokes, {0.85, 0.15}, {0.15, 0.85});
          }},
         {QStringLiteral("chevron.down"), [](Drawing& d) { polyline(d.strokes, {{0.12, 0.32}, {0.5, 0.7}, {0.88, 0.32}}); }},
+        {QStringLiteral("chevron.up"), [](Drawing& d) { polyline(d.strokes, {{0.12, 0.68}, {0.5, 0.3}, {0.88, 0.68}}); }},
+        {QStringLiteral("chevron.left"), [](Drawing& d) { polyline(d.strokes, {{0.68, 0.12}, {0.3, 0.5}, {0.68, 0.88}}); }},
         {QStringLiteral("chevron.up.chevron.down"),
          [](Drawing& d) {
              polyline(d.strokes, {{0.25, 0.38}, {0.5, 0.12}, {0.75, 0.38}});
@@ -135,6 +137,11 @@ const QHash<QString, Maker>& makers()
          [](Drawing& d) {
              line(d.strokes, {0.2, 0.8}, {0.8, 0.2});
              polyline(d.strokes, {{0.35, 0.2}, {0.8, 0.2}, {0.8, 0.65}});
+         }},
+        {QStringLiteral("arrow.down.right"),
+         [](Drawing& d) {
+             line(d.strokes, {0.2, 0.2}, {0.8, 0.8});
+             polyline(d.strokes, {{0.8, 0.35}, {0.8, 0.8}, {0.35, 0.8}});
          }},
         {QStringLiteral("arrow.up"),
          [](Drawing& d) {

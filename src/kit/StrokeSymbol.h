@@ -8,8 +8,8 @@
 namespace vimsel {
 
 // The symbols of our views, drawn as strokes in one colour and named as
-// the views name them: "xmark", "chevron.down", "exclamationmark.triangle",
-// "mark" (the brand mark at rest), the job page's ("checkmark", "folder",
+// the views name them: "xmark", the chevrons ("chevron.up", "chevron.left",
+// …), "exclamationmark.triangle", "mark" (the brand mark at rest), the job page's ("checkmark", "folder",
 // "doc", "clock", arrows, pins, travel marks, …), the settings pages' ("house",
 // "gearshape", "checkmark.shield", …) and the settings kit's
 // ("magnifyingglass", "trash", "app", …), the library page's ("star",

@@ -13,6 +13,7 @@
 #include "Prerequisite.h"
 #include "ScreenPixels.h"
 #include "SessionBus.h"
+#include "SizedScreen.h"
 #include "TestPaths.h"
 #include "WindowStacking.h"
 #include "PrivateDesktop.h"
@@ -116,6 +117,10 @@ private Q_SLOTS:
     void leftAtLaunchItStaysBehind();
     void atANewUsersLaunchItComesBehindTheWelcome_data();
     void atANewUsersLaunchItComesBehindTheWelcome();
+    void theHomeWindowOpensWhollyOnTheScreen_data();
+    void theHomeWindowOpensWhollyOnTheScreen();
+    void theHomeWindowAndTheWelcomeShareEveryScreen_data();
+    void theHomeWindowAndTheWelcomeShareEveryScreen();
     void caretBlinksWithoutRedrawingTheWindow_data();
     void caretBlinksWithoutRedrawingTheWindow();
     void paintsInEveryRenderLoop_data();
@@ -262,6 +267,50 @@ void TestX11HomeWindow::atANewUsersLaunchItComesBehindTheWelcome()
     QVERIFY2(!shown[0].geometry.intersects(shown[1].geometry), qPrintable(where));
 }
 
+void TestX11HomeWindow::theHomeWindowOpensWhollyOnTheScreen_data()
+{
+    QTest::addColumn<bool>("trayMissing");
+    QTest::newRow("with a tray") << false;
+    QTest::newRow("without a tray") << true;
+}
+
+// Opened with or without a system tray, its frame is wholly inside the
+// screen's area as the X server has it.
+void TestX11HomeWindow::theHomeWindowOpensWhollyOnTheScreen()
+{
+    QFETCH(bool, trayMissing);
+    HomeWindowPanel home(m_engine);
+    home.model().setTrayMissing(trayMissing);
+    home.show(true, HomePanel::Page::Home);
+    QVERIFY(home.window());
+    QVERIFY(QTest::qWaitForWindowExposed(home.window(), 30000));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        area.contains(frame = g_server->windowGeometry(home.window()->winId()).marginsAdded(home.window()->frameMargins())),
+        qPrintable(QStringLiteral("home %1,%2 %3×%4 on %5×%6")
+                       .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                       .arg(area.width()).arg(area.height())),
+        20000);
+    home.hide();
+}
+
+void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen_data()
+{
+    test::screenSizeRows();
+}
+
+// The home window alone, and the new user's launch above, on every screen
+// size from 1280×720 up, on a desktop of that size: each window wholly on
+// it, neither over the other.
+void TestX11HomeWindow::theHomeWindowAndTheWelcomeShareEveryScreen()
+{
+    const QString failures =
+        test::failuresOnTheRowsScreen({QStringLiteral("theHomeWindowOpensWhollyOnTheScreen"),
+                                       QStringLiteral("atANewUsersLaunchItComesBehindTheWelcome:without a compositor")});
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+}
+
 void TestX11HomeWindow::caretBlinksWithoutRedrawingTheWindow_data()
 {
     QTest::addColumn<bool>("compositor");
@@ -326,7 +375,7 @@ void TestX11HomeWindow::paintsInEveryRenderLoop()
 
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestX11HomeWindow, QGuiApplication>(argc, argv, {}, &g_server);
+    return test::runOnPrivateDesktop<TestX11HomeWindow, QGuiApplication>(argc, argv, test::sizedDesktop(), &g_server);
 }
 
 #include "tst_x11homewindow.moc"

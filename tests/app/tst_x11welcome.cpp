@@ -15,6 +15,7 @@
 #include "QuickItems.h"
 #include "ScopedEnv.h"
 #include "ScreenPixels.h"
+#include "SizedScreen.h"
 #include "TempDataFolder.h"
 
 #include "app/QmlPlugins.h"
@@ -23,6 +24,7 @@
 #include "app/ShellComposition.h"
 #include "app/views/ShellWindows.h"
 #include "cloud/CloudService.h"
+#include "kit/WindowPlace.h"
 #include "kit/surface/SettingsNavigation.h"
 #include "onboarding/api/PermissionGuide.h"
 #include "onboarding/CodeSignInModel.h"
@@ -55,6 +57,7 @@ using Reply = test::AccountPeer::Reply;
 namespace {
 
 test::XServer* g_server = nullptr;
+
 
 void xdotool(const QStringList& arguments)
 {
@@ -181,6 +184,10 @@ private Q_SLOTS:
     void everyDeskCardShowsItsWholeText();
     void closedWindowsGoAndComeBack_data();
     void closedWindowsGoAndComeBack();
+    void everyWindowOpensWhollyOnTheScreen_data();
+    void everyWindowOpensWhollyOnTheScreen();
+    void windowsOpenWhollyOnThisScreen_data();
+    void windowsOpenWhollyOnThisScreen();
 
 private:
     QQuickWindow* openWelcome();
@@ -600,9 +607,84 @@ void TestX11Welcome::closedWindowsGoAndComeBack()
     }
 }
 
+void TestX11Welcome::everyWindowOpensWhollyOnTheScreen_data()
+{
+    test::screenSizeRows();
+}
+
+// On every screen size from 1280×720 up, the windows' placement below on
+// an X server of that size: this program again, on a desktop of its own.
+void TestX11Welcome::everyWindowOpensWhollyOnTheScreen()
+{
+    const QString failures = test::failuresOnTheRowsScreen({QStringLiteral("windowsOpenWhollyOnThisScreen")});
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+}
+
+void TestX11Welcome::windowsOpenWhollyOnThisScreen_data()
+{
+    QTest::addColumn<QString>("which");
+    for (const char* which : {"welcome", "settings", "permission guide"})
+        QTest::newRow(which) << QString::fromLatin1(which);
+}
+
+// The welcome, then Settings or the permission guide opened beside it: each
+// frame wholly inside the screen's area as the X server has it, and the
+// second one apart from the welcome where the area beside it has room.
+void TestX11Welcome::windowsOpenWhollyOnThisScreen()
+{
+    QFETCH(QString, which);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QQuickWindow* welcome = openWelcome();
+    QVERIFY(welcome);
+    auto* windows = dynamic_cast<ShellWindows*>(m_windows.get());
+    QWindow* second = nullptr;
+    bool managed = true;
+    if (which == QLatin1String("settings")) {
+        windows->showSettings(SettingsNavigation::Tab::general);
+        second = windows->window(WindowHost::Window::settings);
+    } else if (which == QLatin1String("permission guide")) {
+        m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
+        second = m_composition->onboarding().guidePanel().window();
+        managed = false;
+    }
+    if (second)
+        QVERIFY(QTest::qWaitForWindowExposed(second, 20000));
+    const auto frameOf = [](QWindow* window, bool framed) {
+        const QRect inside = g_server->windowGeometry(window->winId());
+        return framed ? inside.marginsAdded(window->frameMargins()) : inside;
+    };
+    QRect welcomeFrame;
+    QRect secondFrame;
+    const auto placed = [&] {
+        welcomeFrame = frameOf(welcome, true);
+        if (!area.contains(welcomeFrame))
+            return false;
+        if (!second)
+            return true;
+        secondFrame = frameOf(second, managed);
+        // Room beside the welcome: a strip of the area left, right, above
+        // or below it that holds the second frame and its gaps.
+        const int gaps = 2 * WindowPlace::gap;
+        const bool across = std::max(welcomeFrame.left() - area.left(), area.right() - welcomeFrame.right())
+                >= secondFrame.width() + gaps
+            && area.height() >= secondFrame.height() + gaps;
+        const bool along = std::max(welcomeFrame.top() - area.top(), area.bottom() - welcomeFrame.bottom())
+                >= secondFrame.height() + gaps
+            && area.width() >= secondFrame.width() + gaps;
+        const bool room = across || along;
+        return area.contains(secondFrame) && (!room || !secondFrame.intersects(welcomeFrame));
+    };
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(), qPrintable(QStringLiteral("area %1, welcome %2, %3 %4")
+                                                       .arg(text(area), text(welcomeFrame), which, text(secondFrame))),
+                              20000);
+}
+
 int main(int argc, char** argv)
 {
-    return test::runOnPrivateDesktop<TestX11Welcome, QApplication>(argc, argv, {}, &g_server);
+    return test::runOnPrivateDesktop<TestX11Welcome, QApplication>(argc, argv, test::sizedDesktop(), &g_server);
 }
 
 #include "tst_x11welcome.moc"

@@ -6,6 +6,7 @@
 #include "ViewProbe.h"
 #include "PrivateDesktop.h"
 #include "ScreenPixels.h"
+#include "SizedScreen.h"
 #include "XServer.h"
 
 #include "jobpage/PageKit.h"
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void placeSizeAndDesktops();
     void opensApartFromAShownWindow_data();
     void opensApartFromAShownWindow();
+    void opensApartOnEveryScreen_data();
+    void opensApartOnEveryScreen();
     void staysAboveAndResetsOnReopen();
     void typingReachesTheComposer();
     void cornersFollowTheCompositor();
@@ -194,6 +197,19 @@ void TestPageWindow::opensApartFromAShownWindow()
         server->stopCompositor();
         QTRY_VERIFY_WITH_TIMEOUT(!m_shaping->compositing(), 5000);
     }
+}
+
+void TestPageWindow::opensApartOnEveryScreen_data()
+{
+    test::screenSizeRows();
+}
+
+// The case above on every screen size from 1280×720 up, on a desktop of
+// that size.
+void TestPageWindow::opensApartOnEveryScreen()
+{
+    const QString failures = test::failuresOnTheRowsScreen({QStringLiteral("opensApartFromAShownWindow")});
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
 void TestPageWindow::staysAboveAndResetsOnReopen()
@@ -317,7 +333,7 @@ void TestPageWindow::copyPutsTheMessageAlone()
 
 int main(int argc, char** argv)
 {
-    return runOnPrivateDesktop<TestPageWindow, QGuiApplication>(argc, argv, {}, &server);
+    return runOnPrivateDesktop<TestPageWindow, QGuiApplication>(argc, argv, test::sizedDesktop(), &server);
 }
 
 #include "tst_pagewindow.moc"

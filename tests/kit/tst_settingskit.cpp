@@ -206,7 +206,8 @@ void TestSettingsKit::everySymbolDraws()
         "keyboard", "graduationcap", "calendar", "powerplug.portrait", "character", "slider.horizontal.3",
         "book.closed", "text.badge.plus", "clock.arrow.circlepath", "checkmark.shield", "magnifyingglass",
         "xmark.circle.fill", "person", "chevron.up.chevron.down", "trash", "app", "xmark", "chevron.down",
-        "exclamationmark.triangle", "minus.circle", "accessibility", "mic", "message"};
+        "exclamationmark.triangle", "minus.circle", "accessibility", "mic", "message", "chevron.up", "chevron.left",
+        "chevron.right", "checkmark", "arrow.up.right", "arrow.down.right"};
     for (const QString& name : names) {
         QVERIFY2(StrokeSymbol::knows(name), qPrintable(name));
         const StrokeSymbol::Drawing drawn = StrokeSymbol::drawing(name);

@@ -10,6 +10,7 @@
 #include "QuickItems.h"
 #include "Screenshot.h"
 #include "SessionBus.h"
+#include "SizedScreen.h"
 #include "PrivateDesktop.h"
 #include "XServer.h"
 
@@ -261,12 +262,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(test::nearColor(test::screenPixel(frame.topLeft() + QPoint(200, 28)), QColor(0, 160, 0), 6), 20000);
         OverlayPresenter::install(nullptr);
     }
+
+    void theGuideStandsOnEveryScreen_data()
+    {
+        test::screenSizeRows();
+    }
+
+    // The guide's case above on every screen size from 1280×720 up, on a
+    // desktop of that size.
+    void theGuideStandsOnEveryScreen()
+    {
+        const QString failures = test::failuresOnTheRowsScreen({QStringLiteral("turnOnAndDone:without a compositor")});
+        QVERIFY2(failures.isEmpty(), qPrintable(failures));
+    }
 };
 
 int main(int argc, char** argv)
 {
     return test::runOnPrivateDesktop<TestX11SetupWindows, QGuiApplication>(
-        argc, argv, test::DesktopOptions().withSessionBus(), &g_server);
+        argc, argv, test::sizedDesktop(test::DesktopOptions().withSessionBus()), &g_server);
 }
 
 #include "tst_x11setupwindows.moc"

@@ -85,6 +85,82 @@ Finder element(const QStringList& types)
         return at;
     };
 }
+// A QML button that a screen reader cannot name, outside comments and
+// strings: a Qt Quick Controls button, or an element whose role is a
+// button, with neither an accessible name nor (a control's) text; an area
+// that takes clicks, named neither itself nor by the item it sits in. An
+// empty name is none. (Our own buttons name themselves in their files.)
+Finder unnamedButton()
+{
+    return [](const QString& text) {
+        static const QRegularExpression token(
+            QStringLiteral(R"((//[^\n]*)|(/\*.*?\*/)|("(?:[^"\\\n]|\\.)*")|\b([A-Z][\w.]*)\s*\{|([{}]))"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression named(QStringLiteral(R"(\bAccessible\.name\s*:(?!\s*""\s*(?:\n|;|$)))"));
+        static const QRegularExpression ignored(QStringLiteral(R"(\bAccessible\.ignored\s*:\s*true\b)"));
+        static const QRegularExpression buttonRole(QStringLiteral(R"(\bAccessible\.role\s*:\s*Accessible\.Button\b)"));
+        static const QRegularExpression ownText(QStringLiteral(R"((?:^|[{;])\s*text\s*:(?!\s*""\s*(?:\n|;|$)))"),
+                                                QRegularExpression::MultilineOption);
+        static const QRegularExpression clicks(QStringLiteral(R"(\bon(?:Clicked|Tapped|DoubleClicked)\s*:)"));
+        static const QStringList controls{QStringLiteral("Button"), QStringLiteral("AbstractButton"),
+                                          QStringLiteral("ToolButton"),
+                                          QStringLiteral("DelayButton")};
+        static const QStringList areas{QStringLiteral("MouseArea"), QStringLiteral("TapHandler")};
+        // Each element's type, place, parent and own text (its nested
+        // elements left out).
+        struct Element {
+            QString type;
+            qsizetype at;
+            int parent;
+            QString own;
+        };
+        QList<Element> elements;
+        QList<int> open;
+        qsizetype from = 0;
+        const auto keep = [&](qsizetype to) {
+            if (!open.isEmpty() && open.last() >= 0)
+                elements[open.last()].own += text.mid(from, to - from);
+        };
+        auto tokens = token.globalMatch(text);
+        while (tokens.hasNext()) {
+            const QRegularExpressionMatch next = tokens.next();
+            if (next.hasCaptured(1) || next.hasCaptured(2)) {
+                keep(next.capturedStart());
+                from = next.capturedEnd();
+            } else if (next.hasCaptured(4)) {
+                keep(next.capturedStart());
+                from = next.capturedEnd();
+                elements.append({next.captured(4), next.capturedStart(4), open.isEmpty() ? -1 : open.last(), {}});
+                open << int(elements.size() - 1);
+            } else if (next.captured(5) == QLatin1String("{")) {
+                // A script block or a grouped property: its element's own.
+                open << (open.isEmpty() ? -1 : open.last());
+            } else if (next.captured(5) == QLatin1String("}") && !open.isEmpty()) {
+                if (open.size() < 2 || open.last() != open[open.size() - 2])
+                    keep(next.capturedStart());
+                else
+                    keep(next.capturedEnd());
+                from = next.capturedEnd();
+                open.removeLast();
+            }
+        }
+        const auto namedBy = [&](const Element& element) {
+            return named.match(element.own).hasMatch() || ignored.match(element.own).hasMatch();
+        };
+        QList<qsizetype> at;
+        for (const Element& element : std::as_const(elements)) {
+            if (controls.contains(element.type) || buttonRole.match(element.own).hasMatch()) {
+                if (!namedBy(element) && !(controls.contains(element.type) && ownText.match(element.own).hasMatch()))
+                    at << element.at;
+            } else if (areas.contains(element.type) && clicks.match(element.own).hasMatch() && !namedBy(element)
+                       && (element.parent < 0 || !namedBy(elements[element.parent]))) {
+                at << element.at;
+            }
+        }
+        return at;
+    };
+}
+
 // The fields of our records that hold a name or title from outside (a
 // helper's, an app's, a file's, a calendar's, an event's, a meeting's, a
 // job's or a connector's).
@@ -373,6 +449,18 @@ QList<Rule> rules()
          matching(QRegularExpression(QStringLiteral("[\\x{1F000}-\\x{1FAFF}]"))), {}},
         {QStringLiteral("media class that leaves its workers running"), QStringLiteral("MediaFiles::waitForWorkers"),
          cpp, workersLeftRunning(QStringLiteral("MediaFiles")), {}},
+        // A symbol that the app's own set draws (a tick, a cross, a chevron,
+        // a warning, a gear, a keyboard, a star, an arrow), put alone as a
+        // font's character: it is drawn in another weight and size than its
+        // neighbours, or as a missing-glyph box where the font lacks it.
+        {QStringLiteral("symbol drawn from a font"), QStringLiteral("StrokeSymbol"), {QStringLiteral(".qml")},
+         matching(QRegularExpression(QStringLiteral(R"("(?=\s*[^\s\x22])(?:\s|[✓✔✕✖✗×˄˅‹›⚠⚙⌨★☆↗↘]|\\u(?:271[3-7]|00[dD]7|02[cC][45]|)"
+                                                    R"(203[9aA]|26[aA]0|2699|2328|260[56]|219[78]))+")"))),
+         {}, QRegularExpression(QString()), QStringLiteral("src/")},
+        // What a screen reader says of a button is its name: one without
+        // says "button" and nothing of what it does.
+        {QStringLiteral("button without an accessible name"), QStringLiteral("Accessible.name"), {QStringLiteral(".qml")},
+         unnamedButton(), {}, QRegularExpression(QString()), QStringLiteral("src/")},
         // An X server picked by xvfb-run -a: two started at once take the
         // same number, and one of them fails.
         {QStringLiteral("X server started by xvfb-run"), QStringLiteral("scripts/with-own-display"), {QString()},
@@ -739,9 +827,34 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Alone.cpp", "auto* panel = new NotchCardPanel(engine, view, {});\n"}}
         << QStringList{"src/a/Card.cpp:1: stacked card of a fixed size outside NotchCardPanel::setOnResize"};
     QTest::newRow("symbols drawn from a font")
-        << Tree{{"src/a/Chip.qml", "Row {\n    Text { text: \"\U0001F310\" }\n    Text { text: \"\u2713 \u2715\" }\n}\n"},
-                {"src/a/Fine.qml", "StrokeSymbol { name: \"globe\" }\n"}}
-        << QStringList{"src/a/Chip.qml:2: symbol drawn from a font outside StrokeSymbol"};
+        << Tree{{"src/a/Chip.qml", "Row {\n    Text { text: \"\U0001F310\" }\n    Text { text: \"\u2713 \u2715\" }\n"
+                                   "    Text { text: card.open ? \"\\u02c4\" : \"\\u02C5\" }\n"
+                                   "    Text { text: \"Settings \u203a Voice\" }\n}\n"},
+                {"src/a/Fine.qml", "StrokeSymbol { name: \"globe\" }\nSettingsKey { text: \"\u2191\" }\n"
+                                   "Text { text: \"Up \\u203a down\" }\n"}}
+        << QStringList{"src/a/Chip.qml:2: symbol drawn from a font outside StrokeSymbol",
+                       "src/a/Chip.qml:3: symbol drawn from a font outside StrokeSymbol",
+                       "src/a/Chip.qml:4: symbol drawn from a font outside StrokeSymbol",
+                       "src/a/Chip.qml:4: symbol drawn from a font outside StrokeSymbol"};
+    QTest::newRow("buttons without an accessible name")
+        << Tree{{"src/a/Card.qml", "Item {\n  ToolButton { onClicked: card.close() }\n"
+                                   "  Item {\n    Accessible.role: Accessible.Button\n  }\n"
+                                   "  Rectangle {\n    color: \"red\"\n    MouseArea {\n      onClicked: { go() }\n    }\n  }\n"
+                                   "  Item {\n    Accessible.name: \"\"\n    Accessible.role: Accessible.Button\n  }\n"
+                                   "  Button { text: \"\" }\n}\n"},
+                {"src/a/Fine.qml", "Item {\n  Button { text: \"Send\" }\n  // MouseArea { onClicked: go() }\n"
+                                   "  Text { text: \"MouseArea { onClicked: x }\" }\n"
+                                   "  Item {\n    Accessible.name: \"Close\"\n    Accessible.role: Accessible.Button\n"
+                                   "    MouseArea { onClicked: close() }\n  }\n"
+                                   "  MouseArea { onPressed: card.startMove() }\n"
+                                   "  MouseArea {\n    onClicked: close()\n    Accessible.name: label\n  }\n"
+                                   "  ToolButton {\n    font.bold: true\n    Accessible.name: \"Stop\"\n  }\n}\n"},
+                {"tests/a/Probe.qml", "MouseArea { onClicked: go() }\n"}}
+        << QStringList{"src/a/Card.qml:2: button without an accessible name outside Accessible.name",
+                       "src/a/Card.qml:3: button without an accessible name outside Accessible.name",
+                       "src/a/Card.qml:8: button without an accessible name outside Accessible.name",
+                       "src/a/Card.qml:12: button without an accessible name outside Accessible.name",
+                       "src/a/Card.qml:16: button without an accessible name outside Accessible.name"};
     QTest::newRow("regions from rectangles")
         << Tree{{"src/kit/overlay/DrawnRegion.cpp", "region.setRects(rects.data(), int(rects.size()));\n"},
                 {"src/a/Fine.cpp", "QRegion outline = view->drawnRegion();\noutline += rect;\n"},

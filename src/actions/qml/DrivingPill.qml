@@ -75,6 +75,9 @@ Item {
                 color: stopArea.pressed ? Qt.rgba(1, 1, 1, 0.75) : "white"
                 Layout.preferredHeight: 26
                 Layout.preferredWidth: stopText.implicitWidth + 24
+                Accessible.role: Accessible.Button
+                Accessible.name: stopText.text
+                Accessible.onPressAction: pill.watch.userPressedStop()
                 Text {
                     id: stopText
                     anchors.centerIn: parent

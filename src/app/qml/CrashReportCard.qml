@@ -38,12 +38,13 @@ Item {
         RowLayout {
             spacing: 8
             Layout.fillWidth: true
-            Text {
+            StrokeSymbol {
                 visible: root.look.showsCheck
-                text: "\u2713"
+                implicitWidth: 12
+                implicitHeight: 12
+                name: "checkmark"
+                pointSize: 12
                 color: NotchKit.mint
-                font.pixelSize: 12
-                font.bold: true
                 Accessible.ignored: true
             }
             NotchCardText {

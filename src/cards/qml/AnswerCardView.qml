@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import QtQuick.Layouts
 import Vimsel.Cards
 
@@ -57,12 +58,16 @@ Item {
                     objectName: "closeButton"
                     width: 28; height: 28; radius: 14
                     color: root.closeDisc
-                    Text {
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Close"
+                    Accessible.onPressAction: root.card.close()
+                    StrokeSymbol {
                         anchors.centerIn: parent
-                        text: "\u2715"
+                        width: 10
+                        height: 10
+                        name: "xmark"
+                        pointSize: 11
                         color: root.muted
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
                     }
                     MouseArea { anchors.fill: parent; onClicked: root.card.close() }
                 }

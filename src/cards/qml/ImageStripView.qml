@@ -106,7 +106,7 @@ Loader {
             }
             Item { Layout.fillWidth: true }
             Repeater {
-                model: [{ label: "Previous photos", glyph: "\u2039", back: true }, { label: "Next photos", glyph: "\u203a", back: false }]
+                model: [{ label: "Previous photos", symbol: "chevron.left", back: true }, { label: "Next photos", symbol: "chevron.right", back: false }]
                 delegate: Rectangle {
                     required property var modelData
                     readonly property bool on: modelData.back ? view.strip.canGoBack : view.strip.canGoForward
@@ -116,12 +116,13 @@ Loader {
                     border.color: TalkKit.raisedEdge
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.label
-                    Text {
+                    StrokeSymbol {
                         anchors.centerIn: parent
-                        text: parent.modelData.glyph
+                        width: 10
+                        height: 10
+                        name: parent.modelData.symbol
+                        pointSize: 11
                         color: parent.on ? TalkKit.white : TalkKit.closeGrey
-                        font.pixelSize: 11
-                        font.weight: Font.Bold
                     }
                     MouseArea {
                         anchors.fill: parent

@@ -41,11 +41,13 @@ ColumnLayout {
                 spacing: 4
                 readonly property color ink: view.stock.up ? Qt.rgba(15 / 255, 46 / 255, 29 / 255, 1)
                                                            : Qt.rgba(154 / 255, 63 / 255, 18 / 255, 1)
-                Text {
-                    text: view.stock.up ? "\u2197" : "\u2198"
+                StrokeSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 9
+                    height: 9
+                    name: view.stock.up ? "arrow.up.right" : "arrow.down.right"
+                    pointSize: 10
                     color: pill.ink
-                    font.pixelSize: 10
-                    font.weight: Font.Bold
                     Accessible.ignored: true
                 }
                 Text {

@@ -13,6 +13,9 @@ Item {
     implicitWidth: label.implicitWidth + 28
     implicitHeight: 32
     opacity: TalkKit.buttonOpacity(enabled)
+    Accessible.role: Accessible.Button
+    Accessible.name: text.length > 0 ? text : help
+    Accessible.onPressAction: if (button.enabled) button.clicked()
 
     Rectangle {
         visible: button.look.shadow.a > 0

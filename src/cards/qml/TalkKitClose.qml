@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import QtQuick.Controls
 import Vimsel.Cards
 
@@ -11,12 +12,16 @@ Item {
     implicitHeight: 24
     ToolTip.text: help
     ToolTip.visible: help.length > 0 && hit.containsMouse
-    Text {
+    Accessible.role: Accessible.Button
+    Accessible.name: help.length > 0 ? help : "Close"
+    Accessible.onPressAction: close.triggered()
+    StrokeSymbol {
         anchors.centerIn: parent
-        text: "\u2715"
+        width: 10
+        height: 10
+        name: "xmark"
+        pointSize: 11
         color: TalkKit.closeGrey
-        font.pixelSize: 11
-        font.weight: Font.DemiBold
     }
     MouseArea {
         id: hit

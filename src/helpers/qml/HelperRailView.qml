@@ -168,6 +168,9 @@ Item {
                 objectName: "editInSettings"
                 width: parent.width
                 height: 30
+                Accessible.role: Accessible.Button
+                Accessible.name: "Edit helpers in Settings"
+                Accessible.onPressAction: view.rail.editInSettings()
                 Rectangle {
                     width: parent.width
                     height: 1

@@ -30,6 +30,7 @@ BlockCard {
                 objectName: "choiceOption"
                 required property int index
                 required property string modelData
+                label: modelData
                 width: parent.width
                 height: row.implicitHeight
                 enabled: choice.rowsEnabled

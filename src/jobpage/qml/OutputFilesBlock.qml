@@ -87,6 +87,7 @@ Column {
         PageText { text: "Showing the first 40 files. "; points: 12; color: PageKit.inkMuted }
         RowButton {
             objectName: "openFolderLink"
+            label: "Open the folder"
             onClicked: root.page.openFolder()
             PageText {
                 text: "Open the folder"

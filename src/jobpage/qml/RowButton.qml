@@ -4,11 +4,16 @@ import QtQuick
 Item {
     id: root
     default property alias content: holder.data
+    // What a screen reader says of it.
+    property string label
     signal clicked()
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
     opacity: area.pressed ? 0.8 : 1
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     Item {
         id: holder

@@ -43,6 +43,9 @@ Item {
 
     MouseArea {
         anchors.fill: parent
+        Accessible.role: Accessible.Button
+        Accessible.name: "End the presentation"
+        Accessible.onPressAction: backdrop.presenter.dismiss()
         onClicked: backdrop.presenter.dismiss()
     }
 

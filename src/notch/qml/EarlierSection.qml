@@ -30,6 +30,9 @@ ColumnLayout {
         Text {
             visible: section.view.libraryText !== ""
             text: section.view.libraryText
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: section.view.openLibrary()
             color: NotchKit.sky
             font.pixelSize: 12
             font.weight: Font.DemiBold

@@ -93,7 +93,13 @@ ColumnLayout {
                     elide: Text.ElideRight
                 }
             }
-            Text { text: "\u203a"; color: NotchKit.mutedText; font.pixelSize: 13; font.weight: Font.DemiBold }
+            StrokeSymbol {
+                implicitWidth: 10
+                implicitHeight: 10
+                name: "chevron.right"
+                pointSize: 13
+                color: NotchKit.mutedText
+            }
         }
     }
     Rectangle {

@@ -42,7 +42,14 @@ ColumnLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 6
                     spacing: 4
-                    Text { text: "\u2039"; color: NotchKit.white; font.pixelSize: 12; font.bold: true }
+                    StrokeSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 9
+                        height: 9
+                        name: "chevron.left"
+                        pointSize: 12
+                        color: NotchKit.white
+                    }
                     Text { text: "Home"; color: NotchKit.white; font.pixelSize: 12; font.weight: Font.DemiBold }
                 }
                 MouseArea { anchors.fill: parent; onClicked: content.view.showHome() }

@@ -15,20 +15,11 @@ Rectangle {
 
     StrokeSymbol {
         anchors.centerIn: parent
-        visible: pill.symbol === "xmark"
-        name: "xmark"
-        width: 10
-        height: 10
-        pointSize: 10
+        name: pill.symbol
+        width: pill.symbol === "xmark" ? 10 : 13
+        height: width
+        pointSize: pill.symbol === "xmark" ? 10 : 13
         color: NotchKit.white
-    }
-    Text {
-        anchors.centerIn: parent
-        visible: pill.symbol !== "xmark"
-        text: pill.symbol === "keyboard" ? "\u2328" : "\u2699"
-        color: NotchKit.white
-        font.pixelSize: 13
-        font.weight: Font.DemiBold
     }
     MouseArea {
         id: mouse

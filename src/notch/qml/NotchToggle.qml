@@ -6,6 +6,8 @@ import Vimsel.Notch
 Rectangle {
     id: toggle
     property bool checked: false
+    // What it switches, as a screen reader says it.
+    property string label
     signal toggled(bool checked)
 
     implicitWidth: 36
@@ -13,6 +15,7 @@ Rectangle {
     radius: 11
     color: checked ? NotchKit.accent : NotchKit.edge
     Accessible.role: Accessible.CheckBox
+    Accessible.name: label
     Accessible.checked: checked
     Accessible.description: checked ? "On" : "Off"
 

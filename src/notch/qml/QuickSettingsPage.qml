@@ -178,7 +178,7 @@ ColumnLayout {
                         NotchToggle {
                             objectName: "toggle-" + modelData.key
                             visible: modelData.key !== "sounds"
-                            Accessible.name: modelData.title
+                            label: modelData.title
                             checked: modelData.key === "speak" ? page.model.speakAnswers
                                    : modelData.key === "captions" ? page.model.captions
                                    : page.model.quietOnCalls

@@ -25,17 +25,20 @@ ColumnLayout {
                 id: pager
                 anchors.centerIn: parent
                 spacing: 2
-                Text {
-                    text: "\u2039"
-                    color: NotchKit.mutedText
-                    font.pixelSize: 14
-                    font.bold: true
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                Item {
                     Layout.preferredWidth: 22
                     Layout.preferredHeight: 22
                     Accessible.role: Accessible.Button
                     Accessible.name: "Previous result"
+                    Accessible.onPressAction: section.view.stepDeck(-1)
+                    StrokeSymbol {
+                        anchors.centerIn: parent
+                        width: 10
+                        height: 10
+                        name: "chevron.left"
+                        pointSize: 14
+                        color: NotchKit.mutedText
+                    }
                     MouseArea { anchors.fill: parent; onClicked: section.view.stepDeck(-1) }
                 }
                 Text {
@@ -44,17 +47,20 @@ ColumnLayout {
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                 }
-                Text {
-                    text: "\u203a"
-                    color: NotchKit.white
-                    font.pixelSize: 14
-                    font.bold: true
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                Item {
                     Layout.preferredWidth: 22
                     Layout.preferredHeight: 22
                     Accessible.role: Accessible.Button
                     Accessible.name: "Next result"
+                    Accessible.onPressAction: section.view.stepDeck(1)
+                    StrokeSymbol {
+                        anchors.centerIn: parent
+                        width: 10
+                        height: 10
+                        name: "chevron.right"
+                        pointSize: 14
+                        color: NotchKit.white
+                    }
                     MouseArea { anchors.fill: parent; onClicked: section.view.stepDeck(1) }
                 }
             }

@@ -20,6 +20,10 @@ Rectangle {
     border.color: NotchKit.edge
     border.width: 1
 
+    Accessible.role: Accessible.Button
+    Accessible.name: row.job.title
+    Accessible.onPressAction: row.view.openRow(row.job.id)
+
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true

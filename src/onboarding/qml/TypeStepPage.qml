@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 import QtQuick.Layouts
 import Vimsel.Onboarding
 
@@ -104,10 +105,12 @@ Item {
                         Layout.preferredHeight: 36
                         radius: 10
                         color: "#f4f4ef"
-                        Text {
+                        StrokeSymbol {
                             anchors.centerIn: parent
-                            text: "\u2328"
-                            font.pixelSize: 15
+                            width: 16
+                            height: 16
+                            name: "keyboard"
+                            pointSize: 15
                             color: "#3f3f49"
                         }
                     }

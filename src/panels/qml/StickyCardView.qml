@@ -1,4 +1,5 @@
 import QtQuick
+import Vimsel.Kit
 
 // One sticky card: a tilted paper note with its rows. Draws what the card
 // model says; clicks go back to it.
@@ -66,7 +67,7 @@ Item {
                     }
                 }
                 Text {
-                    width: parent.width - 16 - count.width - (card.celebrating ? 0 : 48) - 8 * 3
+                    width: parent.width - 16 - count.width - (card.celebrating ? 8 * 2 : 48 + 8 * 4)
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.title
                     textFormat: Text.PlainText
@@ -84,26 +85,21 @@ Item {
                     font.weight: Font.DemiBold
                     color: root.muted
                 }
-                Repeater {
-                    model: card.celebrating ? [] : [card.collapsed ? "\u02c5" : "\u02c4", "✕"]
-                    delegate: Item {
-                        required property string modelData
-                        required property int index
-                        objectName: index === 0 ? "stickyFold" : "stickyRemove"
-                        width: 24
-                        height: 24
-                        Text {
-                            anchors.centerIn: parent
-                            text: parent.modelData
-                            font.pixelSize: 11
-                            font.weight: Font.DemiBold
-                            color: root.muted
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: parent.index === 0 ? card.fold() : card.remove()
-                        }
-                    }
+                StickyButton {
+                    objectName: "stickyFold"
+                    visible: !card.celebrating
+                    color: root.muted
+                    symbol: card.collapsed ? "chevron.down" : "chevron.up"
+                    label: card.foldHelp
+                    onActivated: card.fold()
+                }
+                StickyButton {
+                    objectName: "stickyRemove"
+                    visible: !card.celebrating
+                    color: root.muted
+                    symbol: "xmark"
+                    label: "Remove the sticky"
+                    onActivated: card.remove()
                 }
             }
 
@@ -128,12 +124,14 @@ Item {
                     height: 36
                     radius: 18
                     color: root.green
-                    Text {
+                    StrokeSymbol {
+                        objectName: "stickyDoneMark"
                         anchors.centerIn: parent
-                        text: "✓"
+                        width: 16
+                        height: 16
+                        name: "checkmark"
+                        pointSize: 16
                         color: "white"
-                        font.pixelSize: 16
-                        font.bold: true
                     }
                 }
                 Column {
@@ -175,13 +173,14 @@ Item {
                             color: row.modelData.done ? root.green : "transparent"
                             border.width: row.modelData.done ? 0 : 1.6
                             border.color: root.muted
-                            Text {
+                            StrokeSymbol {
                                 anchors.centerIn: parent
                                 visible: row.modelData.done
-                                text: "✓"
+                                width: 9
+                                height: 9
+                                name: "checkmark"
+                                pointSize: 9
                                 color: "white"
-                                font.pixelSize: 9
-                                font.weight: Font.Black
                             }
                         }
                         Text {
@@ -197,6 +196,10 @@ Item {
                             font.strikeout: row.modelData.done
                             color: row.modelData.done ? root.doneText : root.ink
                         }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: row.modelData.text
+                        Accessible.selected: row.modelData.done
+                        Accessible.onPressAction: card.toggle(row.modelData.id)
                         MouseArea {
                             id: area
                             anchors.fill: parent

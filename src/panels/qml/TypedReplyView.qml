@@ -76,13 +76,14 @@ Item {
                         color: root.reply.readAloud ? NotchKit.accent : "transparent"
                         border.width: root.reply.readAloud ? 0 : 1.5
                         border.color: NotchKit.mutedText
-                        Text {
+                        StrokeSymbol {
                             anchors.centerIn: parent
                             visible: root.reply.readAloud
-                            text: "✓"
+                            width: 9
+                            height: 9
+                            name: "checkmark"
+                            pointSize: 9
                             color: NotchKit.white
-                            font.pixelSize: 11
-                            font.weight: Font.Bold
                         }
                     }
                     Text {

@@ -12,19 +12,24 @@ Rectangle {
     radius: height / 2
     color: NotchKit.raisedFill
 
-    component Chevron: Text {
+    component Chevron: Item {
         id: chevron
+        property string symbol
         property string label
         property int delta
-        color: NotchKit.softText
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
         Layout.preferredWidth: 22
         Layout.preferredHeight: 22
         Accessible.role: Accessible.Button
         Accessible.name: label
+        Accessible.onPressAction: pill.step(chevron.delta)
+        StrokeSymbol {
+            anchors.centerIn: parent
+            width: 10
+            height: 10
+            name: chevron.symbol
+            pointSize: 14
+            color: NotchKit.softText
+        }
         MouseArea {
             objectName: chevron.label
             anchors.fill: parent
@@ -36,7 +41,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 2
-        Chevron { text: "\u2039"; label: "Previous result"; delta: -1 }
+        Chevron { symbol: "chevron.left"; label: "Previous result"; delta: -1 }
         Text {
             objectName: "pillText"
             text: pill.text
@@ -44,6 +49,6 @@ Rectangle {
             font.pixelSize: 12
             font.weight: Font.DemiBold
         }
-        Chevron { text: "\u203a"; label: "Next result"; delta: 1 }
+        Chevron { symbol: "chevron.right"; label: "Next result"; delta: 1 }
     }
 }

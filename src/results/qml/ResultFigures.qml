@@ -39,14 +39,15 @@ NotchCardInset {
                         maximumLineCount: 1
                         Layout.maximumWidth: cell.width - (arrow.visible ? arrow.width + 4 : 0)
                     }
-                    Text {
+                    StrokeSymbol {
                         id: arrow
                         visible: cell.figure !== null && cell.figure.arrow !== ""
-                        text: cell.figure && cell.figure.arrow === "arrow.up.right" ? "\u2197" : "\u2198"
+                        implicitWidth: 9
+                        implicitHeight: 9
+                        name: cell.figure && cell.figure.arrow === "arrow.up.right" ? "arrow.up.right" : "arrow.down.right"
+                        pointSize: 11
                         color: !cell.figure || cell.figure.tone === "unknown" ? NotchKit.mutedText
                                : cell.figure.tone === "better" ? NotchKit.mint : NotchKit.peach
-                        font.pixelSize: 11
-                        font.weight: Font.Bold
                         Accessible.role: Accessible.StaticText
                         Accessible.name: cell.figure ? cell.figure.trendLabel : ""
                     }

@@ -13,12 +13,13 @@ Rectangle {
     border.color: on ? NotchKit.accent : NotchKit.mutedText
     border.width: 1.5
     Accessible.ignored: true
-    Text {
+    StrokeSymbol {
         anchors.centerIn: parent
         visible: box.on
-        text: "\u2713"
+        width: 9
+        height: 9
+        name: "checkmark"
+        pointSize: 9
         color: NotchKit.ink
-        font.pixelSize: 11
-        font.weight: Font.Bold
     }
 }

@@ -32,6 +32,9 @@ Rectangle {
         id: button
         property alias text: label.text
         signal clicked()
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: button.clicked()
         implicitWidth: label.implicitWidth + 28
         implicitHeight: 30
         radius: 15

@@ -97,6 +97,7 @@ SettingsPage {
             AbstractButton {
                 id: fold
                 objectName: "ownVoiceFold"
+                text: "Use a voice from the ElevenLabs library"
                 Layout.fillWidth: true
                 implicitHeight: foldLine.implicitHeight
                 onClicked: ownVoice.open = !ownVoice.open
@@ -112,7 +113,7 @@ SettingsPage {
                         Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                     }
                     Text {
-                        text: "Use a voice from the ElevenLabs library"
+                        text: fold.text
                         textFormat: Text.PlainText
                         color: WindowPalette.text
                         font.pixelSize: 13

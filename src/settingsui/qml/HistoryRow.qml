@@ -75,6 +75,9 @@ Item {
                 visible: row.entry.rawOpen
                 implicitWidth: hideLabel.implicitWidth + 16
                 implicitHeight: 24
+                Accessible.role: Accessible.Button
+                Accessible.name: hideLabel.text
+                Accessible.onPressAction: row.toggleRaw()
                 radius: 6
                 color: WindowPalette.sunken
                 Text {

@@ -23,13 +23,15 @@ ColumnLayout {
             RowLayout {
                 spacing: 8
                 Layout.fillWidth: true
-                Text {
+                StrokeSymbol {
                     objectName: "problem"
                     visible: moment.model.problem
-                    text: "\u26A0"
+                    implicitWidth: 15
+                    implicitHeight: 15
+                    name: "exclamationmark.triangle"
+                    pointSize: 15
                     color: WindowPalette.accentText
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
+                    Accessible.role: Accessible.Graphic
                     Accessible.name: "Problem"
                 }
                 Text {
