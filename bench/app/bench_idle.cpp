@@ -59,7 +59,11 @@
 // 0.03-0.04 % (65-72x) without a compositor; 1225-1364 against 7.4-8.0
 // (153-184x) and 2.3-3.0 % against 0.04 % (66-75x) with xcompmgr. The main
 // thread (about 630 a second) and Qt's X event reader (about 600) wake
-// about ten times each a step; the pointer watch's thread wakes
+// about ten times each a step: moving the cursor's window through Qt
+// writes its size hints with the move, and on the notice that answers it
+// Qt asks the server about nine questions (the window's place among them,
+// traced at 55 steps a second: 501 replies waited for in 628 requests),
+// each a wake of both threads; the pointer watch's thread wakes
 // about twice a move (raw motion, the record), as the floor does. Its body
 // is drawn in a window of its own, as small as the body, and a step only
 // moves that window: at rest it draws nothing, and moving it draws about
@@ -69,8 +73,6 @@
 // second (739-762x) and 63.6-70.5 % of a core without a compositor,
 // 3132-3184 (392-411x) and 34.7-40.1 % with xcompmgr, most of them the
 // GL rasteriser's threads drawing the screen-sized stage.
-//
-//   build/bench/bench_idle 20 pointer   runs this case alone.
 // The store's save thread wakes only to save settings.json (its file and
 // folder flushed: several wake-ups each), in the launch's tail (at launch,
 // when the first windows close, once more about 20 s after launch), so as
