@@ -15,6 +15,7 @@
 #include "screen/PenLine.h"
 #include "screen/TypedQuestionPanel.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QBuffer>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -201,6 +202,44 @@ private Q_SLOTS:
         window->raise();
         clickAt(300, 300);
         QTRY_COMPARE_WITH_TIMEOUT(beneath.presses, 1, 20000);
+    }
+
+    // A window's move is told to the root for the overlays' stacking; Qt,
+    // which reads such a notice as the screens changing and asks the server
+    // for all of them again, never gets it.
+    void movesOfTheRootsChildrenDoNotReachQt()
+    {
+        struct RootNotices final : QAbstractNativeEventFilter {
+            xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+            int children = 0;
+            bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+            {
+                const auto* event = static_cast<const xcb_generic_event_t*>(message);
+                if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                    const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                    children += configure->event == root && configure->window != root;
+                }
+                return false;
+            }
+        } notices;
+        // Filters run newest first: this one sees what the shaping passes on.
+        qGuiApp->installNativeEventFilter(&notices);
+        platform::X11OverlayShaping shaping;
+        QWindow moved;
+        moved.setFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+        moved.setGeometry(50, 50, 40, 40);
+        moved.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&moved, 30000));
+        QTest::qWait(200);
+        notices.children = 0;
+        for (int step = 1; step <= 10; ++step) {
+            moved.setPosition(50 + 10 * step, 50);
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(moved.position(), QPoint(150, 50), 20000);
+        QTest::qWait(200);
+        qGuiApp->removeNativeEventFilter(&notices);
+        QCOMPARE(notices.children, 0);
     }
 
     void withoutACompositorTheStageIsCutToItsInk()
