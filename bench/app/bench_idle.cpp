@@ -54,25 +54,29 @@
 // than the 0.25 s between moves, so it steps once a refresh (60 a second)
 // all the while: the steps alone are 8 times the following floor's 7.4
 // wake-ups a second, and 1.5 times the floor would leave 11. As last
-// measured (20 s each, three runs, load 9-17): 1226-1310 wake-ups a second
-// against the floor's 6.6-8.0 (153-193x) and 2.2-2.9 % of a core against
-// 0.03-0.04 % (65-72x) without a compositor; 1225-1364 against 7.4-8.0
-// (153-184x) and 2.3-3.0 % against 0.04 % (66-75x) with xcompmgr. The main
-// thread (about 630 a second) and Qt's X event reader (about 600) wake
-// about ten times each a step: moving the cursor's window through Qt
-// writes its size hints with the move, and on the notice that answers it
-// Qt asks the server about nine questions (the window's place among them,
-// traced at 55 steps a second: 501 replies waited for in 628 requests),
-// each a wake of both threads; the pointer watch's thread wakes
-// about twice a move (raw motion, the record), as the floor does. Its body
-// is drawn in a window of its own, as small as the body, and a step only
+// measured (20 s each, three runs, load 22-37): 272-278 wake-ups a second
+// against the floor's 7.8-7.9 (34-35x) and 1.0 % of a core against 0.03 %
+// (33-34x) without a compositor; 304-315 against 7.6-8.0 (38-41x) and
+// 1.0-1.2 % against 0.03 % (32-35x) with xcompmgr. The main thread (about
+// 165 a second, under three a step: the step's timer, the window's move
+// answered by its configure notice, on which Qt asks the server for the
+// window's place) and Qt's X event reader (about 110, under two a step)
+// wake for it; the pointer watch's thread wakes about twice a move (raw
+// motion, the record), as the floor does. Its body is drawn in a window
+// of its own, as small as the body, and a step only
 // moves that window: at rest it draws nothing, and moving it draws about
 // once in twenty steps. Before (same case, three runs, load 14-27): the body
 // was drawn on the full-screen ink stage, redrawn at each step with its
 // pointer place asked of the server each frame: 5837-5940 wake-ups a
 // second (739-762x) and 63.6-70.5 % of a core without a compositor,
 // 3132-3184 (392-411x) and 34.7-40.1 % with xcompmgr, most of them the
-// GL rasteriser's threads drawing the screen-sized stage.
+// GL rasteriser's threads drawing the screen-sized stage. With its own
+// window but before the overlay shaping kept the root's notices of its
+// children from Qt (which took each for the screens changing and asked
+// the server about nine questions, 501 replies waited for in 628 requests
+// at 55 steps a second): 1226-1310 (153-193x) and 2.2-2.9 % (65-72x)
+// without a compositor, 1225-1364 (153-184x) and 2.3-3.0 % (66-75x) with
+// xcompmgr (load 9-17).
 // The store's save thread wakes only to save settings.json (its file and
 // folder flushed: several wake-ups each), in the launch's tail (at launch,
 // when the first windows close, once more about 20 s after launch), so as
