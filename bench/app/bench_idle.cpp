@@ -18,7 +18,10 @@
 // wake-ups of the network watch's thread, and the sound-server and
 // session-bus connections made with Settings open.
 //
-//   build/bench/bench_idle [seconds]      (20 unless given, 3 in the check)
+//   build/bench/bench_idle [seconds] [pointer]
+//
+// 20 s a case unless given, 3 in the check; with `pointer`, only the case
+// of the pointer moving, without and with a compositor.
 //
 // Targets: the shell with its windows closed at most 1 % of a core and at
 // most 1.5 times its floor, no periodic wake-up (at most one every 10 s),
@@ -47,19 +50,35 @@
 // time, none without one) and the launch's tail. 90 s of a settled shell
 // under strace showed no other thread waking but the pool's idle ones,
 // ending 30 s after their last work.
-// With the pointer moving the target is missed, as measured (20 s, load
-// 16-34): 418 wake-ups a second against the following floor's 7.4 (56x),
-// 3.3 % of a core against 0.03 %, no compositor; 318 against 7.9 (40x),
-// 2.8 % against 0.04 %, with xcompmgr. The pointer watch's thread wakes
-// about twice a move (raw motion, the record), as the floor does; the rest
-// is the companion cursor drawing: each move springs its body after the
-// pointer, about 0.33 s to settle from a 40 px step, so at four moves a
-// second its overlay draws at the screen's 60 Hz without a pause (111
-// damage notices a second, two rectangles a frame), and the main thread
-// (211 a second: the frame's timer, its swap, the X replies) and Qt's X
-// event reader (121) wake for its frames. Before the stage's steps were
-// held to one a refresh it drew 186 times a second (597 and 433 wake-ups a
-// second); before the record, 611 and 435.
+// With the pointer moving the target is missed while the companion cursor
+// follows it, as the settings ask by default. It springs after each move,
+// and from a 40 px step it takes 0.27 s to rest within half a pixel, more
+// than the 0.25 s between moves, so it steps once a refresh (60 a second)
+// all the while: the steps alone are 8 times the following floor's 7.4
+// wake-ups a second, and 1.5 times the floor would leave 11. As last
+// measured (20 s each, three runs, load 22-37): 272-278 wake-ups a second
+// against the floor's 7.8-7.9 (34-35x) and 1.0 % of a core against 0.03 %
+// (33-34x) without a compositor; 304-315 against 7.6-8.0 (38-41x) and
+// 1.0-1.2 % against 0.03 % (32-35x) with xcompmgr. The main thread (about
+// 165 a second, under three a step: the step's timer, the window's move
+// answered by its configure notice, on which Qt asks the server for the
+// window's place) and Qt's X event reader (about 110, under two a step)
+// wake for it; the pointer watch's thread wakes about twice a move (raw
+// motion, the record), as the floor does. Its body is drawn in a window
+// of its own, as small as the body, and a step only
+// moves that window: at rest it draws nothing, and moving it draws about
+// once in twenty steps. Before (same case, three runs, load 14-27): the body
+// was drawn on the full-screen ink stage, redrawn at each step with its
+// pointer place asked of the server each frame: 5837-5940 wake-ups a
+// second (739-762x) and 63.6-70.5 % of a core without a compositor,
+// 3132-3184 (392-411x) and 34.7-40.1 % with xcompmgr, most of them the
+// GL rasteriser's threads drawing the screen-sized stage. With its own
+// window but before the overlay shaping kept the root's notices of its
+// children from Qt (which took each for the screens changing and asked
+// the server about nine questions, 501 replies waited for in 628 requests
+// at 55 steps a second): 1226-1310 (153-193x) and 2.2-2.9 % (65-72x)
+// without a compositor, 1225-1364 (153-184x) and 2.3-3.0 % (66-75x) with
+// xcompmgr (load 9-17).
 // The store's save thread wakes only to save settings.json (its file and
 // folder flushed: several wake-ups each), in the launch's tail (at launch,
 // when the first windows close, once more about 20 s after launch), so as
@@ -534,6 +553,7 @@ int main(int argc, char** argv)
     if (argc > 1 && QByteArray(argv[1]) == "--following-floor")
         return runFollowingFloor(argc, argv);
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : vimsel::bench::checking() ? 3 : 20;
+    const bool pointerOnly = argc > 2 && QByteArray(argv[2]) == "pointer";
 
     vimsel::bench::PrivateDesktop desktop;
     if (!desktop.start(true))
@@ -549,6 +569,11 @@ int main(int argc, char** argv)
         if (name != std::string("no compositor") && !desktop.x().startCompositor()) {
             std::printf("no compositor: %s\n", qPrintable(desktop.x().errorString()));
             return 1;
+        }
+        if (pointerOnly) {
+            if (!measure(name, Case::pointerMoving, seconds, sound))
+                return 1;
+            continue;
         }
         const std::optional<Shares> closed = measure(name, Case::windowsClosed, seconds, sound);
         const std::optional<Shares> open = closed && measure(name, Case::pointerMoving, seconds, sound)

@@ -38,6 +38,8 @@ Companion::Companion(Dependencies dependencies, QObject* parent)
     m_holder->setVisible(false);
     m_orb = new OrbItem(m_holder.get());
     m_bubble = new BubbleItem(m_holder.get());
+    if (m_deps.stage)
+        connect(m_deps.stage, &InkStage::stagesChanged, this, [this] { m_drawnOver = nullptr; });
     applySettings();
 }
 
@@ -45,6 +47,7 @@ Companion::~Companion()
 {
     for (GhostItem* ghost : m_ghosts)
         delete ghost;
+    m_holder->setParentItem(nullptr);
 }
 
 void Companion::log(const QString& line) const
@@ -64,7 +67,8 @@ QPointF Companion::homePoint() const
             return {main.frame.right() - 54, (main.available.top() - main.frame.top()) + 30};
         }
     }
-    const QPointF pointer = m_deps.pointer ? m_deps.pointer() : QPointF();
+    // The watch tells each move; asking the server every frame is a round trip.
+    const QPointF pointer = m_pointerAt ? *m_pointerAt : m_deps.pointer ? m_deps.pointer() : QPointF();
     return pointer + m_skin.pointerOffset();
 }
 
@@ -74,11 +78,21 @@ void Companion::setEnabled(bool on)
         return;
     m_enabled = on;
     if (on) {
+        m_pointerAt.reset();
+        if (m_deps.pointerWatch && m_deps.pointer)
+            m_pointerAt = m_deps.pointer();
         m_position = homePoint();
         m_velocity = {};
         m_motion = MotionKind::follow;
+        if (!m_window && m_deps.makeWindow) {
+            m_window = m_deps.makeWindow();
+            if (m_window)
+                m_holder->setParentItem(m_window->root());
+        }
         m_holder->setVisible(true);
         layout();
+        if (m_window)
+            m_window->setShown(true);
         if (m_deps.pointerWatch) {
             m_pointerConnection = connect(m_deps.pointerWatch, &platform::PointerWatch::moved, this,
                                           &Companion::pointerMoved);
@@ -90,14 +104,17 @@ void Companion::setEnabled(bool on)
     disconnect(m_pointerConnection);
     followWarps();
     m_lastSample.reset();
+    m_pointerAt.reset();
     if (m_deps.stage && !m_animationID.isNull())
         m_deps.stage->removeAnimation(m_animationID);
     m_animationID = {};
     reset();
-    m_holder->setParentItem(nullptr);
+    if (m_window)
+        m_window->setShown(false);
     for (GhostItem* ghost : m_ghosts)
         ghost->setParentItem(nullptr);
     m_holder->setVisible(false);
+    m_drawnOver = nullptr;
 }
 
 void Companion::followWarps()
@@ -109,6 +126,8 @@ void Companion::followWarps()
 
 void Companion::pointerMoved(QPoint position)
 {
+    m_pointerAt = QPointF(position);
+    ensureTicking();
     // Raw motion comes at device rate; a shake is judged on 60 Hz samples.
     const double now = m_deps.clock->now();
     if (m_lastSample && now - m_lastSampleTime < 1.0 / 60 - 1e-6)
@@ -117,7 +136,6 @@ void Companion::pointerMoved(QPoint position)
         handleShake(position.x() - m_lastSample->x());
     m_lastSample = position;
     m_lastSampleTime = now;
-    ensureTicking();
 }
 
 void Companion::setMode(Mode mode)
@@ -307,7 +325,12 @@ bool Companion::tick(double dt)
         CursorSpring::step(m_position, m_velocity, target, dt);
         m_scale += std::min(14 * dt, 1.0) * (1 - m_scale);
         updateTrail(m_skin.kind == OrbSkinKind::comet && length(m_velocity) > 60);
-        if (length(target - m_position) < 0.15 && length(m_velocity) < 2 && std::abs(m_scale - 1) < 0.002) {
+        // At rest to the eye: within half a device pixel and moving less
+        // than that a frame, so the spring's sub-pixel tail draws nothing.
+        InkStage::Stage* stage = m_deps.stage ? m_deps.stage->stageAt(m_position) : nullptr;
+        const double halfPixel = 0.5 / (stage && stage->scale() > 0 ? stage->scale() : 1);
+        if (length(target - m_position) < halfPixel && length(m_velocity) * std::max(dt, 1.0 / 60) < halfPixel
+            && std::abs(m_scale - 1) < 0.002) {
             m_position = target;
             m_velocity = {};
             m_scale = 1;
@@ -333,24 +356,39 @@ void Companion::updateTrail(bool moving)
 void Companion::layout()
 {
     InkStage::Stage* stage = m_deps.stage ? m_deps.stage->stageAt(m_position) : nullptr;
-    if (!stage)
+    if (!stage || !m_window)
         return;
-    QQuickItem* root = stage->root();
-    if (m_holder->parentItem() != root) {
-        m_holder->setParentItem(root);
+    if (stage != m_drawnOver) {
+        m_drawnOver = stage;
         // Drawn again at the new display's pixel ratio.
         m_orb->rebuild();
         setBadgeSymbol(m_badgeSymbol);
     }
+    QQuickItem* root = stage->root();
     for (GhostItem* ghost : m_ghosts) {
         if (ghost->parentItem() != root)
             ghost->setParentItem(root);
     }
     const QPointF origin = stage->bounds().topLeft();
     const double scale = stage->scale() > 0 ? stage->scale() : 1;
-    m_holder->setPosition({roundToPixel(m_position.x() - origin.x(), scale),
-                           roundToPixel(m_position.y() - origin.y(), scale)});
+    const QPointF at(roundToPixel(m_position.x(), scale), roundToPixel(m_position.y(), scale));
     m_orb->setBodyScale(std::abs(m_scale - 1) < 0.002 ? 1 : m_scale);
+    // The window holds the body at its full swell and the bubble (with
+    // room for its shadow) while it shows; a step that keeps them only
+    // moves the window.
+    const QRectF body = m_orb->mapRectToItem(m_holder.get(), m_orb->boundingRect() | m_orb->childrenRect());
+    const double swell = 0.15 * std::max(body.width(), body.height()) + 2;
+    QRectF drawn = body.adjusted(-swell, -swell, swell, swell);
+    if (m_bubbleShown || m_bubble->opacity() > 0) {
+        const QRectF bubble = m_bubble->mapRectToItem(m_holder.get(), m_bubble->boundingRect());
+        if (!bubble.isEmpty())
+            drawn |= bubble;
+    }
+    const QPoint corner(int(std::floor(at.x() + drawn.left())), int(std::floor(at.y() + drawn.top())));
+    // Its size follows what it holds, never the step's fraction of a pixel.
+    const QSize size(int(std::ceil(drawn.width())) + 1, int(std::ceil(drawn.height())) + 1);
+    m_holder->setPosition(at - QPointF(corner));
+    m_window->place(QRect(corner, size));
     for (size_t i = 0; i < m_ghosts.size(); ++i) {
         GhostItem* ghost = m_ghosts[i];
         const qsizetype index = m_trail.size() - 3 - 2 * qsizetype(i);
@@ -358,8 +396,8 @@ void Companion::layout()
             ghost->setVisible(false);
             continue;
         }
-        const QPointF at = m_trail[index] - origin;
-        ghost->setPosition(at - QPointF(ghost->width() / 2, ghost->height() / 2));
+        const QPointF ghostAt = m_trail[index] - origin;
+        ghost->setPosition(ghostAt - QPointF(ghost->width() / 2, ghost->height() / 2));
         ghost->setVisible(true);
     }
 }
@@ -397,6 +435,9 @@ void Companion::layoutBubble(const QString& text, int revealed)
 {
     placeBubble(text, revealed);
     fadeBubble(true);
+    // The window grows to hold it.
+    if (m_enabled)
+        layout();
 }
 
 void Companion::showBubble(const QString& text, bool readingTime)

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "screen/CursorBubble.h"
 #include "screen/CursorFlight.h"
+#include "screen/CursorWindow.h"
 #include "screen/InkStage.h"
 #include "screen/OrbSkin.h"
 #include "screen/api/CompanionCursor.h"
@@ -49,6 +50,8 @@ public:
         std::function<bool()> playfulCharacters;
         SoundCues* cues = nullptr;
         std::function<void(const QString&)> log;
+        // The window the body and bubble are drawn in, made when first shown.
+        std::function<std::unique_ptr<CursorWindow>()> makeWindow;
     };
 
     enum class MotionKind { flight, linger, follow, hold };
@@ -89,6 +92,7 @@ public:
     const std::optional<QString>& badgeSymbol() const { return m_badgeSymbol; }
     OrbItem* orb() const { return m_orb; }
     QQuickItem* holder() const { return m_holder.get(); }
+    CursorWindow* window() const { return m_window.get(); }
     BubbleItem* bubble() const { return m_bubble; }
     const std::vector<GhostItem*>& ghosts() const { return m_ghosts; }
     // Where the bubble is heading: shown (opacity 1) or fading out.
@@ -131,6 +135,8 @@ private:
     std::unique_ptr<platform::Clock::Timer> m_bubbleTask;
     std::optional<std::pair<QUuid, QString>> m_spoken;
     QMetaObject::Connection m_pointerConnection;
+    // Where the watch last saw the pointer; unset without a watch.
+    std::optional<QPointF> m_pointerAt;
     std::optional<QPoint> m_lastSample;
     double m_lastSampleTime = -1;
     bool m_parked = false;
@@ -141,6 +147,9 @@ private:
     QList<QPointF> m_trail;
     QUuid m_animationID;
     std::unique_ptr<QQuickItem> m_holder;
+    std::unique_ptr<CursorWindow> m_window;
+    // The stage the body was last drawn over, for its pixel ratio.
+    InkStage::Stage* m_drawnOver = nullptr;
     OrbItem* m_orb = nullptr;
     BubbleItem* m_bubble = nullptr;
     std::vector<GhostItem*> m_ghosts;

@@ -1,10 +1,13 @@
 #include "screen/InkStageOverlay.h"
 
 #include "kit/overlay/OverlayPresenter.h"
+#include "kit/overlay/OverlayStacking.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace vimsel {
 
@@ -14,13 +17,9 @@ InkStageOverlay::InkStageOverlay(const InkDisplay& display)
     m_presenter.setLevel(OverlayPresenter::Level::screen);
     setGeometry(display.frame.toAlignedRect());
     m_time.start();
-    // A frame that never comes (an unexposed window) does not stop the clock.
-    m_stall.setInterval(50);
-    connect(&m_stall, &QTimer::timeout, this, &InkStageOverlay::frame);
-    m_pace.setSingleShot(true);
-    m_pace.setTimerType(Qt::PreciseTimer);
-    connect(&m_pace, &QTimer::timeout, this, &InkStageOverlay::frame);
-    connect(this, &QQuickWindow::frameSwapped, this, &InkStageOverlay::frame);
+    m_refresh.setSingleShot(true);
+    m_refresh.setTimerType(Qt::PreciseTimer);
+    connect(&m_refresh, &QTimer::timeout, this, &InkStageOverlay::frame);
     connect(&m_presenter, &OverlayPresenter::reshaped, this, &InkStageOverlay::raiseOnInk);
     show();
 }
@@ -30,34 +29,29 @@ InkStageOverlay::~InkStageOverlay() = default;
 void InkStageOverlay::setFramesWanted(bool wanted)
 {
     m_wanted = wanted;
-    if (wanted) {
-        m_stall.start();
-        requestUpdate();
-    } else {
-        m_stall.stop();
-        m_pace.stop();
-    }
+    if (!wanted)
+        m_refresh.stop();
+    else if (!m_refresh.isActive())
+        scheduleFrame();
+}
+
+void InkStageOverlay::scheduleFrame()
+{
+    // The next refresh after the last step, at once after a pause.
+    const double refresh = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60;
+    const qint64 due = m_lastStep ? *m_lastStep + qint64(1e9 / refresh) - m_time.nsecsElapsed() : 0;
+    m_refresh.start(int(std::max<qint64>(0, (due + 999'999) / 1'000'000)));
 }
 
 void InkStageOverlay::frame()
 {
     if (!m_wanted)
         return;
-    m_stall.start();
-    const double refresh = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60;
-    const qint64 now = m_time.nsecsElapsed();
-    const qint64 early = m_lastStep ? *m_lastStep + qint64(1e9 / refresh) - now : 0;
-    // Within a millisecond of the refresh is on time.
-    if (early > 1'000'000) {
-        if (!m_pace.isActive())
-            m_pace.start(int(early / 1'000'000));
-        return;
-    }
-    m_lastStep = now;
+    m_lastStep = m_time.nsecsElapsed();
     if (m_onFrame)
-        m_onFrame(double(now) / 1e9);
-    if (m_wanted)
-        requestUpdate();
+        m_onFrame(double(*m_lastStep) / 1e9);
+    if (m_wanted && !m_refresh.isActive())
+        scheduleFrame();
 }
 
 void InkStageOverlay::setTakesPointer(bool takes)
@@ -80,8 +74,11 @@ void InkStageOverlay::raiseOnInk()
 {
     // Brought to the front of its level whenever ink appears.
     const bool ink = !m_presenter.drawn().isEmpty();
-    if (ink && !m_hadInk)
+    if (ink && !m_hadInk) {
         raise();
+        // What stands above the ink (the companion cursor) goes back on top.
+        OverlayStacking::shared().shown();
+    }
     m_hadInk = ink;
 }
 

@@ -18,9 +18,10 @@ class OverlayPresenter;
 
 // A display's ink stage as an overlay window (see OverlayPresenter): it
 // takes no clicks unless a drawing takes the pointer, and rises whenever
-// ink appears on it. Its frames are the window's own swaps, asked for while
-// steps run; the steps run at most once a refresh of its screen, since Qt
-// may swap again a few milliseconds after a swap.
+// ink appears on it. While steps run they are called once a refresh of its
+// screen by a timer, not by the window's swaps: a step that changes
+// nothing drawn costs no frame, and what a step changes is drawn by the
+// window's own update.
 class InkStageOverlay final : public QQuickWindow, public InkStageWindow {
     Q_OBJECT
 
@@ -41,15 +42,14 @@ public:
     static void followScreens(InkStage& stage);
 
 private:
+    void scheduleFrame();
     void frame();
     void raiseOnInk();
 
     OverlayPresenter& m_presenter;
     std::function<void(double)> m_onFrame;
     QElapsedTimer m_time;
-    QTimer m_stall;
-    // Holds back a swap that came before the next refresh.
-    QTimer m_pace;
+    QTimer m_refresh;
     // When the last step ran, on `m_time`; none yet.
     std::optional<qint64> m_lastStep;
     bool m_wanted = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen/CursorWindow.h"
 #include "screen/InkStage.h"
 
 #include <QQuickItem>
@@ -30,6 +31,26 @@ public:
     int pushes = 0;
     int pops = 0;
     std::function<void(double)> onFrame;
+};
+
+// The companion's window without a window: a bare root item and the
+// places it was given.
+class FakeCursorWindow final : public CursorWindow {
+public:
+    QQuickItem* root() override { return &item; }
+    void place(const QRect& to) override
+    {
+        if (to != placed)
+            ++moves;
+        placed = to;
+    }
+    QRect geometry() const override { return placed; }
+    void setShown(bool on) override { shown = on; }
+
+    QQuickItem item;
+    QRect placed;
+    bool shown = false;
+    int moves = 0;
 };
 
 // Displays the test sets, their stage windows and a frame clock it drives.

@@ -43,6 +43,7 @@ struct Rig {
     QStringList log;
     std::unique_ptr<InkStage> stage;
     std::unique_ptr<Companion> cursor;
+    FakeCursorWindow* window = nullptr;
     QStringList revealed;
 
     Rig()
@@ -59,6 +60,11 @@ struct Rig {
         deps.playfulCharacters = [] { return true; };
         deps.cues = &cues;
         deps.log = [this](const QString& line) { log << line; };
+        deps.makeWindow = [this]() -> std::unique_ptr<CursorWindow> {
+            auto made = std::make_unique<FakeCursorWindow>();
+            window = made.get();
+            return made;
+        };
         cursor = std::make_unique<Companion>(deps);
     }
 
@@ -198,13 +204,41 @@ private Q_SLOTS:
         rig.cursor->applySettings();
         rig.cursor->setEnabled(true);
         rig.pointer = {700, 500};
+        rig.watch.move({700, 500});
         rig.run(3);
         QCOMPARE(rig.cursor->position(), QPointF(700, 500) + offset);
-        QCOMPARE(rig.cursor->holder()->position(), QPointF(700, 500) + offset);
+        // Drawn there on whole pixels, in a window that holds the body.
+        const QPointF drawn = QPointF(rig.window->placed.topLeft()) + rig.cursor->holder()->position();
+        QCOMPARE(drawn, QPointF(700, 500) + offset);
+        QVERIFY(rig.window->shown);
+        // The body's box with room for its swell, not the screen.
+        QVERIFY(rig.window->placed.width() < 160 && rig.window->placed.height() < 160);
+        QVERIFY(QRectF(rig.window->placed).contains(rig.cursor->holder()->mapRectToItem(
+            rig.cursor->holder()->parentItem(), rig.cursor->holder()->childrenRect()).translated(rig.window->placed.topLeft())));
         // At rest with an empty trail the step leaves the clock.
         QVERIFY(!rig.displays.clock(*rig.stage));
         rig.cursor->setEnabled(true);
         QVERIFY(!rig.displays.clock(*rig.stage));
+    }
+
+    // A 40 pt step of the pointer on a display of two pixels a point:
+    // drawn to the last quarter point the spring's tail would keep the
+    // clock for 22 frames of 60 Hz; the body rests on the pointer's side
+    // after 19, where the pointer watch last saw it.
+    void aStepOfThePointerRestsWithinHalfAPixel()
+    {
+        Rig rig;
+        rig.cursor->setEnabled(true);
+        rig.run(1);
+        QVERIFY(!rig.displays.clock(*rig.stage));
+        rig.watch.move({440, 300});
+        int frames = 0;
+        while (rig.displays.clock(*rig.stage) && frames < 60) {
+            rig.run(1.0 / 60);
+            ++frames;
+        }
+        QCOMPARE(rig.cursor->position(), QPointF(464, 326));
+        QVERIFY2(frames <= 19, qPrintable(QStringLiteral("%1 frames").arg(frames)));
     }
 
     void twoDrawingsAreRevealedInOrder()

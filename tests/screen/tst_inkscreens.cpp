@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 
 #include "screen/Companion.h"
+#include "screen/CursorOverlay.h"
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
 
@@ -46,16 +47,20 @@ private Q_SLOTS:
         deps.clock = &clock;
         deps.pointer = [] { return QPointF(100, 100); };
         deps.log = [](const QString&) {};
+        deps.makeWindow = []() -> std::unique_ptr<CursorWindow> { return std::make_unique<CursorOverlay>(); };
         Companion cursor(deps);
         cursor.setEnabled(true);
-        QCOMPARE(cursor.holder()->parentItem(), stage.stageAt({10, 10})->root());
+        auto* window = dynamic_cast<QQuickWindow*>(cursor.window());
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(cursor.holder()->window(), window);
+        QCOMPARE(window->screen()->name(), QStringLiteral("A"));
         cursor.fly(QRectF(1200, 300, 50, 50), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(cursor.motion(), Companion::MotionKind::hold, 20000);
-        InkStage::Stage* right = stage.stageAt({1200, 300});
-        QCOMPARE(cursor.holder()->parentItem(), right->root());
-        // Stage-local, on whole device pixels.
-        QCOMPARE(cursor.holder()->position(), QPointF(1250 + 9 - 800, 300 + 9));
+        QTRY_COMPARE_WITH_TIMEOUT(window->screen()->name(), QStringLiteral("B"), 20000);
+        // On whole device pixels of the second screen.
+        QCOMPARE(QPointF(window->position()) + cursor.holder()->position(), QPointF(1250 + 9, 300 + 9));
         cursor.setEnabled(false);
+        QVERIFY(!window->isVisible());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/overlay/X11OverlayShaping.h"
 #include "platform/pointer/X11PointerWatch.h"
 #include "screen/Companion.h"
+#include "screen/CursorOverlay.h"
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
 #include "screen/MarkOverlay.h"
@@ -14,6 +15,7 @@
 #include "screen/PenLine.h"
 #include "screen/TypedQuestionPanel.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QBuffer>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -27,6 +29,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -68,6 +71,23 @@ QList<QRect> shapeRectangles(QWindow& window, xcb_shape_sk_t kind)
     return rects;
 }
 
+// Where the window stands among the root's children, bottom first.
+int stackingIndex(QWindow& window)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection(), xcb_query_tree(connection(), root), nullptr);
+    if (!tree)
+        return -1;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    int index = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (children[i] == xcb_window_t(window.winId()))
+            index = i;
+    }
+    std::free(tree);
+    return index;
+}
+
 void moveTo(int x, int y)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -91,6 +111,50 @@ void clickAt(int x, int y)
     button(true);
     button(false);
 }
+
+// The frames a window presents, as X Damage tells them, on a connection
+// of its own: each notice is subtracted, so the next draw tells again.
+class DamageProbe {
+public:
+    explicit DamageProbe(WId window)
+        : m_display(XOpenDisplay(nullptr))
+    {
+        int error = 0;
+        if (!m_display || !XDamageQueryExtension(m_display, &m_event, &error))
+            return;
+        m_damage = XDamageCreate(m_display, Window(window), XDamageReportNonEmpty);
+        XSync(m_display, False);
+    }
+    ~DamageProbe()
+    {
+        if (m_damage)
+            XDamageDestroy(m_display, m_damage);
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_damage != 0; }
+    // The frames drawn since the last call.
+    int frames()
+    {
+        XSync(m_display, False);
+        int count = 0;
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == m_event + XDamageNotify) {
+                ++count;
+                XDamageSubtract(m_display, m_damage, None, None);
+                XSync(m_display, False);
+            }
+        }
+        return count;
+    }
+
+private:
+    Display* m_display;
+    int m_event = 0;
+    Damage m_damage = 0;
+};
 
 // A managed window that counts the presses it gets.
 class Beneath : public QWindow {
@@ -138,6 +202,44 @@ private Q_SLOTS:
         window->raise();
         clickAt(300, 300);
         QTRY_COMPARE_WITH_TIMEOUT(beneath.presses, 1, 20000);
+    }
+
+    // A window's move is told to the root for the overlays' stacking; Qt,
+    // which reads such a notice as the screens changing and asks the server
+    // for all of them again, never gets it.
+    void movesOfTheRootsChildrenDoNotReachQt()
+    {
+        struct RootNotices final : QAbstractNativeEventFilter {
+            xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+            int children = 0;
+            bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+            {
+                const auto* event = static_cast<const xcb_generic_event_t*>(message);
+                if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                    const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                    children += configure->event == root && configure->window != root;
+                }
+                return false;
+            }
+        } notices;
+        // Filters run newest first: this one sees what the shaping passes on.
+        qGuiApp->installNativeEventFilter(&notices);
+        platform::X11OverlayShaping shaping;
+        QWindow moved;
+        moved.setFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+        moved.setGeometry(50, 50, 40, 40);
+        moved.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&moved, 30000));
+        QTest::qWait(200);
+        notices.children = 0;
+        for (int step = 1; step <= 10; ++step) {
+            moved.setPosition(50 + 10 * step, 50);
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(moved.position(), QPoint(150, 50), 20000);
+        QTest::qWait(200);
+        qGuiApp->removeNativeEventFilter(&notices);
+        QCOMPARE(notices.children, 0);
     }
 
     void withoutACompositorTheStageIsCutToItsInk()
@@ -381,6 +483,7 @@ private Q_SLOTS:
         cursorDeps.pointerWatch = &watch;
         cursorDeps.pointer = [] { return QPointF(QCursor::pos()); };
         cursorDeps.log = [](const QString&) {};
+        cursorDeps.makeWindow = []() -> std::unique_ptr<CursorWindow> { return std::make_unique<CursorOverlay>(); };
         Companion cursor(cursorDeps);
         cursor.setEnabled(true);
         for (int i = 0; i < 10; ++i) {
@@ -411,7 +514,8 @@ private Q_SLOTS:
         // The corners of the cursor's box.
         const QRectF drawn = cursor.holder()->mapRectToScene(cursor.holder()->childrenRect());
         QVERIFY(!drawn.isEmpty());
-        const QRect cursorBox = drawn.toAlignedRect().translated(screen.topLeft()).adjusted(1, 1, -2, -2);
+        const QRect cursorBox =
+            drawn.toAlignedRect().translated(cursor.holder()->window()->position()).adjusted(1, 1, -2, -2);
         clear << cursorBox.topLeft() << cursorBox.topRight() << cursorBox.bottomLeft() << cursorBox.bottomRight();
         QTRY_VERIFY2_WITH_TIMEOUT(test::pointsNotShowing(clear, backdrop.colour()).isEmpty(),
                      qPrintable(test::pointsNotShowing(clear, backdrop.colour())), 20000);
@@ -449,6 +553,7 @@ private Q_SLOTS:
         deps.pointerWatch = &watch;
         deps.pointer = [] { return QPointF(QCursor::pos()); };
         deps.log = [](const QString&) {};
+        deps.makeWindow = []() -> std::unique_ptr<CursorWindow> { return std::make_unique<CursorOverlay>(); };
         Companion cursor(deps);
         cursor.setEnabled(true);
         for (int i = 0; i < 10; ++i) {
@@ -456,7 +561,123 @@ private Q_SLOTS:
             QTest::qWait(20);
         }
         QTRY_COMPARE_WITH_TIMEOUT(cursor.position(), QPointF(609 + 24, 400 + 26), 20000);
-        QCOMPARE(cursor.holder()->window(), dynamic_cast<QQuickWindow*>(&m_stage->stageAt({600, 400})->window()));
+        // In a window of its own beside the pointer, past the window manager.
+        QQuickWindow* window = cursor.holder()->window();
+        QVERIFY(window && window != dynamic_cast<QQuickWindow*>(&m_stage->stageAt({600, 400})->window()));
+        QCOMPARE(window->position() + cursor.holder()->position().toPoint(), QPoint(609 + 24, 400 + 26));
+        QVERIFY(window->width() < 160 && window->height() < 160);
+        QTRY_VERIFY_WITH_TIMEOUT(server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())})
+                                     .contains("Override Redirect State: yes"), 20000);
+        // Ink appearing raises the stage; the cursor stays over it.
+        auto* stageWindow = dynamic_cast<InkStageOverlay*>(&m_stage->stageAt({600, 400})->window());
+        QPainterPath path;
+        path.moveTo(620, 420);
+        path.lineTo(700, 440);
+        auto* ink = new PenLine(path, 3, QColor(232, 84, 26), Qt::white, stageWindow->root());
+        QTRY_VERIFY_WITH_TIMEOUT(!stageWindow->presenter().drawn().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stackingIndex(*window) > stackingIndex(*stageWindow) && stackingIndex(*stageWindow) >= 0,
+                                 20000);
+        delete ink;
+        cursor.setEnabled(false);
+    }
+
+    void theCursorFollowsThePointerAndRestsWithoutFrames_data()
+    {
+        QTest::addColumn<bool>("compositor");
+        QTest::newRow("without a compositor") << false;
+        QTest::newRow("with a compositor") << true;
+    }
+
+    // Read on the screen: the body goes after the pointer and settles
+    // beside it; moving, its window moves and draws nothing again, at rest
+    // nothing draws at all, and the pointer's place comes from the watch,
+    // never a query each frame.
+    void theCursorFollowsThePointerAndRestsWithoutFrames()
+    {
+        QFETCH(bool, compositor);
+        if (compositor) {
+            QVERIFY(server->startCompositor());
+            QTRY_VERIFY_WITH_TIMEOUT(m_shaping.compositing(), 10000);
+        }
+        InkStage::Stage* stage = m_stage->stageAt({10, 10});
+        auto* window = dynamic_cast<InkStageOverlay*>(&stage->window());
+        const QRect screen = window->geometry();
+        test::SolidBackdrop backdrop(QColor(40, 140, 90), screen);
+        backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop, 30000));
+        QCOMPARE(test::screenPixelOnceItShows(screen.center(), backdrop.colour().rgb(), 5000), backdrop.colour().rgb());
+        window->raise();
+        moveTo(500, 400);
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), QPoint(500, 400), 20000);
+
+        platform::X11PointerWatch watch;
+        QVERIFY(watch.start());
+        int asked = 0;
+        Companion::Dependencies deps;
+        deps.stage = m_stage.get();
+        deps.pointerWatch = &watch;
+        deps.pointer = [&asked] {
+            ++asked;
+            return QPointF(QCursor::pos());
+        };
+        deps.log = [](const QString&) {};
+        deps.makeWindow = []() -> std::unique_ptr<CursorWindow> { return std::make_unique<CursorOverlay>(); };
+        Companion cursor(deps);
+        cursor.setEnabled(true);
+        const QPoint offset(24, 26);
+        QTRY_COMPARE_WITH_TIMEOUT(cursor.position(), QPointF(QPoint(500, 400) + offset), 20000);
+        QQuickWindow* own = cursor.holder()->window();
+        QVERIFY(own && own != window);
+        const auto drawnBox = [&] {
+            return cursor.holder()->mapRectToScene(cursor.holder()->childrenRect()).toAlignedRect().translated(
+                own->position());
+        };
+        const auto showsBody = [&](const QRect& box) {
+            QList<QPoint> inside;
+            for (int y = box.top() + 2; y < box.bottom() - 1; y += 3)
+                for (int x = box.left() + 2; x < box.right() - 1; x += 3)
+                    inside << QPoint(x, y);
+            return test::pointsNotShowing(inside, backdrop.colour()).size() > 0;
+        };
+        const QRect before = drawnBox();
+        QVERIFY(!before.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(showsBody(before), 20000);
+
+        // The full-screen stage draws nothing for it; its own small
+        // window is moved, not drawn again, for each step.
+        DamageProbe stageFrames(window->winId()), ownFrames(own->winId());
+        QVERIFY(stageFrames.isOpen() && ownFrames.isOpen());
+        // What was drawn before the count is not counted.
+        QTest::qWait(300);
+        stageFrames.frames();
+        ownFrames.frames();
+        asked = 0;
+        for (int step = 1; step <= 4; ++step) {
+            moveTo(500 + 40 * step, 400);
+            QTest::qWait(30);
+        }
+        const QPointF target(QPoint(660, 400) + offset);
+        QTRY_COMPARE_WITH_TIMEOUT(cursor.position(), target, 20000);
+        QCOMPARE(asked, 0);
+        QCOMPARE(stageFrames.frames(), 0);
+        const int drawn = ownFrames.frames();
+        QVERIFY2(drawn <= 2, qPrintable(QStringLiteral("%1 frames for 4 steps").arg(drawn)));
+        const QRect after = drawnBox();
+        QCOMPARE(after.topLeft() - before.topLeft(), QPoint(160, 0));
+        // Drawn at its new place, gone from the old one.
+        QTRY_VERIFY_WITH_TIMEOUT(showsBody(after), 20000);
+        QVERIFY(!before.intersects(after));
+        QTRY_VERIFY_WITH_TIMEOUT(!showsBody(before), 20000);
+
+        // Settled and resting: not one frame, the stage's clock at rest.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_stage->clockRunning(), 20000);
+        QTest::qWait(200);
+        stageFrames.frames();
+        ownFrames.frames();
+        QTest::qWait(1500);
+        QCOMPARE(stageFrames.frames(), 0);
+        QCOMPARE(ownFrames.frames(), 0);
+        QCOMPARE(asked, 0);
         cursor.setEnabled(false);
     }
 

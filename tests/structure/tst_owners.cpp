@@ -438,6 +438,14 @@ QList<Rule> rules()
         // again floods the server. Device queries and watches share the kept
         // connection; the stream volumes' short conversations and the
         // system-audio tap's recording stream have their own.
+        // Qt takes every configure notice sent to the root window for the
+        // screens changing and asks the server for all of them again: the
+        // root's children's notices are asked for on Qt's connection only
+        // by the overlay shaping, which keeps them from Qt.
+        {QStringLiteral("root substructure notice"), QStringLiteral("X11OverlayShaping"), cpp,
+         matching(R"(\bXCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY\b)"),
+         {QStringLiteral("src/platform/overlay/X11OverlayShaping.cpp")}, QRegularExpression(QString()),
+         QStringLiteral("src/")},
         {QStringLiteral("sound-server connection"), QStringLiteral("PulseConnection"), cpp,
          matching(R"(\bpa_context_new\w*\s*\(|\bPulseSession\s+\w+\s*[;({])"),
          {QStringLiteral("src/platform/audio/PulseConnection.cpp"), QStringLiteral("src/platform/audio/PulseSession.cpp"),
@@ -740,6 +748,11 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"tests/b/tst_a11y.cpp", "launcher.start(QStringLiteral(\"/usr/libexec/at-spi-bus-launcher\"), {});\n"}}
         << QStringList{"tests/a/tst_bus.cpp:2: bus start outside the bus fixtures",
                        "tests/b/tst_a11y.cpp:1: bus start outside the bus fixtures"};
+    QTest::newRow("root substructure notices")
+        << Tree{{"src/platform/overlay/X11OverlayShaping.cpp", "const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;\n"},
+                {"src/a/Watch.cpp", "\nconst quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;\n"},
+                {"tests/a/tst_a.cpp", "mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;\n"}}
+        << QStringList{"src/a/Watch.cpp:2: root substructure notice outside X11OverlayShaping"};
     QTest::newRow("sound-server connections")
         << Tree{{"src/platform/audio/PulseConnection.cpp", "m_context = pa_context_new(api, \"Vimsel\");\n"},
                 {"src/a/Fine.cpp", "m_connection.run([&](pa_context* c) { return pa_context_get_server_info(c, cb, &d); });\n"},

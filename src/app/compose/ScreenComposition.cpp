@@ -7,6 +7,7 @@
 #include "platform/FrontApps.h"
 #include "platform/PointerWatch.h"
 #include "screen/Companion.h"
+#include "screen/CursorOverlay.h"
 #include "screen/InkStage.h"
 #include "screen/InkStageOverlay.h"
 #include "screen/MarkOverlay.h"
@@ -97,6 +98,7 @@ void ScreenComposition::makeInk(const Needs& needs)
     cursor.largeCursor = [desktop] { return desktop->cursorSize() >= 36; };
     cursor.playfulCharacters = [] { return playfulCharactersEnabled(Preferences::shared()); };
     cursor.cues = &needs.cues;
+    cursor.makeWindow = []() -> std::unique_ptr<CursorWindow> { return std::make_unique<CursorOverlay>(); };
     m_companion = std::make_unique<Companion>(cursor);
     // The ink theme and a large desktop pointer are read again when they change.
     QObject::connect(desktop, &platform::DesktopAppearance::changed, m_companion.get(), &Companion::applySettings);

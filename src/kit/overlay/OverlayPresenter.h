@@ -44,6 +44,7 @@ public:
         status, // cards, marks, captions and most panels
         island, // over the cards it leaves room for
         screen, // screen-wide layers and what stands on them: ink, the Clear pill, pickers
+        pointer, // the companion cursor, over the ink it carries
     };
 
     // Makes the window an overlay: frameless and on top, past the window

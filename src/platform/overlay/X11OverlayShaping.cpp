@@ -107,8 +107,13 @@ bool X11OverlayShaping::nativeEventFilter(const QByteArray& eventType, void* mes
             noteRestack(map->window);
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-        if (configure->event == m_root)
+        if (configure->event == m_root && configure->window != m_root) {
             noteRestack(configure->window);
+            // Qt takes any configure notice sent to the root for the root's
+            // own and asks the server for every screen again; the notices of
+            // its children come only because they are asked for here.
+            return true;
+        }
     } else if (type == XCB_CIRCULATE_NOTIFY) {
         const auto* circulate = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
         if (circulate->event == m_root)
