@@ -325,12 +325,7 @@ bool Companion::tick(double dt)
         CursorSpring::step(m_position, m_velocity, target, dt);
         m_scale += std::min(14 * dt, 1.0) * (1 - m_scale);
         updateTrail(m_skin.kind == OrbSkinKind::comet && length(m_velocity) > 60);
-        // At rest to the eye: within half a device pixel and moving less
-        // than that a frame, so the spring's sub-pixel tail draws nothing.
-        InkStage::Stage* stage = m_deps.stage ? m_deps.stage->stageAt(m_position) : nullptr;
-        const double halfPixel = 0.5 / (stage && stage->scale() > 0 ? stage->scale() : 1);
-        if (length(target - m_position) < halfPixel && length(m_velocity) * std::max(dt, 1.0 / 60) < halfPixel
-            && std::abs(m_scale - 1) < 0.002) {
+        if (length(target - m_position) < 0.15 && length(m_velocity) < 2 && std::abs(m_scale - 1) < 0.002) {
             m_position = target;
             m_velocity = {};
             m_scale = 1;

@@ -14,6 +14,9 @@ CursorOverlay::~CursorOverlay() = default;
 
 void CursorOverlay::place(const QRect& geometry)
 {
+    // A step within the same pixel moves nothing.
+    if (geometry == this->geometry())
+        return;
     if (geometry.size() == size())
         setPosition(geometry.topLeft());
     else
