@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vimsel.Cards
 
 // The close button: an "x" in close grey, its hit area the inscribed circle.

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // What HoverTip loads: the tool tip itself, over the HoverTip's own parent.
 Item {
