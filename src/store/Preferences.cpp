@@ -74,10 +74,10 @@ Preferences::Preferences(const QString& filePath)
 
 Preferences::~Preferences()
 {
-    // Every queued save runs before the writer ends.
-    m_writer.reset();
+    // Every queued save is on disk before another opens the file.
     Registry& instances = registry();
     std::lock_guard lock(instances.mutex);
+    flush();
     const auto [first, last] = instances.open.equal_range(m_path);
     for (auto other = first; other != last; ++other) {
         if (other->second == this) {
