@@ -29,7 +29,34 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// This round (the machine shared with six other builds, load 14-60):
+// This round (3 runs, 1 s idles, 2 rounds; the machine shared, load 12-19):
+// before, with GL the first frame at 348.6 ms against 167.0 (2.09 times),
+// mapped at 253.7 against 124.1 (2.04); with the software renderer the
+// first frame at 147.1 against 52.2 (2.82), mapped at 127.5 against 49.9
+// (2.55); software steps: instance 36.5, composition 66.3, hotkeys 77.1,
+// the welcome made 123.1. Two causes mended: Vimsel.Kit imported Qt Quick
+// Controls' Basic style for every file that imported it, so the welcome
+// loaded Controls, Templates and two styles for the music switch's tool
+// tip alone; the kit imports no controls now, each file that uses them
+// names its style, and the tip loads them when first wanted (the welcome
+// loads none before its first frame, with the same pixels, the home window
+// beside it too): hotkeys to the welcome made 46 ms before, 31 after. And
+// each preference write synced a scratch copy, its lock file, the file and
+// its folder on the GUI thread: writes now go to a writer thread, those
+// that come together in one, so of the about 39 syncs a first launch made
+// on the GUI thread before its first frame 14 are left (strace: the
+// helpers' files and folders 8, the agent's config 2, the recordings
+// marker 2, the running marker 2), and the
+// composition takes 24 ms from the instance check instead of 30. After,
+// with GL the first frame at 266.7 against 159.9 (1.67), mapped at 189.2
+// against 118.5 (1.60); with the software renderer the first frame at 121.0
+// against 48.5 (2.49), mapped at 102.5 against 46.1 (2.22), still missed:
+// main 24.1 (13.2), QApplication 34.0 (22.8), the composition 60.0, hotkeys
+// 67.2, the welcome made 98.1 (the floor's scene at 43.0), its first frame
+// 121.0 (48.5): the composition's 24 ms, the welcome's scene 31 ms against
+// the floor's 20 and its first frame 23 ms against 5.5 (text and glyphs).
+//
+// The round before (the machine shared with six other builds, load 14-60):
 // before, at a load of 14 falling to 3, GL mapped 2.05 times the floor's
 // (281 against 137 ms), its first frame 2.09 (381 against 183), the
 // software renderer mapped 2.30 (158 against 69), its first frame 2.55

@@ -12,6 +12,7 @@
 #include "platform/InputAccess.h"
 #include "screen/api/InkName.h"
 #include "store/Keychain.h"
+#include "store/Preferences.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -734,6 +735,8 @@ void AppDelegate::applicationWillTerminate()
     m_terminated = true;
     m_services.shell.store->saveSettings();
     m_services.shell.store->flush();
+    if (m_services.shell.preferences)
+        m_services.shell.preferences->flush();
     // A downloaded update goes in place for the next start.
     if (m_services.updates.updater)
         m_services.updates.updater->installAtQuit();

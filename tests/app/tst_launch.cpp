@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -298,6 +299,36 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(firstLog().count(QStringLiteral("welcome: window shown")) == 2, 20000);
         QVERIFY(!firstLog().contains(QStringLiteral("welcome: finished")));
         quit(next);
+    }
+
+    // The welcome draws its first frame before any of Qt Quick Controls'
+    // modules is loaded: its tool tip loads them when first wanted.
+    void theWelcomesFirstFrameLoadsNoControls()
+    {
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path(QStringLiteral("bare/data")));
+        env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(QStringLiteral("bare/config")));
+        // The loader's and the launch steps' lines, in the order they came.
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        env.insert(QStringLiteral("VIMSEL_LAUNCH_STEPS"), QStringLiteral("1"));
+        const QString lines = path(QStringLiteral("bare/stderr"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("bare"))));
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setStandardErrorFile(lines);
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
+        QVERIFY(app.waitForStarted(10000));
+        const auto read = [&lines] {
+            QFile file(lines);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains("launch step first frame"), 20000);
+        const QByteArray all = read();
+        const QByteArray drawn = all.left(all.indexOf("launch step first frame"));
+        static const QRegularExpression controls(QStringLiteral("calling init: \\S*/qml/QtQuick/(Controls|Templates)/\\S*"));
+        const QRegularExpressionMatch loaded = controls.match(QString::fromUtf8(drawn));
+        QVERIFY2(!loaded.hasMatch(), qPrintable(loaded.captured()));
+        quit(app);
     }
 
     // Video retention at launch, with no click, over a tampered record whose

@@ -130,6 +130,7 @@ private Q_SLOTS:
         QCOMPARE(flow->completed(), expected);
         QCOMPARE(flow->showsResume(), step != 0);
         // Restoring never writes.
+        preferences.flush();
         QCOMPARE(file(), before);
     }
 

@@ -68,6 +68,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The kit's own QML types, as the program's engines find them.
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
     void theShellFollowsTheFlow()
     {
         auto welcome = flow();
@@ -118,6 +124,20 @@ private Q_SLOTS:
         QVERIFY(!next->isVisible());
         QVERIFY(!findItem(view, QStringLiteral("skipSetup"))->isVisible());
         QCOMPARE(text(view, "musicText"), QStringLiteral("Music on"));
+
+        // The music switch's tip loads its controls only once it is wanted
+        // (the pointer over the switch), then opens over the switch.
+        QObject* tip = findItem(view, QStringLiteral("musicTip"));
+        QVERIFY(tip && !tip->property("item").value<QObject*>());
+        tip->setProperty("shown", true);
+        QObject* loaded = tip->property("item").value<QObject*>();
+        QVERIFY(loaded);
+        QObject* shown = loaded->findChild<QObject*>(QStringLiteral("hoverTip"));
+        QVERIFY(shown);
+        QCOMPARE(shown->property("parent").value<QQuickItem*>(), findItem(view, QStringLiteral("musicSwitch")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown->property("opened").toBool(), 20000);
+        QCOMPARE(shown->property("text").toString(), welcome->musicTooltip());
+        QVERIFY(!welcome->musicTooltip().isEmpty());
     }
 
     // Caps: an empty one is its minimum width, "Esc" widens it, the height

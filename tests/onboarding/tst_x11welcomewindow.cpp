@@ -85,6 +85,8 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
             VIMSEL_MISSING_PREREQUISITE("needs xwininfo (scripts/install-deps)");
+        // The kit's own QML types, as the program's engines find them.
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
     void cleanup()

@@ -16,10 +16,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
+#include <memory>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +107,9 @@ private Q_SLOTS:
     void memoryFilesArePrivateAtLoad();
     void oddEntryInPlaceOfPreferences_data();
     void oddEntryInPlaceOfPreferences();
+    void preferenceChangesReachTheDisk_data();
+    void preferenceChangesReachTheDisk();
+    void preferenceChangesTogetherAreWrittenTogether();
     void leftoversOfCutShortSavesAreSwept();
     void readOnlyFolderIsReportedOnce();
     void backupSkipsUnchangedListsAndNeverFollowsLinks();
@@ -308,6 +314,7 @@ void TestStoreDurability::loadTightensModes()
 
     // Preferences: a new file and an existing loose one.
     fixture.preferences.setBool("seen", true);
+    fixture.preferences.flush();
     QCOMPARE(test::fileMode(fixture.preferences.filePath()), 0600);
     QVERIFY(::chmod(QFile::encodeName(fixture.preferences.filePath()).constData(), 0644) == 0);
     Preferences reopened(fixture.preferences.filePath());
@@ -402,10 +409,91 @@ void TestStoreDurability::oddEntryInPlaceOfPreferences()
              qPrintable(log.lines().join(u'\n')));
     QCOMPARE(QDir(folder.file("config/backups")).entryList(QDir::Files | QDir::System).size(), 1);
     preferences.setBool(QStringLiteral("saved"), true);
+    preferences.flush();
     QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
     QCOMPARE(test::fileMode(path), 0600);
     QCOMPARE(folder.readFile("elsewhere.conf"), QByteArray("[General]\nseen=true\n"));
     QVERIFY(Preferences(path).boolValue(QStringLiteral("saved")));
+}
+
+void TestStoreDurability::preferenceChangesReachTheDisk_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("flushed") << QStringLiteral("flush");
+    QTest::newRow("gone") << QStringLiteral("gone");
+    QTest::newRow("opened again beside it") << QStringLiteral("again");
+}
+
+// Whatever way the changes are made to be written, the file holds them as
+// QSettings reads it: values, groups, a removed group gone, keys named with
+// stray slashes read by their plain names.
+void TestStoreDurability::preferenceChangesReachTheDisk()
+{
+    QFETCH(QString, how);
+    test::TempDataFolder folder;
+    const QString path = folder.file("config/preferences.conf");
+    auto preferences = std::make_unique<Preferences>(path);
+    preferences->setBool(QStringLiteral("seen"), true);
+    preferences->setValues({{QStringLiteral("voice/name"), QStringLiteral("Ada")},
+                            {QStringLiteral("gone/one"), 1},
+                            {QStringLiteral("gone/two"), 2}});
+    preferences->setString(QStringLiteral("/slashes//key/"), QStringLiteral("plain"));
+    preferences->remove(QStringLiteral("gone"));
+    QCOMPARE(preferences->stringValue(QStringLiteral("slashes/key")), QStringLiteral("plain"));
+    QVERIFY(!preferences->contains(QStringLiteral("gone/one")));
+
+    std::unique_ptr<Preferences> beside;
+    if (how == QLatin1String("flush"))
+        preferences->flush();
+    else if (how == QLatin1String("gone"))
+        preferences.reset();
+    else
+        beside = std::make_unique<Preferences>(path);
+    if (beside) {
+        QVERIFY(beside->boolValue(QStringLiteral("seen")));
+        QCOMPARE(beside->stringValue(QStringLiteral("voice/name")), QStringLiteral("Ada"));
+    }
+    QCOMPARE(test::fileMode(path), 0600);
+    const QSettings stored(path, QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("seen")).toString(), QStringLiteral("true"));
+    QCOMPARE(stored.value(QStringLiteral("voice/name")).toString(), QStringLiteral("Ada"));
+    QCOMPARE(stored.value(QStringLiteral("slashes/key")).toString(), QStringLiteral("plain"));
+    QVERIFY(!stored.contains(QStringLiteral("gone/one")));
+    QVERIFY(!stored.contains(QStringLiteral("gone/two")));
+}
+
+// A burst of changes (a new user's first launch makes dozens) costs a few
+// writes, not one synced write each: the caller does not wait for the disk.
+void TestStoreDurability::preferenceChangesTogetherAreWrittenTogether()
+{
+    test::TempDataFolder folder;
+    const QString path = folder.file("config/preferences.conf");
+    Preferences preferences(path);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    // Each write makes a new file of its own beside the old one (named
+    // apart, so that the kernel merges none of their notices).
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), IN_CREATE) >= 0);
+    constexpr int changes = 200;
+    for (int i = 0; i < changes; ++i)
+        preferences.setValue(QStringLiteral("count"), i);
+    preferences.flush();
+    int writes = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len && QByteArray(event->name).startsWith("preferences.conf."))
+                ++writes;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+    ::close(watch);
+    QVERIFY2(writes >= 1 && writes < changes / 2, qPrintable(QString::number(writes)));
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("count")).toInt(), changes - 1);
 }
 
 void TestStoreDurability::leftoversOfCutShortSavesAreSwept()

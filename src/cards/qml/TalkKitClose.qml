@@ -1,6 +1,6 @@
 import QtQuick
 import Vimsel.Kit
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vimsel.Cards
 
 // The close button: an "x" in close grey, its hit area the inscribed circle.

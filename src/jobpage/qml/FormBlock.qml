@@ -1,6 +1,6 @@
 import QtQuick
 import Vimsel.Kit
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vimsel.JobPage
 
 // A small form: a menu or a text box per field, sent as one message.

@@ -1,6 +1,6 @@
 import QtQuick
 import Vimsel.Kit
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vimsel.JobPage
 
 // A bezel-less symbol button of the page header.

@@ -1,6 +1,6 @@
 import QtQuick
 import Vimsel.Kit
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vimsel.JobPage
 
 // The box at the foot of the page: words to the job.

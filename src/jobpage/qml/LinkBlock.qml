@@ -1,6 +1,6 @@
 import QtQuick
 import Vimsel.Kit
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vimsel.JobPage
 
 // A safe link as a card: its title and the site's host; the whole card opens it.

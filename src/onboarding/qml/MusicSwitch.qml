@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimsel.Kit
 import Vimsel.Onboarding
 
@@ -16,9 +15,6 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: "Music"
     Accessible.description: flow.musicMuted ? "Off" : "On"
-    ToolTip.visible: area.containsMouse
-    ToolTip.delay: 600
-    ToolTip.text: flow.musicTooltip
 
     Row {
         id: row
@@ -41,6 +37,11 @@ Rectangle {
             font.weight: Font.Medium
             color: WelcomeLook.secondaryText
         }
+    }
+    HoverTip {
+        objectName: "musicTip"
+        text: music.flow.musicTooltip
+        shown: area.containsMouse
     }
     MouseArea {
         id: area
