@@ -65,6 +65,14 @@ void call(const F& function, A&&... arguments)
         function(std::forward<A>(arguments)...);
 }
 
+// A hook a button of the island reaches: found empty, the log names it.
+template <class F, class... A>
+void callNamed(const F& function, const char* hook, A&&... arguments)
+{
+    if (hookFilled(bool(function), "talk", hook))
+        function(std::forward<A>(arguments)...);
+}
+
 } // namespace
 
 TalkAssistant::TalkAssistant(Services services, QObject* parent)
@@ -799,38 +807,38 @@ void TalkAssistant::sendGuideEvent(GuideEvent event)
     using Event = Guide::Event;
     switch (event) {
     case GuideEvent::back:
-        call(m_services.guide.handle, Event::back);
+        callNamed(m_services.guide.handle, "guide.handle", Event::back);
         break;
     case GuideEvent::skipped:
-        call(m_services.guide.handle, Event::skipped);
+        callNamed(m_services.guide.handle, "guide.handle", Event::skipped);
         break;
     case GuideEvent::stuck:
-        call(m_services.guide.handle, Event::stuck);
+        callNamed(m_services.guide.handle, "guide.handle", Event::stuck);
         break;
     case GuideEvent::continued:
-        call(m_services.guide.handle, Event::continued);
+        callNamed(m_services.guide.handle, "guide.handle", Event::continued);
         break;
     }
 }
 
 void TalkAssistant::guideDoIt()
 {
-    call(m_services.guide.doIt);
+    callNamed(m_services.guide.doIt, "guide.doIt");
 }
 
 void TalkAssistant::stopGuide()
 {
-    call(m_services.guide.stop);
+    callNamed(m_services.guide.stop, "guide.stop");
 }
 
 void TalkAssistant::retryGuide()
 {
-    call(m_services.guide.retry);
+    callNamed(m_services.guide.retry, "guide.retry");
 }
 
 void TalkAssistant::saveLesson(const std::optional<QString>& name)
 {
-    call(m_services.guide.saveLesson, name);
+    callNamed(m_services.guide.saveLesson, "guide.saveLesson", name);
 }
 
 bool TalkAssistant::handleGuideCommand(const QString& words)
@@ -952,12 +960,12 @@ void TalkAssistant::runAgent(const QString& task, bool confirmRisky, AgentComple
         const QString front = turns.frontAppID ? turns.frontAppID() : QString();
         if (browsers.contains(front) || webTask.match(NormalForm::of(task, QString::NormalizationForm_C)).hasMatch()) {
             m_lastAgentTask = task;
-            call(turns.runBrowserAgent, task);
+            callNamed(turns.runBrowserAgent, "runBrowserAgent", task);
             return;
         }
     }
     m_lastAgentTask = task;
-    call(turns.runDesktopAgent, task);
+    callNamed(turns.runDesktopAgent, "runDesktopAgent", task);
 }
 
 // ---- the endings of an agent run --------------------------------------------
