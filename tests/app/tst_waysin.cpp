@@ -35,6 +35,8 @@
 #include "app/QmlPlugins.h"
 #include "app/ShellComposition.h"
 #include "app/TrayStatusItem.h"
+#include "actions/guides/GuideControl.h"
+#include "actions/guides/GuideStepLines.h"
 #include "app/compose/JobsComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/views/ShellWindows.h"
@@ -52,6 +54,7 @@
 #include "jobpage/api/JobPage.h"
 #include "jobs/BackgroundJobs.h"
 #include "jobs/question/JobQuestionCard.h"
+#include "library/lessons/LessonCoding.h"
 #include "meetings/api/MeetingRecorder.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "kit/surface/NotchCardPanel.h"
@@ -199,11 +202,28 @@ constexpr const char* lampBoard = R"({"id":"lamp","title":"Lamp","items":[{"mode
 // The buttons of a sticky card.
 enum class StickyButton { fold, row, remove };
 
+// Where an agent run's button on the island lands: the step taken and the
+// run done, the run stopped before the step, the island closed, the task
+// asked of the account again.
+enum class AgentEnd { done, stopped, closed, askedAgain };
+
+// Where a guide's button on the island lands: a step shown, a key typed in
+// the program in front, the guide ended, a lesson kept, a turn asked again.
+enum class GuideEnd { step, typed, ended, lesson, askedAgain };
+
+// A button that takes clicks now.
+bool clickable(QQuickItem& item)
+{
+    return item.isEnabled();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Effect)
 Q_DECLARE_METATYPE(Reach)
 Q_DECLARE_METATYPE(StickyButton)
+Q_DECLARE_METATYPE(AgentEnd)
+Q_DECLARE_METATYPE(GuideEnd)
 Q_DECLARE_METATYPE(vimsel::SoundLevel)
 Q_DECLARE_METATYPE(vimsel::SoundCues::Cue)
 
@@ -241,6 +261,10 @@ private Q_SLOTS:
     void anIslandButtonEndsAHandsFreeTake_data();
     void anIslandButtonEndsAHandsFreeTake();
     void theHomePanelAsksTalkAndTheIslandStopsTheAnswer();
+    void anIslandButtonAnswersAnAgentRun_data();
+    void anIslandButtonAnswersAnAgentRun();
+    void aGuideButtonTakesItsStep_data();
+    void aGuideButtonTakesItsStep();
     void aQuickSettingsSwitchStoresItsSetting_data();
     void aQuickSettingsSwitchStoresItsSetting();
     void theQuickSettingsSoundLevelIsStoredAndHeard_data();
@@ -269,7 +293,8 @@ private:
     BackgroundJobs& jobs() const { return *dynamic_cast<BackgroundJobs*>(m_services->jobs.manager); }
     bool jobListed(const QString& title) const;
     // A Talk turn asked of the account holds that text.
-    bool talkTurnHolds(const QString& text) const;
+    bool talkTurnHolds(const QString& text) const { return talkTurnsHolding(text) > 0; }
+    qsizetype talkTurnsHolding(const QString& text) const;
     // Pins Scout alone, launches, and opens Scout's card from the rail with
     // the pointer and a click; its task field has the focus.
     QQuickItem* openScoutsCard();
@@ -466,10 +491,10 @@ bool TestWaysIn::jobListed(const QString& title) const
     return std::any_of(listed.cbegin(), listed.cend(), [&title](const Job& job) { return job.title == title; });
 }
 
-bool TestWaysIn::talkTurnHolds(const QString& text) const
+qsizetype TestWaysIn::talkTurnsHolding(const QString& text) const
 {
     const QList<AccountPeer::Request> turns = m_peer->requestsTo("POST", QStringLiteral("/v1/talk"));
-    return std::any_of(turns.cbegin(), turns.cend(), [&text](const AccountPeer::Request& request) {
+    return std::count_if(turns.cbegin(), turns.cend(), [&text](const AccountPeer::Request& request) {
         return request.json().value("turn").toObject().value("text").toString().contains(text);
     });
 }
@@ -1387,6 +1412,203 @@ void TestWaysIn::theHomePanelAsksTalkAndTheIslandStopsTheAnswer()
     clickShown(*g_server, QStringLiteral("stopTalking"));
     QTRY_COMPARE_WITH_TIMEOUT(m_delegate->assistant().state().kind, AssistantController::State::Kind::idle, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("answerPaper")), 10000);
+}
+
+void TestWaysIn::anIslandButtonAnswersAnAgentRun_data()
+{
+    // The account's first answer to the agent.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<AgentEnd>("end");
+    const QString risky = QStringLiteral(R"({"say":"Open the shop's page","action":{"type":"open_url",)"
+                                         R"("url":"https://shop.example/kettles"},"risky":true})");
+    const QString unreadable = QStringLiteral("no step here");
+    QTest::newRow("Allow") << risky << QStringLiteral("allowStep") << AgentEnd::done;
+    QTest::newRow("Stop") << risky << QStringLiteral("stopAgent") << AgentEnd::stopped;
+    QTest::newRow("Close") << unreadable << QStringLiteral("closeFailed") << AgentEnd::closed;
+    QTest::newRow("Retry") << unreadable << QStringLiteral("retryAgent") << AgentEnd::askedAgain;
+}
+
+// A task typed for the agent: a step the account calls risky waits on the
+// island, where "Allow" takes it (the page opens and the run ends done) and
+// "Stop" ends the run before it; a step the app cannot read fails the run,
+// whose "Close" takes the island down and whose "Retry" asks the account
+// again for the same task.
+void TestWaysIn::anIslandButtonAnswersAnAgentRun()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, click);
+    QFETCH(AgentEnd, end);
+    Settings settings = Store::shared().settings();
+    settings.agentCancelWindow = false;
+    Store::shared().setSettings(settings);
+    // The agent's asks only: the day's suggestions ask the same route.
+    auto answers = std::make_shared<QStringList>(
+        QStringList{step, QStringLiteral(R"({"done":true,"say":"The shop's page is open."})")});
+    m_peer->setHandler([answers](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
+        if (request.path != QLatin1String("/v1/ai/complete") || request.json().value("kind").toString() != u"agent")
+            return std::nullopt;
+        const QString text = answers->size() > 1 ? answers->takeFirst() : answers->first();
+        return AccountPeer::Reply::json(200, QJsonObject{{"text", text}});
+    });
+    const auto asked = [this] {
+        const QList<AccountPeer::Request> requests = m_peer->requestsTo("POST", QStringLiteral("/v1/ai/complete"));
+        return std::count_if(requests.cbegin(), requests.cend(), [](const AccountPeer::Request& request) {
+            return request.json().value("kind").toString() == u"agent"
+                && QJsonDocument(request.json()).toJson().contains("Next action for: open the kettle shop's page");
+        });
+    };
+    launch();
+    askByTyping(QStringLiteral("agent open the kettle shop's page"));
+    QTRY_VERIFY2_WITH_TIMEOUT(shownItem(click, clickable), qPrintable(m_log->lines().join(u'\n')), 60000);
+    clickShown(*g_server, click, clickable);
+    const AssistantController& assistant = m_delegate->assistant();
+    switch (end) {
+    case AgentEnd::done:
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(QStringLiteral("https://shop.example/kettles"))},
+                                  30000);
+        QTRY_COMPARE_WITH_TIMEOUT(assistant.state().text, QStringLiteral("The shop's page is open."), 30000);
+        break;
+    case AgentEnd::stopped:
+        QTRY_COMPARE_WITH_TIMEOUT(assistant.state().text, QStringLiteral("Okay, I stopped before that step."), 30000);
+        QCOMPARE(asked(), 1);
+        QVERIFY(m_opener->pages().isEmpty());
+        break;
+    case AgentEnd::closed:
+        QTRY_COMPARE_WITH_TIMEOUT(assistant.state().kind, AssistantController::State::Kind::idle, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(click), 10000);
+        QCOMPARE(asked(), 1);
+        break;
+    case AgentEnd::askedAgain:
+        QTRY_COMPARE_WITH_TIMEOUT(asked(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(assistant.state().text, QStringLiteral("The shop's page is open."), 30000);
+        break;
+    }
+}
+
+void TestWaysIn::aGuideButtonTakesItsStep_data()
+{
+    // The account's Talk replies in order; once they run out, whether it
+    // fails each turn.
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("thenFails");
+    QTest::addColumn<QStringList>("clicks");
+    // What the last Talk turn asked holds, when the button asks one.
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<GuideEnd>("end");
+    QTest::addColumn<QString>("expected");
+    const QString twoSteps = QStringLiteral("[GUIDE: Save the report | 2]\n[KEYS: k] Press K to start.\n"
+                                            "[WAIT] Wait for it to save.\n");
+    const QString oneStep = QStringLiteral("[GUIDE: Save the report | 1]\n[WAIT] Save it.\n");
+    const QString done = QStringLiteral("[DONE] All saved.\n");
+    const QString next = QStringLiteral("guideButton:Next");
+    const QString stuck = QStringLiteral("they're stuck");
+    const QString saidDone = QStringLiteral("they say they've done it");
+    QTest::newRow("Next") << QStringList{twoSteps} << false << QStringList{next} << QString() << GuideEnd::step
+                          << QStringLiteral("Wait for it to save.");
+    QTest::newRow("Skip") << QStringList{twoSteps} << false << QStringList{QStringLiteral("guideButton:Skip")}
+                          << QString() << GuideEnd::step << QStringLiteral("Wait for it to save.");
+    QTest::newRow("Back") << QStringList{twoSteps, QStringLiteral("[KEYS: k] Press K again.\n")} << false
+                          << QStringList{next, QStringLiteral("guideButton:Back")}
+                          << QStringLiteral("they want to go back to the step before") << GuideEnd::step
+                          << QStringLiteral("Press K again.");
+    QTest::newRow("I'm stuck") << QStringList{twoSteps, QStringLiteral("[WAIT] Open the File menu first.\n")} << false
+                               << QStringList{QStringLiteral("guideButton:I'm stuck")} << stuck << GuideEnd::step
+                               << QStringLiteral("Open the File menu first.");
+    QTest::newRow("Do it") << QStringList{twoSteps} << false << QStringList{QStringLiteral("guideButton:Do it")}
+                           << QString() << GuideEnd::typed << QStringLiteral("k");
+    QTest::newRow("End the guide") << QStringList{twoSteps} << false << QStringList{QStringLiteral("endGuide")}
+                                   << QString() << GuideEnd::ended << QString();
+    QTest::newRow("finished: Close") << QStringList{oneStep, done} << false
+                                     << QStringList{next, QStringLiteral("guideButton:Close")} << saidDone
+                                     << GuideEnd::ended << QString();
+    QTest::newRow("finished: Save as lesson") << QStringList{oneStep, done} << false
+                                              << QStringList{next, QStringLiteral("guideButton:Save as lesson")}
+                                              << saidDone << GuideEnd::lesson << QStringLiteral("Save the report");
+    QTest::newRow("problem: End guide") << QStringList{oneStep} << true
+                                        << QStringList{next, QStringLiteral("guideButton:End guide")} << saidDone
+                                        << GuideEnd::ended << QString();
+    QTest::newRow("problem: I'm stuck") << QStringList{oneStep} << true
+                                        << QStringList{next, QStringLiteral("guideButton:I'm stuck")} << stuck
+                                        << GuideEnd::askedAgain << stuck;
+    QTest::newRow("problem: Retry") << QStringList{oneStep} << true
+                                    << QStringList{next, QStringLiteral("guideButton:Retry")} << saidDone
+                                    << GuideEnd::askedAgain << saidDone;
+}
+
+// A guide a typed question started, on the island: each of its buttons,
+// clicked, reaches its effect. "Next" and "Skip" show the step after, "Back"
+// and "I'm stuck" ask the account and show the step it gives, "Do it"
+// presses the step's key in the program in front and moves on, the cross
+// ends the guide; a finished guide's "Close" ends it and "Save as lesson"
+// keeps it in lessons.json; a guide whose turn failed ends with "End guide",
+// and asks again with "I'm stuck" and "Retry".
+void TestWaysIn::aGuideButtonTakesItsStep()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(bool, thenFails);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, asked);
+    QFETCH(GuideEnd, end);
+    QFETCH(QString, expected);
+    std::optional<OtherProgramField> field;
+    if (end == GuideEnd::typed) {
+        field.emplace(vimsel::test::builtFile("FIELD_HELPER"));
+        QVERIFY(field->start());
+    }
+    const TalkScript script(*m_peer, replies);
+    if (thenFails)
+        m_peer->on("POST", QStringLiteral("/v1/talk"), AccountPeer::Reply::json(503, QJsonObject{{"error", "busy"}}));
+    launch();
+    askByTyping(QStringLiteral("how do I save the report"));
+    // A click before the last moves the guide on from its first step: to
+    // the next, to its end, or to a problem.
+    const AssistantController& assistant = m_delegate->assistant();
+    const auto movedOn = [&assistant] {
+        const std::optional<GuideCard> card = assistant.state().card;
+        return card && !card->busy && (card->problem || card->finished || card->number >= 2);
+    };
+    qsizetype askedBefore = 0;
+    for (const QString& click : clicks) {
+        QTRY_VERIFY2_WITH_TIMEOUT(shownItem(click, clickable), qPrintable(m_log->lines().join(u'\n')), 60000);
+        askedBefore = talkTurnsHolding(expected);
+        clickShown(*g_server, click, clickable);
+        if (click != clicks.last())
+            QTRY_VERIFY2_WITH_TIMEOUT(movedOn(), qPrintable(m_log->lines().join(u'\n')), 30000);
+    }
+    if (!asked.isEmpty())
+        QTRY_VERIFY2_WITH_TIMEOUT(talkTurnHolds(asked), qPrintable(m_log->lines().join(u'\n')), 30000);
+    const auto stepShown = [](const QString& text) {
+        return shownItem(QStringLiteral("guideStep"),
+                         [&text](QQuickItem& step) { return step.property("text").toString() == text; });
+    };
+    const GuideControl& guides = m_services->actions.guideLines->control();
+    switch (end) {
+    case GuideEnd::step:
+        QTRY_VERIFY2_WITH_TIMEOUT(stepShown(expected), qPrintable(m_log->lines().join(u'\n')), 30000);
+        break;
+    case GuideEnd::typed:
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), expected, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stepShown(QStringLiteral("Wait for it to save.")), 30000);
+        break;
+    case GuideEnd::ended:
+        QTRY_VERIFY_WITH_TIMEOUT(!guides.guide(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("endGuide")), 10000);
+        break;
+    case GuideEnd::lesson: {
+        const auto saved = [this, &expected] {
+            const std::optional<QList<Lesson>> lessons =
+                LessonCoding::decode(m_data->readFile(QStringLiteral("lessons.json")));
+            return lessons && lessons->size() == 1 && lessons->first().name == expected;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(saved(), m_data->readFile(QStringLiteral("lessons.json")).constData(), 20000);
+        break;
+    }
+    case GuideEnd::askedAgain:
+        QTRY_VERIFY2_WITH_TIMEOUT(talkTurnsHolding(expected) > askedBefore, qPrintable(m_log->lines().join(u'\n')),
+                                  30000);
+        break;
+    }
 }
 
 void TestWaysIn::aQuickSettingsSwitchStoresItsSetting_data()

@@ -178,10 +178,15 @@ void ReplyDispatcher::carryOut(const TalkLine& line, TalkRun& run)
     case Kind::step:
         ++run.steps;
         [[fallthrough]];
+    case Kind::guideDone:
+        // The guide's finished card is the answer: the reply's own words are
+        // not shown over it.
+        if (line.kind() == Kind::guideDone)
+            run.drew = true;
+        [[fallthrough]];
     case Kind::guide:
     case Kind::plan:
     case Kind::part:
-    case Kind::guideDone:
     case Kind::lesson:
     case Kind::replay:
     case Kind::sketch:

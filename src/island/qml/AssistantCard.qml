@@ -170,17 +170,25 @@ IslandShell {
                     onClicked: talkCard.island.stopEverything()
                 }
                 IslandButton {
+                    objectName: "stopAgent"
                     visible: talkCard.look.body === "confirm" || talkCard.look.body === "question"
                     title: "Stop"
                     onClicked: talkCard.look.body === "confirm" ? talkCard.island.answerConfirmation(false) : talkCard.island.stopEverything()
                 }
                 IslandButton {
+                    objectName: "allowStep"
                     visible: talkCard.look.body === "confirm"
                     title: "Allow"; kind: "primary"
                     onClicked: talkCard.island.answerConfirmation(true)
                 }
-                IslandButton { visible: talkCard.look.body === "failed"; title: "Close"; onClicked: talkCard.island.closeFailed() }
                 IslandButton {
+                    objectName: "closeFailed"
+                    visible: talkCard.look.body === "failed"
+                    title: "Close"
+                    onClicked: talkCard.island.closeFailed()
+                }
+                IslandButton {
+                    objectName: "retryAgent"
                     visible: talkCard.look.body === "failed"
                     title: "Retry"; kind: "primary"
                     onClicked: talkCard.island.retryAgent()

@@ -36,6 +36,7 @@ Column {
             elide: Text.ElideRight
         }
         Item {
+            objectName: "endGuide"
             width: 24; height: 24
             Accessible.role: Accessible.Button
             Accessible.name: "End the guide"
@@ -100,6 +101,7 @@ Column {
             Repeater {
                 model: parent.parent.all.slice(0, parent.parent.split)
                 IslandButton {
+                    objectName: "guideButton:" + modelData.title
                     title: modelData.title
                     kind: modelData.primary ? "primary" : "panel"
                     enabled: modelData.enabled
@@ -113,6 +115,7 @@ Column {
             Repeater {
                 model: parent.parent.all.slice(parent.parent.split)
                 IslandButton {
+                    objectName: "guideButton:" + modelData.title
                     title: modelData.title
                     kind: modelData.primary ? "primary" : "panel"
                     enabled: modelData.enabled
