@@ -38,6 +38,15 @@ QRgb pixelAt(QPoint at)
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF;
 }
 
+// The pixel once it shows `colour`, read once: a compositor taking over
+// the screen may blank it for a frame between two reads.
+QRgb pixelOnceItShows(QPoint at, QRgb colour, int timeoutMs)
+{
+    QRgb seen = pixelAt(at);
+    QTest::qWaitFor([&] { return (seen = pixelAt(at)) == colour; }, timeoutMs);
+    return seen;
+}
+
 QRgb rgb(Name name)
 {
     return Palette::color(name, false).rgb() & 0xFFFFFF;
@@ -91,8 +100,8 @@ private Q_SLOTS:
             const QPointF global = item->mapToGlobal(point);
             return QPoint(int(std::floor(global.x())), int(std::floor(global.y())));
         };
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(at(card, {card->width() - 8, card->height() / 2})), rgb(Name::card), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(at(card, {card->width() / 2, 0.2})), rgb(Name::line), 20000);
+        QCOMPARE(pixelOnceItShows(at(card, {card->width() - 8, card->height() / 2}), rgb(Name::card), 10000), rgb(Name::card));
+        QCOMPARE(pixelOnceItShows(at(card, {card->width() / 2, 0.2}), rgb(Name::line), 20000), rgb(Name::line));
 
         // The live meeting's catch-up box, once recording starts.
         rig.tab.recorder.meetingID = QUuid::createUuid();
@@ -103,7 +112,7 @@ private Q_SLOTS:
         tab.live()->startCatchUp(5, QStringLiteral("Last 5 minutes"));
         QQuickItem* box = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((box = test::findItem(root.get(), QStringLiteral("catchUpBox"))) && box->isVisible(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(pixelAt(at(box, {box->width() - 6, box->height() / 2})), rgb(Name::accentWash), 10000);
+        QCOMPARE(pixelOnceItShows(at(box, {box->width() - 6, box->height() / 2}), rgb(Name::accentWash), 10000), rgb(Name::accentWash));
     }
 
     // "Copy transcript" puts plain text on the X clipboard.
