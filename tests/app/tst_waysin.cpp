@@ -203,8 +203,8 @@ enum class StickyButton { fold, row, remove };
 
 // How a case brings up a card with a close button: a Talk reply that shows
 // it, a draft asked for, Scout's card opened from the rail, the day's offer
-// asked for in Settings.
-enum class Bring { reply, draft, helper, dayOffer };
+// asked for in Settings, the hand-off's keys pressed.
+enum class Bring { reply, draft, helper, dayOffer, handOff };
 
 // A small picture the web peer serves as a photo.
 QByteArray photoBytes()
@@ -302,6 +302,9 @@ private:
     // Opens the tray's menu with a click on its icon and picks the row
     // whose title starts with `title`.
     void pickFromTheTrayMenu(const QString& title);
+    // Launches with Ctrl+Alt+S as the hand-off's keys, presses them and
+    // picks the whole screen with a click: the hand-off card shows.
+    void openTheHandOffCard();
     // Launches and opens Quick settings from the home panel under the
     // notch, where the pointer rests.
     void openQuickSettings();
@@ -1126,29 +1129,14 @@ void TestWaysIn::theDraftCardInsertsInTheProgramInFront()
              qPrintable(QStringLiteral("the field holds \"%1\"; the log:\n%2").arg(held, log.lines().join(u'\n'))));
 }
 
-// Ctrl+Alt+S and a click pick the whole screen; the words typed on the
-// hand-off card, the target chosen and its paste button clicked put them
-// in that program's field.
-void TestWaysIn::theHandOffCardPastesInTheChosenTarget()
+void TestWaysIn::openTheHandOffCard()
 {
-    // The field helper's program is Claude's desktop entry here.
-    QTemporaryDir share;
-    QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("applications"))));
-    QFile entry(share.filePath(QStringLiteral("applications/claude-desktop.desktop")));
-    QVERIFY(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Claude\nExec=" + vimsel::test::builtFile("FIELD_HELPER").toUtf8()
-                + "\nStartupWMClass=dictation_fieldhelper\n");
-    entry.close();
-    const ScopedEnv data("XDG_DATA_HOME", share.path().toUtf8());
     Settings settings = Store::shared().settings();
     settings.customShortcuts.append({QUuid::createUuid(), ShortcutAction::handOff,
                                      {ShortcutTrigger::Kind::key, 1, modifierFlag::control | modifierFlag::option}});
     Store::shared().setSettings(settings);
-    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
-    QVERIFY(field.start());
     launch();
     const LogTail log;
-
     const auto picking = [] {
         for (QWindow* window : QGuiApplication::topLevelWindows())
             if (auto* panel = qobject_cast<NotchCardPanel*>(window);
@@ -1171,6 +1159,28 @@ void TestWaysIn::theHandOffCardPastesInTheChosenTarget()
     }
     QVERIFY2(picking(), qPrintable(log.lines().join(u'\n')));
     clickAt(*g_server, {700, 450});
+}
+
+// Ctrl+Alt+S and a click pick the whole screen; the words typed on the
+// hand-off card, the target chosen and its paste button clicked put them
+// in that program's field.
+void TestWaysIn::theHandOffCardPastesInTheChosenTarget()
+{
+    // The field helper's program is Claude's desktop entry here.
+    QTemporaryDir share;
+    QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("applications"))));
+    QFile entry(share.filePath(QStringLiteral("applications/claude-desktop.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Claude\nExec=" + vimsel::test::builtFile("FIELD_HELPER").toUtf8()
+                + "\nStartupWMClass=dictation_fieldhelper\n");
+    entry.close();
+    const ScopedEnv data("XDG_DATA_HOME", share.path().toUtf8());
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
+    QVERIFY(field.start());
+    const LogTail log;
+    openTheHandOffCard();
+    if (QTest::currentTestFailed())
+        return;
 
     QQuickItem* words = nullptr;
     QTRY_VERIFY2_WITH_TIMEOUT((words = shownItem(QStringLiteral("words"))) && words->hasActiveFocus(),
@@ -1710,6 +1720,7 @@ void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen_data()
     QTest::newRow("a draft card") << Bring::draft << QString() << QStringLiteral("draftText") << QStringLiteral("close");
     QTest::newRow("a helper card") << Bring::helper << QString() << QStringLiteral("task") << QStringLiteral("close");
     QTest::newRow("the day's offer") << Bring::dayOffer << QString() << QStringLiteral("doIt") << QStringLiteral("close");
+    QTest::newRow("a hand-off card") << Bring::handOff << QString() << QStringLiteral("words") << QStringLiteral("close");
 }
 
 // A card brought up as the user brings it up: its close button, clicked,
@@ -1743,6 +1754,9 @@ void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen()
     case Bring::dayOffer:
         suggestOneIdea();
         askForTheDaysIdeas();
+        break;
+    case Bring::handOff:
+        openTheHandOffCard();
         break;
     }
     if (QTest::currentTestFailed())
