@@ -1,7 +1,6 @@
 #include "cards/ResultCardModel.h"
 
 #include "cards/AnswerCard.h"
-#include "cards/ClockSleep.h"
 #include "cards/EventCardBody.h"
 #include "cards/ImageStrip.h"
 #include "cards/PlaceLookup.h"
@@ -11,6 +10,7 @@
 #include "kit/BrandFonts.h"
 #include "kit/Graphemes.h"
 #include "kit/surface/NotchCardPanel.h"
+#include "kit/surface/NotchLife.h"
 #include "kit/surface/NotchStack.h"
 #include "store/DiagnosticLog.h"
 #include "voice/api/SoundCues.h"
@@ -119,6 +119,7 @@ void ResultCardModel::play(int cue)
 int ResultCardModel::presentPanel(const ResultCardContent& content)
 {
     ++m_generation;
+    dropClosing();
     setContent(content);
     if (!m_panel) {
         m_panel = std::make_unique<NotchCardPanel>(
@@ -151,6 +152,7 @@ int ResultCardModel::presentPanel(const ResultCardContent& content)
 void ResultCardModel::clear()
 {
     ++m_generation;
+    dropClosing();
     if (m_panel && hookFilled(bool(m_services.stack), "cards: a result card", "stack"))
         m_services.stack->dismiss(m_panel.get());
 }
@@ -437,13 +439,36 @@ QCoro::Task<> ResultCardModel::calendarAdd(QPointer<ResultCardModel> self, Resul
     if (generation != self->m_generation)
         co_return;
     self->setEventStage({ResultCardEventStage::Stage::added, outcome.text});
-    std::unique_ptr<platform::Clock::Timer> sleep;
-    co_await ClockSleep{&self->m_clock, addedSeconds, &sleep};
-    if (!self || generation != self->m_generation)
-        co_return;
-    ++self->m_generation;
-    if (self->m_panel && hookFilled(bool(self->m_services.stack), "cards: a result card", "stack"))
+    self->closeOnceAddedShown(generation);
+}
+
+void ResultCardModel::closeOnceAddedShown(int generation)
+{
+    if (!m_panel || !hookFilled(bool(m_services.stack), "cards: a result card", "stack"))
+        return;
+    dropClosing();
+    QPointer<ResultCardModel> self(this);
+    m_closing = new NotchLife(addedSeconds, [self, generation] {
+        if (!self || generation != self->m_generation)
+            return;
+        ++self->m_generation;
         self->m_services.stack->dismiss(self->m_panel.get());
+    }, this);
+    // The stack counts it down, held while the pointer rests on the cards.
+    m_closing->setHeld(m_services.stack->hovered());
+    m_services.stack->setLife(m_panel.get(), m_closing.data());
+}
+
+void ResultCardModel::dropClosing()
+{
+    NotchLife* life = m_closing.data();
+    if (!life)
+        return;
+    m_closing = nullptr;
+    if (m_panel && hookFilled(bool(m_services.stack), "cards: a result card", "stack"))
+        m_services.stack->setLife(m_panel.get(), nullptr);
+    // It may be ending right now: it goes once control returns.
+    life->deleteLater();
 }
 
 } // namespace vimsel

@@ -22,6 +22,7 @@ class QQmlEngine;
 namespace vimsel {
 
 class NotchCardPanel;
+class NotchLife;
 class NotchStack;
 class SoundCues;
 
@@ -124,6 +125,9 @@ private:
     void setContent(const ResultCardContent& content);
     void clear();
     void play(int cue);
+    // The added event card's close once it has shown for `addedSeconds`.
+    void closeOnceAddedShown(int generation);
+    void dropClosing();
 
     static QCoro::Task<> photoSearch(QPointer<ResultCardModel> self, QString query, int generation);
     static QCoro::Task<> referenceSearch(QPointer<ResultCardModel> self, QString query, int generation);
@@ -143,6 +147,7 @@ private:
     int m_generation = 0;
     std::unique_ptr<NotchCardPanel> m_panel;
     std::unique_ptr<ImageStrip> m_strip;
+    QPointer<NotchLife> m_closing;
 };
 
 } // namespace vimsel

@@ -7,6 +7,7 @@
 #include "AccountPeer.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
+#include "MapState.h"
 #include "Mp3Fixtures.h"
 #include "OuterKeyboard.h"
 #include "Prerequisite.h"
@@ -111,13 +112,6 @@ bool soundBetween(const std::vector<std::int16_t>& take, qint64 fromMs, qint64 t
 QRect onScreen(const QQuickItem& item)
 {
     return QRectF(item.mapToGlobal(QPointF(0, 0)), QSizeF(item.width(), item.height())).toAlignedRect();
-}
-
-QByteArray mapState(const QWindow& window)
-{
-    const QByteArray info = g_server->run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
-    const qsizetype at = info.indexOf("Map State: ");
-    return at < 0 ? QByteArray() : info.mid(at + 11, info.indexOf('\n', at) - at - 11);
 }
 
 // Whether the screen shows the text of `item` (a Text) where it stands:
@@ -469,7 +463,7 @@ void TestTalkEndToEnd::captionsAtTheBottomFollowTheVoice()
                                })),
                               qPrintable(log.lines().join(u'\n')), 60000);
     QQuickWindow* window = pill->window();
-    QCOMPARE(mapState(*window), QByteArray("IsViewable"));
+    QCOMPARE(mapState(*g_server, *window), QByteArray("IsViewable"));
     QQuickItem* text = nullptr;
     for (QQuickItem* child : pill->childItems())
         if (child->property("textFormat").isValid())
@@ -482,7 +476,7 @@ void TestTalkEndToEnd::captionsAtTheBottomFollowTheVoice()
     const auto spoken = m_peer->requestsTo("POST", QStringLiteral("/v1/speak"));
     QVERIFY(!spoken.isEmpty());
     QCOMPARE(spoken.last().json().value("text").toString(), line);
-    QTRY_COMPARE_WITH_TIMEOUT(mapState(*window), QByteArray("IsUnMapped"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mapState(*g_server, *window), QByteArray("IsUnMapped"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_pulse->microphoneOpen(), 10000);
 }
 
@@ -519,7 +513,7 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
                                    return item.property("bright").toString() == line;
                                })),
                               qPrintable(log.lines().join(u'\n')), 60000);
-    QCOMPARE(mapState(*caption->window()), QByteArray("IsViewable"));
+    QCOMPARE(mapState(*g_server, *caption->window()), QByteArray("IsViewable"));
     QVERIFY2(showsText(desktop, *caption), "the answer is not on the island");
     for (const auto& spoken : m_peer->requestsTo("POST", QStringLiteral("/v1/speak")))
         QVERIFY(spoken.json().value("text").toString() != line);

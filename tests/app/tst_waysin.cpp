@@ -13,6 +13,7 @@
 #include "HttpsPeer.h"
 #include "KeyringDaemon.h"
 #include "LogTail.h"
+#include "MapState.h"
 #include "OpenerStandIn.h"
 #include "OtherProgramField.h"
 #include "OuterKeyboard.h"
@@ -71,6 +72,7 @@
 #include "voice/SoundCuePlayer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -217,6 +219,27 @@ bool clickable(QQuickItem& item)
     return item.isEnabled();
 }
 
+// How a case brings up a card with a close button: a Talk reply that shows
+// it, a draft asked for, Scout's card opened from the rail, the day's offer
+// asked for in Settings, the hand-off's keys pressed.
+enum class Bring { reply, draft, helper, dayOffer, handOff };
+
+// A small picture the web peer serves as a photo.
+QByteArray photoBytes()
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(QColor(200, 120, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A sketch turn that asks for its reference photo.
+const QString sketchWithPhoto = QStringLiteral("[SKETCH: desk | Desk]\nconst top = box({size: [2, 0.1, 1]})\n[/SKETCH]\n"
+                                               "[PHOTOS: desk]\nHere is a desk.\n");
+
 } // namespace
 
 Q_DECLARE_METATYPE(Effect)
@@ -224,6 +247,7 @@ Q_DECLARE_METATYPE(Reach)
 Q_DECLARE_METATYPE(StickyButton)
 Q_DECLARE_METATYPE(AgentEnd)
 Q_DECLARE_METATYPE(GuideEnd)
+Q_DECLARE_METATYPE(Bring)
 Q_DECLARE_METATYPE(vimsel::SoundLevel)
 Q_DECLARE_METATYPE(vimsel::SoundCues::Cue)
 
@@ -274,6 +298,8 @@ private Q_SLOTS:
     void aFailedJobRunsAgainFromItsPage();
     void aCardsButtonReachesItsEffect_data();
     void aCardsButtonReachesItsEffect();
+    void aCardsCloseButtonTakesItOffTheScreen_data();
+    void aCardsCloseButtonTakesItOffTheScreen();
 
 private:
     void compose();
@@ -301,9 +327,17 @@ private:
     // Opens the tray's menu with a click on its icon and picks the row
     // whose title starts with `title`.
     void pickFromTheTrayMenu(const QString& title);
+    // Launches with Ctrl+Alt+S as the hand-off's keys, presses them and
+    // picks the whole screen with a click: the hand-off card shows.
+    void openTheHandOffCard();
     // Launches and opens Quick settings from the home panel under the
     // notch, where the pointer rests.
     void openQuickSettings();
+    // The account suggests one idea for the day.
+    void suggestOneIdea();
+    // Launches, and asks for the day's ideas from the Helpers page of
+    // Settings, opened from the tray's menu: the offer shows under the notch.
+    void askForTheDaysIdeas();
 
     QTemporaryDir m_logFolder;
     std::unique_ptr<TempDataFolder> m_data;
@@ -704,7 +738,7 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
 // "Find ideas now" on the Helpers page of Settings, opened from the tray's
 // menu: the day's offer under the notch, whose "Do it" starts the
 // suggestion as a background job, and the row says it started.
-void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
+void TestWaysIn::suggestOneIdea()
 {
     m_peer->setHandler([](const AccountPeer::Request& request) -> std::optional<AccountPeer::Reply> {
         if (request.method != "POST" || request.path != QStringLiteral("/v1/ai/complete")
@@ -714,6 +748,10 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
             200, QJsonObject{{"text", R"([{"title":"Draft the sync notes","why":"Sync at 3","brief":"Write notes.",)"
                                       R"("source":"calendar"}])"}});
     });
+}
+
+void TestWaysIn::askForTheDaysIdeas()
+{
     launch();
     auto* suggestions = dynamic_cast<DaySuggestionsService*>(m_services->results.daySuggestions);
     QVERIFY(suggestions);
@@ -722,6 +760,14 @@ void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
     clickShown(*g_server, QStringLiteral("row-helpers"));
     clickShown(*g_server, QStringLiteral("findNow"));
     QTRY_VERIFY_WITH_TIMEOUT(shownItem(QStringLiteral("doIt")), 30000);
+}
+
+void TestWaysIn::aDaySuggestionsDoItStartsItsJob()
+{
+    suggestOneIdea();
+    askForTheDaysIdeas();
+    if (QTest::currentTestFailed())
+        return;
     const LogTail log;
     clickShown(*g_server, QStringLiteral("doIt"));
 
@@ -1108,29 +1154,14 @@ void TestWaysIn::theDraftCardInsertsInTheProgramInFront()
              qPrintable(QStringLiteral("the field holds \"%1\"; the log:\n%2").arg(held, log.lines().join(u'\n'))));
 }
 
-// Ctrl+Alt+S and a click pick the whole screen; the words typed on the
-// hand-off card, the target chosen and its paste button clicked put them
-// in that program's field.
-void TestWaysIn::theHandOffCardPastesInTheChosenTarget()
+void TestWaysIn::openTheHandOffCard()
 {
-    // The field helper's program is Claude's desktop entry here.
-    QTemporaryDir share;
-    QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("applications"))));
-    QFile entry(share.filePath(QStringLiteral("applications/claude-desktop.desktop")));
-    QVERIFY(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Claude\nExec=" + vimsel::test::builtFile("FIELD_HELPER").toUtf8()
-                + "\nStartupWMClass=dictation_fieldhelper\n");
-    entry.close();
-    const ScopedEnv data("XDG_DATA_HOME", share.path().toUtf8());
     Settings settings = Store::shared().settings();
     settings.customShortcuts.append({QUuid::createUuid(), ShortcutAction::handOff,
                                      {ShortcutTrigger::Kind::key, 1, modifierFlag::control | modifierFlag::option}});
     Store::shared().setSettings(settings);
-    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
-    QVERIFY(field.start());
     launch();
     const LogTail log;
-
     const auto picking = [] {
         for (QWindow* window : QGuiApplication::topLevelWindows())
             if (auto* panel = qobject_cast<NotchCardPanel*>(window);
@@ -1153,6 +1184,28 @@ void TestWaysIn::theHandOffCardPastesInTheChosenTarget()
     }
     QVERIFY2(picking(), qPrintable(log.lines().join(u'\n')));
     clickAt(*g_server, {700, 450});
+}
+
+// Ctrl+Alt+S and a click pick the whole screen; the words typed on the
+// hand-off card, the target chosen and its paste button clicked put them
+// in that program's field.
+void TestWaysIn::theHandOffCardPastesInTheChosenTarget()
+{
+    // The field helper's program is Claude's desktop entry here.
+    QTemporaryDir share;
+    QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("applications"))));
+    QFile entry(share.filePath(QStringLiteral("applications/claude-desktop.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Claude\nExec=" + vimsel::test::builtFile("FIELD_HELPER").toUtf8()
+                + "\nStartupWMClass=dictation_fieldhelper\n");
+    entry.close();
+    const ScopedEnv data("XDG_DATA_HOME", share.path().toUtf8());
+    OtherProgramField field(vimsel::test::builtFile("FIELD_HELPER"));
+    QVERIFY(field.start());
+    const LogTail log;
+    openTheHandOffCard();
+    if (QTest::currentTestFailed())
+        return;
 
     QQuickItem* words = nullptr;
     QTRY_VERIFY2_WITH_TIMEOUT((words = shownItem(QStringLiteral("words"))) && words->hasActiveFocus(),
@@ -1744,36 +1797,43 @@ void TestWaysIn::aCardsButtonReachesItsEffect_data()
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<Reach>("reach");
     QTest::addColumn<QString>("expected");
+    // The desktop's calendar service runs, and takes the event.
+    QTest::addColumn<bool>("calendarRuns");
     const QString places = QStringLiteral("[PLACES: coffee near the station]\nKiln is close.\n");
     QTest::newRow("a place's directions")
         << places << QStringList{QStringLiteral("placeDirections")} << Reach::page
-        << QStringLiteral("https://maps.example/?daddr=51.53,-0.124&q=Kiln%20Cafe&dirflg=d");
+        << QStringLiteral("https://maps.example/?daddr=51.53,-0.124&q=Kiln%20Cafe&dirflg=d") << false;
     QTest::newRow("a place's website") << places << QStringList{QStringLiteral("placeWebsite")} << Reach::page
-                                       << QStringLiteral("https://kiln.example/");
+                                       << QStringLiteral("https://kiln.example/") << false;
     QTest::newRow("a place's map") << places << QStringList{QStringLiteral("placeMap")} << Reach::page
-                                   << QStringLiteral("https://maps.example/?q=Kiln%20Cafe&ll=51.53,-0.124");
+                                   << QStringLiteral("https://maps.example/?q=Kiln%20Cafe&ll=51.53,-0.124") << false;
     QTest::newRow("a photo's page") << QStringLiteral("[PHOTOS: kettles]\nHere are some.\n")
                                     << QStringList{QStringLiteral("photo")} << Reach::page
-                                    << QStringLiteral("https://photos.example/kettle");
+                                    << QStringLiteral("https://photos.example/kettle") << false;
     QTest::newRow("an answer's link") << QStringLiteral("[CARD: Kettles]\n[ITEM: The kettle guide | https://kettles.example/guide]\n")
                                       << QStringList{QStringLiteral("openButton")} << Reach::page
-                                      << QStringLiteral("https://kettles.example/guide");
+                                      << QStringLiteral("https://kettles.example/guide") << false;
     const QString event = QStringLiteral("[EVENT: {\"title\":\"Dentist\",\"start\":\"2031-11-04T09:00:00\","
                                          "\"end\":\"2031-11-04T10:00:00\",\"location\":\"Main St 4\"}]\nShall I add it?\n");
     QTest::newRow("an event added") << event << QStringList{QStringLiteral("eventAdd")} << Reach::calendarEvent
-                                    << QStringLiteral("SUMMARY:Dentist");
+                                    << QStringLiteral("SUMMARY:Dentist") << true;
     QTest::newRow("an event's calendar settings")
         << event << QStringList{QStringLiteral("eventAdd"), QStringLiteral("eventSettings")} << Reach::calendarApp
-        << QString();
+        << QString() << false;
     QTest::newRow("a stock's range") << QStringLiteral("[STOCK: ACME]\nHere is Acme.\n")
                                      << QStringList{QStringLiteral("stockRange:1y")} << Reach::quoteRange
-                                     << QStringLiteral("range=1y&interval=1wk");
+                                     << QStringLiteral("range=1y&interval=1wk") << false;
     QTest::newRow("a strip's copy") << QStringLiteral("The code is below.\n[ACTION: Copy the code | copy KETTLE-42]\n")
                                     << QStringList{QStringLiteral("action")} << Reach::clipboard
-                                    << QStringLiteral("KETTLE-42");
+                                    << QStringLiteral("KETTLE-42") << false;
     QTest::newRow("a strip's open")
         << QStringLiteral("The shop has it.\n[ACTION: Open the shop | open https://shop.example/kettles]\n")
-        << QStringList{QStringLiteral("action")} << Reach::page << QStringLiteral("https://shop.example/kettles");
+        << QStringList{QStringLiteral("action")} << Reach::page << QStringLiteral("https://shop.example/kettles") << false;
+    QTest::newRow("an added event's Open in Calendar")
+        << event << QStringList{QStringLiteral("eventAdd"), QStringLiteral("eventOpenCalendar")} << Reach::calendarApp
+        << QString() << true;
+    QTest::newRow("a reference photo's source") << sketchWithPhoto << QStringList{QStringLiteral("openSource")}
+                                                << Reach::page << QStringLiteral("https://photos.example/kettle") << false;
 }
 
 // A typed question whose reply shows a card: the card's button, clicked,
@@ -1786,6 +1846,7 @@ void TestWaysIn::aCardsButtonReachesItsEffect()
     QFETCH(QStringList, clicks);
     QFETCH(Reach, reach);
     QFETCH(QString, expected);
+    QFETCH(bool, calendarRuns);
     m_web->on("GET", QStringLiteral("/search"),
               AccountPeer::Reply::json(200, QJsonDocument(QJsonArray{QJsonObject{
                                                 {"name", "Kiln Cafe"},
@@ -1799,6 +1860,7 @@ void TestWaysIn::aCardsButtonReachesItsEffect()
                                                              {"url", m_web->baseUrl() + QStringLiteral("/kettle.jpg")},
                                                              {"foreign_landing_url", "https://photos.example/kettle"},
                                                              {"title", "Kettle"}}}}}));
+    m_web->on("GET", QStringLiteral("/kettle.jpg"), AccountPeer::Reply::raw(200, photoBytes(), "image/png"));
     m_web->on("GET", QStringLiteral("/v8/finance/chart/ACME"),
               AccountPeer::Reply::json(
                   200, QJsonObject{{"chart", QJsonObject{{"result", QJsonArray{QJsonObject{
@@ -1809,7 +1871,7 @@ void TestWaysIn::aCardsButtonReachesItsEffect()
                                                  {"indicators", QJsonObject{{"quote", QJsonArray{QJsonObject{
                                                                     {"close", QJsonArray{12.0, 12.5}}}}}}}}}}}}}));
     std::optional<CalendarServices> calendar;
-    if (reach == Reach::calendarEvent) {
+    if (calendarRuns) {
         calendar.emplace();
         if (!calendar->missing().isEmpty())
             VIMSEL_MISSING_PREREQUISITE(calendar->missing().toUtf8());
@@ -1849,8 +1911,86 @@ void TestWaysIn::aCardsButtonReachesItsEffect()
     case Reach::calendarApp:
         QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(m_calendarApp.filePath(QStringLiteral("starts"))),
                                   "the calendar app did not start", 20000);
+        // The added event's card closes as the app starts.
+        if (clicks.last() == u"eventOpenCalendar")
+            QTRY_VERIFY_WITH_TIMEOUT(!shownItem(QStringLiteral("eventCard")), 20000);
         break;
     }
+}
+
+void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen_data()
+{
+    QTest::addColumn<Bring>("bring");
+    QTest::addColumn<QString>("reply");
+    // An item of the card, shown once the card is up.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("a result card") << Bring::reply << QStringLiteral("[PHOTOS: kettles]\nHere are some.\n")
+                                   << QStringLiteral("photo") << QStringLiteral("close");
+    QTest::newRow("a reference card") << Bring::reply << sketchWithPhoto << QStringLiteral("openSource")
+                                      << QStringLiteral("close");
+    QTest::newRow("an event card")
+        << Bring::reply
+        << QStringLiteral("[EVENT: {\"title\":\"Dentist\",\"start\":\"2031-11-04T09:00:00\"}]\nShall I add it?\n")
+        << QStringLiteral("eventAdd") << QStringLiteral("close");
+    QTest::newRow("an answer card")
+        << Bring::reply << QStringLiteral("[CARD: Kettles]\n[ITEM: The kettle guide | https://kettles.example/guide]\n")
+        << QStringLiteral("openButton") << QStringLiteral("closeButton");
+    QTest::newRow("a follow-up strip")
+        << Bring::reply << QStringLiteral("The code is below.\n[ACTION: Copy the code | copy KETTLE-42]\n")
+        << QStringLiteral("action") << QStringLiteral("close");
+    QTest::newRow("a draft card") << Bring::draft << QString() << QStringLiteral("draftText") << QStringLiteral("close");
+    QTest::newRow("a helper card") << Bring::helper << QString() << QStringLiteral("task") << QStringLiteral("close");
+    QTest::newRow("the day's offer") << Bring::dayOffer << QString() << QStringLiteral("doIt") << QStringLiteral("close");
+    QTest::newRow("a hand-off card") << Bring::handOff << QString() << QStringLiteral("words") << QStringLiteral("close");
+}
+
+// A card brought up as the user brings it up: its close button, clicked,
+// takes its window off the X server's screen, and a card of the notch
+// stack leaves the stack.
+void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen()
+{
+    QFETCH(Bring, bring);
+    QFETCH(QString, reply);
+    QFETCH(QString, shown);
+    QFETCH(QString, close);
+    m_web->on("GET", QStringLiteral("/v1/images/"),
+              AccountPeer::Reply::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{
+                                                             {"url", m_web->baseUrl() + QStringLiteral("/kettle.jpg")},
+                                                             {"foreign_landing_url", "https://photos.example/kettle"},
+                                                             {"title", "Kettle"}}}}}));
+    m_web->on("GET", QStringLiteral("/kettle.jpg"), AccountPeer::Reply::raw(200, photoBytes(), "image/png"));
+    std::optional<TalkScript> script;
+    switch (bring) {
+    case Bring::reply:
+        script.emplace(*m_peer, QStringList{reply});
+        launch();
+        askByTyping(QStringLiteral("help me"));
+        break;
+    case Bring::draft:
+        QVERIFY(askForADraft(QStringLiteral("I will be there at nine.")));
+        break;
+    case Bring::helper:
+        QVERIFY(openScoutsCard());
+        break;
+    case Bring::dayOffer:
+        suggestOneIdea();
+        askForTheDaysIdeas();
+        break;
+    case Bring::handOff:
+        openTheHandOffCard();
+        break;
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(shownItem(shown), qPrintable(m_log->lines().join(u'\n')), 60000);
+    const QPointer<QQuickWindow> card = shownItem(shown)->window();
+    QTRY_COMPARE_WITH_TIMEOUT(mapState(*g_server, *card), QByteArray("IsViewable"), 20000);
+    const bool stacked = m_services->notch.stack->holds(card);
+    clickShown(*g_server, close, [&card](QQuickItem& item) { return item.window() == card; });
+    QTRY_VERIFY_WITH_TIMEOUT(!card || mapState(*g_server, *card) == "IsUnMapped", 20000);
+    if (stacked)
+        QVERIFY(!m_services->notch.stack->holds(card));
 }
 
 int main(int argc, char** argv)

@@ -7,6 +7,7 @@
 #include "FakeClock.h"
 #include "FakeNotchStack.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
@@ -341,7 +342,30 @@ private Q_SLOTS:
         m_calendarAnswer->resolve({true, QStringLiteral("Added to Home.")});
         QCOMPARE(m_card->eventStage().stage, ResultCardEventStage::Stage::added);
         QCOMPARE(m_cues.played.last(), QStringLiteral("done"));
-        m_clock.advance(2.5);
+        NotchLife* life = m_stack->lifeOf(m_stack->presented.last().panel);
+        QVERIFY(life);
+        QCOMPARE(life->total(), ResultCardModel::addedSeconds);
+        life->tick(2.5);
+        QCOMPARE(m_stack->calls.last(), QStringLiteral("dismiss"));
+    }
+
+    // The added card stays while the pointer rests on the cards, and closes
+    // once its time has run with the pointer away.
+    void anAddedEventStaysUnderThePointer()
+    {
+        m_stack->isHovered = true;
+        m_card->presentPanel(ResultCardContent::calendarEvent(QStringLiteral("Dentist"), QDateTime::currentDateTimeUtc(),
+                                                              std::nullopt, std::nullopt));
+        m_card->addEvent();
+        m_calendarAnswer->resolve({true, QStringLiteral("Added.")});
+        m_clock.advance(10);
+        QPointer<NotchLife> life = m_stack->lifeOf(m_stack->presented.last().panel);
+        QVERIFY(!m_stack->calls.contains(QStringLiteral("dismiss")));
+        QVERIFY(life && life->held());
+        life->tick(10);
+        QVERIFY(!m_stack->calls.contains(QStringLiteral("dismiss")));
+        life->setHeld(false);
+        life->tick(2.5);
         QCOMPARE(m_stack->calls.last(), QStringLiteral("dismiss"));
     }
 
@@ -351,9 +375,13 @@ private Q_SLOTS:
                                                               std::nullopt, std::nullopt));
         m_card->addEvent();
         m_calendarAnswer->resolve({true, QStringLiteral("Added.")});
-        m_clock.advance(1);
+        QPointer<NotchLife> life = m_stack->lifeOf(m_stack->presented.last().panel);
+        QVERIFY(life);
+        life->tick(1);
         m_card->findPhotos(QStringLiteral("cats"));
-        m_clock.advance(2);
+        QVERIFY(!m_stack->lifeOf(m_stack->presented.last().panel));
+        if (life)
+            life->tick(2);
         QVERIFY(!m_stack->calls.contains(QStringLiteral("dismiss")));
     }
 

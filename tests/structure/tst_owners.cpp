@@ -469,6 +469,14 @@ QList<Rule> rules()
         // says "button" and nothing of what it does.
         {QStringLiteral("button without an accessible name"), QStringLiteral("Accessible.name"), {QStringLiteral(".qml")},
          unnamedButton(), {}, QRegularExpression(QString()), QStringLiteral("src/")},
+        // A card that closes itself once a sleep or a clock's timer ran out
+        // closes under the user's pointer: a life the stack counts down is
+        // held while the pointer rests on the cards.
+        {QStringLiteral("card closed by a timer of its own"), QStringLiteral("NotchLife"), cpp,
+         matching(QRegularExpression(
+             QStringLiteral(R"(\b(?:ClockSleep\s*\{|after\s*\()(?:(?!\n\}).){0,800}?\b(?:stack|notch)(?:\(\))?->dismiss\s*\()"),
+             QRegularExpression::DotMatchesEverythingOption)),
+         {}, QRegularExpression(QString()), QStringLiteral("src/")},
         // An X server picked by xvfb-run -a: two started at once take the
         // same number, and one of them fails.
         {QStringLiteral("X server started by xvfb-run"), QStringLiteral("scripts/with-own-display"), {QString()},
@@ -873,6 +881,17 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Fine.cpp", "QRegion outline = view->drawnRegion();\noutline += rect;\n"},
                 {"src/a/Panel.cpp", "QRegion outline;\noutline.setRects(drawn.constData(), int(drawn.size()));\n"}}
         << QStringList{"src/a/Panel.cpp:2: region from rectangles outside DrawnRegion"};
+    QTest::newRow("cards closed by timers of their own")
+        << Tree{{"src/a/Card.cpp", "void Card::added()\n{\n    co_await ClockSleep{&m_clock, 2.5, &sleep};\n"
+                                   "    if (self->m_panel)\n        self->m_services.stack->dismiss(self->m_panel.get());\n}\n"},
+                {"src/a/Offer.cpp", "void Offer::shown()\n{\n    m_timer = m_clock.after(8, [self] {\n"
+                                    "        self->m_services.notch->dismiss(self);\n    });\n}\n"},
+                {"src/a/Fine.cpp", "void Fine::shown()\n{\n    m_timer = m_clock.after(1, [self] { self->tick(); });\n}\n\n"
+                                   "void Fine::close()\n{\n    m_services.stack->dismiss(m_panel.get());\n}\n"
+                                   "void Fine::added()\n{\n    m_life = new NotchLife(2.5, [self] { self->close(); }, this);\n"
+                                   "    m_services.stack->setLife(m_panel.get(), m_life);\n}\n"}}
+        << QStringList{"src/a/Card.cpp:3: card closed by a timer of its own outside NotchLife",
+                       "src/a/Offer.cpp:3: card closed by a timer of its own outside NotchLife"};
     QTest::newRow("X servers picked by xvfb-run")
         << Tree{{"scripts/run-x", "#!/bin/sh\nxvfb-run -a ctest\n"},
                 {"scripts/with-own-display", "# unlike xvfb-run -a\nXvfb :12 -displayfd 3\n"},
