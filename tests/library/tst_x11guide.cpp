@@ -348,8 +348,9 @@ private Q_SLOTS:
         guide.present(step(LessonStep::Kind::click, deep));
         const std::optional<QString> refused = guide.doIt({deep});
         QVERIFY2(!refused, qPrintable(refused.value_or(QString())));
+        // The press is asked on a pool thread; the clock moves once it landed.
+        QVERIFY(saw("pressed Deep", 20000));
         advance(5);
-        QVERIFY(saw("pressed Deep"));
         QCOMPARE(m_events, (QList<GuideEvent>{GuideEvent{Kind::didIt, {}}}));
 
         const ScreenElement field = elementAt(m_field);
@@ -357,6 +358,8 @@ private Q_SLOTS:
         type.typed = QStringLiteral("xyz");
         start().present(type);
         QCOMPARE(m_guide->doIt({field}), std::nullopt);
+        // Typing waits for the press, then for its pause.
+        QTRY_VERIFY_WITH_TIMEOUT(m_guide->acting(), 20000);
         advance(5);
         QCOMPARE(m_events.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(
