@@ -406,7 +406,9 @@ void LiveDictationController::switchToCommand()
     m_selection.reset();
     ++m_selectionRead;
     readSelection();
-    prewarm(DictationMode::command);
+    if (m_services.cleaner && m_services.cleaner->local()
+        && m_services.store->settings().commandEngine == CleanupEngineKind::apple)
+        prewarm(DictationMode::command);
 }
 
 void LiveDictationController::finish()
