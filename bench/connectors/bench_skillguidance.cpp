@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     const SkillGuidance guidance(tree, front);
     const Settings settings;
     const double ours = bench::medianMs([&] {
-        (void)guidance.guidance(Skill::Use::dictation, std::nullopt, settings);
+        (void)QCoro::waitFor(guidance.guidance(Skill::Use::dictation, std::nullopt, settings));
     }, runs);
     const double bare = bench::medianMs([&] { (void)bareWalk(page.processId()); }, runs);
     std::printf("skill guidance %.2f ms, bare libatspi walk to the document %.2f ms, ratio %.2f (target <= 1.20)\n",

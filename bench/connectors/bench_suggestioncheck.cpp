@@ -68,7 +68,12 @@ int main(int argc, char** argv)
     platform::X11WindowList windows;
     // With the page's title on the window.
     if (!bench::browserInFront(page, front, [&](const platform::FrontApps::App& shown) {
-            return ConnectorSuggester::windowTitle(tree, windows, shown.pid, shown.window).contains(QLatin1String("Budget"));
+            if (const auto focused = tree.focusedWindow(shown.pid, 0.2); focused && !focused->title.isEmpty())
+                return focused->title.contains(QLatin1String("Budget"));
+            for (const platform::WindowList::Window& each : windows.onScreen())
+                if (each.id == shown.window)
+                    return each.title.contains(QLatin1String("Budget"));
+            return false;
         }))
         return 1;
 

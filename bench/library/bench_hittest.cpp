@@ -93,7 +93,7 @@ int bareHitTest()
 void BM_HitTest(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(g_hits->at(g_deep));
+        benchmark::DoNotOptimize(QCoro::waitFor(g_hits->at(g_deep)));
 }
 BENCHMARK(BM_HitTest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -134,17 +134,17 @@ int main(int argc, char** argv)
     platform::AtspiAccessibilityTree tree;
     platform::X11WindowList windows;
     g_hits = std::make_unique<HitTest>(HitTest::Services{&tree, &windows, QCoreApplication::applicationPid()});
-    for (int tries = 0; tries < 100 && !g_hits->at(g_deep); ++tries)
+    for (int tries = 0; tries < 100 && !QCoro::waitFor(g_hits->at(g_deep)); ++tries)
         QThread::msleep(100);
 
     bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double ours = bench::medianMs([] { benchmark::DoNotOptimize(g_hits->at(g_deep)); }, 30);
+    const double ours = bench::medianMs([] { benchmark::DoNotOptimize(QCoro::waitFor(g_hits->at(g_deep))); }, 30);
     const double bare = bench::medianMs([] { benchmark::DoNotOptimize(bareHitTest()); }, 30);
     // Both find the element under the point.
-    bench::checkWork("hit test beside bare libatspi", bool(g_hits->at(g_deep)) && bareHitTest() > 0,
+    bench::checkWork("hit test beside bare libatspi", bool(QCoro::waitFor(g_hits->at(g_deep))) && bareHitTest() > 0,
                      "a side found nothing there");
     std::printf("hit test %.2f ms, bare libatspi %.2f ms, ratio %.2f (target <= 1.30, within 50 ms)\n", ours, bare,
                 ours / bare);

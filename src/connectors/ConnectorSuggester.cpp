@@ -94,8 +94,16 @@ QCoro::Task<> ConnectorSuggester::scan(QString appID, qint64 pid, quint64 window
     const QPointer<ConnectorSuggester> self(this);
     platform::AccessibilityTree* accessibility = m_services.accessibility;
     platform::WindowList* windows = m_services.windows;
+    // The focused window's title from the accessibility tree, else the
+    // window manager's for that window.
     const QString title = co_await offMainThread<QString>([accessibility, windows, pid, window] {
-        return windowTitle(*accessibility, *windows, pid, window).toLower();
+        if (const auto focused = accessibility->focusedWindow(pid, titleTimeout); focused && !focused->title.isEmpty())
+            return focused->title.toLower();
+        for (const platform::WindowList::Window& each : windows->onScreen()) {
+            if (each.id == window)
+                return each.title.toLower();
+        }
+        return QString();
     });
     if (!self)
         co_return;
@@ -126,18 +134,6 @@ QCoro::Task<> ConnectorSuggester::loadCatalog(QPointer<ConnectedApps> apps)
 {
     if (apps)
         co_await apps->refresh(false);
-}
-
-QString ConnectorSuggester::windowTitle(platform::AccessibilityTree& accessibility, platform::WindowList& windows,
-                                        qint64 pid, quint64 window)
-{
-    if (const auto focused = accessibility.focusedWindow(pid, titleTimeout); focused && !focused->title.isEmpty())
-        return focused->title;
-    for (const platform::WindowList::Window& each : windows.onScreen()) {
-        if (each.id == window)
-            return each.title;
-    }
-    return {};
 }
 
 const ConnectorCatalog::App* ConnectorSuggester::match(const QString& appID, const QString& title) const

@@ -67,11 +67,6 @@ public:
     bool scanning() const { return m_scanning; }
     int seen(const QString& name) const { return m_seen.value(name, 0); }
 
-    // The focused window's title of the process: the accessibility tree's,
-    // else the window manager's for that window. Any thread.
-    static QString windowTitle(platform::AccessibilityTree& accessibility, platform::WindowList& windows, qint64 pid,
-                               quint64 window);
-
 private:
     // The next tick, 15 s from now.
     void arm();

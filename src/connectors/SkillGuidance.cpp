@@ -2,6 +2,7 @@
 
 #include "connectors/BuiltInSkills.h"
 #include "kit/Graphemes.h"
+#include "kit/OffMainThread.h"
 #include "kit/OutsideText.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/AppIds.h"
@@ -49,12 +50,14 @@ std::optional<QString> SkillGuidance::siteOf(const QString& url)
     return QString(host).remove(QStringLiteral("www."));
 }
 
-std::optional<QString> SkillGuidance::currentSite(const std::optional<platform::FrontApps::App>& app) const
+QCoro::Task<std::optional<QString>> SkillGuidance::currentSite(std::optional<platform::FrontApps::App> app) const
 {
     if (!app || app->pid <= 0 || !platform::AppIds::isBrowser(app->appID))
-        return std::nullopt;
-    const std::optional<QString> url = m_accessibility.pageAddress(app->pid, m_budget, siteElements);
-    return url ? siteOf(*url) : std::nullopt;
+        co_return std::nullopt;
+    platform::AccessibilityTree* tree = &m_accessibility;
+    const std::optional<QString> url = co_await offMainThread<std::optional<QString>>(
+        [tree, pid = app->pid, budget = m_budget] { return tree->pageAddress(pid, budget, siteElements); });
+    co_return url ? siteOf(*url) : std::nullopt;
 }
 
 bool SkillGuidance::matchesSite(const Skill& skill, const QString& site)
@@ -89,22 +92,22 @@ QString SkillGuidance::text(const QList<Skill>& chosen)
     return Graphemes::left(entries.join(QStringLiteral("\n\n")), textLimit);
 }
 
-QString SkillGuidance::guidance(Skill::Use use, const std::optional<QString>& appID, const Settings& settings) const
+QCoro::Task<QString> SkillGuidance::guidance(Skill::Use use, std::optional<QString> appID, Settings settings) const
 {
     std::optional<platform::FrontApps::App> front = m_frontApps.frontmost();
     if (appID && front && front->appID != *appID)
         front = platform::FrontApps::App{0, 0, *appID, {}};
     const std::optional<QString> app = appID ? appID : front ? std::optional<QString>(front->appID) : std::nullopt;
-    const std::optional<QString> site = currentSite(front);
+    const std::optional<QString> site = co_await currentSite(front);
     const QList<Skill> picked = chosen(use, app, site, BuiltInSkills::all(settings));
     if (picked.isEmpty())
-        return {};
+        co_return QString();
     QStringList names;
     for (const Skill& skill : picked)
         names.append(skill.name);
     diagnosticLog(QStringLiteral("skills: ") + rawValue(use) + QStringLiteral(" guidance from ")
                   + names.join(QStringLiteral(", ")));
-    return text(picked);
+    co_return text(picked);
 }
 
 } // namespace vimsel

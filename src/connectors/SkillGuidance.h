@@ -3,6 +3,7 @@
 #include "platform/FrontApps.h"
 #include "store/Skill.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -17,8 +18,9 @@ class AccessibilityTree;
 
 // The guidance of the skills that fit the application in front (and the
 // site in a front browser) for one use: at most three, specific ones first.
-// Runs on the caller's thread; the site costs at most one accessibility
-// time-out, and only for a known browser.
+// The site is read on a pool thread and awaited: it costs at most one
+// accessibility time-out, and only for a known browser. The tree and the
+// front apps outlive the calls.
 class SkillGuidance {
 public:
     static constexpr int picks = 3;
@@ -32,10 +34,10 @@ public:
                   double budget = siteBudget);
 
     // For `appID` (the front application when none); "" when no skill applies.
-    QString guidance(Skill::Use use, const std::optional<QString>& appID, const Settings& settings) const;
+    QCoro::Task<QString> guidance(Skill::Use use, std::optional<QString> appID, Settings settings) const;
     // The host of the page in the application's focused window; none for an
     // application that is not a known browser.
-    std::optional<QString> currentSite(const std::optional<platform::FrontApps::App>& app) const;
+    QCoro::Task<std::optional<QString>> currentSite(std::optional<platform::FrontApps::App> app) const;
 
     // The host of a page address with every "www." removed; none without one.
     static std::optional<QString> siteOf(const QString& url);

@@ -294,12 +294,15 @@ void LiveDictationController::begin(DictationMode mode, bool handsFree)
     });
 }
 
-void LiveDictationController::prewarm(DictationMode mode)
+QCoro::Task<> LiveDictationController::prewarm(DictationMode mode)
 {
     if (!m_services.cleaner || !m_services.cleaner->local())
-        return;
-    const Settings& settings = m_services.store->settings();
-    const CleanupContext context = cleanupContext();
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const Settings settings = m_services.store->settings();
+    const CleanupContext context = co_await cleanupContext();
+    if (!*alive || !m_services.cleaner->local())
+        co_return;
     if (mode == DictationMode::command && settings.commandEngine == CleanupEngineKind::apple)
         m_services.cleaner->local()->prewarm(context.commandPrompt(true));
     else if (mode == DictationMode::dictation && settings.cleanupEngine == CleanupEngineKind::apple)
@@ -405,7 +408,7 @@ void LiveDictationController::switchToCommand()
     readSelection();
     if (m_services.cleaner && m_services.cleaner->local()
         && m_services.store->settings().commandEngine == CleanupEngineKind::apple)
-        m_services.cleaner->local()->prewarm(cleanupContext().commandPrompt(true));
+        prewarm(DictationMode::command);
 }
 
 void LiveDictationController::finish()

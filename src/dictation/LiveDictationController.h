@@ -59,7 +59,7 @@ public:
         // The "dictateWordForWord" preference.
         std::function<bool()> wordForWord;
         // The dictation guidance of the skills that fit an app.
-        std::function<QString(const QString& appID)> skillGuidance;
+        std::function<QCoro::Task<QString>(QString appID)> skillGuidance;
         // This program's own app id, and a commit into its focused field
         // (false when no field takes text).
         QString ownAppID;
@@ -112,8 +112,9 @@ public:
     static double readingTime(const QString& text);
     // Sentences of a command's text; none when blank.
     static std::optional<int> sentenceCount(const std::optional<QString>& text);
-    // The take's description for the clean-up engines.
-    CleanupContext cleanupContext() const;
+    // The take's description for the clean-up engines. The skills' guidance
+    // is awaited; nothing of the controller is read after it.
+    QCoro::Task<CleanupContext> cleanupContext() const;
 
 Q_SIGNALS:
     // A take dictated into this program's own window where no field takes text.
@@ -155,7 +156,9 @@ private:
     void cancelTimer(std::optional<TakeClock::TimerID>& timer);
     void play(SoundCues::Cue cue);
     void restoreMedia();
-    void prewarm(DictationMode mode);
+    // Readies the local model for the mode's prompt, unless the take moved
+    // on meanwhile.
+    QCoro::Task<> prewarm(DictationMode mode);
     void readSelection();
     QCoro::Task<> readSelectedText(int read, std::optional<App> app);
     QCoro::Task<> lookUpField(int take);

@@ -39,7 +39,7 @@ QString languageName(const QString& code)
 
 } // namespace
 
-CleanupContext LiveDictationController::cleanupContext() const
+QCoro::Task<CleanupContext> LiveDictationController::cleanupContext() const
 {
     const Settings& settings = m_services.store->settings();
     std::optional<App> app = m_targetApp;
@@ -61,21 +61,23 @@ CleanupContext LiveDictationController::cleanupContext() const
     if (const std::optional<CustomMode> mode = settings.customMode(app ? std::optional(app->appID) : std::nullopt))
         parts.append(mode->instructions);
     if (m_services.skillGuidance) {
-        const QString guidance = m_services.skillGuidance(context.bundleID);
+        const QString guidance = co_await m_services.skillGuidance(context.bundleID);
         if (!guidance.isEmpty())
             parts.append(guidance);
     }
     const QString instructions = parts.join(u'\n');
     if (!instructions.isEmpty())
         context.customInstructions = instructions;
-    return context;
+    co_return context;
 }
 
 QCoro::Task<> LiveDictationController::processTake(int take)
 {
     const std::shared_ptr<bool> alive = m_alive;
     const Settings settings = m_services.store->settings();
-    const CleanupContext context = cleanupContext();
+    const CleanupContext context = co_await cleanupContext();
+    if (!*alive || !isCurrent(take))
+        co_return;
 
     auto work = [this, alive, take]() -> QCoro::Task<SpeechCapture::Result> {
         if (m_starting)

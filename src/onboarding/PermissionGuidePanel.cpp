@@ -64,12 +64,20 @@ void PermissionGuidePanel::close()
 
 void PermissionGuidePanel::turnOn()
 {
-    if (!m_services.turnOnBus || !m_services.turnOnBus())
-        return;
-    m_restartNote = QStringLiteral("Apps that were already open may need a restart before Vimsel can read them.");
-    if (m_services.refresh)
-        m_services.refresh();
-    Q_EMIT changed();
+    if (m_services.turnOnBus)
+        switchBusOn(this, m_services.turnOnBus);
+}
+
+QCoro::Task<> PermissionGuidePanel::switchBusOn(QPointer<PermissionGuidePanel> self,
+                                                std::function<QCoro::Task<bool>()> turnOnBus)
+{
+    const bool took = co_await turnOnBus();
+    if (!self || !took)
+        co_return;
+    self->m_restartNote = QStringLiteral("Apps that were already open may need a restart before Vimsel can read them.");
+    if (self->m_services.refresh)
+        self->m_services.refresh();
+    Q_EMIT self->changed();
 }
 
 QString PermissionGuidePanel::title() const

@@ -3,7 +3,9 @@
 #include "onboarding/api/PermissionGuide.h"
 #include "platform/Clock.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -51,7 +53,8 @@ public:
         std::function<QStringList(const QString& permission)> reasons;
         // The accessibility bus is off; it is set only by a click on "Turn on".
         std::function<bool()> busOff;
-        std::function<bool()> turnOnBus;
+        // Switches the bus on; true when it took.
+        std::function<QCoro::Task<bool>()> turnOnBus;
         // The main screen's free area, global pixels.
         std::function<QRect()> screenArea;
     };
@@ -87,6 +90,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    static QCoro::Task<> switchBusOn(QPointer<PermissionGuidePanel> self, std::function<QCoro::Task<bool>()> turnOnBus);
     void tick();
     void schedule();
     void refresh(bool on);

@@ -16,8 +16,8 @@ namespace vimsel::platform {
 
 // Other applications' accessibility trees (AT-SPI on Linux). Every call is
 // synchronous, bounded by its message time-out (and a walk by its
-// deadline), and safe from any thread; callers keep it off the main thread
-// except for single reads. A process that does not answer gives the neutral
+// deadline), and safe from any thread; callers keep every call off the main
+// thread. A process that does not answer gives the neutral
 // answer (none, an empty walk).
 class AccessibilityTree {
 public:

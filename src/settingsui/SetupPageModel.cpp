@@ -155,8 +155,9 @@ void SetupPageModel::perform(const QString& key)
 {
     if (key == QLatin1String("accessibility")) {
         if (m_in.access->keysAndTyping() && !m_in.access->accessibilityBus() && m_in.setAccessibilityBus)
-            m_in.setAccessibilityBus(true);
-        recheck();
+            switchBusOn(this, m_in.setAccessibilityBus);
+        else
+            recheck();
     } else if (key == QLatin1String("speech")) {
         checkSpeechModel();
     }
@@ -178,6 +179,13 @@ void SetupPageModel::checkSpeechModel()
     if (!m_in.prepareSpeech)
         return;
     runSpeechCheck(this, ++m_speechGeneration, m_in.prepareSpeech, m_in.store->settings().localeID);
+}
+
+QCoro::Task<> SetupPageModel::switchBusOn(QPointer<SetupPageModel> self, std::function<QCoro::Task<bool>(bool)> setBus)
+{
+    co_await setBus(true);
+    if (self)
+        self->recheck();
 }
 
 QCoro::Task<> SetupPageModel::runSpeechCheck(QPointer<SetupPageModel> self, int generation,

@@ -52,7 +52,7 @@ public:
         Preferences* preferences = nullptr;
         SetupAccess* access = nullptr;
         // Switches the accessibility bus; true when it took.
-        std::function<bool(bool on)> setAccessibilityBus;
+        std::function<QCoro::Task<bool>(bool on)> setAccessibilityBus;
         // Readies recognition of a language: none when ready, else the
         // sentence that says why not.
         std::function<QCoro::Task<std::optional<QString>>(QString language)> prepareSpeech;
@@ -108,6 +108,7 @@ private:
     QVariantMap microphoneRow() const;
     QVariantMap accessibilityRow() const;
     QVariantMap speechRow() const;
+    static QCoro::Task<> switchBusOn(QPointer<SetupPageModel> self, std::function<QCoro::Task<bool>(bool)> setBus);
     static QCoro::Task<> runSpeechCheck(QPointer<SetupPageModel> self, int generation,
                                         std::function<QCoro::Task<std::optional<QString>>(QString)> prepare,
                                         QString language);

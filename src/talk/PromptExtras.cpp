@@ -61,7 +61,7 @@ QString PromptExtras::connectorBlocks(const QList<Connector>& enabled) const
     return blocks.join(QStringLiteral("\n\n"));
 }
 
-QString PromptExtras::profileBlock(const std::optional<QString>& targetAppID) const
+QCoro::Task<QString> PromptExtras::profileBlock(std::optional<QString> targetAppID) const
 {
     QStringList blocks;
     addBlock(blocks, ask(m_sources.memorySection));
@@ -76,19 +76,21 @@ QString PromptExtras::profileBlock(const std::optional<QString>& targetAppID) co
                       + lessons.mid(0, lessonLimit).join(QStringLiteral(", ")));
     if (const std::optional<QString> cards = ask(m_sources.stickyCards); cards && !cards->isEmpty())
         blocks.append(QStringLiteral("Sticky cards on their screen ([x] = done):\n") + *cards);
-    addBlock(blocks, ask(m_sources.skillGuidance, Use::talk, targetAppID));
+    if (m_sources.skillGuidance)
+        addBlock(blocks, co_await m_sources.skillGuidance(Use::talk, targetAppID));
     addBlock(blocks, connectorBlocks(enabledConnectors()));
-    return blocks.join(QStringLiteral("\n\n"));
+    co_return blocks.join(QStringLiteral("\n\n"));
 }
 
-QString PromptExtras::promptExtras(Use use, const std::optional<QString>& targetAppID) const
+QCoro::Task<QString> PromptExtras::promptExtras(Use use, std::optional<QString> targetAppID) const
 {
     QStringList blocks;
-    addBlock(blocks, ask(m_sources.skillGuidance, use, targetAppID));
+    if (m_sources.skillGuidance)
+        addBlock(blocks, co_await m_sources.skillGuidance(use, targetAppID));
     addBlock(blocks, ask(m_sources.memorySections));
     if (use != Use::dictation)
         addBlock(blocks, connectorBlocks(enabledConnectors()));
-    return blocks.join(QStringLiteral("\n\n"));
+    co_return blocks.join(QStringLiteral("\n\n"));
 }
 
 QString PromptExtras::ownWordsPreamble(const QString& question, const std::optional<QString>& front)

@@ -4,6 +4,7 @@
 #include "talk/TalkContext.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,7 @@ public:
         std::function<QString()> helperRoster;  // one line per helper
         std::function<QStringList()> lessonNames;  // in the lesson store's order
         std::function<std::optional<QString>()> stickyCards;  // one line per card
-        std::function<QString(Use use, std::optional<QString> appID)> skillGuidance;
+        std::function<QCoro::Task<QString>(Use use, std::optional<QString> appID)> skillGuidance;
         std::function<QString(QList<Connector> enabled)> connectorGuidance;
         std::function<QList<Connector>()> connectors;
     };
@@ -46,10 +47,10 @@ public:
     explicit PromptExtras(Sources sources);
 
     // The profile block of a Talk request.
-    QString profileBlock(const std::optional<QString>& targetAppID) const;
+    QCoro::Task<QString> profileBlock(std::optional<QString> targetAppID) const;
     // The extras of the agents and the reply-draft writer; a draft never
     // names connected tools.
-    QString promptExtras(Use use, const std::optional<QString>& targetAppID) const;
+    QCoro::Task<QString> promptExtras(Use use, std::optional<QString> targetAppID) const;
     // The connectors a request may use.
     QList<Connector> enabledConnectors() const;
 

@@ -540,8 +540,13 @@ QCoro::Task<> TalkTurn::assemble(std::shared_ptr<TalkRun> run, TalkContext conte
         : intake.fast                     ? QStringLiteral("talk.sketch")
         : host.answeringTyped()           ? QStringLiteral("talk.typed")
                                           : QStringLiteral("talk.voice");
-    if (!run->isEvent && material.profileBlock)
-        request.profileBlock = material.profileBlock(m_targetApp ? std::optional(m_targetApp->appID) : std::nullopt);
+    if (!run->isEvent && material.profileBlock) {
+        const std::optional<QString> targetAppID
+            = m_targetApp ? std::optional<QString>(m_targetApp->appID) : std::nullopt;
+        request.profileBlock = co_await material.profileBlock(targetAppID);
+        if (stale())
+            co_return close(*run);
+    }
     if (ordinary && material.history)
         request.history = material.history(12);
     if (const std::optional<ContextOverride>& given = contextOverride(); given) {

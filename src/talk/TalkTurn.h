@@ -153,7 +153,7 @@ public:
         std::function<QString()> boards;
         std::function<QString()> sketches;
         std::function<QString(QString question)> recentJobs;
-        std::function<QString(std::optional<QString> targetAppID)> profileBlock;
+        std::function<QCoro::Task<QString>(std::optional<QString> targetAppID)> profileBlock;
         std::function<QList<std::pair<QString, QString>>(int last)> history;
         std::function<QList<Connector>()> connectors;  // the enabled ones
         std::function<QString()> guideLine;  // the live or finished guide's line

@@ -102,7 +102,7 @@ struct AgentWorld {
         host.render = [](QString id, PromptVariables variables) {
             return id + QStringLiteral("|history=") + variables.value(QStringLiteral("history"));
         };
-        host.promptExtras = [](int) { return QString(); };
+        host.promptExtras = [](int) -> QCoro::Task<QString> { co_return QString(); };
         host.isLive = [this](int run) { return runs.isLive(run); };
         host.isCurrent = [this](int run) { return runs.isCurrent(run); };
         host.cancel = [this](int run) { runs.stop(run); };

@@ -4,11 +4,7 @@
 #include "actions/agents/AccessibilityCalls.h"
 #include "actions/agents/DesktopAgentLoop.h"
 
-#include <QCoreApplication>
-#include <QSemaphore>
 #include <QTest>
-
-#include <atomic>
 
 using namespace vimsel;
 using namespace vimsel::test;
@@ -35,8 +31,6 @@ struct MacWorld : AgentWorld {
     bool captureFails = false;
     int captures = 0;
     FakeAccessibilityTree tree;
-    std::atomic<int> answered = 0;
-    std::atomic<int> unanswered = 0;
     std::unique_ptr<DesktopAgentLoop> loop;
 
     // `slowTree`: the hooks ask `tree` through AccessibilityCalls, and it
@@ -61,11 +55,7 @@ struct MacWorld : AgentWorld {
         services.terminalInFront = [this] { return terminal; };
         services.frontWindowText = [this]() -> QCoro::Task<std::optional<QString>> { co_return windowText; };
         if (slowTree) {
-            tree.callHook = [this] {
-                const auto letGo = std::make_shared<QSemaphore>();
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [letGo] { letGo->release(); }, Qt::QueuedConnection);
-                ++(letGo->tryAcquire(1, 3000) ? answered : unanswered);
-            };
+            tree.answerAfterMainThread();
             AgentActions::Services acting;
             acting.keys = &keys;
             acting.sleep = [this](double seconds) { return clock.sleep(seconds); };
@@ -294,8 +284,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((world.advance(0.1), !world.endings.isEmpty()), 30000);
         QCOMPARE(world.endings.last().text, QStringLiteral("Done."));
         QCOMPARE(world.keys.clicks.size(), clicks);
-        QCOMPARE(world.unanswered.load(), 0);
-        QVERIFY(world.answered.load() > 0);
+        QCOMPARE(world.tree.unanswered.load(), 0);
+        QVERIFY(world.tree.answered.load() > 0);
     }
 
     void refusedStepStops()

@@ -92,7 +92,9 @@ struct Drafting {
         ReplyDrafter::Services s;
         s.settings = [this] { return settings; };
         s.history = [this] { return history; };
-        s.promptExtras = [](int kind) { return kind == 2 ? QStringLiteral("EXTRAS") : QString(); };
+        s.promptExtras = [](int kind) -> QCoro::Task<QString> {
+            co_return kind == 2 ? QStringLiteral("EXTRAS") : QString();
+        };
         s.canUseAI = [] { return true; };
         s.complete = [this](CompletionRequest request) -> QCoro::Task<CloudResult<QString>> {
             requests.append(request);

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          took.start();
-                         site = guidance.currentSite(platform::FrontApps::App{0, pid, appID, {}});
+                         site = QCoro::waitFor(guidance.currentSite(platform::FrontApps::App{0, pid, appID, {}}));
                          return site.has_value();
                      },
                      60000),

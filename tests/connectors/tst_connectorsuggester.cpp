@@ -9,6 +9,7 @@
 #include "FakeWindowList.h"
 #include "connectors/ConnectorSuggester.h"
 
+#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
@@ -203,11 +204,16 @@ void TestConnectorSuggester::ticksReadTheFrontWindowOffTheMainThread()
     // The first look counts nothing.
     QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);
     QCOMPARE(suggester().seen(QStringLiteral("Google Sheets")), 0);
+    // The read waits until let go, however soon its thread runs.
+    QSemaphore letGo;
+    m_tree.callHook = [&letGo] { letGo.acquire(); };
     m_clock.advance(15);
     QVERIFY(suggester().scanning());
     // A tick while the read runs is skipped.
     suggester().tick();
+    letGo.release();
     QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);
+    m_tree.callHook = nullptr;
     QCOMPARE(suggester().seen(QStringLiteral("Google Sheets")), 1);
     m_clock.advance(15);
     QTRY_VERIFY_WITH_TIMEOUT(!suggester().scanning(), 20000);

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void specificFirstAndThreeAtMost();
     void textIsCutAtTheFourThousandthCharacter();
     void siteOfTheFrontBrowser();
+    void slowTreeLeavesTheMainThreadFree_data();
+    void slowTreeLeavesTheMainThreadFree();
 };
 
 void TstSkillGuidance::builtInsAndShadowing()
@@ -199,18 +201,47 @@ void TstSkillGuidance::siteOfTheFrontBrowser()
     tree.documents.insert(42, QStringLiteral("https://www.figma.com/design/abc"));
     const SkillGuidance guidance(tree, apps);
     // Only a known browser is asked for its page.
-    QCOMPARE(guidance.currentSite(platform::FrontApps::App{1, 41, QStringLiteral("firefox-esr"), {}}),
+    QCOMPARE(QCoro::waitFor(guidance.currentSite(platform::FrontApps::App{1, 41, QStringLiteral("firefox-esr"), {}})),
              std::optional<QString>("figma.com"));
-    QCOMPARE(guidance.currentSite(platform::FrontApps::App{1, 42, QStringLiteral("gedit"), {}}), std::nullopt);
-    QCOMPARE(guidance.currentSite(std::nullopt), std::nullopt);
+    QCOMPARE(QCoro::waitFor(guidance.currentSite(platform::FrontApps::App{1, 42, QStringLiteral("gedit"), {}})),
+             std::nullopt);
+    QCOMPARE(QCoro::waitFor(guidance.currentSite(std::nullopt)), std::nullopt);
 
     apps.front = platform::FrontApps::App{1, 41, QStringLiteral("firefox-esr"), QStringLiteral("Firefox")};
     const Settings settings;
-    QCOMPARE(guidance.guidance(Use::talk, std::nullopt, settings).section(u':', 0, 0), QStringLiteral("Skill \"Figma\""));
+    QCOMPARE(QCoro::waitFor(guidance.guidance(Use::talk, std::nullopt, settings)).section(u':', 0, 0),
+             QStringLiteral("Skill \"Figma\""));
     // Another app than the one in front has no site.
-    QCOMPARE(guidance.guidance(Use::talk, QStringLiteral("chromium"), settings), QString());
-    QCOMPARE(guidance.guidance(Use::talk, QStringLiteral("chromium"), ownOnly({skill("Mine")})),
+    QCOMPARE(QCoro::waitFor(guidance.guidance(Use::talk, QStringLiteral("chromium"), settings)), QString());
+    QCOMPARE(QCoro::waitFor(guidance.guidance(Use::talk, QStringLiteral("chromium"), ownOnly({skill("Mine")}))),
              QStringLiteral("Skill \"Mine\": Mine tips."));
+}
+
+void TstSkillGuidance::slowTreeLeavesTheMainThreadFree_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("the site") << false;
+    QTest::newRow("the guidance for the browser in front") << true;
+}
+
+// The browser may take the walk's whole budget to give its page: the site
+// is read off the main thread and awaited.
+void TstSkillGuidance::slowTreeLeavesTheMainThreadFree()
+{
+    QFETCH(bool, whole);
+    test::FakeAccessibilityTree tree;
+    test::FakeFrontApps apps;
+    tree.documents.insert(41, QStringLiteral("https://www.figma.com/design/abc"));
+    tree.answerAfterMainThread();
+    apps.front = platform::FrontApps::App{1, 41, QStringLiteral("firefox-esr"), QStringLiteral("Firefox")};
+    const SkillGuidance guidance(tree, apps);
+    if (whole)
+        QCOMPARE(QCoro::waitFor(guidance.guidance(Use::talk, std::nullopt, Settings())).section(u':', 0, 0),
+                 QStringLiteral("Skill \"Figma\""));
+    else
+        QCOMPARE(QCoro::waitFor(guidance.currentSite(apps.front)), std::optional<QString>("figma.com"));
+    QCOMPARE(tree.unanswered.load(), 0);
+    QCOMPARE(tree.answered.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstSkillGuidance)

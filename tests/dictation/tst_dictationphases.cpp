@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(!f.transcriber.options.liveText);
         QVERIFY(!f.transcriber.options.recordAudio);
         QCOMPARE(f.transcriber.vocabulary, QStringList{QStringLiteral("Kubernetes")});
-        QCOMPARE(f.model->prewarmed, QStringList{f.controller->cleanupContext().dictationPrompt()});
+        QCOMPARE(f.model->prewarmed, QStringList{QCoro::waitFor(f.controller->cleanupContext()).dictationPrompt()});
         QVERIFY(f.ducks.isEmpty());
         f.clock.advance(0.25);
         QCOMPARE(f.ducks, QList<double>{0.12});

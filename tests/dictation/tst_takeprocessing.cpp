@@ -371,7 +371,7 @@ private Q_SLOTS:
         f.transcriber.result = {QStringLiteral("local words"), 1.0, QByteArray("RIFF....WAVE")};
         f.press();
         QVERIFY(f.transcriber.options.recordAudio);
-        QCOMPARE(f.controller->cleanupContext().languageName, QStringLiteral("German"));
+        QCOMPARE(QCoro::waitFor(f.controller->cleanupContext()).languageName, QStringLiteral("German"));
         f.transcriber.reportLevel(peak);
         QCoreApplication::processEvents();
         f.clock.advance(1);

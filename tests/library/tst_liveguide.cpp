@@ -1,3 +1,4 @@
+#include "FakeAccessibilityTree.h"
 #include "FakeClock.h"
 #include "FakeFrontApps.h"
 #include "FakeGuideSession.h"
@@ -5,8 +6,10 @@
 #include "FakePointerWatch.h"
 #include "FakeWindowList.h"
 #include "LogTail.h"
+#include "actions/agents/AccessibilityCalls.h"
 #include "kit/KeyNames.h"
 #include "library/guide/GuideDoIt.h"
+#include "library/guide/HitTest.h"
 #include "library/guide/LiveGuide.h"
 #include "platform/KeyCodes.h"
 
@@ -78,6 +81,10 @@ struct World {
     QList<GuideEvent> events;
     QList<double> eventTimes;
     std::unique_ptr<LiveGuide> guide;
+    // When set, presses are hit-tested and controls pressed in it as the
+    // app does.
+    platform::AccessibilityTree* tree = nullptr;
+    std::unique_ptr<HitTest> hits;
 
     World() { apps.front = App{1, mailPid, QStringLiteral("org.gnome.Evolution"), QStringLiteral("Mail")}; }
 
@@ -88,15 +95,22 @@ struct World {
         s.pointer = &pointer;
         s.apps = &apps;
         s.windows = &windows;
-        s.hitAt = [this](QPointF point) {
+        s.hitAt = [this](QPointF point) -> QCoro::Task<std::optional<HitElement>> {
             hitsAsked << point;
-            return hit;
+            // A copy: GCC 12 moves from a member named by co_return.
+            const std::optional<HitElement> found = hit;
+            co_return found;
         };
         s.keys = &keys;
-        s.pressControl = [this](QPointF point) {
+        s.pressControl = [this](QPointF point) -> QCoro::Task<bool> {
             pressed << point;
-            return controlTakesPress;
+            co_return controlTakesPress;
         };
+        if (tree) {
+            hits = std::make_unique<HitTest>(HitTest::Services{tree, &windows, ownPid});
+            s.hitAt = [hits = hits.get()](QPointF point) { return hits->at(point); };
+            s.pressControl = [tree = tree](QPointF point) { return AccessibilityCalls::pressControl(tree, point); };
+        }
         s.postKeyCombo = [this](QString text) -> QCoro::Task<bool> {
             combos << text;
             co_return true;
@@ -175,6 +189,8 @@ private Q_SLOTS:
     void riskyPressAsksTwice();
     void bringsTheAppForwardFirst();
     void performsEachKind();
+    void slowTreeLeavesTheMainThreadFree_data();
+    void slowTreeLeavesTheMainThreadFree();
 
     // Step targets.
     void matchesTargets();
@@ -885,6 +901,72 @@ void TestLiveGuide::performsEachKind()
     guide.present(up);
     QCOMPARE(guide.doIt({field}), std::nullopt);
     QCOMPARE(world.scrolled, (QStringList{"down 5", "up 5 at"}));
+}
+
+// The tree may take its whole time-out to answer a hit test or a press:
+// the guide asks it off the main thread, then clicks where a press was
+// refused, types and reports in the same order as ever.
+void TestLiveGuide::slowTreeLeavesTheMainThreadFree_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<LessonStep::Kind>("kind");
+    QTest::addColumn<bool>("takes");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<Kind>("event");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("typed");
+    const auto click = LessonStep::Kind::click;
+    QTest::newRow("the control takes the press") << "do it" << click << true << 1 << Kind::didIt << 0 << QStringList();
+    QTest::newRow("a refused press clicks") << "do it" << click << false << 1 << Kind::didIt << 1 << QStringList();
+    QTest::newRow("typing after the press")
+        << "do it" << LessonStep::Kind::type << true << 1 << Kind::didIt << 0 << QStringList{"Report"};
+    QTest::newRow("the target checked after the app came forward")
+        << "behind" << click << true << 2 << Kind::didIt << 0 << QStringList();
+    QTest::newRow("the user's own press") << "user" << click << true << 1 << Kind::clicked << 0 << QStringList();
+}
+
+void TestLiveGuide::slowTreeLeavesTheMainThreadFree()
+{
+    QFETCH(QString, way);
+    QFETCH(LessonStep::Kind, kind);
+    QFETCH(bool, takes);
+    QFETCH(int, calls);
+    QFETCH(Kind, event);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, typed);
+    const ScreenElement open = element("AXButton", "Open", QRectF(100, 100, 80, 30));
+    test::FakeAccessibilityTree tree;
+    platform::AccessibilityTree::Node button;
+    button.role = open.role;
+    button.title = open.label;
+    button.frame = open.frame;
+    tree.hit = platform::AccessibilityTree::Hit{mailPid, button};
+    tree.under[mailPid] = {button};
+    tree.pressTakes = takes;
+    tree.answerAfterMainThread();
+    World world;
+    world.tree = &tree;
+    world.windows.windows = {{1, mailPid, QStringLiteral("org.gnome.Evolution"), QStringLiteral("Mail"),
+                              QStringLiteral("Inbox"), QRect(0, 0, 1000, 800), 0, std::nullopt}};
+    LiveGuide& guide = world.start();
+    GuideStep step = clickOn(open, QStringLiteral("Open it"));
+    step.kind = kind;
+    if (kind == LessonStep::Kind::type)
+        step.typed = QStringLiteral("Report");
+    guide.present(step);
+    if (way == QLatin1String("user")) {
+        world.press(open.frame.center());
+    } else {
+        if (way == QLatin1String("behind"))
+            world.apps.front = App{2, otherPid, QStringLiteral("x"), QStringLiteral("X")};
+        QCOMPARE(guide.doIt({open}), std::nullopt);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT((world.clock.advance(0.05), !world.events.isEmpty()), 20000);
+    QCOMPARE(world.events.last().kind, event);
+    QCOMPARE(world.keys.clicks.size(), clicks);
+    QCOMPARE(world.typed, typed);
+    QCOMPARE(tree.unanswered.load(), 0);
+    QCOMPARE(tree.answered.load(), calls);
 }
 
 void TestLiveGuide::matchesTargets()

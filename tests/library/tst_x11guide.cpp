@@ -5,6 +5,7 @@
 #include "TestPaths.h"
 #include "XServer.h"
 
+#include "actions/agents/AccessibilityCalls.h"
 #include "actions/agents/AgentActions.h"
 #include "library/guide/GuideWatch.h"
 #include "library/guide/HitTest.h"
@@ -108,7 +109,7 @@ class TestX11Guide : public QObject {
     ScreenElement elementAt(QPoint at)
     {
         std::optional<HitElement> hit;
-        (void)QTest::qWaitFor([&] { return bool(hit = m_hits->at(at)); }, 10000);
+        (void)QTest::qWaitFor([&] { return bool(hit = QCoro::waitFor(m_hits->at(at))); }, 10000);
         ScreenElement out;
         if (hit) {
             out.role = hit->role;
@@ -127,11 +128,7 @@ class TestX11Guide : public QObject {
         s.windows = m_windows.get();
         s.hitAt = [this](QPointF at) { return m_hits->at(at); };
         s.keys = m_keys.get();
-        s.pressControl = [this](QPointF at) {
-            return m_tree.pressAt(
-                at.toPoint(), [at](const platform::AccessibilityTree::Node& node) { return AgentActions::pressable(node, at); },
-                0.05);
-        };
+        s.pressControl = [this](QPointF at) { return AccessibilityCalls::pressControl(&m_tree, at); };
         s.postKeyCombo = [this](QString keys) { return m_actions->postKeyCombo(keys); };
         s.postScroll = [this](QString direction, int lines, std::optional<QPointF> at) {
             m_actions->postScroll(direction, lines, at);
@@ -236,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(dock.role, QStringLiteral("AXDockItem"));
         QCOMPARE(dock.label, QStringLiteral("OtherApp"));
         // Over no window at all.
-        QVERIFY(!m_hits->at(QPointF(1400, 20)));
+        QVERIFY(!QCoro::waitFor(m_hits->at(QPointF(1400, 20))));
     }
 
     void followsPressesOnAndOffTarget()
@@ -351,8 +348,9 @@ private Q_SLOTS:
         guide.present(step(LessonStep::Kind::click, deep));
         const std::optional<QString> refused = guide.doIt({deep});
         QVERIFY2(!refused, qPrintable(refused.value_or(QString())));
+        // The press is asked on a pool thread; the clock moves once it landed.
+        QVERIFY(saw("pressed Deep", 20000));
         advance(5);
-        QVERIFY(saw("pressed Deep"));
         QCOMPARE(m_events, (QList<GuideEvent>{GuideEvent{Kind::didIt, {}}}));
 
         const ScreenElement field = elementAt(m_field);
@@ -360,9 +358,16 @@ private Q_SLOTS:
         type.typed = QStringLiteral("xyz");
         start().present(type);
         QCOMPARE(m_guide->doIt({field}), std::nullopt);
+        // Typing waits for the press, then for its pause.
+        QTRY_VERIFY_WITH_TIMEOUT(m_guide->acting(), 20000);
         advance(5);
         QCOMPARE(m_events.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(m_hits->at(m_field) && m_hits->at(m_field)->label.endsWith(QStringLiteral("xyz")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const std::optional<HitElement> typed = QCoro::waitFor(m_hits->at(m_field));
+                return typed && typed->label.endsWith(QStringLiteral("xyz"));
+            }(),
+            20000);
 
         GuideStep scroll = step(LessonStep::Kind::scroll, elementAt(m_picture));
         start().present(scroll);
@@ -378,7 +383,7 @@ private Q_SLOTS:
         ::kill(pid_t(m_app.processId()), SIGSTOP);
         QElapsedTimer timer;
         timer.start();
-        const std::optional<HitElement> hit = shipped.at(m_send);
+        const std::optional<HitElement> hit = QCoro::waitFor(shipped.at(m_send));
         const qint64 took = timer.elapsed();
         ::kill(pid_t(m_app.processId()), SIGCONT);
         QVERIFY(!hit);

@@ -2,10 +2,12 @@
 // its close after "on", a second show, its end after 450 polls and "Turn
 // on"; and the panel pieces it and other guides draw with.
 
+#include "FakeAccessibilityTree.h"
 #include "FakeClock.h"
 #include "FakeSetupAccess.h"
 #include "QuickItems.h"
 
+#include "actions/agents/AccessibilityCalls.h"
 #include "kit/mark/RendersStill.h"
 #include "onboarding/DragHintLook.h"
 #include "onboarding/PermissionGuidePanel.h"
@@ -34,7 +36,8 @@ private:
     int m_turnedOn = 0;
     QQmlEngine m_engine;
 
-    std::unique_ptr<PermissionGuidePanel> make(QQmlEngine* engine = nullptr)
+    // `tree`: the bus is switched in it as the app does.
+    std::unique_ptr<PermissionGuidePanel> make(QQmlEngine* engine = nullptr, platform::AccessibilityTree* tree = nullptr)
     {
         PermissionGuidePanel::Services services;
         services.clock = &m_clock;
@@ -44,11 +47,13 @@ private:
             return permissionReasons(permission, {true, m_access.keysAndTyping(), m_access.accessibilityBus()});
         };
         services.busOff = [this] { return !m_access.accessibilityBus(); };
-        services.turnOnBus = [this] {
+        services.turnOnBus = [this]() -> QCoro::Task<bool> {
             ++m_turnedOn;
             m_access.busOn = true;
-            return true;
+            co_return true;
         };
+        if (tree)
+            services.turnOnBus = [tree] { return AccessibilityCalls::switchBus(tree, true); };
         services.screenArea = [] { return QRect(0, 0, 1920, 1080); };
         return std::make_unique<PermissionGuidePanel>(std::move(services));
     }
@@ -156,6 +161,23 @@ private Q_SLOTS:
         QVERIFY(guide->on());
         guide->close();
         QVERIFY(!guide->shown());
+    }
+
+    // The bus may take its whole time-out to answer "Turn on": the guide
+    // asks it off the main thread, then says what a restart is for.
+    void slowBusLeavesTheMainThreadFree()
+    {
+        test::FakeAccessibilityTree tree;
+        tree.enabled = false;
+        tree.answerAfterMainThread();
+        auto guide = make(nullptr, &tree);
+        guide->show(PermissionGuidePanel::accessibility, accessibilityOn());
+        guide->turnOn();
+        QTRY_VERIFY_WITH_TIMEOUT(guide->restartNote().contains(u"restart"), 20000);
+        QVERIFY(tree.enabled);
+        QCOMPARE(tree.unanswered.load(), 0);
+        QCOMPARE(tree.answered.load(), 1);
+        guide->close();
     }
 
     void onWaylandTheReasonStaysUntilDone()

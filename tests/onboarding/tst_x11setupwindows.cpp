@@ -199,7 +199,7 @@ private Q_SLOTS:
             return permissionReasons(permission, {true, true, tree.isEnabled()});
         };
         services.busOff = [&tree] { return !tree.isEnabled(); };
-        services.turnOnBus = [&tree] { return tree.setEnabled(true); };
+        services.turnOnBus = [&tree]() -> QCoro::Task<bool> { co_return tree.setEnabled(true); };
         PermissionGuidePanel guide(services);
         guide.show(PermissionGuidePanel::accessibility, [&tree] { return tree.isEnabled(); });
         auto* window = qobject_cast<QQuickWindow*>(guide.window());

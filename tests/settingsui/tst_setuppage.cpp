@@ -4,8 +4,10 @@
 // row's connection test.
 
 #include "StoreFixture.h"
+#include "FakeAccessibilityTree.h"
 #include "FakeSetupAccess.h"
 
+#include "actions/agents/AccessibilityCalls.h"
 #include "kit/StrokeSymbol.h"
 #include "settingsui/SetupPageModel.h"
 #include "store/Preferences.h"
@@ -66,6 +68,8 @@ struct Fixture {
     std::optional<QDateTime> lastPoll;
     QDateTime now = QDateTime(QDate(2025, 5, 2), QTime(9, 0), Qt::UTC);
     std::unique_ptr<SetupPageModel> model;
+    // When set, the bus is switched in it as the app does.
+    platform::AccessibilityTree* tree = nullptr;
 
     SetupPageModel& open()
     {
@@ -73,10 +77,12 @@ struct Fixture {
         in.store = &store;
         in.preferences = &preferences;
         in.access = &access;
-        in.setAccessibilityBus = [this](bool on) {
+        in.setAccessibilityBus = [this](bool on) -> QCoro::Task<bool> {
             busSet << on;
-            return true;
+            co_return true;
         };
+        if (tree)
+            in.setAccessibilityBus = [tree = tree](bool on) { return AccessibilityCalls::switchBus(tree, on); };
         in.prepareSpeech = [this](QString language) -> QCoro::Task<std::optional<QString>> {
             checkedLanguages << language;
             gates.push_back(std::make_unique<Gate>());
@@ -141,6 +147,25 @@ private Q_SLOTS:
     // The page reads access as it opens and again at each of the desktop's
     // notices, never on a timer: an answer that changed turns the row, an
     // unchanged one draws nothing, and a page gone hears nothing more.
+    // The bus may take its whole time-out to answer the switch: the page
+    // asks it off the main thread and checks again once it took.
+    void slowBusLeavesTheMainThreadFree()
+    {
+        Fixture f;
+        test::FakeAccessibilityTree tree;
+        tree.enabled = false;
+        tree.answerAfterMainThread();
+        f.tree = &tree;
+        f.access.keysOn = true;
+        f.open();
+        const int refreshes = f.access.refreshes;
+        f.model->perform("accessibility");
+        QTRY_COMPARE_WITH_TIMEOUT(f.access.refreshes, refreshes + 1, 20000);
+        QVERIFY(tree.enabled);
+        QCOMPARE(tree.unanswered.load(), 0);
+        QCOMPARE(tree.answered.load(), 1);
+    }
+
     void recheckOnNoticeRedrawsOnChangeOnly()
     {
         Fixture f;

@@ -170,7 +170,7 @@ private Q_SLOTS:
         in.preferences = &pages.preferences;
         in.access = &access;
         bool turnedOn = false;
-        in.setAccessibilityBus = [&](bool on) { return turnedOn = on; };
+        in.setAccessibilityBus = [&](bool on) -> QCoro::Task<bool> { co_return turnedOn = on; };
         SetupPageModel setup(std::move(in));
         test::SettingsPageWindow setupShown(*g_server);
         QVERIFY(setupShown.show(SetupPageModel::view(), &setup));

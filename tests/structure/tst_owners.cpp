@@ -343,12 +343,18 @@ QList<Rule> rules()
           QStringLiteral("src/screen/ScreenReader.h"), QStringLiteral("src/screen/ScreenReader.cpp")},
          QRegularExpression(QStringLiteral(R"(\b(?:ScreenReader|FocusReader|ScreenReading)\b|\breader\(\))")),
          QStringLiteral("src/")},
-        // The same holds for the tree itself in the talk hooks: a focus read,
-        // hit test, press or walk waits on the bus for up to its time-out.
+        // The same holds for the tree itself: a focus read, hit test, press,
+        // walk or switch of the bus waits on it for up to its time-out. The
+        // readers behind ScreenReader and ActiveDocument run only on their
+        // callers' pool threads.
         {QStringLiteral("accessibility-tree call"), QStringLiteral("offMainThread"), cpp,
          outsideOffMainThread(R"((?:\.|->)\s*(?:focusedWindow|focusedElement|elementAt|elementsAt|pressAt|)"
-                              R"(walkFocusedWindow|walkWindow|selectedItems|documentURL|pageAddress)\s*\()"),
-         {}, QRegularExpression(QStringLiteral(R"(\bAccessibilityTree\b)")), QStringLiteral("src/app/compose/Talk")},
+                              R"(walkFocusedWindow|walkWindow|selectedItems|documentURL|pageAddress|isEnabled|)"
+                              R"(setEnabled)\s*\()"),
+         {QStringLiteral("src/screen/FocusReader.cpp"), QStringLiteral("src/screen/ScreenElementReader.cpp"),
+          QStringLiteral("src/actions/documents/AccessibleFocusedDocument.cpp"),
+          QStringLiteral("src/actions/documents/AccessibleFileManagerView.cpp")},
+         QRegularExpression(QStringLiteral(R"(\bAccessibilityTree\b)")), QStringLiteral("src/")},
         // A server that passes on another's key repeats gives them as
         // releases and presses: whatever reads the server's key events for
         // the app tells repeats through KeyRepeats. (Qt's own key events
@@ -717,8 +723,19 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                  "platform::AccessibilityTree* tree = &m_needs.accessibility;\ns.label = [tree](QPointF p) {\n"
                  "    return offMainThread<bool>([tree, p] { return tree -> elementAt (p.toPoint(), 0.05).has_value(); });\n"
                  "};\nconst auto window = m_tree.focusedWindow(pid, 0.3);\n"},
-                {"src/app/compose/TalkTitle.cpp", "const auto window = m_tree.focusedWindow(pid, 0.3);\n"}}
-        << QStringList{"src/app/compose/TalkLabel.cpp:5: accessibility-tree call outside offMainThread",
+                {"src/app/compose/TalkTitle.cpp", "const auto window = m_tree.focusedWindow(pid, 0.3);\n"},
+                {"src/a/Switch.cpp", "platform::AccessibilityTree* tree = &m_tree;\n"
+                                     "in.setBus = [tree](bool on) { return tree->setEnabled(on); };\n"
+                                     "const bool on = m_tree.isEnabled();\n"},
+                {"src/a/Site.cpp", "void f(platform::AccessibilityTree& tree) { tree.pageAddress(pid, 0.2, 300); }\n"},
+                {"src/a/Off.cpp", "platform::AccessibilityTree* tree;\n"
+                                  "co_await offMainThread<bool>([tree] { return tree->setEnabled(true); });\n"},
+                {"src/a/Button.cpp", "m_action->setEnabled(false);\n"},
+                {"src/screen/FocusReader.cpp", "AccessibilityTree& m_tree;\nm_tree.focusedWindow(pid, 0.2);\n"}}
+        << QStringList{"src/a/Site.cpp:1: accessibility-tree call outside offMainThread",
+                       "src/a/Switch.cpp:2: accessibility-tree call outside offMainThread",
+                       "src/a/Switch.cpp:3: accessibility-tree call outside offMainThread",
+                       "src/app/compose/TalkLabel.cpp:5: accessibility-tree call outside offMainThread",
                        "src/app/compose/TalkPress.cpp:2: accessibility-tree call outside offMainThread"};
     QTest::newRow("X key event reads")
         << Tree{{"src/platform/input/KeyRepeats.cpp", "case XI_RawKeyPress:\n"},

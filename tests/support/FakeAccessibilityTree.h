@@ -2,10 +2,14 @@
 
 #include "platform/AccessibilityTree.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QSemaphore>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace vimsel::test {
 
@@ -28,13 +32,30 @@ public:
     bool enabled = true;
     QList<qint64> walkedPids;
     std::function<void(qint64 pid, const WalkLimits&)> walkHook;
-    // Runs before each focus read, hit test and press (to block or count).
+    // Runs before each focus read, hit test, press, page read and switch of
+    // the bus (to block or count).
     std::function<void()> callHook;
+    // Calls answered and not, once answerAfterMainThread is set.
+    std::atomic<int> answered = 0;
+    std::atomic<int> unanswered = 0;
     bool pressTakes = false;  // what pressAt answers when `accept` takes the hit
+
+    // Each call answers only once the main thread has handled an event the
+    // call posted: a call made on the main thread waits in vain, gives up
+    // after three seconds and is counted as unanswered.
+    void answerAfterMainThread()
+    {
+        callHook = [this] {
+            const auto letGo = std::make_shared<QSemaphore>();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [letGo] { letGo->release(); }, Qt::QueuedConnection);
+            ++(letGo->tryAcquire(1, 3000) ? answered : unanswered);
+        };
+    }
 
     bool isEnabled() override { return enabled; }
     bool setEnabled(bool on) override
     {
+        called();
         enabled = on;
         return true;
     }
@@ -110,6 +131,7 @@ public:
     }
     std::vector<Node> elementsAt(qint64 pid, QPoint point, int limit, QDeadlineTimer) override
     {
+        called();
         pointsAsked.append(point);
         std::vector<Node> out = under.value(pid);
         if (int(out.size()) > limit)
@@ -123,6 +145,7 @@ public:
     }
     std::optional<QString> pageAddress(qint64 pid, double budget, int limit) override
     {
+        called();
         pageLimits.append(limit);
         return documentURL(pid, budget);
     }

@@ -30,9 +30,9 @@ PromptExtras::Sources everySource(QList<Use>& skillUses)
         return names;
     };
     s.stickyCards = [] { return std::optional<QString>(QStringLiteral("[x] milk")); };
-    s.skillGuidance = [&skillUses](Use use, std::optional<QString> app) {
+    s.skillGuidance = [&skillUses](Use use, std::optional<QString> app) -> QCoro::Task<QString> {
         skillUses << use;
-        return app ? QStringLiteral("SKILL for ") + *app : QString();
+        co_return app ? QStringLiteral("SKILL for ") + *app : QString();
     };
     s.connectorGuidance = [](QList<Connector> enabled) { return QStringLiteral("GUIDE %1").arg(enabled.size()); };
     s.connectors = [] {
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QStringList lessons;
         for (int i = 1; i <= 30; ++i)
             lessons << QStringLiteral("L%1").arg(i);
-        QCOMPARE(extras.profileBlock(QStringLiteral("firefox")),
+        QCOMPARE(QCoro::waitFor(extras.profileBlock(QStringLiteral("firefox"))),
                  QStringLiteral("MEMORY\n\n"
                                 "Their helpers (background agents that remember past work; give one a task with "
                                 "[JOB: title | brief | helper: name]):\n- Scout: research\n\n"
@@ -76,10 +76,10 @@ private Q_SLOTS:
         s.connectors = [] { return QList<Connector>{connector(QStringLiteral("Off"), false)}; };
         s.connectorGuidance = [](QList<Connector>) { return QStringLiteral("never without a connector"); };
         const PromptExtras extras(s);
-        QCOMPARE(extras.profileBlock(std::nullopt), QString());
-        QCOMPARE(extras.promptExtras(Use::agent, std::nullopt), QString());
+        QCOMPARE(QCoro::waitFor(extras.profileBlock(std::nullopt)), QString());
+        QCOMPARE(QCoro::waitFor(extras.promptExtras(Use::agent, std::nullopt)), QString());
         QVERIFY(extras.enabledConnectors().isEmpty());
-        QCOMPARE(PromptExtras(PromptExtras::Sources{}).profileBlock(QStringLiteral("x")), QString());
+        QCOMPARE(QCoro::waitFor(PromptExtras(PromptExtras::Sources{}).profileBlock(QStringLiteral("x"))), QString());
     }
 
     void extrasByUse_data()
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QList<Use> uses;
         const PromptExtras extras(everySource(uses));
-        QCOMPARE(extras.promptExtras(Use(use), QStringLiteral("gedit")), expected);
+        QCOMPARE(QCoro::waitFor(extras.promptExtras(Use(use), QStringLiteral("gedit"))), expected);
         QCOMPARE(uses, QList<Use>{Use(use)});
     }
 

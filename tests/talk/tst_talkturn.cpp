@@ -140,9 +140,9 @@ struct Bench {
             co_await clock.sleep(documentReadSeconds);
             co_return TalkPrompt::Document{QStringLiteral("Report.odt"), QStringLiteral("report text"), false};
         };
-        services.material.profileBlock = [this](std::optional<QString> app) {
+        services.material.profileBlock = [this](std::optional<QString> app) -> QCoro::Task<QString> {
             profileApps << app;
-            return QStringLiteral("PROFILE");
+            co_return QStringLiteral("PROFILE");
         };
         services.material.modelSubject = [](QString question) -> std::optional<QString> {
             if (question.contains(QStringLiteral("desk")))

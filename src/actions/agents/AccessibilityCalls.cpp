@@ -37,4 +37,9 @@ QCoro::Task<std::optional<QString>> AccessibilityCalls::windowText(platform::Acc
     });
 }
 
+QCoro::Task<bool> AccessibilityCalls::switchBus(platform::AccessibilityTree* tree, bool on)
+{
+    co_return co_await offMainThread<bool>([tree, on] { return tree->setEnabled(on); });
+}
+
 } // namespace vimsel

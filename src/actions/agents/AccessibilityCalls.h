@@ -10,7 +10,7 @@
 
 namespace vimsel {
 
-// The accessibility-tree calls of the agents for the main thread: each is
+// The accessibility-tree calls of the main thread: each is
 // made on a pool thread and awaited, as the bus may take its whole message
 // time-out to answer. `tree` outlives the calls.
 class AccessibilityCalls {
@@ -22,6 +22,8 @@ public:
     // The process's focused window's title, then its focused element's
     // title and value on lines of their own; none without a window.
     static QCoro::Task<std::optional<QString>> windowText(platform::AccessibilityTree* tree, qint64 pid);
+    // Switches the bus's trees on or off; true when it took.
+    static QCoro::Task<bool> switchBus(platform::AccessibilityTree* tree, bool on);
 };
 
 } // namespace vimsel

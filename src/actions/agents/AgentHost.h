@@ -28,7 +28,7 @@ struct AgentHost {
     std::function<QCoro::Task<CloudResult<QString>>(CompletionRequest)> complete;
     std::function<QString(QString id, PromptVariables variables)> render;
     // The extra context blocks of a request of that kind.
-    std::function<QString(int kind)> promptExtras;
+    std::function<QCoro::Task<QString>(int kind)> promptExtras;
 
     // The run is current and nobody stopped it.
     std::function<bool(int run)> isLive;

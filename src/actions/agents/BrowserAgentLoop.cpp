@@ -197,9 +197,14 @@ QCoro::Task<> BrowserAgentLoop::run(QString task, int run)
             if (const auto* value = std::get_if<QJsonValue>(&snapshot))
                 page = snapshotText(*value);
         }
+        QString context;
+        if (host.promptExtras)
+            context = co_await host.promptExtras(1);
+        if (!self || !session.current())
+            co_return;
         PromptVariables variables;
         variables.insert(QStringLiteral("task"), task);
-        variables.insert(QStringLiteral("context"), host.promptExtras ? host.promptExtras(1) : QString());
+        variables.insert(QStringLiteral("context"), context);
         variables.insert(QStringLiteral("history"),
                          history.isEmpty() ? QStringLiteral("(none yet)") : history.join(u'\n'));
         std::optional<QJsonObject> object;

@@ -105,9 +105,14 @@ QCoro::Task<> DesktopAgentLoop::run(QString task, int run)
         if (m_services.keepShot)
             m_services.keepShot(shot);
         const Settings settings = host.settings();
+        QString context;
+        if (host.promptExtras)
+            context = co_await host.promptExtras(0);
+        if (!self || !session.live())
+            co_return;
         PromptVariables variables;
         variables.insert(QStringLiteral("task"), task);
-        variables.insert(QStringLiteral("context"), host.promptExtras ? host.promptExtras(0) : QString());
+        variables.insert(QStringLiteral("context"), context);
         variables.insert(QStringLiteral("history"),
                          history.isEmpty() ? QStringLiteral("(none yet)") : history.join(u'\n'));
         CompletionRequest request;

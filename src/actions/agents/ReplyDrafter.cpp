@@ -95,7 +95,12 @@ std::optional<QString> ReplyDrafter::writingVoiceBlock(const std::optional<App>&
 QCoro::Task<QString> ReplyDrafter::writeDraft(QString request, ScreenShot shot, QString thread, Tone tone,
                                               std::optional<QString> previous, std::optional<App> target)
 {
-    QString context = m_services.promptExtras ? m_services.promptExtras(2) : QString();
+    const QPointer<ReplyDrafter> self(this);
+    QString context;
+    if (m_services.promptExtras)
+        context = co_await m_services.promptExtras(2);
+    if (!self)
+        co_return QString();
     if (const std::optional<QString> voice = writingVoiceBlock(target))
         context += (context.isEmpty() ? QString() : QStringLiteral("\n\n")) + *voice;
     PromptVariables variables;

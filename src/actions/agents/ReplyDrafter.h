@@ -31,7 +31,7 @@ public:
     struct Services {
         std::function<Settings()> settings;
         std::function<QList<HistoryEntry>()> history; // newest first
-        std::function<QString(int kind)> promptExtras;
+        std::function<QCoro::Task<QString>(int kind)> promptExtras;
         std::function<bool()> canUseAI;
         std::function<QCoro::Task<CloudResult<QString>>(CompletionRequest)> complete;
         std::function<QString(QString id, PromptVariables variables)> render;

@@ -52,7 +52,7 @@ public:
         NotchPresenter& notch;
         std::function<void(SettingsNavigation::Tab)> showSettings;
         // The dictation guidance of the skills that fit the app.
-        std::function<QString(const QString& appID)> skillGuidance;
+        std::function<QCoro::Task<QString>(QString appID)> skillGuidance;
         // A take's start ends the notch tour.
         std::function<void()> stopNotchTour;
     };

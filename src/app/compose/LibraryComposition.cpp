@@ -1,5 +1,6 @@
 #include "app/compose/LibraryComposition.h"
 
+#include "actions/agents/AccessibilityCalls.h"
 #include "actions/agents/AgentActions.h"
 #include "boards/BoardPreview.h"
 #include "boards/api/BoardManager.h"
@@ -141,11 +142,7 @@ std::unique_ptr<GuideSession> LibraryComposition::makeGuide(QString task, std::o
     s.windows = &m_needs.windows;
     s.hitAt = [hits](QPointF point) { return hits->at(point); };
     s.keys = &m_needs.keys;
-    s.pressControl = [tree](QPointF point) {
-        return tree->pressAt(point.toPoint(), [point](const platform::AccessibilityTree::Node& node) {
-            return AgentActions::pressable(node, point);
-        });
-    };
+    s.pressControl = [tree](QPointF point) { return AccessibilityCalls::pressControl(tree, point); };
     s.postKeyCombo = [input](QString keys) { return input->postKeyCombo(keys); };
     s.postScroll = [input](QString direction, int lines, std::optional<QPointF> point) {
         input->postScroll(direction, lines, point);

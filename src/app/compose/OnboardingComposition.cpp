@@ -1,5 +1,6 @@
 #include "app/compose/OnboardingComposition.h"
 
+#include "actions/agents/AccessibilityCalls.h"
 #include "cloud/CloudService.h"
 #include "connectors/api/SkillResearch.h"
 #include "dictation/KeyCaps.h"
@@ -243,7 +244,7 @@ PermissionGuidePanel& OnboardingComposition::guidePanel()
                                                   access->accessibilityBus()});
         };
         services.busOff = [access] { return !access->accessibilityBus(); };
-        services.turnOnBus = [tree] { return tree->setEnabled(true); };
+        services.turnOnBus = [tree] { return AccessibilityCalls::switchBus(tree, true); };
         m_guide = std::make_unique<PermissionGuidePanel>(std::move(services));
     }
     return *m_guide;

@@ -1,5 +1,6 @@
 #include "app/compose/SettingsComposition.h"
 
+#include "actions/agents/AccessibilityCalls.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
 #include "app/DesktopEntry.h"
@@ -276,7 +277,7 @@ std::unique_ptr<SetupPageModel> SettingsComposition::makeSetupPage() const
     in.preferences = &Preferences::shared();
     in.access = m_access.get();
     platform::AccessibilityTree* tree = &m_tree;
-    in.setAccessibilityBus = [tree](bool on) { return tree->setEnabled(on); };
+    in.setAccessibilityBus = [tree](bool on) { return AccessibilityCalls::switchBus(tree, on); };
     platform::SpeechRecognitionService* speech = &m_speech;
     in.prepareSpeech = [speech](QString language) -> QCoro::Task<std::optional<QString>> {
         try {

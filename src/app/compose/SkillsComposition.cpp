@@ -21,9 +21,9 @@ SkillsComposition::SkillsComposition(const Needs& needs)
 
 SkillsComposition::~SkillsComposition() = default;
 
-QString SkillsComposition::guidance(Skill::Use use, const std::optional<QString>& appID) const
+QCoro::Task<QString> SkillsComposition::guidance(Skill::Use use, std::optional<QString> appID) const
 {
-    return m_guidance->guidance(use, appID, Store::shared().settings());
+    return m_guidance->guidance(use, std::move(appID), Store::shared().settings());
 }
 
 SkillResearch& SkillsComposition::research()

@@ -3,6 +3,8 @@
 #include "app/AppServices.h"
 #include "store/Skill.h"
 
+#include <QCoro/QCoroTask>
+
 #include <memory>
 #include <optional>
 
@@ -37,7 +39,7 @@ public:
 
     // The guidance for a use in the app (the front one when none), over the
     // current settings.
-    QString guidance(Skill::Use use, const std::optional<QString>& appID) const;
+    QCoro::Task<QString> guidance(Skill::Use use, std::optional<QString> appID) const;
     SkillResearch& research();
 
     // connectors.skillResearch

@@ -117,21 +117,27 @@ std::optional<QString> GuideDoIt::decide(const QList<ScreenElement>& elements)
     return std::nullopt;
 }
 
-void GuideDoIt::finish(const GuideStep& step, std::optional<QPointF> point, bool activated)
+QCoro::Task<> GuideDoIt::finish(GuideStep step, std::optional<QPointF> point, bool activated)
 {
     if (!m_guide.current)
-        return;
+        co_return;
     const GuideServices& services = m_guide.m_services;
     if (m_guide.expectedPID) {
         const std::optional<platform::FrontApps::App> front = services.apps ? services.apps->frontmost() : std::nullopt;
         if (!front || front->pid != *m_guide.expectedPID) {
             diagnosticLog(QStringLiteral("guide: the app didn't come to the front in time, Do it waits for another press"));
             m_guide.m_watch->watch();
-            return;
+            co_return;
         }
     }
     if (activated && point) {
-        const std::optional<HitElement> hit = services.hitAt ? services.hitAt(*point) : std::nullopt;
+        const QPointer<LiveGuide> guide(&m_guide);
+        const quint64 run = m_guide.m_actionRun;
+        std::optional<HitElement> hit;
+        if (services.hitAt)
+            hit = co_await services.hitAt(*point);
+        if (!guide || guide->m_actionRun != run || !guide->current)
+            co_return;
         bool moved = false;
         if (step.target) {
             moved = !hit || hit->role != step.target->role
@@ -144,37 +150,34 @@ void GuideDoIt::finish(const GuideStep& step, std::optional<QPointF> point, bool
             diagnosticLog(
                 QStringLiteral("guide: the place moved while the app came to the front, Do it waits for another press"));
             m_guide.m_watch->watch();
-            return;
+            co_return;
         }
     }
-    perform(step, point);
-    m_guide.report({GuideEvent::Kind::didIt, {}}, step.kind == Kind::type ? 1.0 : 0.8);
+    co_await perform(std::move(step), point);
 }
 
-void GuideDoIt::pressAt(QPointF point)
+QCoro::Task<> GuideDoIt::perform(GuideStep step, std::optional<QPointF> point)
 {
     const GuideServices& services = m_guide.m_services;
-    if (services.pressControl && services.pressControl(point))
-        return;
-    if (services.keys)
-        services.keys->click(point.toPoint(), 1, 1);
-}
-
-void GuideDoIt::perform(const GuideStep& step, std::optional<QPointF> point)
-{
-    const GuideServices& services = m_guide.m_services;
+    if (point && (step.kind == Kind::click || step.kind == Kind::type)) {
+        const QPointer<LiveGuide> guide(&m_guide);
+        const quint64 run = m_guide.m_actionRun;
+        bool pressed = false;
+        if (services.pressControl)
+            pressed = co_await services.pressControl(*point);
+        if (!guide || guide->m_actionRun != run || !guide->current)
+            co_return;
+        if (!pressed && services.keys)
+            services.keys->click(point->toPoint(), 1, 1);
+    }
     switch (step.kind) {
     case Kind::click:
-        if (point)
-            pressAt(*point);
         break;
     case Kind::hover:
         if (point && services.keys)
             services.keys->movePointerAsUser(point->toPoint());
         break;
     case Kind::type: {
-        if (point)
-            pressAt(*point);
         const QString text = step.typed.value_or(QString());
         m_guide.m_pendingAction = m_guide.later(typePause, [text](LiveGuide& guide) {
             guide.m_pendingAction.reset();
@@ -194,6 +197,7 @@ void GuideDoIt::perform(const GuideStep& step, std::optional<QPointF> point)
     case Kind::wait:
         break;
     }
+    m_guide.report({GuideEvent::Kind::didIt, {}}, step.kind == Kind::type ? 1.0 : 0.8);
 }
 
 } // namespace vimsel

@@ -3,6 +3,7 @@
 #include "library/api/GuideStep.h"
 #include "screen/api/ScreenElement.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -34,9 +35,12 @@ public:
     static bool isRisky(const QString& label);
 
 private:
-    void finish(const GuideStep& step, std::optional<QPointF> point, bool activated);
-    void perform(const GuideStep& step, std::optional<QPointF> point);
-    void pressAt(QPointF point);
+    // Acts once the app came forward and, after an activation, its target
+    // is still under the point.
+    QCoro::Task<> finish(GuideStep step, std::optional<QPointF> point, bool activated);
+    // Presses, then acts for the step and reports it; a press that answers
+    // after the guide moved on or ended does nothing more.
+    QCoro::Task<> perform(GuideStep step, std::optional<QPointF> point);
 
     LiveGuide& m_guide;
     std::optional<double> m_confirmedRisky;

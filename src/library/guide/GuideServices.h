@@ -31,10 +31,10 @@ struct GuideServices {
     platform::FrontApps* apps = nullptr;
     platform::WindowList* windows = nullptr;
     // The labelled element under a global point (HitTest).
-    std::function<std::optional<HitElement>(QPointF)> hitAt;
+    std::function<QCoro::Task<std::optional<HitElement>>(QPointF)> hitAt;
     platform::KeyPoster* keys = nullptr;
     // Presses the accessibility control under a point; true when it took it.
-    std::function<bool(QPointF)> pressControl;
+    std::function<QCoro::Task<bool>(QPointF)> pressControl;
     // "cmd+shift+k" as Ctrl+Shift+K.
     std::function<QCoro::Task<bool>(QString keys)> postKeyCombo;
     std::function<void(QString direction, int lines, std::optional<QPointF> point)> postScroll;

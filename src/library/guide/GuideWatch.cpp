@@ -8,6 +8,8 @@
 #include "platform/WindowList.h"
 #include "store/DiagnosticLog.h"
 
+#include <QPointer>
+
 #include <cmath>
 
 namespace vimsel {
@@ -58,6 +60,8 @@ void GuideWatch::stop()
 {
     QObject::disconnect(m_input);
     m_input = {};
+    ++m_watchRun;
+    m_presses.clear();
     m_guide.m_settle.reset();
     m_hoverStarted.reset();
 }
@@ -71,11 +75,15 @@ void GuideWatch::seen(const Input& input)
     const LessonStep::Kind kind = current->kind;
     switch (input.kind) {
     case Input::Kind::button:
-        if (kind == LessonStep::Kind::click && (input.detail == 1 || input.detail == 3))
-            checkClick(point);
-        else if (kind != LessonStep::Kind::click && input.detail == 1)
-            checkDockClick(point);
-        else if (kind == LessonStep::Kind::scroll && input.detail >= 4 && input.detail <= 7)
+        if (kind == LessonStep::Kind::click && (input.detail == 1 || input.detail == 3)) {
+            m_presses.append({point, false, m_watchRun});
+            hitPresses();
+        } else if (kind != LessonStep::Kind::click && input.detail == 1) {
+            if (!m_guide.lesson) {
+                m_presses.append({point, true, m_watchRun});
+                hitPresses();
+            }
+        } else if (kind == LessonStep::Kind::scroll && input.detail >= 4 && input.detail <= 7)
             checkScroll(point);
         break;
     case Input::Kind::moved:
@@ -105,10 +113,32 @@ bool GuideWatch::expectedInFront() const
     return front && front->pid == *m_guide.expectedPID;
 }
 
-void GuideWatch::checkClick(QPointF point)
+QCoro::Task<> GuideWatch::hitPresses()
+{
+    if (m_hitting)
+        co_return;
+    m_hitting = true;
+    const QPointer<LiveGuide> guide(&m_guide);
+    while (!m_presses.isEmpty()) {
+        const Press press = m_presses.takeFirst();
+        std::optional<HitElement> hit;
+        if (m_guide.m_services.hitAt)
+            hit = co_await m_guide.m_services.hitAt(press.point);
+        if (!guide)
+            co_return;
+        if (press.watch != m_watchRun || !m_guide.current)
+            continue;
+        if (press.dock)
+            checkDockClick(hit);
+        else
+            checkClick(press.point, hit);
+    }
+    m_hitting = false;
+}
+
+void GuideWatch::checkClick(QPointF point, const std::optional<HitElement>& hit)
 {
     const GuideStep& step = *m_guide.current;
-    const std::optional<HitElement> hit = m_guide.m_services.hitAt ? m_guide.m_services.hitAt(point) : std::nullopt;
     if (hit && hit->pid == m_guide.m_services.ownPid)
         return;
     const QString description = hit ? StepTargets::describe(*hit) : QStringLiteral("an empty spot");
@@ -135,11 +165,8 @@ void GuideWatch::checkClick(QPointF point)
         m_guide.report({Kind::wrongClick, description}, 0.9);
 }
 
-void GuideWatch::checkDockClick(QPointF point)
+void GuideWatch::checkDockClick(const std::optional<HitElement>& hit)
 {
-    if (m_guide.lesson)
-        return;
-    const std::optional<HitElement> hit = m_guide.m_services.hitAt ? m_guide.m_services.hitAt(point) : std::nullopt;
     if (hit && hit->role == QLatin1String("AXDockItem") && hit->pid != m_guide.m_services.ownPid)
         awaitAppSwitch(StepTargets::describe(*hit), false, 0);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "library/api/GuideStep.h"
+#include "library/guide/StepTargets.h"
 #include "platform/PointerWatch.h"
 
+#include <QCoro/QCoroTask>
+#include <QList>
 #include <QMetaObject>
 #include <QString>
 
@@ -42,8 +45,11 @@ public:
 
 private:
     void seen(const platform::PointerInput& input);
-    void checkClick(QPointF point);
-    void checkDockClick(QPointF point);
+    // Hit-tests the presses seen, one after the other, each for the watch
+    // it was seen in.
+    QCoro::Task<> hitPresses();
+    void checkClick(QPointF point, const std::optional<HitElement>& hit);
+    void checkDockClick(const std::optional<HitElement>& hit);
     void checkHover(QPointF point);
     void checkTyping(bool isReturn);
     void checkKeys(bool matched);
@@ -53,8 +59,18 @@ private:
     // No app is expected, or the one in front is it.
     bool expectedInFront() const;
 
+    struct Press {
+        QPointF point;
+        bool dock = false;  // a press outside a click step, for a taskbar item
+        quint64 watch = 0;
+    };
+
     LiveGuide& m_guide;
     QMetaObject::Connection m_input;
+    // Counts the watches ended: a hit that answers after its watch is dropped.
+    quint64 m_watchRun = 0;
+    QList<Press> m_presses;
+    bool m_hitting = false;
     std::optional<double> m_hoverStarted;
     bool m_typedSomething = false;
 };

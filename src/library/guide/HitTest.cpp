@@ -1,5 +1,6 @@
 #include "library/guide/HitTest.h"
 
+#include "kit/OffMainThread.h"
 #include "platform/WindowList.h"
 
 #include <QDeadlineTimer>
@@ -38,37 +39,39 @@ std::optional<HitElement> HitTest::qualify(const platform::AccessibilityTree::No
     return HitElement{pid, node.role, *label, *node.frame};
 }
 
-std::optional<HitElement> HitTest::at(QPointF point) const
+QCoro::Task<std::optional<HitElement>> HitTest::at(QPointF point) const
 {
-    const QDeadlineTimer deadline(qint64(m_services.budgetSeconds * 1000));
-    if (!m_services.tree || !m_services.windows)
-        return std::nullopt;
-    const QPoint pixel = point.toPoint();
-    std::optional<platform::WindowList::Window> top;
-    for (const platform::WindowList::Window& window : m_services.windows->onScreen())
-        if (window.bounds.contains(pixel)) {
-            top = window;
-            break;
+    co_return co_await offMainThread<std::optional<HitElement>>([services = m_services, point]() -> std::optional<HitElement> {
+        const QDeadlineTimer deadline(qint64(services.budgetSeconds * 1000));
+        if (!services.tree || !services.windows)
+            return std::nullopt;
+        const QPoint pixel = point.toPoint();
+        std::optional<platform::WindowList::Window> top;
+        for (const platform::WindowList::Window& window : services.windows->onScreen())
+            if (window.bounds.contains(pixel)) {
+                top = window;
+                break;
+            }
+        if (!top || top->pid <= 0)
+            return std::nullopt;
+        if (top->pid == services.ownPid)
+            return HitElement{top->pid, QString(), QString(), QRectF(top->bounds)};
+        const bool dock = top->layer == platform::WindowList::dockLayer;
+        std::optional<HitElement> fallback;
+        for (const platform::AccessibilityTree::Node& node :
+             services.tree->elementsAt(top->pid, pixel, walkLimit, deadline)) {
+            std::optional<HitElement> hit = qualify(node, top->pid);
+            if (!hit)
+                continue;
+            if (dock)
+                hit->role = QStringLiteral("AXDockItem");
+            if (HitElement::clickableRoles().contains(hit->role))
+                return hit;
+            if (!fallback)
+                fallback = hit;
         }
-    if (!top || top->pid <= 0)
-        return std::nullopt;
-    if (top->pid == m_services.ownPid)
-        return HitElement{top->pid, QString(), QString(), QRectF(top->bounds)};
-    const bool dock = top->layer == platform::WindowList::dockLayer;
-    std::optional<HitElement> fallback;
-    for (const platform::AccessibilityTree::Node& node :
-         m_services.tree->elementsAt(top->pid, pixel, walkLimit, deadline)) {
-        std::optional<HitElement> hit = qualify(node, top->pid);
-        if (!hit)
-            continue;
-        if (dock)
-            hit->role = QStringLiteral("AXDockItem");
-        if (HitElement::clickableRoles().contains(hit->role))
-            return hit;
-        if (!fallback)
-            fallback = hit;
-    }
-    return fallback;
+        return fallback;
+    });
 }
 
 } // namespace vimsel

@@ -3,6 +3,8 @@
 #include "library/guide/StepTargets.h"
 #include "platform/AccessibilityTree.h"
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 namespace vimsel {
@@ -15,8 +17,8 @@ class WindowList;
 // the process, whose accessibility tree gives the deepest element and up to
 // six of its ancestors; the first clickable one with a label wins, else the
 // deepest labelled one. 50 ms in all (the services may give another
-// budget); a program that does not answer costs one time-out and gives
-// none. Main thread.
+// budget), asked on a pool thread; a program that does not answer costs
+// one time-out and gives none. The services outlive the calls.
 class HitTest {
 public:
     static constexpr double budget = 0.05;
@@ -32,7 +34,7 @@ public:
 
     explicit HitTest(Services services) : m_services(services) {}
 
-    std::optional<HitElement> at(QPointF point) const;
+    QCoro::Task<std::optional<HitElement>> at(QPointF point) const;
 
     // An element with a role, a label (its title, description, value or
     // placeholder, the first with text) and a frame with area.

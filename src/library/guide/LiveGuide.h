@@ -57,7 +57,11 @@ private:
     friend class GuideDoIt;
     friend class GuideWatch;
 
-    void cancelAction() { m_pendingAction.reset(); }
+    void cancelAction()
+    {
+        m_pendingAction.reset();
+        ++m_actionRun;
+    }
     // Runs `work` on the guide `seconds` from now, unless it is gone or the
     // timer is dropped first.
     std::unique_ptr<platform::Clock::Timer> later(double seconds, std::function<void(LiveGuide&)> work);
@@ -67,6 +71,8 @@ private:
     mutable std::optional<Step> m_interrupted;
     std::unique_ptr<platform::Clock::Timer> m_settle;
     std::unique_ptr<platform::Clock::Timer> m_pendingAction;
+    // Counts cancelled actions: a press that answers after one is dropped.
+    quint64 m_actionRun = 0;
     std::unique_ptr<GuideWatch> m_watch;
     std::unique_ptr<GuideDoIt> m_doIt;
 };
