@@ -43,7 +43,7 @@ QRgb pixelAt(QPoint at)
 QRgb pixelOnceItShows(QPoint at, QRgb colour, int timeoutMs)
 {
     QRgb seen = pixelAt(at);
-    QTest::qWaitFor([&] { return (seen = pixelAt(at)) == colour; }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return (seen = pixelAt(at)) == colour; }, timeoutMs);
     return seen;
 }
 
