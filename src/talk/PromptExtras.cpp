@@ -2,6 +2,7 @@
 
 #include "kit/Graphemes.h"
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 
 namespace vimsel {
 
@@ -76,7 +77,7 @@ QCoro::Task<QString> PromptExtras::profileBlock(std::optional<QString> targetApp
                       + lessons.mid(0, lessonLimit).join(QStringLiteral(", ")));
     if (const std::optional<QString> cards = ask(m_sources.stickyCards); cards && !cards->isEmpty())
         blocks.append(QStringLiteral("Sticky cards on their screen ([x] = done):\n") + *cards);
-    if (m_sources.skillGuidance)
+    if (hookFilled(bool(m_sources.skillGuidance), "talk: the prompt extras", "skill guidance"))
         addBlock(blocks, co_await m_sources.skillGuidance(Use::talk, targetAppID));
     addBlock(blocks, connectorBlocks(enabledConnectors()));
     co_return blocks.join(QStringLiteral("\n\n"));
@@ -85,7 +86,7 @@ QCoro::Task<QString> PromptExtras::profileBlock(std::optional<QString> targetApp
 QCoro::Task<QString> PromptExtras::promptExtras(Use use, std::optional<QString> targetAppID) const
 {
     QStringList blocks;
-    if (m_sources.skillGuidance)
+    if (hookFilled(bool(m_sources.skillGuidance), "talk: the prompt extras", "skill guidance"))
         addBlock(blocks, co_await m_sources.skillGuidance(use, targetAppID));
     addBlock(blocks, ask(m_sources.memorySections));
     if (use != Use::dictation)
