@@ -70,12 +70,9 @@ void SystemSetupAccess::refresh(std::function<void()> changed)
 {
     if (changed)
         m_waiting << std::move(changed);
-    if (m_busy) {
-        m_readAgain = true;
+    if (m_busy)
         return;
-    }
     m_busy = true;
-    m_before = m_reading;
     read();
 }
 
@@ -132,13 +129,9 @@ QCoro::Task<> SystemSetupAccess::read()
         if (!self)
             co_return;
     }
-    m_reading = reading;
-    if (std::exchange(m_readAgain, false)) {
-        read();
-        co_return;
-    }
     m_busy = false;
-    const bool differs = m_reading != m_before;
+    const bool differs = reading != m_reading;
+    m_reading = reading;
     const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
     if (differs) {
         for (const std::function<void()>& changed : waiting)

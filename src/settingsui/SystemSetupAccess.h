@@ -98,11 +98,6 @@ private:
     QList<Watcher> m_watchers;
     std::unique_ptr<QObject> m_desktop;
     bool m_busy = false;
-    // Asked while a read was under way: that read may have looked before
-    // the change, so another follows it.
-    bool m_readAgain = false;
-    // The answers before the first of reads that follow each other.
-    Reading m_before;
     // Whoever asked while a read was under way hears of its answer too.
     QList<std::function<void()>> m_waiting;
 };

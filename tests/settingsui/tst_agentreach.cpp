@@ -3,7 +3,6 @@
 // session bus with the accessibility bus and a keyring, and real folders.
 
 #include "AccessibilityBus.h"
-#include "FakeAccessibilityTree.h"
 #include "FakeSetupAccess.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
@@ -16,7 +15,6 @@
 #include "store/UserFolders.h"
 
 #include <QDir>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -196,33 +194,6 @@ private Q_SLOTS:
         // unlock comes back refused and the row stays.
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QVERIFY(!platform::SecretServiceLock::unlock(std::chrono::seconds(5), std::chrono::seconds(5)));
-    }
-
-    // A read asked for while another is under way is not lost: the one
-    // under way may have looked before the change.
-    void aChangeDuringAReadIsReadAgain()
-    {
-        test::FakeAccessibilityTree tree;
-        tree.enabled = false;
-        QSemaphore looking;
-        QSemaphore goOn;
-        SystemSetupAccess::Sources sources;
-        sources.tree = &tree;
-        // Asked after the bus, so the read under way has seen it off.
-        sources.x11 = [&] {
-            looking.release();
-            goOn.acquire();
-            return false;
-        };
-        SystemSetupAccess access(sources);
-        int told = 0;
-        access.refresh([&told] { ++told; });
-        QVERIFY(looking.tryAcquire(1, 20000));
-        tree.enabled = true;
-        access.refresh([&told] { ++told; });
-        goOn.release(2);
-        QTRY_VERIFY_WITH_TIMEOUT(access.accessibilityBus(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(told, 2, 20000);
     }
 
     // A launcher too busy to answer within the wait still takes the
