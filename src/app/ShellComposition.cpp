@@ -70,6 +70,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 namespace vimsel {
 
@@ -361,6 +362,11 @@ void ShellComposition::makeAreas(const UpdateBundle& updates)
 
 ShellComposition::~ShellComposition()
 {
+    // Jobs on Qt's pool use the areas and the platform's services: what
+    // runs ends first, and what the areas start as they go ends before the
+    // platform goes.
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    pool->waitForDone();
     // The areas go in the reverse of their order, each while those below it
     // remain; hooks that reach an area see it gone.
     const auto reset = [](auto&... areas) { (areas.reset(), ...); };
@@ -368,6 +374,7 @@ ShellComposition::~ShellComposition()
           m_settings, m_meetingsUi, m_updates, m_suggestions, m_connectorOffers, m_jobCards, m_cards, m_dictation,
           m_notch, m_browserSetup, m_server, m_helperViews, m_jobPage, m_results, m_skills, m_jobs, m_helpers,
           m_actions, m_connectors, m_screen, m_voice, m_cloud, m_onboarding);
+    pool->waitForDone();
 }
 
 void ShellComposition::notify(const QString& text)

@@ -70,9 +70,17 @@ void SystemSetupAccess::refresh(std::function<void()> changed)
 {
     if (changed)
         m_waiting << std::move(changed);
-    if (m_busy)
+    if (m_busy) {
+        m_readAgain = true;
         return;
+    }
+    startRead();
+}
+
+void SystemSetupAccess::startRead()
+{
     m_busy = true;
+    m_answering = std::exchange(m_waiting, {});
     read();
 }
 
@@ -106,7 +114,7 @@ QCoro::Task<> SystemSetupAccess::read()
 {
     QPointer<SystemSetupAccess> self(this);
     const Sources sources = m_sources;
-    Reading reading = co_await offMainThread<Reading>([sources] {
+    QCoro::Task<Reading> looking = offMainThread<Reading>(m_pool, [sources] {
         Reading found;
         found.microphone = sources.microphone && sources.microphone();
         found.bus = sources.tree && sources.tree->isEnabled();
@@ -121,6 +129,7 @@ QCoro::Task<> SystemSetupAccess::read()
         }
         return found;
     });
+    Reading reading = co_await std::move(looking);
     if (!self)
         co_return;
     if (sources.speechModel) {
@@ -129,14 +138,19 @@ QCoro::Task<> SystemSetupAccess::read()
         if (!self)
             co_return;
     }
-    m_busy = false;
     const bool differs = reading != m_reading;
     m_reading = reading;
-    const QList<std::function<void()>> waiting = std::exchange(m_waiting, {});
+    const QList<std::function<void()>> told = std::exchange(m_answering, {}) + m_waiting;
     if (differs) {
-        for (const std::function<void()>& changed : waiting)
+        for (const std::function<void()>& changed : told) {
             changed();
+            if (!self)
+                co_return;
+        }
     }
+    m_busy = false;
+    if (std::exchange(m_readAgain, false))
+        startRead();
 }
 
 void SystemSetupAccess::enableAccessibility(std::function<void()> done)
@@ -150,13 +164,14 @@ QCoro::Task<> SystemSetupAccess::switchOn(std::function<void()> done)
     platform::AccessibilityTree* tree = m_sources.tree;
     // The bus's launcher may take a few of the tree's short calls to answer
     // the first time.
-    co_await offMainThread<bool>([tree] {
+    QCoro::Task<bool> switching = offMainThread<bool>(m_pool, [tree] {
         for (int attempt = 0; tree && attempt < 10; ++attempt) {
             if (tree->setEnabled(true))
                 return true;
         }
         return false;
     });
+    co_await std::move(switching);
     if (!self)
         co_return;
     refresh({});
@@ -173,7 +188,8 @@ QCoro::Task<> SystemSetupAccess::unlock(std::function<void(bool)> done)
 {
     QPointer<SystemSetupAccess> self(this);
     platform::KeychainService* keychain = m_sources.keychain;
-    const bool unlocked = co_await offMainThread<bool>([keychain] { return keychain && keychain->unlock(); });
+    QCoro::Task<bool> unlocking = offMainThread<bool>([keychain] { return keychain && keychain->unlock(); });
+    const bool unlocked = co_await std::move(unlocking);
     if (!self)
         co_return;
     if (done)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -82,6 +83,7 @@ public:
     static FolderReach reach(const QStringList& folders);
 
 private:
+    void startRead();
     QCoro::Task<> read();
     QCoro::Task<> unlock(std::function<void(bool)> done);
     QCoro::Task<> switchOn(std::function<void()> done);
@@ -98,8 +100,17 @@ private:
     QList<Watcher> m_watchers;
     std::unique_ptr<QObject> m_desktop;
     bool m_busy = false;
-    // Whoever asked while a read was under way hears of its answer too.
+    // Asked for while a read was under way: that read may have looked
+    // before the change, so another follows it.
+    bool m_readAgain = false;
+    // Told by the read under way when it finds a change.
+    QList<std::function<void()>> m_answering;
+    // Asked after the read under way began: told by it of a change, and by
+    // the read that follows it.
     QList<std::function<void()>> m_waiting;
+    // The reads and switches: they use the sources, so they end before
+    // anything else of this object goes.
+    QThreadPool m_pool;
 };
 
 } // namespace vimsel

@@ -3,6 +3,7 @@
 // session bus with the accessibility bus and a keyring, and real folders.
 
 #include "AccessibilityBus.h"
+#include "FakeAccessibilityTree.h"
 #include "FakeSetupAccess.h"
 #include "KeyringDaemon.h"
 #include "Prerequisite.h"
@@ -15,11 +16,14 @@
 #include "store/UserFolders.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 
 using namespace vimsel;
@@ -55,14 +59,25 @@ private:
     }
 
     // A fresh read of the desktop's answers.
-    static void reread(SystemSetupAccess& access)
-    {
-        bool read = false;
-        access.refresh([&read] { read = true; });
-        // Unchanged answers call no one: give the read its time either way.
-        QTest::qWait(300);
-        Q_UNUSED(read);
-    }
+    // A keyring that counts the reads that reach it, and those that come
+    // once it is marked gone.
+    class CountingKeychain final : public platform::KeychainService {
+    public:
+        std::atomic<bool> gone = false;
+        std::atomic<int> askedAfterGone = 0;
+        QSemaphore asked;
+
+        ReadResult read(const QString&, const QString&) override { return {}; }
+        bool write(const QString&, const QString&, const QString&, const QString&) override { return false; }
+        void remove(const QString&, const QString&) override {}
+        std::optional<bool> isLocked() override
+        {
+            if (gone)
+                ++askedAfterGone;
+            asked.release();
+            return false;
+        }
+    };
 
 private Q_SLOTS:
     void initTestCase()
@@ -177,7 +192,8 @@ private Q_SLOTS:
         AgentReachModel model(services(&access));
 
         QTRY_VERIFY_WITH_TIMEOUT(tree.setEnabled(false), 10000);
-        reread(access);
+        // A read still under way when Allow is pressed.
+        access.refresh({});
         QCOMPARE(test::AccessibilityBus::isEnabled(), QStringLiteral("(<false>,)"));
         QVERIFY(!access.accessibilityBus());
         model.press(QStringLiteral("accessibility"));
@@ -194,6 +210,59 @@ private Q_SLOTS:
         // unlock comes back refused and the row stays.
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QVERIFY(!platform::SecretServiceLock::unlock(std::chrono::seconds(5), std::chrono::seconds(5)));
+    }
+
+    // A refresh asked for while a read is under way reads again once it
+    // ends: the read under way may have looked before the change.
+    void aChangeDuringAReadIsReadAgain()
+    {
+        test::FakeAccessibilityTree tree;
+        tree.enabled = false;
+        QSemaphore entered;
+        QSemaphore letGo;
+        SystemSetupAccess::Sources sources;
+        sources.tree = &tree;
+        // Read after the bus: the first read holds here.
+        sources.x11 = [&entered, &letGo, first = std::make_shared<std::atomic<bool>>(true)] {
+            if (first->exchange(false)) {
+                entered.release();
+                letGo.acquire();
+            }
+            return false;
+        };
+        SystemSetupAccess access(sources);
+        access.refresh({});
+        entered.acquire();
+        tree.enabled = true;
+        bool told = false;
+        access.refresh([&told] { told = true; });
+        letGo.release();
+        QTRY_VERIFY_WITH_TIMEOUT(told, 20000);
+        QVERIFY(access.accessibilityBus());
+    }
+
+    // A read under way when the access goes ends before it: the sources it
+    // reads go with the access's owner.
+    void aReadUnderWayEndsBeforeTheAccessGoes()
+    {
+        CountingKeychain keychain;
+        QSemaphore entered;
+        SystemSetupAccess::Sources sources;
+        sources.keychain = &keychain;
+        // Read before the keyring; stays a second.
+        sources.x11 = [&entered] {
+            entered.release();
+            QSemaphore().tryAcquire(1, 1000);
+            return false;
+        };
+        {
+            SystemSetupAccess access(sources);
+            access.refresh({});
+            entered.acquire();
+        }
+        keychain.gone = true;
+        QVERIFY(keychain.asked.tryAcquire(1, 30000));
+        QCOMPARE(keychain.askedAfterGone.load(), 0);
     }
 
     // A launcher too busy to answer within the wait still takes the
