@@ -96,7 +96,7 @@ QCoro::Task<> ConnectorSuggester::scan(QString appID, qint64 pid, quint64 window
     platform::WindowList* windows = m_services.windows;
     // The focused window's title from the accessibility tree, else the
     // window manager's for that window.
-    const QString title = co_await offMainThread<QString>([accessibility, windows, pid, window] {
+    QCoro::Task<QString> reading = offMainThread<QString>([accessibility, windows, pid, window] {
         if (const auto focused = accessibility->focusedWindow(pid, titleTimeout); focused && !focused->title.isEmpty())
             return focused->title.toLower();
         for (const platform::WindowList::Window& each : windows->onScreen()) {
@@ -105,6 +105,7 @@ QCoro::Task<> ConnectorSuggester::scan(QString appID, qint64 pid, quint64 window
         }
         return QString();
     });
+    const QString title = co_await std::move(reading);
     if (!self)
         co_return;
     m_scanning = false;

@@ -55,8 +55,9 @@ QCoro::Task<std::optional<QString>> SkillGuidance::currentSite(std::optional<pla
     if (!app || app->pid <= 0 || !platform::AppIds::isBrowser(app->appID))
         co_return std::nullopt;
     platform::AccessibilityTree* tree = &m_accessibility;
-    const std::optional<QString> url = co_await offMainThread<std::optional<QString>>(
+    QCoro::Task<std::optional<QString>> reading = offMainThread<std::optional<QString>>(
         [tree, pid = app->pid, budget = m_budget] { return tree->pageAddress(pid, budget, siteElements); });
+    const std::optional<QString> url = co_await std::move(reading);
     co_return url ? siteOf(*url) : std::nullopt;
 }
 

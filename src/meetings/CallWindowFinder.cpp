@@ -152,8 +152,8 @@ QCoro::Task<std::optional<CallWindowFinder::Target>> CallWindowFinder::findTarge
 {
     const Services services = m_services;
     platform::WindowList* list = &services.windows;
-    const std::vector<Window> windows
-        = co_await offMainThread<std::vector<Window>>([list] { return list->allWindows(false); });
+    QCoro::Task<std::vector<Window>> listing = offMainThread<std::vector<Window>>([list] { return list->allWindows(false); });
+    const std::vector<Window> windows = co_await std::move(listing);
     const std::optional<Choice> best = bestWindow(windows, appHint);
     if (!best)
         co_return std::nullopt;
@@ -167,19 +167,19 @@ QCoro::Task<std::optional<CallWindowFinder::Target>> CallWindowFinder::findTarge
 QCoro::Task<std::optional<QString>> CallWindowFinder::windowTitle(quint64 id)
 {
     platform::WindowList* list = &m_services.windows;
-    co_return co_await offMainThread<std::optional<QString>>([list, id] { return list->windowTitle(id); });
+    return offMainThread<std::optional<QString>>([list, id] { return list->windowTitle(id); });
 }
 
 QCoro::Task<bool> CallWindowFinder::someoneIsPresenting()
 {
     platform::WindowList* list = &m_services.windows;
-    co_return co_await offMainThread<bool>([list] { return presentingIn(list->allWindows(true)); });
+    return offMainThread<bool>([list] { return presentingIn(list->allWindows(true)); });
 }
 
 QCoro::Task<std::optional<QRectF>> CallWindowFinder::webAreaCrop(qint64 pid, QRect windowFrame)
 {
     platform::AccessibilityTree* tree = &m_services.accessibility;
-    co_return co_await offMainThread<std::optional<QRectF>>([tree, pid, windowFrame] {
+    return offMainThread<std::optional<QRectF>>([tree, pid, windowFrame] {
         platform::AccessibilityTree::WalkLimits limits;
         limits.maxVisited = 600;
         limits.fields = platform::AccessibilityTree::Field::role | platform::AccessibilityTree::Field::frame;

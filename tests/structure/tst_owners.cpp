@@ -216,6 +216,106 @@ Finder outsideOffMainThread(const char* expression)
     };
 }
 
+// `text` with its comments and the insides of its string and character
+// literals blanked, offsets kept.
+QString codeOnly(const QString& text)
+{
+    QString code = text;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        const QChar next = i + 1 < code.size() ? code[i + 1] : QChar();
+        if (c == u'/' && next == u'/') {
+            for (; i < code.size() && code[i] != u'\n'; ++i)
+                code[i] = u' ';
+        } else if (c == u'/' && next == u'*') {
+            for (; i + 1 < code.size() && !(code[i] == u'*' && code[i + 1] == u'/'); ++i) {
+                if (code[i] != u'\n')
+                    code[i] = u' ';
+            }
+            if (i + 1 < code.size())
+                code[i] = code[i + 1] = u' ';
+            ++i;
+        } else if (c == u'"' || (c == u'\'' && (i == 0 || !code[i - 1].isLetterOrNumber()))) {
+            for (++i; i < code.size() && code[i] != c && code[i] != u'\n'; ++i) {
+                if (code[i] == u'\\' && i + 1 < code.size())
+                    code[i++] = u' ';
+                code[i] = u' ';
+            }
+        }
+    }
+    return code;
+}
+
+// A lambda that captures, written inside the operand of a co_await: g++ 12
+// destroys its captures twice (a double free, or a count dropped once too
+// often).
+Finder lambdaInsideCoAwait()
+{
+    return [](const QString& text) {
+        const QString code = codeOnly(text);
+        static const QRegularExpression await(QStringLiteral(R"(\bco_await\b)"));
+        static const QRegularExpression lambda(
+            QStringLiteral(R"((?<![\w)\]\s])(\s*)\[\s*[^\]\s][^\]]*\]\s*(?:\(|\{|mutable\b|->))"));
+        QList<qsizetype> at;
+        auto awaits = await.globalMatch(code);
+        while (awaits.hasNext()) {
+            const qsizetype from = awaits.next().capturedEnd();
+            qsizetype end = from;
+            for (int depth = 0; end < code.size(); ++end) {
+                const QChar c = code[end];
+                if (c == u'(' || c == u'[' || c == u'{')
+                    ++depth;
+                else if ((c == u')' || c == u']' || c == u'}') && --depth < 0)
+                    break;
+                else if (c == u';' && depth == 0)
+                    break;
+            }
+            const QRegularExpressionMatch found = lambda.match(code.mid(from, end - from));
+            if (found.hasMatch())
+                at << from + found.capturedEnd(1);
+        }
+        return at;
+    };
+}
+
+// A class holding a thread pool of its own that declares members after it:
+// they go first, while the pool's jobs may still use them.
+Finder poolNotLast()
+{
+    return [](const QString& text) {
+        static const QRegularExpression pool(QStringLiteral(R"(\b(QThreadPool)\s+\w+\s*;(?!\s*\};))"));
+        QList<qsizetype> at;
+        auto pools = pool.globalMatch(codeOnly(text));
+        while (pools.hasNext())
+            at << pools.next().capturedStart(1);
+        return at;
+    };
+}
+
+// The shell's teardown without a wait for Qt's pool after its areas went
+// and before the platform's services go: a job an area started as it went
+// calls into a service that is gone.
+Finder poolLeftBeforeThePlatform()
+{
+    return [](const QString& text) {
+        const QString code = codeOnly(text);
+        static const QRegularExpression teardown(
+            QStringLiteral(R"(ShellComposition::~ShellComposition\(\)\s*\{((?:(?!\n\}).)*)\n\})"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression waitsLast(
+            QStringLiteral(R"(\breset\((?:(?!\breset\().)*\bwaitForDone\s*\(\s*\)\s*;\s*$)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression waitsFirst(QStringLiteral(R"(^(?:(?!\breset\().)*\bwaitForDone\s*\()"),
+                                                   QRegularExpression::DotMatchesEverythingOption);
+        QList<qsizetype> at;
+        const QRegularExpressionMatch found = teardown.match(code);
+        if (found.hasMatch() && (!waitsLast.match(found.captured(1)).hasMatch()
+                                 || !waitsFirst.match(found.captured(1)).hasMatch()))
+            at << found.capturedStart();
+        return at;
+    };
+}
+
 // A class made from `base` whose destructor does not begin by waiting for
 // the base's workers: a job still running then calls into a half-gone
 // object ("pure virtual method called").
@@ -483,6 +583,12 @@ QList<Rule> rules()
              QStringLiteral(R"(\b(?:ClockSleep\s*\{|after\s*\()(?:(?!\n\}).){0,800}?\b(?:stack|notch)(?:\(\))?->dismiss\s*\()"),
              QRegularExpression::DotMatchesEverythingOption)),
          {}, QRegularExpression(QString()), QStringLiteral("src/")},
+        {QStringLiteral("lambda written inside a co_await"), QStringLiteral("a lambda named before it"), cpp,
+         lambdaInsideCoAwait(), {}},
+        {QStringLiteral("thread pool declared before other members"), QStringLiteral("the class's last member"),
+         {QStringLiteral(".h")}, poolNotLast(), {}},
+        {QStringLiteral("shell teardown that leaves Qt's pool running"), QStringLiteral("QThreadPool::waitForDone"),
+         {QStringLiteral("ShellComposition.cpp")}, poolLeftBeforeThePlatform(), {}},
         // An X server picked by xvfb-run -a: two started at once take the
         // same number, and one of them fails.
         {QStringLiteral("X server started by xvfb-run"), QStringLiteral("scripts/with-own-display"), {QString()},
@@ -729,7 +835,7 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                      "const bool on = m_tree.isEnabled();\n"},
                 {"src/a/Site.cpp", "void f(platform::AccessibilityTree& tree) { tree.pageAddress(pid, 0.2, 300); }\n"},
                 {"src/a/Off.cpp", "platform::AccessibilityTree* tree;\n"
-                                  "co_await offMainThread<bool>([tree] { return tree->setEnabled(true); });\n"},
+                                  "QCoro::Task<bool> on = offMainThread<bool>([tree] { return tree->setEnabled(true); });\n"},
                 {"src/a/Button.cpp", "m_action->setEnabled(false);\n"},
                 {"src/screen/FocusReader.cpp", "AccessibilityTree& m_tree;\nm_tree.focusedWindow(pid, 0.2);\n"}}
         << QStringList{"src/a/Site.cpp:1: accessibility-tree call outside offMainThread",
@@ -918,6 +1024,39 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
         << Tree{{"src/a/Files.h", "class Files final : public platform::MediaFiles {\npublic:\n    ~Files() override = default;\n};\n"},
                 {"tests/a/Fake.h", "class Fake final : public MediaFiles {\n    ~Fake() override { waitForWorkers(); }\n};\n"}}
         << QStringList{"src/a/Files.h:1: media class that leaves its workers running outside MediaFiles::waitForWorkers"};
+    QTest::newRow("lambdas written inside a co_await")
+        << Tree{{"src/a/Read.cpp",
+                 "const int n = co_await offMainThread<int>(pool, [list] { return list.size(); });\n"
+                 "co_return co_await run(std::function<bool()>([this, name]() { return has(name); }));\n"
+                 "co_await later(\n    [&done]\n    { done = true; });\n"
+                 "std::function<int()> job = [list] { return list.size(); };\n"
+                 "const int m = co_await offMainThread<int>(std::move(job));\n"
+                 "co_await speak(line, [](int) {});\n"
+                 "co_await hooks[i](value);\n"
+                 "co_await m_steps[0]();\n"
+                 "// co_await run([x] { return x; });\n"
+                 "co_await say(\"[x] { }\");\n"
+                 "QCoro::Task<int> t = offMainThread<int>([list] { return list.size(); }); co_await std::move(t);\n"}}
+        << QStringList{"src/a/Read.cpp:1: lambda written inside a co_await outside a lambda named before it",
+                       "src/a/Read.cpp:2: lambda written inside a co_await outside a lambda named before it",
+                       "src/a/Read.cpp:4: lambda written inside a co_await outside a lambda named before it"};
+    QTest::newRow("thread pools declared before other members")
+        << Tree{{"src/a/Worker.h", "class Worker {\n    QThreadPool m_pool;\n    QString m_name;\n};\n"},
+                {"src/a/Last.h", "class Last {\n    QString m_name;\n    // Waited for first.\n    QThreadPool m_pool;\n};\n"},
+                {"src/a/Use.cpp", "QThreadPool pool;\npool.start(job);\n"}}
+        << QStringList{"src/a/Worker.h:2: thread pool declared before other members outside the class's last member"};
+    QTest::newRow("shell teardowns that leave Qt's pool running")
+        << Tree{{"src/app/ShellComposition.cpp",
+                 "ShellComposition::~ShellComposition()\n{\n    reset(m_talk, m_cloud);\n}\n"},
+                {"src/b/ShellComposition.cpp",
+                 "ShellComposition::~ShellComposition()\n{\n    reset(m_talk, m_cloud);\n    pool->waitForDone();\n}\n"},
+                {"src/c/ShellComposition.cpp",
+                 "ShellComposition::~ShellComposition()\n{\n    pool->waitForDone();\n    reset(m_talk, m_cloud);\n"
+                 "    pool->waitForDone();\n}\n"}}
+        << QStringList{"src/app/ShellComposition.cpp:1: shell teardown that leaves Qt's pool running outside "
+                       "QThreadPool::waitForDone",
+                       "src/b/ShellComposition.cpp:1: shell teardown that leaves Qt's pool running outside "
+                       "QThreadPool::waitForDone"};
     // The project itself.
     QTest::newRow("project") << Tree() << QStringList();
 }

@@ -9,14 +9,14 @@ using Node = platform::AccessibilityTree::Node;
 
 QCoro::Task<bool> AccessibilityCalls::pressControl(platform::AccessibilityTree* tree, QPointF point)
 {
-    co_return co_await offMainThread<bool>([tree, point] {
+    return offMainThread<bool>([tree, point] {
         return tree->pressAt(point.toPoint(), [point](const Node& node) { return AgentActions::pressable(node, point); });
     });
 }
 
 QCoro::Task<std::optional<QString>> AccessibilityCalls::labelAt(platform::AccessibilityTree* tree, QPointF point)
 {
-    co_return co_await offMainThread<std::optional<QString>>([tree, point]() -> std::optional<QString> {
+    return offMainThread<std::optional<QString>>([tree, point]() -> std::optional<QString> {
         const std::optional<platform::AccessibilityTree::Hit> hit = tree->elementAt(point.toPoint(), 0.05);
         if (!hit)
             return std::nullopt;
@@ -26,7 +26,7 @@ QCoro::Task<std::optional<QString>> AccessibilityCalls::labelAt(platform::Access
 
 QCoro::Task<std::optional<QString>> AccessibilityCalls::windowText(platform::AccessibilityTree* tree, qint64 pid)
 {
-    co_return co_await offMainThread<std::optional<QString>>([tree, pid]() -> std::optional<QString> {
+    return offMainThread<std::optional<QString>>([tree, pid]() -> std::optional<QString> {
         const std::optional<Node> window = tree->focusedWindow(pid, 0.3);
         if (!window)
             return std::nullopt;
@@ -39,7 +39,7 @@ QCoro::Task<std::optional<QString>> AccessibilityCalls::windowText(platform::Acc
 
 QCoro::Task<bool> AccessibilityCalls::switchBus(platform::AccessibilityTree* tree, bool on)
 {
-    co_return co_await offMainThread<bool>([tree, on] { return tree->setEnabled(on); });
+    return offMainThread<bool>([tree, on] { return tree->setEnabled(on); });
 }
 
 } // namespace vimsel

@@ -171,7 +171,7 @@ void GuidesComposition::makeGuide(const Needs& needs)
     };
     ScreenReader* reader = &needs.reader;
     g.turns.readElements = [reader](qint64 pid, QRectF display) -> QCoro::Task<QList<ScreenElement>> {
-        co_return co_await offMainThread<QList<ScreenElement>>(
+        return offMainThread<QList<ScreenElement>>(
             [reader, pid, display] { return reader->read(pid, 400, display, 0.6); });
     };
     LibraryComposition* library = &needs.library;

@@ -124,7 +124,7 @@ std::unique_ptr<QObject> MeetingsUiComposition::makeTab() const
         *s.cloud.service,
         s.recordings.notesExport,
         [&calendar]() -> QCoro::Task<bool> {
-            co_return co_await offMainThread<bool>([&calendar] { return calendar.canRead(); });
+            return offMainThread<bool>([&calendar] { return calendar.canRead(); });
         },
         canRecordWindow,
         openLibrary,

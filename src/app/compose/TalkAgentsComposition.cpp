@@ -179,7 +179,7 @@ void TalkComposition::makeDrafter(TalkAssistant& assistant)
     s.focusIsSearchField = [screen](qint64 pid) { return FocusChecks::searchField(screen, pid); };
     s.readElements = [this, screen](qint64 pid) -> QCoro::Task<QList<ScreenElement>> {
         const QRectF display(m_needs.screen.screenshot().displayBoundsUnderMouse());
-        co_return co_await offMainThread<QList<ScreenElement>>(
+        return offMainThread<QList<ScreenElement>>(
             [screen, pid, display] { return screen->read(pid, 400, display, 0.5); });
     };
     s.pressControl = [tree](QPointF point) { return AccessibilityCalls::pressControl(tree, point); };

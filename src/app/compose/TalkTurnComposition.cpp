@@ -368,7 +368,7 @@ WriteFromTalk* TalkComposition::makeWriter(TalkAssistant& assistant, QPointer<Ta
     ScreenReader* screen = &m_needs.screen.reader();
     services.focusedWindowTitle = [screen](qint64 pid) { return FocusChecks::windowTitle(screen, pid); };
     services.readWindowText = [screen](qint64 pid) -> QCoro::Task<QString> {
-        co_return co_await offMainThread<QString>([screen, pid] { return screen->windowText(pid, 12000, false, 0.6).text; });
+        return offMainThread<QString>([screen, pid] { return screen->windowText(pid, 12000, false, 0.6).text; });
     };
     // The drafter is made after the writer.
     const auto drafting = m_needs.late.reach(QStringLiteral("talk.drafter"), m_drafter);

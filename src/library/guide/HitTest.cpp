@@ -41,7 +41,7 @@ std::optional<HitElement> HitTest::qualify(const platform::AccessibilityTree::No
 
 QCoro::Task<std::optional<HitElement>> HitTest::at(QPointF point) const
 {
-    co_return co_await offMainThread<std::optional<HitElement>>([services = m_services, point]() -> std::optional<HitElement> {
+    return offMainThread<std::optional<HitElement>>([services = m_services, point]() -> std::optional<HitElement> {
         const QDeadlineTimer deadline(qint64(services.budgetSeconds * 1000));
         if (!services.tree || !services.windows)
             return std::nullopt;

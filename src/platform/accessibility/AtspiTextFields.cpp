@@ -135,7 +135,7 @@ AtspiTextFields::AtspiTextFields(AtspiBus& bus, std::chrono::milliseconds budget
 
 QCoro::Task<std::shared_ptr<TextField>> AtspiTextFields::focusedField()
 {
-    co_return co_await m_worker.run<std::shared_ptr<TextField>>([this] { return lookUp(); });
+    return m_worker.run<std::shared_ptr<TextField>>([this] { return lookUp(); });
 }
 
 void AtspiTextFields::warm()

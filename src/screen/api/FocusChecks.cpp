@@ -6,17 +6,17 @@ namespace vimsel {
 
 QCoro::Task<std::optional<QString>> FocusChecks::windowTitle(ScreenReading* screen, qint64 pid)
 {
-    co_return co_await offMainThread<std::optional<QString>>([screen, pid] { return screen->focusedWindowTitle(pid); });
+    return offMainThread<std::optional<QString>>([screen, pid] { return screen->focusedWindowTitle(pid); });
 }
 
 QCoro::Task<bool> FocusChecks::textEntry(ScreenReading* screen, qint64 pid)
 {
-    co_return co_await offMainThread<bool>([screen, pid] { return screen->focusIsTextEntry(pid); });
+    return offMainThread<bool>([screen, pid] { return screen->focusIsTextEntry(pid); });
 }
 
 QCoro::Task<bool> FocusChecks::searchField(ScreenReading* screen, qint64 pid)
 {
-    co_return co_await offMainThread<bool>([screen, pid] { return screen->focusIsSearchField(pid); });
+    return offMainThread<bool>([screen, pid] { return screen->focusIsSearchField(pid); });
 }
 
 } // namespace vimsel
