@@ -60,7 +60,7 @@ QCoro::Task<std::optional<QList<WebImage>>> unlessStopped(QCoro::Task<QList<WebI
         QMetaObject::invokeMethod(&slot->done, [slot] { slot->done.open(); }, Qt::QueuedConnection);
     });
     co_await slot->done.wait();
-    co_return slot->value;
+    co_return std::move(slot->value);
 }
 
 } // namespace

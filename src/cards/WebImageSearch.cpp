@@ -146,7 +146,7 @@ QCoro::Task<QList<WebImage>> WebImageSearch::searchOpenLicensed(QString query, i
             answers->arrived.clear();
             co_await NextAnswer{answers.get()};
         }
-        co_return *winner;
+        co_return std::move(*winner);
     }
     co_return fallback.value_or(QList<WebImage>());
 }

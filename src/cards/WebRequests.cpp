@@ -129,9 +129,9 @@ QCoro::Task<std::optional<QByteArray>> fetchWebData(QUrl url, QByteArray accept,
                                                     std::optional<QByteArray> referer,
                                                     WebRequestOptions options, std::stop_token stop)
 {
-    const WebFetch fetched = co_await fetchWeb(std::move(url), std::move(accept), std::move(referer),
+    WebFetch fetched = co_await fetchWeb(std::move(url), std::move(accept), std::move(referer),
                                                std::move(options), stop);
-    co_return fetched.body;
+    co_return std::move(fetched.body);
 }
 
 std::optional<QUrl> secureWebURL(const std::optional<QString>& text)

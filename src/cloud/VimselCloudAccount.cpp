@@ -1,6 +1,7 @@
 // Account refresh, sign-out, deletion, diagnostics and the agent model.
 #include "cloud/VimselCloud.h"
 
+#include "kit/CopyOf.h"
 #include "store/Keychain.h"
 
 #include <QJsonArray>
@@ -81,7 +82,7 @@ QCoro::Task<QString> VimselCloud::agentModels()
     QPointer<VimselCloud> self(this);
     const QString fallback = QString::fromLatin1(fallbackAgentModel);
     if (m_agentModelCache && m_agentModelCache->at.msecsTo(m_context.now()) < 3600 * 1000)
-        co_return m_agentModelCache->name;
+        co_return copyOf(m_agentModelCache->name);
 
     CloudResult<RawReply> answer = co_await rawRequest("GET", QStringLiteral("/agent/v1/models"), std::nullopt);
     if (!self || !answer || answer->status != 200)

@@ -4,6 +4,7 @@
 #include "connectors/MCPAuthTokenManager.h"
 #include "connectors/MCPReplyReader.h"
 #include "connectors/MCPStdioProbe.h"
+#include "kit/CopyOf.h"
 #include "kit/TimeLimit.h"
 
 #include <QHashFunctions>
@@ -208,7 +209,7 @@ QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::tools(Connector connect
         if (found->fingerprint == print && age >= 0 && age < kept) {
             if (found->failure)
                 std::rethrow_exception(found->failure);
-            co_return found->tools;
+            co_return copyOf(found->tools);
         }
         m_entries.remove(connector.id);
     }
@@ -224,7 +225,7 @@ QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::tools(Connector connect
     m_entries.insert(connector.id, entry);
     if (entry.failure)
         std::rethrow_exception(entry.failure);
-    co_return entry.tools;
+    co_return std::move(entry.tools);
 }
 
 QCoro::Task<QList<ConnectorTools::Tool>> ConnectorTools::fetch(Connector connector)

@@ -220,8 +220,8 @@ QCoro::Task<std::optional<QString>> MCPAuthTokenManager::accessToken(QString key
 
 QCoro::Task<std::optional<QString>> MCPAuthTokenManager::tokenFrom(QString key, Stored found, std::stop_token stop)
 {
-    const Answer answer = co_await answerFrom(std::move(key), std::move(found), std::move(stop));
-    co_return answer.token;
+    Answer answer = co_await answerFrom(std::move(key), std::move(found), std::move(stop));
+    co_return std::move(answer.token);
 }
 
 QCoro::Task<MCPAuthTokenManager::Answer> MCPAuthTokenManager::answerFrom(QString key, Stored found,

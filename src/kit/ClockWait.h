@@ -65,7 +65,7 @@ QCoro::Task<std::optional<T>> beforeDeadline(platform::Clock& clock, double seco
     co_await race->latch->wait();
     if (race->error)
         std::rethrow_exception(race->error);
-    co_return race->value;
+    co_return std::move(race->value);
 }
 
 } // namespace vimsel

@@ -15,7 +15,7 @@ QCoro::Task<AudioFormat> EngineMicrophone::open(QString deviceUID)
     QCoro::Task<MicrophoneEngine::Opened> opening = MicrophoneEngine::openDevice(deviceUID, 4.0);
     MicrophoneEngine::Opened opened = co_await std::move(opening);
     m_opened = opened;
-    co_return opened.format;
+    co_return std::move(opened.format);
 }
 
 QCoro::Task<void> EngineMicrophone::start(MicrophoneInput::TapBlock tap)

@@ -314,10 +314,10 @@ QCoro::Task<QString> FileTranscriptionModel::transcribeInCloud(QString path, QSt
     throwIfCancelled(cancel);
     QCoro::Task<CloudResult<QString>> sending =
         m_services.cloud.transcribe(prepared.bytes, language, prompt, uploadFor(audio.path));
-    const CloudResult<QString> result = co_await std::move(sending);
+    CloudResult<QString> result = co_await std::move(sending);
     if (!result)
         throw DescribedError(result.error().description());
-    co_return *result;
+    co_return std::move(*result);
 }
 
 void FileTranscriptionModel::cancel()

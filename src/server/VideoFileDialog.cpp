@@ -30,7 +30,7 @@ QCoro::Task<std::optional<QString>> VideoFileDialog::chooseVideo()
     co_await closed->wait();
     if (chosen->has_value() && (*chosen)->isEmpty())
         co_return std::nullopt;
-    co_return *chosen;
+    co_return std::move(*chosen);
 }
 
 } // namespace vimsel

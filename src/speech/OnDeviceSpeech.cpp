@@ -174,7 +174,7 @@ transcriptionLanguageCode(platform::SpeechRecognitionService& service, Transcrip
     if (!settings.canUseAI)
         co_return std::nullopt;
     if (settings.engine == TranscriptionEngine::cloudWhisper)
-        co_return settings.whisperLanguage;
+        co_return std::move(settings.whisperLanguage);
     if (isRefused(service.authorizationStatus()))
         co_return languageCode(localeId);
     QCoro::Task<bool> checking = onDeviceModelInstalled(service, localeId);

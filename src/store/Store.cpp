@@ -353,7 +353,7 @@ QCoro::Task<bool> Store::written() const
         latch->open();
     });
     co_await latch->wait();
-    co_return *saved;
+    co_return std::move(*saved);
 }
 
 void Store::emitHistoryChangedWhenWritten()

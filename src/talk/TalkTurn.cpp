@@ -75,7 +75,7 @@ QCoro::Task<std::optional<T>> within(QCoro::Task<T> work, double seconds, std::f
     co_await race->latch->wait();
     if (race->error)
         std::rethrow_exception(race->error);
-    co_return race->value;
+    co_return std::move(race->value);
 }
 
 QRegularExpression caseless(const QString& pattern)
@@ -234,7 +234,7 @@ QCoro::Task<std::optional<TalkContext>> TalkTurn::waitForContext(std::shared_ptr
         error = gathered->error;
         co_return std::nullopt;
     }
-    co_return gathered->context;
+    co_return std::move(gathered->context);
 }
 
 QCoro::Task<> TalkTurn::perform(QString question, std::optional<QString> guideProgress, std::optional<QString> event,

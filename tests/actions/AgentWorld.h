@@ -97,7 +97,7 @@ struct AgentWorld {
                 co_await reply.gate->wait();
             if (reply.error)
                 co_return CloudResult<QString>(TransportError{QNetworkReply::UnknownNetworkError, *reply.error});
-            co_return reply.text;
+            co_return std::move(reply.text);
         };
         host.render = [](QString id, PromptVariables variables) {
             return id + QStringLiteral("|history=") + variables.value(QStringLiteral("history"));

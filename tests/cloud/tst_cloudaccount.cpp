@@ -164,6 +164,8 @@ void TestCloudAccount::agentModelCache()
 
     f.clock = start.addSecs(3599);
     QCOMPARE(QCoro::waitFor(f.cloud->agentModels()), QStringLiteral("m-1"));
+    // Answering from the cache keeps it.
+    QCOMPARE(QCoro::waitFor(f.cloud->agentModels()), QStringLiteral("m-1"));
     QCOMPARE(f.peer.requests().size(), 1);
 
     f.clock = start.addSecs(3600);

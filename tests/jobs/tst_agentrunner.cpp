@@ -3,6 +3,7 @@
 #include "jobs/JobInstructions.h"
 
 #include "TempDataFolder.h"
+#include "kit/CopyOf.h"
 #include "kit/SignalWait.h"
 
 #include <QDir>
@@ -96,7 +97,7 @@ struct RunnerFixture {
         };
         if (toolAnswer) {
             hooks.connectorTools = [this](QList<Connector>) -> QCoro::Task<AgentRunner::ConnectorToolNames> {
-                co_return *toolAnswer;
+                co_return copyOf(*toolAnswer);
             };
         }
         hooks.noteAgentFailure = [this](const QString& text) { failures.append(text); };

@@ -1,5 +1,6 @@
 #include "FakeCloud.h"
 #include "FakeFileTrash.h"
+#include "kit/CopyOf.h"
 #include "meetingsui/MeetingSettingsModel.h"
 #include "panels/PlayfulCharacters.h"
 #include "store/Preferences.h"
@@ -174,7 +175,7 @@ private:
                 QTimer wait;
                 wait.start(10);
                 co_await wait;
-                co_return m_granted;
+                co_return copyOf(m_granted);
             },
             [] { return true; }, [] {}, [] { return false; }, {}, {}, [this] { return m_unavailable; }});
         return *m_model;

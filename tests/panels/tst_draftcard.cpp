@@ -1,3 +1,4 @@
+#include "kit/CopyOf.h"
 #include "panels/DraftCard.h"
 #include "kit/SignalWait.h"
 
@@ -51,7 +52,7 @@ struct PendingRetone {
     {
         return [state = state](DraftCard::Tone, QString) -> QCoro::Task<std::optional<QString>> {
             co_await waitForSignal(&state->gate, &Gate::opened);
-            co_return state->answer;
+            co_return copyOf(state->answer);
         };
     }
     void release() { Q_EMIT state->gate.opened(); }

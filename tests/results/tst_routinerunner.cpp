@@ -10,6 +10,7 @@
 #include "LogTail.h"
 #include "cloud/AIError.h"
 #include "StoreFixture.h"
+#include "kit/CopyOf.h"
 #include "results/RoutineRunnerService.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -131,7 +132,7 @@ RoutineRunnerService& TestRoutineRunner::runner()
                 co_return QStringLiteral("wrong size");
             if (m_onCapture)
                 m_onCapture();
-            co_return m_shot;
+            co_return copyOf(m_shot);
         };
         services.refreshSignIns = [this](QList<Connector> connectors) -> QCoro::Task<> {
             m_refreshed.append(connectors);

@@ -13,6 +13,7 @@
 #include "LogTail.h"
 #include "ScopedEnv.h"
 
+#include "kit/CopyOf.h"
 #include "kit/DesktopApps.h"
 #include "server/setup/ExtensionCopy.h"
 #include "server/setup/ExtensionSetup.h"
@@ -104,7 +105,7 @@ class TestExtensionSetup : public QObject {
             },
             [this](QString id, QString folder) -> QCoro::Task<std::optional<Failure>> {
                 m_opened << id + " " + folder;
-                co_return m_failure;
+                co_return copyOf(m_failure);
             },
             [this] { return m_lastPoll; },
             [this] { return m_now; },

@@ -278,6 +278,26 @@ Finder lambdaInsideCoAwait()
     };
 }
 
+// A coroutine's co_return of what outlives it (a member, what a pointer or
+// an iterator reaches, a field): QCoro 0.8's Task moves from a non-const
+// lvalue, so the member or cache is left empty. A local named alone may go.
+Finder returnedFromOutside()
+{
+    return [](const QString& text) {
+        static const QRegularExpression returned(QStringLiteral(
+            R"(\bco_return\s+((?:\*\s*)?(?:this->)?[A-Za-z_]\w*(?:(?:\.|->)[A-Za-z_]\w*|\[[^\]\n]*\])*)\s*;)"));
+        static const QRegularExpression local(QStringLiteral(R"(^(?!m_)[A-Za-z_]\w*$)"));
+        QList<qsizetype> at;
+        auto all = returned.globalMatch(codeOnly(text));
+        while (all.hasNext()) {
+            const QRegularExpressionMatch next = all.next();
+            if (!local.match(next.captured(1)).hasMatch())
+                at << next.capturedStart();
+        }
+        return at;
+    };
+}
+
 // A class holding a thread pool of its own that declares members after it:
 // they go first, while the pool's jobs may still use them.
 Finder poolNotLast()
@@ -585,6 +605,8 @@ QList<Rule> rules()
          {}, QRegularExpression(QString()), QStringLiteral("src/")},
         {QStringLiteral("lambda written inside a co_await"), QStringLiteral("a lambda named before it"), cpp,
          lambdaInsideCoAwait(), {}},
+        {QStringLiteral("co_return of what outlives the coroutine"), QStringLiteral("std::move or copyOf"), cpp,
+         returnedFromOutside(), {}},
         {QStringLiteral("thread pool declared before other members"), QStringLiteral("the class's last member"),
          {QStringLiteral(".h")}, poolNotLast(), {}},
         {QStringLiteral("shell teardown that leaves Qt's pool running"), QStringLiteral("QThreadPool::waitForDone"),
@@ -1040,6 +1062,15 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
         << QStringList{"src/a/Read.cpp:1: lambda written inside a co_await outside a lambda named before it",
                        "src/a/Read.cpp:2: lambda written inside a co_await outside a lambda named before it",
                        "src/a/Read.cpp:4: lambda written inside a co_await outside a lambda named before it"};
+    QTest::newRow("co_returns of what outlives the coroutine")
+        << Tree{{"src/a/Cache.cpp", "co_return m_cache->name;\nco_return *answer;\nco_return found->tools;\n"
+                                    "co_return m_granted;\nco_return copyOf(m_cache->name);\nco_return std::move(*answer);\n"
+                                    "co_return text;\nco_return true;\nco_return std::nullopt;\nco_return {};\n"
+                                    "co_return make(m_x);\n// co_return m_old;\n"}}
+        << QStringList{"src/a/Cache.cpp:1: co_return of what outlives the coroutine outside std::move or copyOf",
+                       "src/a/Cache.cpp:2: co_return of what outlives the coroutine outside std::move or copyOf",
+                       "src/a/Cache.cpp:3: co_return of what outlives the coroutine outside std::move or copyOf",
+                       "src/a/Cache.cpp:4: co_return of what outlives the coroutine outside std::move or copyOf"};
     QTest::newRow("thread pools declared before other members")
         << Tree{{"src/a/Worker.h", "class Worker {\n    QThreadPool m_pool;\n    QString m_name;\n};\n"},
                 {"src/a/Last.h", "class Last {\n    QString m_name;\n    // Waited for first.\n    QThreadPool m_pool;\n};\n"},

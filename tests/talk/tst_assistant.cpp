@@ -4,6 +4,7 @@
 #include "LogTail.h"
 #include "TempDataFolder.h"
 
+#include "kit/CopyOf.h"
 #include "speech/DescribedError.h"
 #include "store/Preferences.h"
 #include "talk/TalkAssistant.h"
@@ -68,7 +69,7 @@ struct World {
             ++cloudCalls;
             if (!cloudText)
                 throw DescribedError(QStringLiteral("The cloud is down."));
-            co_return *cloudText;
+            co_return copyOf(*cloudText);
         };
         s.ears.inputDeviceUIDs = [] { return QStringList{QStringLiteral("usb-mic")}; };
         s.ears.noteSilentTake = [this] { ++silentTakes; };

@@ -78,7 +78,7 @@ QCoro::Task<std::optional<QString>> AgentSession::waitForAnswer()
         openLater(latch);
     });
     co_await latch->wait();
-    co_return *answer;
+    co_return std::move(*answer);
 }
 
 QCoro::Task<bool> AgentSession::waitForVerdict(QString description)
@@ -91,7 +91,7 @@ QCoro::Task<bool> AgentSession::waitForVerdict(QString description)
         openLater(latch);
     });
     co_await latch->wait();
-    co_return *verdict;
+    co_return std::move(*verdict);
 }
 
 void AgentSession::setAgentState(int step, const QString& line)

@@ -224,7 +224,7 @@ QCoro::Task<std::optional<TalkContext>> GuideControl::captureWithin(double secon
     }
     if (!captured)
         co_return std::nullopt;
-    co_return *captured;
+    co_return std::move(*captured);
 }
 
 QCoro::Task<> GuideControl::advanceGuide(QPointer<GuideSession> guide, GuideEvent event, int token)

@@ -107,7 +107,7 @@ QCoro::Task<QString> OfflineTalk::answer(QString instructions, QString prompt, T
     co_await race->decided->wait();
     if (race->error)
         std::rethrow_exception(race->error);
-    co_return race->text;
+    co_return std::move(race->text);
 }
 
 QCoro::Task<QString> OfflineTalk::generate(QString instructions, QString prompt, TextHandler onText,

@@ -156,8 +156,8 @@ void SuggestionsComposition::provide(AppServices& s)
         TalkScreenshot* screenshot = &m_needs.screenshot;
         routines.capture = [screenshot](int maxPixels) -> QCoro::Task<RoutineRunnerService::Screenshot> {
             try {
-                const ScreenShot shot = co_await screenshot->capture(std::nullopt, maxPixels, {});
-                co_return shot.jpeg;
+                ScreenShot shot = co_await screenshot->capture(std::nullopt, maxPixels, {});
+                co_return std::move(shot.jpeg);
             } catch (const ScreenshotError& error) {
                 co_return error.text();
             }
