@@ -114,9 +114,16 @@ QCoro::Task<std::unique_ptr<StagedSketch>> SketchOffscreen::buildHidden(QString 
     sketch->finish();
     auto latch = std::make_shared<Latch>();
     sketch->whenBuilt([latch] { latch->open(); });
-    const std::optional<bool> built =
-        m_services.clock ? co_await beforeDeadline<bool>(*m_services.clock, buildSeconds, opened(latch))
-                         : co_await opened(latch);
+    // Each task named before its co_await: g++ 12 destroys a temporary
+    // argument of a co_await written in a conditional twice.
+    std::optional<bool> built;
+    if (m_services.clock) {
+        QCoro::Task<std::optional<bool>> timed = beforeDeadline<bool>(*m_services.clock, buildSeconds, opened(latch));
+        built = co_await std::move(timed);
+    } else {
+        QCoro::Task<bool> untimed = opened(latch);
+        built = co_await std::move(untimed);
+    }
     // Lets the waiter go when the time ran out first.
     latch->open();
     if (!self || !built || sketch->isBuilding()) {
