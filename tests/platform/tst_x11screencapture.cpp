@@ -50,6 +50,21 @@ QRgb pixel(const platform::ScreenImage& image, int x, int y)
     return reinterpret_cast<const QRgb*>(image.pixels.constData())[y * image.size.width() + x] & 0xffffff;
 }
 
+// Every window the cases read is drawn on the screen: the other process's
+// red, our island's blue and card's yellow, and our real window's green.
+bool swatchesShow()
+{
+    platform::X11ScreenCapture capture;
+    ScreenCapture::Request request;
+    request.area = QRect(0, 0, 1000, 800);
+    request.size = request.area.size();
+    request.cursor = false;
+    const ScreenCapture::Result shot = captured(capture, request);
+    const auto rgb = [](Qt::GlobalColor color) { return QColor(color).rgb() & 0xffffff; };
+    return shot.image && pixel(*shot.image, 110, 110) == rgb(Qt::red) && pixel(*shot.image, 250, 140) == rgb(Qt::blue)
+        && pixel(*shot.image, 275, 300) == rgb(Qt::yellow) && pixel(*shot.image, 700, 575) == rgb(Qt::green);
+}
+
 // Paints the screen of the other process (`--swatch`): red at 100,100 400×300.
 int runSwatch(int argc, char** argv)
 {
@@ -111,7 +126,7 @@ void X11ScreenCaptureTest::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_card.get(), 30000));
     QVERIFY(QTest::qWaitForWindowExposed(m_real.get(), 30000));
     m_real->raise();
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(swatchesShow(), 30000);
 }
 
 void X11ScreenCaptureTest::cleanupTestCase()
@@ -133,7 +148,7 @@ void X11ScreenCaptureTest::leavesOutOurPanelsKeepsRealWindows()
     if (!compositor.isEmpty()) {
         if (!server->startCompositor(compositor))
             VIMSEL_MISSING_PREREQUISITE(("no " + compositor).toUtf8());
-        QTest::qWait(800);
+        QTRY_VERIFY_WITH_TIMEOUT(swatchesShow(), 30000);
     }
     platform::X11ScreenCapture capture;
     QVERIFY(capture.available());
