@@ -7,6 +7,7 @@
 
 #include <coroutine>
 #include <memory>
+#include <type_traits>
 
 namespace vimsel {
 
@@ -28,6 +29,7 @@ struct AnswerAwaiter {
     void await_suspend(std::coroutine_handle<> caller) noexcept { answer->waiter = caller; }
     void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<AnswerAwaiter>);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "cards/NominatimPlaceSearch.h"
 
-#include "cards/ClockSleep.h"
+#include "kit/ClockSleep.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <coroutine>
+#include <type_traits>
 
 namespace vimsel {
 
@@ -51,6 +52,7 @@ struct DownloadAwaiter {
     void await_suspend(std::coroutine_handle<> caller) { race->waiter = caller; }
     std::optional<QImage> await_resume() const { return race->image; }
 };
+static_assert(std::is_trivially_destructible_v<DownloadAwaiter>);
 
 QCoro::Task<> runDownload(std::shared_ptr<DownloadRace> race, WebLookups* lookups, QUrl url)
 {

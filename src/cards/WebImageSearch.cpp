@@ -11,6 +11,7 @@
 #include <cmath>
 #include <coroutine>
 #include <memory>
+#include <type_traits>
 
 namespace vimsel {
 
@@ -64,6 +65,7 @@ struct NextAnswer {
     void await_suspend(std::coroutine_handle<> caller) noexcept { answers->waiter = caller; }
     void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<NextAnswer>);
 
 QCoro::Task<> askSource(const WebImageSearch* search, std::shared_ptr<SourceAnswers> answers, int tag, QString query,
                         int count)

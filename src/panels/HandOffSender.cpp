@@ -1,9 +1,9 @@
 #include "panels/HandOffSender.h"
 
 #include "dictation/WatchedMimeData.h"
+#include "kit/ClockSleep.h"
 #include "kit/OutsideText.h"
 #include "kit/SignalWait.h"
-#include "panels/ClockSleep.h"
 #include "panels/HandOffApps.h"
 #include "panels/HandOffScreenshots.h"
 #include "platform/TerminalKeys.h"
@@ -68,18 +68,25 @@ bool HandOffSender::targetInFront(const HandOffTarget& target)
     return front && m_services.apps.belongsTo(*front, target.id);
 }
 
+QCoro::Task<> HandOffSender::pause(double seconds)
+{
+    // The timer lives here: gone with the frame, it never fires.
+    std::unique_ptr<platform::Clock::Timer> timer;
+    co_await ClockSleep{&m_services.clock, seconds, &timer};
+}
+
 QCoro::Task<bool> HandOffSender::comeToFront(const HandOffTarget& target)
 {
     // Once seen in front it is taken: asked again at once, the window
     // manager may still be between windows.
     for (int check = 0;; ++check) {
         if (targetInFront(target)) {
-            co_await ClockSleep{m_services.clock, settleSeconds};
+            co_await pause(settleSeconds);
             co_return true;
         }
         if (check == frontChecks)
             co_return false;
-        co_await ClockSleep{m_services.clock, frontCheckSeconds};
+        co_await pause(frontCheckSeconds);
     }
 }
 
@@ -90,7 +97,7 @@ QCoro::Task<> HandOffSender::awaitFetch(Run& run)
     if (!run.posted)
         co_return;
     for (double waited = 0; !*run.fetched && waited < fetchLimitSeconds; waited += fetchPollSeconds)
-        co_await ClockSleep{m_services.clock, fetchPollSeconds};
+        co_await pause(fetchPollSeconds);
 }
 
 QCoro::Task<bool> HandOffSender::paste(Run& run, Paste next, const HandOffTarget& target, double wait)
@@ -109,7 +116,7 @@ QCoro::Task<bool> HandOffSender::paste(Run& run, Paste next, const HandOffTarget
         = platform::TerminalKeys::paste(front ? front->appID : QString());
     run.fetched = std::move(next.fetched);
     run.posted = chord && co_await m_services.keys.postKeystroke(chord->code, chord->flags);
-    co_await ClockSleep{m_services.clock, wait};
+    co_await pause(wait);
     co_return true;
 }
 
@@ -125,7 +132,7 @@ QCoro::Task<QString> HandOffSender::run(std::optional<QImage> picture, QString t
     } else {
         if (!apps.launch(target.id))
             co_return QStringLiteral("Couldn't open ") + name + QLatin1Char('.');
-        co_await ClockSleep{m_services.clock, launchSeconds};
+        co_await pause(launchSeconds);
         if (!self)
             co_return QString();
         if (const std::optional<HandOffApps::App> launched = apps.running(target.id))

@@ -69,6 +69,8 @@ private:
         std::shared_ptr<bool> fetched;
     };
     QCoro::Task<QString> run(std::optional<QImage> picture, QString text, HandOffTarget target, bool sends);
+    // Resumes after `seconds` on the services' clock.
+    QCoro::Task<> pause(double seconds);
     QCoro::Task<bool> comeToFront(const HandOffTarget& target);
     bool targetInFront(const HandOffTarget& target);
     QCoro::Task<> awaitFetch(Run& run);

@@ -298,6 +298,26 @@ Finder returnedFromOutside()
     };
 }
 
+// An awaiter built in braces inside a co_await: g++ 12 destroys it twice, so
+// it must hold nothing that needs destroying, and say so where it is made.
+Finder bracedAwaiterNotTrivial()
+{
+    return [](const QString& text) {
+        const QString code = codeOnly(text);
+        static const QRegularExpression braced(QStringLiteral(R"(\bco_await\s+([A-Z]\w*)\s*\{)"));
+        QList<qsizetype> at;
+        auto all = braced.globalMatch(code);
+        while (all.hasNext()) {
+            const QRegularExpressionMatch next = all.next();
+            const QString name = next.captured(1);
+            if (name != QLatin1String("ClockSleep")
+                && !code.contains(QStringLiteral("is_trivially_destructible_v<") + name + u'>'))
+                at << next.capturedStart();
+        }
+        return at;
+    };
+}
+
 // A class holding a thread pool of its own that declares members after it:
 // they go first, while the pool's jobs may still use them.
 Finder poolNotLast()
@@ -607,6 +627,8 @@ QList<Rule> rules()
          lambdaInsideCoAwait(), {}},
         {QStringLiteral("co_return of what outlives the coroutine"), QStringLiteral("std::move or copyOf"), cpp,
          returnedFromOutside(), {}},
+        {QStringLiteral("braced awaiter that needs destroying"), QStringLiteral("a trivially destructible awaiter"), cpp,
+         bracedAwaiterNotTrivial(), {}},
         {QStringLiteral("thread pool declared before other members"), QStringLiteral("the class's last member"),
          {QStringLiteral(".h")}, poolNotLast(), {}},
         {QStringLiteral("shell teardown that leaves Qt's pool running"), QStringLiteral("QThreadPool::waitForDone"),
@@ -1071,6 +1093,12 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Cache.cpp:2: co_return of what outlives the coroutine outside std::move or copyOf",
                        "src/a/Cache.cpp:3: co_return of what outlives the coroutine outside std::move or copyOf",
                        "src/a/Cache.cpp:4: co_return of what outlives the coroutine outside std::move or copyOf"};
+    QTest::newRow("braced awaiters that need destroying")
+        << Tree{{"src/a/Wait.cpp", "struct Waiter { QString name; };\nco_await Waiter{name};\n"
+                                   "co_await ClockSleep{&m_clock, 2, &timer};\nco_await Answer{this};\n"
+                                   "static_assert(std::is_trivially_destructible_v<Answer>);\n"
+                                   "co_await Task<int>();\n"}}
+        << QStringList{"src/a/Wait.cpp:2: braced awaiter that needs destroying outside a trivially destructible awaiter"};
     QTest::newRow("thread pools declared before other members")
         << Tree{{"src/a/Worker.h", "class Worker {\n    QThreadPool m_pool;\n    QString m_name;\n};\n"},
                 {"src/a/Last.h", "class Last {\n    QString m_name;\n    // Waited for first.\n    QThreadPool m_pool;\n};\n"},

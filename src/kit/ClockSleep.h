@@ -4,6 +4,7 @@
 
 #include <coroutine>
 #include <memory>
+#include <type_traits>
 
 namespace vimsel {
 
@@ -19,5 +20,6 @@ struct ClockSleep {
     void await_suspend(std::coroutine_handle<> caller) { *timer = clock->after(seconds, [caller] { caller.resume(); }); }
     void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<ClockSleep>);
 
 } // namespace vimsel
