@@ -7,6 +7,7 @@
 #include "AccessibilityBus.h"
 #include "AccountPeer.h"
 #include "AgentStandIn.h"
+#include "CalendarEvents.h"
 #include "CalendarServices.h"
 #include "FileManagerStandIn.h"
 #include "GtkField.h"
@@ -71,6 +72,7 @@
 #include "talk/api/AssistantController.h"
 #include "voice/SoundCuePlayer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -221,8 +223,12 @@ bool clickable(QQuickItem& item)
 
 // How a case brings up a card with a close button: a Talk reply that shows
 // it, a draft asked for, Scout's card opened from the rail, the day's offer
-// asked for in Settings, the hand-off's keys pressed.
-enum class Bring { reply, draft, helper, dayOffer, handOff };
+// asked for in Settings, the hand-off's keys pressed, a meeting a minute
+// away in the desktop's calendar, a launch of a newer version than the one
+// last seen, two dictated takes that hear nothing, a job asked in Talk that
+// finishes, a crash report the previous run left behind, two minutes in
+// another program's window of an app the account can connect.
+enum class Bring { reply, draft, helper, dayOffer, handOff, meeting, update, silentTakes, finishedJob, crash, appInFront };
 
 // A small picture the web peer serves as a photo.
 QByteArray photoBytes()
@@ -1925,35 +1931,57 @@ void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen_data()
     // An item of the card, shown once the card is up.
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("close");
+    // Pressed through the accessibility interface, as a screen reader
+    // presses it, instead of clicked.
+    QTest::addColumn<bool>("byScreenReader");
     QTest::newRow("a result card") << Bring::reply << QStringLiteral("[PHOTOS: kettles]\nHere are some.\n")
-                                   << QStringLiteral("photo") << QStringLiteral("close");
+                                   << QStringLiteral("photo") << QStringLiteral("close") << false;
     QTest::newRow("a reference card") << Bring::reply << sketchWithPhoto << QStringLiteral("openSource")
-                                      << QStringLiteral("close");
+                                      << QStringLiteral("close") << false;
     QTest::newRow("an event card")
         << Bring::reply
         << QStringLiteral("[EVENT: {\"title\":\"Dentist\",\"start\":\"2031-11-04T09:00:00\"}]\nShall I add it?\n")
-        << QStringLiteral("eventAdd") << QStringLiteral("close");
+        << QStringLiteral("eventAdd") << QStringLiteral("close") << false;
     QTest::newRow("an answer card")
         << Bring::reply << QStringLiteral("[CARD: Kettles]\n[ITEM: The kettle guide | https://kettles.example/guide]\n")
-        << QStringLiteral("openButton") << QStringLiteral("closeButton");
+        << QStringLiteral("openButton") << QStringLiteral("closeButton") << false;
     QTest::newRow("a follow-up strip")
         << Bring::reply << QStringLiteral("The code is below.\n[ACTION: Copy the code | copy KETTLE-42]\n")
-        << QStringLiteral("action") << QStringLiteral("close");
-    QTest::newRow("a draft card") << Bring::draft << QString() << QStringLiteral("draftText") << QStringLiteral("close");
-    QTest::newRow("a helper card") << Bring::helper << QString() << QStringLiteral("task") << QStringLiteral("close");
-    QTest::newRow("the day's offer") << Bring::dayOffer << QString() << QStringLiteral("doIt") << QStringLiteral("close");
-    QTest::newRow("a hand-off card") << Bring::handOff << QString() << QStringLiteral("words") << QStringLiteral("close");
+        << QStringLiteral("action") << QStringLiteral("close") << false;
+    QTest::newRow("a draft card") << Bring::draft << QString() << QStringLiteral("draftText") << QStringLiteral("close") << false;
+    QTest::newRow("a helper card") << Bring::helper << QString() << QStringLiteral("task") << QStringLiteral("close") << false;
+    QTest::newRow("the day's offer") << Bring::dayOffer << QString() << QStringLiteral("doIt") << QStringLiteral("close") << false;
+    QTest::newRow("a hand-off card") << Bring::handOff << QString() << QStringLiteral("words") << QStringLiteral("close") << false;
+    QTest::newRow("a typed reply") << Bring::reply << QStringLiteral("Kettles boil water in two minutes.\n")
+                                   << QStringLiteral("asked") << QStringLiteral("close") << false;
+    QTest::newRow("a meeting's countdown") << Bring::meeting << QString() << QStringLiteral("barFill")
+                                           << QStringLiteral("close") << false;
+    QTest::newRow("what's new") << Bring::update << QString() << QStringLiteral("leavesIn") << QStringLiteral("close") << false;
+    QTest::newRow("mic trouble") << Bring::silentTakes << QString() << QStringLiteral("choose") << QStringLiteral("close") << false;
+    QTest::newRow("a job's result") << Bring::finishedJob
+                                    << QStringLiteral("[JOB: Kettle prices | Find kettle prices in three shops]\n")
+                                    << QStringLiteral("meta") << QStringLiteral("close") << false;
+    QTest::newRow("a crash report") << Bring::crash << QString() << QStringLiteral("main") << QStringLiteral("close") << false;
+    QTest::newRow("an app's offer") << Bring::appInFront << QString() << QStringLiteral("connect")
+                                    << QStringLiteral("close") << false;
+    QTest::newRow("a draft card, by a screen reader")
+        << Bring::draft << QString() << QStringLiteral("draftText") << QStringLiteral("close") << true;
+    QTest::newRow("a hand-off card, by a screen reader")
+        << Bring::handOff << QString() << QStringLiteral("words") << QStringLiteral("close") << true;
+    QTest::newRow("a typed reply, by a screen reader") << Bring::reply << QStringLiteral("Kettles boil water in two minutes.\n")
+                                                       << QStringLiteral("asked") << QStringLiteral("close") << true;
 }
 
-// A card brought up as the user brings it up: its close button, clicked,
-// takes its window off the X server's screen, and a card of the notch
-// stack leaves the stack.
+// A card brought up as the user brings it up: its close button, clicked or
+// pressed by a screen reader, takes its window off the X server's screen,
+// and a card of the notch stack leaves the stack.
 void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen()
 {
     QFETCH(Bring, bring);
     QFETCH(QString, reply);
     QFETCH(QString, shown);
     QFETCH(QString, close);
+    QFETCH(bool, byScreenReader);
     m_web->on("GET", QStringLiteral("/v1/images/"),
               AccountPeer::Reply::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{
                                                              {"url", m_web->baseUrl() + QStringLiteral("/kettle.jpg")},
@@ -1961,6 +1989,8 @@ void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen()
                                                              {"title", "Kettle"}}}}}));
     m_web->on("GET", QStringLiteral("/kettle.jpg"), AccountPeer::Reply::raw(200, photoBytes(), "image/png"));
     std::optional<TalkScript> script;
+    std::optional<CalendarServices> calendar;
+    std::optional<OtherProgramField> app;
     switch (bring) {
     case Bring::reply:
         script.emplace(*m_peer, QStringList{reply});
@@ -1980,6 +2010,67 @@ void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen()
     case Bring::handOff:
         openTheHandOffCard();
         break;
+    case Bring::meeting: {
+        calendar.emplace();
+        if (!calendar->missing().isEmpty())
+            VIMSEL_MISSING_PREREQUISITE(calendar->missing().toUtf8());
+        const QDateTime soon = QDateTime::currentDateTimeUtc().addSecs(60);
+        QString error;
+        QVERIFY2(fillBuiltinCalendar({vevent("standup", soon, "SUMMARY:Standup\r\n")}, error), qPrintable(error));
+        Settings settings = Store::shared().settings();
+        settings.useCalendar = true;
+        settings.meetingCountdown = true;
+        Store::shared().setSettings(settings);
+        launch();
+        break;
+    }
+    case Bring::update: {
+        Settings settings = Store::shared().settings();
+        settings.lastSeenVersion = QStringLiteral("0.0.1");
+        Store::shared().setSettings(settings);
+        launch();
+        break;
+    }
+    case Bring::silentTakes: {
+        launch();
+        DictationController& dictation = m_delegate->controller();
+        for (int take = 0; take < 2 && !QTest::currentTestFailed(); ++take) {
+            const LogTail log;
+            pickFromTheTrayMenu(QStringLiteral("Start hands-free dictation"));
+            QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("recording started")), 30000);
+            pickFromTheTrayMenu(QStringLiteral("Stop dictation"));
+            QTRY_COMPARE_WITH_TIMEOUT(dictation.phase().kind, DictationController::Phase::Kind::idle, 30000);
+        }
+        break;
+    }
+    case Bring::finishedJob:
+        script.emplace(*m_peer, QStringList{reply, QStringLiteral("Kettles cost 20 to 80 euros.\n")});
+        launch();
+        askByTyping(QStringLiteral("find kettle prices"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_agent->started(), 60000);
+        QVERIFY(m_agent->release());
+        break;
+    case Bring::crash: {
+        // The previous run wrote its marker a minute ago and crashed.
+        m_data->writeFile(QStringLiteral("running"),
+                          QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate).toUtf8());
+        m_data->writeFile(QStringLiteral("crashes/Vimsel-1.crash"), "SIGSEGV in main\n");
+        launch();
+        break;
+    }
+    case Bring::appInFront:
+        m_peer->on("GET", QStringLiteral("/v1/apps/catalog"),
+                   AccountPeer::Reply::json(200, QJsonObject{{"apps", QJsonArray{QJsonObject{
+                                                                 {"slug", "linear"}, {"name", "Linear"},
+                                                                 {"description", "Issues and projects"}}}}}));
+        m_peer->on("GET", QStringLiteral("/v1/apps/accounts"),
+                   AccountPeer::Reply::json(200, QJsonObject{{"accounts", QJsonArray{}}}));
+        app.emplace(vimsel::test::builtFile("FIELD_HELPER"), QStringLiteral("Linear \u2013 My issues"));
+        QVERIFY(app->start());
+        launch();
+        // The offer comes after two minutes of that window in front.
+        QTRY_VERIFY2_WITH_TIMEOUT(shownItem(shown), qPrintable(m_log->lines().join(u'\n')), 240000);
+        break;
     }
     if (QTest::currentTestFailed())
         return;
@@ -1987,7 +2078,16 @@ void TestWaysIn::aCardsCloseButtonTakesItOffTheScreen()
     const QPointer<QQuickWindow> card = shownItem(shown)->window();
     QTRY_COMPARE_WITH_TIMEOUT(mapState(*g_server, *card), QByteArray("IsViewable"), 20000);
     const bool stacked = m_services->notch.stack->holds(card);
-    clickShown(*g_server, close, [&card](QQuickItem& item) { return item.window() == card; });
+    const auto onTheCard = [&card](QQuickItem& item) { return item.window() == card; };
+    if (byScreenReader) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shownItem(close, onTheCard));
+        QVERIFY(face && face->actionInterface());
+        QCOMPARE(face->role(), QAccessible::Button);
+        QVERIFY(!face->text(QAccessible::Name).isEmpty());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        clickShown(*g_server, close, onTheCard);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!card || mapState(*g_server, *card) == "IsUnMapped", 20000);
     if (stacked)
         QVERIFY(!m_services->notch.stack->holds(card));

@@ -85,6 +85,73 @@ Finder element(const QStringList& types)
         return at;
     };
 }
+// A QML element outside comments and strings: its type, place, parent and
+// own text (its nested elements left out).
+struct QmlElement {
+    QString type;
+    qsizetype at;
+    int parent;
+    QString own;
+};
+
+QList<QmlElement> qmlElements(const QString& text)
+{
+    static const QRegularExpression token(
+        QStringLiteral(R"((//[^\n]*)|(/\*.*?\*/)|("(?:[^"\\\n]|\\.)*")|\b([A-Z][\w.]*)\s*\{|([{}]))"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QList<QmlElement> elements;
+    QList<int> open;
+    qsizetype from = 0;
+    const auto keep = [&](qsizetype to) {
+        if (!open.isEmpty() && open.last() >= 0)
+            elements[open.last()].own += text.mid(from, to - from);
+    };
+    auto tokens = token.globalMatch(text);
+    while (tokens.hasNext()) {
+        const QRegularExpressionMatch next = tokens.next();
+        if (next.hasCaptured(1) || next.hasCaptured(2)) {
+            keep(next.capturedStart());
+            from = next.capturedEnd();
+        } else if (next.hasCaptured(4)) {
+            keep(next.capturedStart());
+            from = next.capturedEnd();
+            elements.append({next.captured(4), next.capturedStart(4), open.isEmpty() ? -1 : open.last(), {}});
+            open << int(elements.size() - 1);
+        } else if (next.captured(5) == QLatin1String("{")) {
+            // A script block or a grouped property: its element's own.
+            open << (open.isEmpty() ? -1 : open.last());
+        } else if (next.captured(5) == QLatin1String("}") && !open.isEmpty()) {
+            if (open.size() < 2 || open.last() != open[open.size() - 2])
+                keep(next.capturedStart());
+            else
+                keep(next.capturedEnd());
+            from = next.capturedEnd();
+            open.removeLast();
+        }
+    }
+    return elements;
+}
+
+// The QML controls that are buttons of their own.
+const QStringList& controlButtons()
+{
+    static const QStringList controls{QStringLiteral("Button"), QStringLiteral("AbstractButton"),
+                                      QStringLiteral("ToolButton"), QStringLiteral("DelayButton")};
+    return controls;
+}
+
+const QRegularExpression& buttonRole()
+{
+    static const QRegularExpression role(QStringLiteral(R"(\bAccessible\.role\s*:\s*Accessible\.Button\b)"));
+    return role;
+}
+
+const QRegularExpression& accessibleIgnored()
+{
+    static const QRegularExpression ignored(QStringLiteral(R"(\bAccessible\.ignored\s*:\s*true\b)"));
+    return ignored;
+}
+
 // A QML button that a screen reader cannot name, outside comments and
 // strings: a Qt Quick Controls button, or an element whose role is a
 // button, with neither an accessible name nor (a control's) text; an area
@@ -93,69 +160,42 @@ Finder element(const QStringList& types)
 Finder unnamedButton()
 {
     return [](const QString& text) {
-        static const QRegularExpression token(
-            QStringLiteral(R"((//[^\n]*)|(/\*.*?\*/)|("(?:[^"\\\n]|\\.)*")|\b([A-Z][\w.]*)\s*\{|([{}]))"),
-            QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression named(QStringLiteral(R"(\bAccessible\.name\s*:(?!\s*""\s*(?:\n|;|$)))"));
-        static const QRegularExpression ignored(QStringLiteral(R"(\bAccessible\.ignored\s*:\s*true\b)"));
-        static const QRegularExpression buttonRole(QStringLiteral(R"(\bAccessible\.role\s*:\s*Accessible\.Button\b)"));
         static const QRegularExpression ownText(QStringLiteral(R"((?:^|[{;])\s*text\s*:(?!\s*""\s*(?:\n|;|$)))"),
                                                 QRegularExpression::MultilineOption);
         static const QRegularExpression clicks(QStringLiteral(R"(\bon(?:Clicked|Tapped|DoubleClicked)\s*:)"));
-        static const QStringList controls{QStringLiteral("Button"), QStringLiteral("AbstractButton"),
-                                          QStringLiteral("ToolButton"),
-                                          QStringLiteral("DelayButton")};
         static const QStringList areas{QStringLiteral("MouseArea"), QStringLiteral("TapHandler")};
-        // Each element's type, place, parent and own text (its nested
-        // elements left out).
-        struct Element {
-            QString type;
-            qsizetype at;
-            int parent;
-            QString own;
-        };
-        QList<Element> elements;
-        QList<int> open;
-        qsizetype from = 0;
-        const auto keep = [&](qsizetype to) {
-            if (!open.isEmpty() && open.last() >= 0)
-                elements[open.last()].own += text.mid(from, to - from);
-        };
-        auto tokens = token.globalMatch(text);
-        while (tokens.hasNext()) {
-            const QRegularExpressionMatch next = tokens.next();
-            if (next.hasCaptured(1) || next.hasCaptured(2)) {
-                keep(next.capturedStart());
-                from = next.capturedEnd();
-            } else if (next.hasCaptured(4)) {
-                keep(next.capturedStart());
-                from = next.capturedEnd();
-                elements.append({next.captured(4), next.capturedStart(4), open.isEmpty() ? -1 : open.last(), {}});
-                open << int(elements.size() - 1);
-            } else if (next.captured(5) == QLatin1String("{")) {
-                // A script block or a grouped property: its element's own.
-                open << (open.isEmpty() ? -1 : open.last());
-            } else if (next.captured(5) == QLatin1String("}") && !open.isEmpty()) {
-                if (open.size() < 2 || open.last() != open[open.size() - 2])
-                    keep(next.capturedStart());
-                else
-                    keep(next.capturedEnd());
-                from = next.capturedEnd();
-                open.removeLast();
-            }
-        }
-        const auto namedBy = [&](const Element& element) {
-            return named.match(element.own).hasMatch() || ignored.match(element.own).hasMatch();
+        const QList<QmlElement> elements = qmlElements(text);
+        const auto namedBy = [&](const QmlElement& element) {
+            return named.match(element.own).hasMatch() || accessibleIgnored().match(element.own).hasMatch();
         };
         QList<qsizetype> at;
-        for (const Element& element : std::as_const(elements)) {
-            if (controls.contains(element.type) || buttonRole.match(element.own).hasMatch()) {
-                if (!namedBy(element) && !(controls.contains(element.type) && ownText.match(element.own).hasMatch()))
+        for (const QmlElement& element : elements) {
+            const bool control = controlButtons().contains(element.type);
+            if (control || buttonRole().match(element.own).hasMatch()) {
+                if (!namedBy(element) && !(control && ownText.match(element.own).hasMatch()))
                     at << element.at;
             } else if (areas.contains(element.type) && clicks.match(element.own).hasMatch() && !namedBy(element)
                        && (element.parent < 0 || !namedBy(elements[element.parent]))) {
                 at << element.at;
             }
+        }
+        return at;
+    };
+}
+
+// A QML element whose role is a button but that a screen reader cannot
+// press: no press action of its own (a Qt Quick Controls button has one),
+// outside comments and strings, unless it is hidden from screen readers.
+Finder unpressableButton()
+{
+    return [](const QString& text) {
+        static const QRegularExpression pressAction(QStringLiteral(R"(\bAccessible\.onPressAction\s*:)"));
+        QList<qsizetype> at;
+        for (const QmlElement& element : qmlElements(text)) {
+            if (buttonRole().match(element.own).hasMatch() && !controlButtons().contains(element.type)
+                && !pressAction.match(element.own).hasMatch() && !accessibleIgnored().match(element.own).hasMatch())
+                at << element.at;
         }
         return at;
     };
@@ -615,6 +655,10 @@ QList<Rule> rules()
         // says "button" and nothing of what it does.
         {QStringLiteral("button without an accessible name"), QStringLiteral("Accessible.name"), {QStringLiteral(".qml")},
          unnamedButton(), {}, QRegularExpression(QString()), QStringLiteral("src/")},
+        // A screen reader presses a button through its press action: one
+        // without does nothing when pressed that way.
+        {QStringLiteral("button without a press action"), QStringLiteral("Accessible.onPressAction"),
+         {QStringLiteral(".qml")}, unpressableButton(), {}, QRegularExpression(QString()), QStringLiteral("src/")},
         // A card that closes itself once a sleep or a clock's timer ran out
         // closes under the user's pointer: a life the stack counts down is
         // held while the pointer rests on the cards.
@@ -1026,13 +1070,13 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Chip.qml:4: symbol drawn from a font outside StrokeSymbol"};
     QTest::newRow("buttons without an accessible name")
         << Tree{{"src/a/Card.qml", "Item {\n  ToolButton { onClicked: card.close() }\n"
-                                   "  Item {\n    Accessible.role: Accessible.Button\n  }\n"
+                                   "  Item {\n    Accessible.role: Accessible.Button; Accessible.onPressAction: go()\n  }\n"
                                    "  Rectangle {\n    color: \"red\"\n    MouseArea {\n      onClicked: { go() }\n    }\n  }\n"
-                                   "  Item {\n    Accessible.name: \"\"\n    Accessible.role: Accessible.Button\n  }\n"
+                                   "  Item {\n    Accessible.name: \"\"\n    Accessible.role: Accessible.Button; Accessible.onPressAction: go()\n  }\n"
                                    "  Button { text: \"\" }\n}\n"},
                 {"src/a/Fine.qml", "Item {\n  Button { text: \"Send\" }\n  // MouseArea { onClicked: go() }\n"
                                    "  Text { text: \"MouseArea { onClicked: x }\" }\n"
-                                   "  Item {\n    Accessible.name: \"Close\"\n    Accessible.role: Accessible.Button\n"
+                                   "  Item {\n    Accessible.name: \"Close\"\n    Accessible.role: Accessible.Button; Accessible.onPressAction: close()\n"
                                    "    MouseArea { onClicked: close() }\n  }\n"
                                    "  MouseArea { onPressed: card.startMove() }\n"
                                    "  MouseArea {\n    onClicked: close()\n    Accessible.name: label\n  }\n"
@@ -1043,6 +1087,18 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Card.qml:8: button without an accessible name outside Accessible.name",
                        "src/a/Card.qml:12: button without an accessible name outside Accessible.name",
                        "src/a/Card.qml:16: button without an accessible name outside Accessible.name"};
+    QTest::newRow("buttons without a press action")
+        << Tree{{"src/a/Card.qml", "Item {\n  Item {\n    Accessible.role: Accessible.Button\n    Accessible.name: \"Close\"\n"
+                                   "    MouseArea { anchors.fill: parent; onClicked: card.close() }\n  }\n"
+                                   "  Rectangle { Accessible.role: Accessible.Button; Accessible.name: \"Go\" }\n}\n"},
+                {"src/a/Fine.qml", "Item {\n  Item {\n    Accessible.role: Accessible.Button\n    Accessible.name: \"Close\"\n"
+                                   "    Accessible.onPressAction: card.close()\n  }\n"
+                                   "  Button { text: \"Send\"; Accessible.role: Accessible.Button }\n"
+                                   "  Item {\n    Accessible.role: Accessible.Button\n    Accessible.ignored: true\n  }\n"
+                                   "  // Item { Accessible.role: Accessible.Button }\n}\n"},
+                {"tests/a/Probe.qml", "Item { Accessible.role: Accessible.Button; Accessible.name: \"Go\" }\n"}}
+        << QStringList{"src/a/Card.qml:2: button without a press action outside Accessible.onPressAction",
+                       "src/a/Card.qml:7: button without a press action outside Accessible.onPressAction"};
     QTest::newRow("regions from rectangles")
         << Tree{{"src/kit/overlay/DrawnRegion.cpp", "region.setRects(rects.data(), int(rects.size()));\n"},
                 {"src/a/Fine.cpp", "QRegion outline = view->drawnRegion();\noutline += rect;\n"},

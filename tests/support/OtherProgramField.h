@@ -7,17 +7,25 @@
 namespace vimsel::test {
 
 // Another program's focused line edit: the field helper at `program`
-// (tests/dictation's fieldhelper), empty and in front once started.
+// (tests/dictation's fieldhelper), empty and in front once started, its
+// window titled `title` when one is given.
 class OtherProgramField {
 public:
-    explicit OtherProgramField(QString program) : m_program(std::move(program)) {}
+    explicit OtherProgramField(QString program, QString title = {})
+        : m_program(std::move(program))
+        , m_title(std::move(title))
+    {
+    }
     ~OtherProgramField() { close(); }
     OtherProgramField(const OtherProgramField&) = delete;
     OtherProgramField& operator=(const OtherProgramField&) = delete;
 
     bool start()
     {
-        m_process.start(m_program, {QString(), QStringLiteral("plain"), QStringLiteral("0"), QStringLiteral("0")});
+        QStringList arguments{QString(), QStringLiteral("plain"), QStringLiteral("0"), QStringLiteral("0")};
+        if (!m_title.isEmpty())
+            arguments << QStringLiteral("-qwindowtitle") << m_title;
+        m_process.start(m_program, arguments);
         return QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; },
                                20000);
     }
@@ -46,6 +54,7 @@ public:
 
 private:
     QString m_program;
+    QString m_title;
     QProcess m_process;
 };
 

@@ -142,6 +142,7 @@ Item {
                 gap: 6 * root.s
                 Accessible.role: Accessible.Button
                 Accessible.name: root.look ? root.look.motionHelp : ""
+                Accessible.onPressAction: root.look.labels.toggleTurning()
                 BoardSymbol {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 10 * root.s
@@ -206,6 +207,7 @@ Item {
                 height: 28 * root.s
                 Accessible.role: Accessible.Button
                 Accessible.name: root.look ? root.look.motionHelp : ""
+                Accessible.onPressAction: root.look.labels.toggleTurning()
                 BoardSymbol {
                     anchors.centerIn: parent
                     width: 10 * root.s

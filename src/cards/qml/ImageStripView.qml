@@ -32,6 +32,7 @@ Loader {
                         clip: true
                         Accessible.role: Accessible.Button
                         Accessible.name: view.strip.title(index)
+                        Accessible.onPressAction: view.strip.open(thumb.index)
                         ToolTip.text: view.strip.title(index)
                         ToolTip.visible: hit.containsMouse && ToolTip.text.length > 0
                         Connections {
@@ -116,6 +117,7 @@ Loader {
                     border.color: TalkKit.raisedEdge
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.label
+                    Accessible.onPressAction: if (on) modelData.back ? view.strip.back() : view.strip.forward()
                     StrokeSymbol {
                         anchors.centerIn: parent
                         width: 10

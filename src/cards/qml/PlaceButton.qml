@@ -26,6 +26,6 @@ Rectangle {
     }
     ToolTipArea {
         text: button.help
-        onClicked: button.clicked()
+        onActivated: button.clicked()
     }
 }

@@ -59,6 +59,7 @@ Item {
                     opacity: NotchKit.buttonOpacity(actionMouse.pressed, true)
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.label + modelData.detail
+                    Accessible.onPressAction: root.strip.performAt(actionButton.index)
                     Row {
                         id: actionLabel
                         anchors.centerIn: parent
@@ -136,8 +137,6 @@ Item {
                     border.width: 1
                     border.color: NotchKit.dark ? Qt.rgba(74 / 255, 74 / 255, 88 / 255, 1)
                                                 : Qt.rgba(58 / 255, 58 / 255, 70 / 255, 1)
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.title
                     RowLayout {
                         id: sourceRow
                         anchors.centerIn: parent
@@ -162,10 +161,7 @@ Item {
                     ToolTipArea {
                         anchors.fill: parent
                         text: modelData.title
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: root.strip.openAt(index)
+                        onActivated: root.strip.openAt(index)
                     }
                 }
             }

@@ -100,6 +100,7 @@ Rectangle {
                 implicitHeight: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: "Close (Esc)"
+                Accessible.onPressAction: view.card.close()
                 StrokeSymbol {
                     anchors.centerIn: parent
                     width: 11
@@ -191,6 +192,7 @@ Rectangle {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.title
                     Accessible.description: "Open its page"
+                    Accessible.onPressAction: view.card.openRun(run.modelData.id)
                     RowLayout {
                         id: runRow
                         x: 4
@@ -292,6 +294,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     Accessible.role: Accessible.Button
                     Accessible.name: text
+                    Accessible.onPressAction: view.card.openFolder()
                     MouseArea {
                         anchors.fill: parent
                         onClicked: view.card.openFolder()
@@ -309,6 +312,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     Accessible.role: Accessible.Button
                     Accessible.name: text
+                    Accessible.onPressAction: view.card.openSettings()
                     MouseArea {
                         anchors.fill: parent
                         onClicked: view.card.openSettings()

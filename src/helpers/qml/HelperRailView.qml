@@ -27,6 +27,7 @@ Item {
         clip: true
         Accessible.role: Accessible.Button
         Accessible.name: view.rail.tabLabel
+        Accessible.onPressAction: view.rail.hover(true)
 
         // Rounded on the left only: the right half of the shape lies past the clip.
         Rectangle {
@@ -116,6 +117,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.name
                     Accessible.description: modelData.role
+                    Accessible.onPressAction: view.rail.select(row.modelData.id)
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 8

@@ -40,6 +40,7 @@ Column {
             width: 24; height: 24
             Accessible.role: Accessible.Button
             Accessible.name: "End the guide"
+            Accessible.onPressAction: guide.island.guideAction(0)
             IslandSymbol { anchors.centerIn: parent; width: 10; height: 10; name: "xmark"; color: IslandPalette.dimText; weight: 2 }
             MouseArea { anchors.fill: parent; onClicked: guide.island.guideAction(0) }
         }

@@ -12,6 +12,7 @@ Item {
     opacity: !enabled ? 0.45 : area.pressed ? 0.8 : 1
     Accessible.role: Accessible.Button
     Accessible.name: title
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     Rectangle {
         anchors.fill: parent
         radius: 10

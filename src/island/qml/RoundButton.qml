@@ -15,6 +15,7 @@ Item {
     implicitHeight: size
     Accessible.role: Accessible.Button
     Accessible.name: help
+    Accessible.onPressAction: button.clicked()
     Rectangle { anchors.fill: parent; radius: width / 2; color: button.fill }
     IslandSymbol {
         visible: button.glyph === "close"

@@ -43,8 +43,7 @@ BlockCard {
                     height: caption.y + caption.implicitHeight + 6
                     enabled: gallery.hasJob && !gallery.sent && !gallery.waiting
                     onClicked: gallery.pick(index)
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.caption
+                    label: modelData.caption
 
                     Rectangle {
                         width: tile.width

@@ -100,8 +100,7 @@ Item {
         y: root.height - 14 - 36 + 1
         enabled: composer.canSend
         onClicked: composer.send()
-        Accessible.role: Accessible.Button
-        Accessible.name: composer.sendHelp
+        label: composer.sendHelp
         Rectangle {
             width: 34
             height: 34

@@ -41,8 +41,7 @@ BlockCard {
                 height: optionText.implicitHeight + 18
                 enabled: !quiz.answered
                 onClicked: quiz.pick(index)
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.text
+                label: modelData.text
 
                 Rectangle {
                     width: option.width

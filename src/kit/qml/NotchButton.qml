@@ -22,6 +22,7 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.description: help
+    Accessible.onPressAction: if (button.enabled) button.clicked()
 
     Text {
         id: label

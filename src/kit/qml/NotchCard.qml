@@ -108,6 +108,7 @@ Rectangle {
                 implicitHeight: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: card.closeLabel
+                Accessible.onPressAction: card.closeClicked()
                 StrokeSymbol {
                     anchors.centerIn: parent
                     name: "xmark"

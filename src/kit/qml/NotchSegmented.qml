@@ -33,6 +33,10 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.title
                 Accessible.checked: selected
+                Accessible.onPressAction: {
+                    picker.selection = modelData.value
+                    picker.picked(modelData.value)
+                }
                 Text {
                     id: title
                     anchors.centerIn: parent

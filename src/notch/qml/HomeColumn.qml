@@ -72,7 +72,7 @@ ColumnLayout {
         implicitHeight: answer.implicitHeight + 24
         radius: 14
         color: NotchKit.raisedFill
-        ToolTipArea { text: "Open it in Library"; onClicked: column.view.openLastAnswer() }
+        ToolTipArea { text: "Open it in Library"; onActivated: column.view.openLastAnswer() }
         RowLayout {
             id: answer
             x: 14

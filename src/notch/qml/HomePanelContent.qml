@@ -37,6 +37,7 @@ ColumnLayout {
                 color: NotchKit.raisedFill
                 Accessible.role: Accessible.Button
                 Accessible.name: "Back to Home"
+                Accessible.onPressAction: content.view.showHome()
                 Row {
                     id: back
                     anchors.verticalCenter: parent.verticalCenter

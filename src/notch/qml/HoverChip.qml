@@ -12,6 +12,7 @@ NotchChip {
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.description: help
+    Accessible.onPressAction: chip.pressed()
 
     Rectangle {
         anchors.fill: parent

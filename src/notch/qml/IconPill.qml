@@ -12,6 +12,7 @@ Rectangle {
     color: mouse.containsMouse ? NotchKit.edge : NotchKit.raisedFill
     Accessible.role: Accessible.Button
     Accessible.name: help
+    Accessible.onPressAction: pill.clicked()
 
     StrokeSymbol {
         anchors.centerIn: parent

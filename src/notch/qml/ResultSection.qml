@@ -112,6 +112,7 @@ ColumnLayout {
                     border.width: 1
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.bringLabel
+                    Accessible.onPressAction: section.view.bringToFront(modelData.id)
                     RowLayout {
                         id: otherRow
                         anchors.centerIn: parent

@@ -15,6 +15,7 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: "Music"
     Accessible.description: flow.musicMuted ? "Off" : "On"
+    Accessible.onPressAction: music.flow.toggleMusic()
 
     Row {
         id: row

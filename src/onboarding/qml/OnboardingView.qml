@@ -64,6 +64,7 @@ Item {
                     opacity: skipArea.pressed ? 0.6 : 1
                     Accessible.role: Accessible.Button
                     Accessible.name: text
+                    Accessible.onPressAction: view.flow.skipSetup()
                     MouseArea {
                         id: skipArea
                         anchors.fill: parent

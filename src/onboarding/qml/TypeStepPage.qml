@@ -144,6 +144,7 @@ Item {
                         border.color: WelcomeLook.accentText
                         Accessible.role: Accessible.Button
                         Accessible.name: "Record a shortcut for Type a question instead"
+                        Accessible.onPressAction: page.model.record()
                         Text {
                             anchors.centerIn: parent
                             text: page.model && page.model.listening ? "Listening for keys\u2026" : "Press keys\u2026"

@@ -18,6 +18,7 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: name
     Accessible.checked: chosen
+    Accessible.onPressAction: card.clicked()
 
     RowLayout {
         id: row

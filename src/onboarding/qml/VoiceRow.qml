@@ -15,6 +15,7 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: name
     Accessible.checked: chosen
+    Accessible.onPressAction: row.clicked()
 
     RowLayout {
         anchors.fill: parent

@@ -15,6 +15,7 @@ Rectangle {
     border.color: WelcomeLook.strongLine
     Accessible.role: Accessible.Button
     Accessible.name: "Voice: " + voices.currentName + ". Change voice"
+    Accessible.onPressAction: popover.opened ? popover.close() : popover.open()
 
     VoiceListModel {
         id: voices

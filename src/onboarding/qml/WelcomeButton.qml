@@ -16,6 +16,7 @@ Rectangle {
     opacity: !enabled ? 0.45 : (area.pressed ? 0.85 : 1)
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.InOutQuad } }
 
     Text {

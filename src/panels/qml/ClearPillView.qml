@@ -36,6 +36,7 @@ Item {
         Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
         Accessible.role: Accessible.Button
         Accessible.name: "Clear everything Vimsel drew"
+        Accessible.onPressAction: root.tray.clearEverything()
 
         MouseArea {
             id: hover

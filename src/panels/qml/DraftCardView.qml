@@ -82,7 +82,7 @@ Item {
                     ToolTipArea {
                         objectName: "close"
                         text: "Close the draft"
-                        onClicked: draft.close()
+                        onActivated: draft.close()
                     }
                 }
             }

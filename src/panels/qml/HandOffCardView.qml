@@ -78,7 +78,7 @@ Item {
                     ToolTipArea {
                         objectName: "close"
                         text: "Cancel the hand-off"
-                        onClicked: service.closePanel()
+                        onActivated: service.closePanel()
                     }
                 }
             }

@@ -51,6 +51,7 @@ Rectangle {
                 implicitHeight: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: "Put this away"
+                Accessible.onPressAction: card.look.putAway()
                 StrokeSymbol {
                     anchors.centerIn: parent
                     name: "xmark"

@@ -146,6 +146,7 @@ Item {
                             border.width: 1
                             Accessible.role: Accessible.ButtonMenu
                             Accessible.name: row.modelData.optionsLabel
+                            Accessible.onPressAction: menu.open()
                             Text {
                                 anchors.centerIn: parent
                                 text: "\u2026"

@@ -120,6 +120,7 @@ Rectangle {
                 implicitHeight: 24
                 Accessible.name: "Close"
                 Accessible.role: Accessible.Button
+                Accessible.onPressAction: root.setup.close()
                 StrokeSymbol {
                     anchors.centerIn: parent
                     width: 11

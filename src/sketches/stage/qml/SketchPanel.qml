@@ -174,6 +174,7 @@ Item {
                     pad: 10
                     Accessible.role: Accessible.Button
                     Accessible.name: root.sketch.motionHelp
+                    Accessible.onPressAction: root.sketch.toggleMotion()
                     ToolTip.visible: motionHover.hovered
                     ToolTip.delay: 600
                     ToolTip.text: root.sketch.motionHelp
@@ -235,6 +236,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: "Save"
                     Accessible.description: saveHelp
+                    Accessible.onPressAction: if (enabled) root.sketch.requestSave()
                     Accessible.ignored: root.sketch.building
                     readonly property string saveHelp: "Save the model, a picture and the program to Documents › Vimsel Sketches"
                     ToolTip.visible: saveHover.hovered && enabled
