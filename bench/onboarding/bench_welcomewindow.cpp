@@ -3,9 +3,10 @@
 // help and circle steps, each beside a bare window of plain Qt Quick items
 // drawing what ours draws for that step (read off our window: the paper,
 // header, page and footer as the same texts, boxes, symbols, fields and
-// click areas at the same places), made afresh for each show or step as
-// ours makes its page afresh. The step change once measured 4 to 5 times a
-// floor that drew only the page in a smaller window: on a loaded machine
+// click areas at the same places, the desk's cards as their boxes and texts
+// upright), made afresh for each show or step as ours makes its page
+// afresh. The step change once measured 4 to 5 times a floor that drew
+// only the page in a smaller window: on a loaded machine
 // (load 11 to 20, builds beside) ours took 22 to 69 ms to its frame against
 // 14 to 17 ms, at load 10 the same code took 10 ms against 8 ms. Its CPU
 // time is small (the flow's go and its preferences write under 1 % of the
@@ -28,12 +29,26 @@
 // 14.2-19.3 against 11.3-15.8 (1.29, 1.13, 1.63 and 1.22), at a load of 30
 // 15.2-17.7 against 10.1-12.4 (1.50, 1.47 and 1.43); ours made 4.7-7.1,
 // polished 0.4-0.5, sync 1.3-1.6, render 5.1-7.1 against 2.8-3.7, 1.0-1.6,
-// 0.5-0.7 and 2.8-3.4; the step change 5.7-9.8 against 7.1-8.4. What is left
-// of the gap is the desk's tilted cards: the software renderer draws their
-// text and rounded boxes through a rotated painter (with no desk, ours
-// renders in 1.1 ms against 2.3), where the floor draws them upright, and
-// the items of the four cards (2.5 ms of the making); it moves with the load
-// from one run to the next.
+// 0.5-0.7 and 2.8-3.4; the step change 5.7-9.8 against 7.1-8.4. What was
+// left of the gap was the desk's tilted cards: the software renderer drew
+// their texts and rounded boxes through a turned painter (with no desk,
+// ours rendered in 1.1 ms against 2.3), where the floor draws them upright.
+// Each card is now one item drawing its shadow, paper and texts into one
+// picture, shown turned; the floor still reads it as its two boxes and
+// three texts, upright. Measured side by side (12 runs each, the old and
+// the new program taking turns, software renderer), at a load of 18-22:
+// before 11.4-16.3 ms against 8.1-11.5 (1.18-1.55, one run missed), render
+// 5.1 against 2.8; after (the shadow a picture of its own) 10.4-13.8
+// against 8.1-10.6 (1.03-1.62, one run missed), render 3.2 against 2.9.
+// With the shadow in the card's picture, at a load of 41-45: before
+// 16.9-26.0 against 10.5-15.7 (1.17-2.07, median 1.50, six runs missed);
+// after 11.8-20.3 against 8.8-15.2 (0.94-1.68, median 1.30, two missed).
+// Medians, ours against the floor: made 8.8 to 7.8 against 3.4-4.2,
+// polished 0.6 to 1.6 (drawing the four pictures, 0.25-0.3 ms each)
+// against 1.5-1.8, sync 2.2 to 1.7 against 0.6, render 8.4 to 4.3 against
+// 3.2-3.5. The desk now costs about 0.4 ms of the making, 0.8 of the polish
+// and 0.7 of the render; what is left is the making of the rest of the
+// page, and it moves with the load from one run to the next.
 // Run under a real X server:
 //
 //   scripts/with-own-display build/bench/bench_welcomewindow [runs]
@@ -53,7 +68,9 @@
 #include "app/views/ShellWindows.h"
 #include "onboarding/AccountViews.h"
 #include "onboarding/CircleStep.h"
+#include "onboarding/DeskCard.h"
 #include "onboarding/WelcomeFlow.h"
+#include "onboarding/WelcomeLook.h"
 #include "store/Preferences.h"
 
 #include <QElapsedTimer>
@@ -67,6 +84,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +119,60 @@ struct Flows {
         return std::make_unique<WelcomeFlow>(std::move(services));
     }
 };
+
+// The scene with each desk card drawn as its parts, upright: its shadow
+// and paper as boxes and its three texts, where the reading saw one picture.
+bench::PlainScene withDeskCards(bench::PlainScene scene, QQuickItem* root)
+{
+    const auto at = [root](QQuickItem* item, const QRectF& part) {
+        const QRectF placed = item->mapRectToItem(root, part);
+        return QVariantMap{{QStringLiteral("x"), placed.x()},
+                           {QStringLiteral("y"), placed.y()},
+                           {QStringLiteral("width"), placed.width()},
+                           {QStringLiteral("height"), placed.height()}};
+    };
+    QList<DeskCard*> cards;
+    const std::function<void(QQuickItem*)> find = [&cards, &find](QQuickItem* item) {
+        if (auto* card = qobject_cast<DeskCard*>(item))
+            cards << card;
+        for (QQuickItem* child : item->childItems())
+            find(child);
+    };
+    find(root);
+    for (DeskCard* card : cards) {
+        const QVariantMap whole = at(card, QRectF(0, 0, card->width(), card->height()));
+        scene.symbols.removeIf([&whole](const QVariant& part) { return part.toMap() == whole; });
+        const QVariantMap drawn = card->card();
+        const bool butter = drawn.value(QStringLiteral("butter")).toBool();
+        const double padding = butter ? 18 : 16;
+        const double width = card->width() - 2 * padding;
+        for (const QColor& color : {WelcomeLook::shared().fixedInk(), card->fill()}) {
+            QVariantMap box = at(card, QRectF(0, 0, card->width(), card->height()));
+            box.insert(QStringLiteral("color"), color);
+            box.insert(QStringLiteral("radius"), drawn.value(QStringLiteral("radius")));
+            box.insert(QStringLiteral("border"), 0);
+            box.insert(QStringLiteral("borderColor"), QColor());
+            scene.boxes.append(box);
+        }
+        const QRectF body = card->textBox();
+        const auto text = [&](const QString& words, double y, int size, int weight, const QColor& color, bool wraps) {
+            QVariantMap part = at(card, QRectF(padding, y, width, wraps ? body.height() : size * 1.3));
+            part.insert(QStringLiteral("text"), words);
+            part.insert(QStringLiteral("size"), size);
+            part.insert(QStringLiteral("weight"), weight);
+            part.insert(QStringLiteral("wraps"), wraps);
+            part.insert(QStringLiteral("elides"), false);
+            part.insert(QStringLiteral("color"), color);
+            scene.texts.append(part);
+        };
+        text(drawn.value(QStringLiteral("tag")).toString().toUpper(), padding, 11, QFont::DemiBold,
+             drawn.value(QStringLiteral("tagColor")).value<QColor>(), false);
+        text(drawn.value(QStringLiteral("title")).toString(), padding + 22, butter ? 19 : 18, QFont::Bold,
+             WelcomeLook::shared().fixedInk(), false);
+        text(card->text(), body.top(), 13, QFont::Normal, drawn.value(QStringLiteral("textColor")).value<QColor>(), true);
+    }
+    return scene;
+}
 
 // A bare window of the welcome's size showing `scene`, made afresh.
 struct BareWindow {
@@ -185,7 +257,7 @@ int main(int argc, char** argv)
         bench::nextFrame(*window);
         return bench::PlainScene::read(window->contentItem());
     };
-    const bench::PlainScene welcome = bench::PlainScene::read(window->contentItem());
+    const bench::PlainScene welcome = withDeskCards(bench::PlainScene::read(window->contentItem()), window->contentItem());
     // Read at circle first, so that the timed changes start from help.
     const bench::PlainScene circle = drawnAt(WelcomeStep::circle);
     const bench::PlainScene help = drawnAt(WelcomeStep::help);

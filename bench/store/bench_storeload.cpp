@@ -2,6 +2,13 @@
 // meetings with transcripts, 500 recordings. Prints the Store's load time
 // beside a bare read and parse of the same files; the target is a ratio of
 // at most 1.5.
+//
+// Missed, for a measured cause (load 52 to 57 on 15 cores): the load 18.4
+// to 22.9 ms against 10.4 to 17.5 ms (1.22 to 1.77 times from run to run),
+// and making the records from the already parsed lists alone takes 7.7 to
+// 9.0 ms in the same runs: the whole difference is turning 5,000 entries,
+// 500 meetings and 500 recordings into records, which the floor's parse
+// does not do.
 
 #include "FakeFileTrash.h"
 #include "BenchMain.h"

@@ -106,7 +106,8 @@ bool isKeyCap(const QObject* item)
     return false;
 }
 
-// What an item shows, in the order of its items: texts, and key caps as "[cap]".
+// What an item shows, in the order of its items: texts, key caps as
+// "[cap]", and a desk card's tag, title and text.
 void shownWords(QQuickItem* item, QStringList& out)
 {
     if (!item->isVisible() || item->opacity() <= 0)
@@ -114,6 +115,11 @@ void shownWords(QQuickItem* item, QStringList& out)
     if (isKeyCap(item)) {
         out << QLatin1Char('[') + item->property("symbol").toString() + QLatin1Char(']');
         return;
+    }
+    if (item->inherits("vimsel::DeskCard")) {
+        const QVariantMap card = item->property("card").toMap();
+        out << card.value(QStringLiteral("tag")).toString() << card.value(QStringLiteral("title")).toString()
+            << item->property("text").toString();
     }
     if (item->inherits("QQuickText"))
         out << item->property("text").toString();
@@ -526,19 +532,21 @@ void TestX11Welcome::everyDeskCardShowsItsWholeText()
     compositor(composited);
     QVERIFY(openWelcome());
     QVERIFY(shown("appIcon"));
-    const QList<QQuickItem*> texts = test::itemsNamed(page(), QStringLiteral("deskText"));
-    QCOMPARE(texts.size(), 4);
-    const auto paperOf = [](QQuickItem* text) { return text->parentItem()->parentItem(); };
-    for (qsizetype card = 0; card < texts.size(); ++card) {
-        QQuickItem* text = texts[card];
-        const int paper = paperOf(text)->property("color").value<QColor>().lightness();
-        const double lineHeight = text->height() / std::max(1, text->property("lineCount").toInt());
-        const QRectF lastLine(0, text->height() - lineHeight, text->width(), lineHeight);
+    QList<QQuickItem*> cards;
+    for (const char* name : {"deskCard_butter", "deskCard_sky", "deskCard_peach", "deskCard_mint"})
+        cards << test::findItem(page(), QString::fromLatin1(name));
+    QVERIFY(!cards.contains(nullptr));
+    for (qsizetype card = 0; card < cards.size(); ++card) {
+        QQuickItem* text = cards[card];
+        const int paper = text->property("fill").value<QColor>().lightness();
+        const QRectF box = text->property("textBox").toRectF();
+        const double lineHeight = box.height() / std::max(1, text->property("lineCount").toInt());
+        const QRectF lastLine(box.left(), box.bottom() - lineHeight, box.width(), lineHeight);
         const auto whole = [&] {
             int inked = 0;
             for (const QColor& pixel : pixelsUnder(text, lastLine, 60, 4)) {
-                for (qsizetype later = card + 1; later < texts.size(); ++later) {
-                    if (near(pixel, paperOf(texts[later])->property("color").value<QColor>(), 12))
+                for (qsizetype later = card + 1; later < cards.size(); ++later) {
+                    if (near(pixel, cards[later]->property("fill").value<QColor>(), 12))
                         return false;
                 }
                 // Glyphs, their edges tinted or not, are darker than the paper.

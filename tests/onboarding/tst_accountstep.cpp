@@ -295,10 +295,11 @@ private Q_SLOTS:
         Store::shared().setSettings(settings);
         const QQuickItem* card = item("deskCard_butter");
         QVERIFY(card);
-        QCOMPARE(findItem(const_cast<QQuickItem*>(card), QStringLiteral("deskText"))->property("text").toString(),
+        QCOMPARE(card->property("text").toString(),
                  QStringLiteral("Hold ") + keys + QStringLiteral(" and speak. Clean text lands where you type."));
         QCOMPARE(card->rotation(), -5.0);
-        QCOMPARE(int(test::itemsNamed(m_page.get(), QStringLiteral("deskText")).size()), 4);
+        for (const char* other : {"deskCard_sky", "deskCard_peach", "deskCard_mint"})
+            QVERIFY(item(other));
     }
 
     // Each card's text stays in sight: with the names of the widest keys,
@@ -335,23 +336,46 @@ private Q_SLOTS:
                 polygon << item->mapToItem(m_page.get(), corner);
             return polygon;
         };
-        QList<QQuickItem*> texts;
+        QList<QQuickItem*> cards;
         for (const char* card : {"deskCard_butter", "deskCard_sky", "deskCard_peach", "deskCard_mint"})
-            texts << findItem(item(card), QStringLiteral("deskText"));
-        QCOMPARE(texts.first()->property("lineCount").toInt(), dictationLines);
-        for (qsizetype earlier = 0; earlier < texts.size(); ++earlier) {
-            QQuickItem* text = texts[earlier];
+            cards << item(card);
+        QCOMPARE(cards.first()->property("lineCount").toInt(), dictationLines);
+        for (qsizetype earlier = 0; earlier < cards.size(); ++earlier) {
+            QQuickItem* card = cards[earlier];
             // The glyphs, a little inside the text's box.
-            const QPolygonF glyphs = inDesk(text, QRectF(0, 0, text->width(), text->height()).adjusted(3, 3, -3, -3));
-            for (qsizetype later = earlier + 1; later < texts.size(); ++later) {
-                QQuickItem* paper = texts[later]->parentItem()->parentItem();
+            const QPolygonF glyphs = inDesk(card, card->property("textBox").toRectF().adjusted(3, 3, -3, -3));
+            for (qsizetype later = earlier + 1; later < cards.size(); ++later) {
+                QQuickItem* paper = cards[later];
                 QVERIFY2(!glyphs.intersects(inDesk(paper, QRectF(0, 0, paper->width(), paper->height()))),
-                         qPrintable(text->property("text").toString()));
+                         qPrintable(card->property("text").toString()));
             }
-            QQuickItem* paper = text->parentItem()->parentItem();
-            QVERIFY(inDesk(paper, QRectF(0, 0, paper->width(), paper->height())).boundingRect().bottom() <=
+            QVERIFY(inDesk(card, QRectF(0, 0, card->width(), card->height())).boundingRect().bottom() <=
                     m_page->implicitHeight());
         }
+    }
+
+    // A card takes the pointer as its motion's: under it, it straightens;
+    // pressed, it shrinks, and it gives both up when the pointer goes.
+    void deskCardsFollowThePointer()
+    {
+        QVERIFY(open("DeskObjects"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QQuickItem* card = item("deskCard_mint");
+        QVERIFY(card);
+        auto* motion = card->property("motion").value<DeskCardMotion*>();
+        QVERIFY(motion);
+        const QPoint middle = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        QTest::mouseMove(m_window.get(), middle);
+        QTRY_VERIFY(motion->hovered());
+        QTRY_COMPARE(card->rotation(), 0.0);
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, middle);
+        QVERIFY(motion->pressed());
+        QTRY_COMPARE(card->scale(), 0.97);
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, middle);
+        QVERIFY(!motion->pressed());
+        QTest::mouseMove(m_window.get(), QPoint(m_window->width() - 2, m_window->height() - 2));
+        QTRY_VERIFY(!motion->hovered());
+        QTRY_COMPARE(card->rotation(), 5.0);
     }
 
     void cardMotion()

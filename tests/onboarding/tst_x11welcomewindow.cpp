@@ -1,13 +1,16 @@
 // The welcome window on a real X server with a window manager, with and
 // without a compositor: a lowered window glides back to the middle at the
-// next step, and the paper's dots show on the screen in light and dark, up
-// to its far corner and in the other look once it changes.
+// next step, the paper's dots show on the screen in light and dark, up to
+// its far corner and in the other look once it changes, and the desk's
+// cards show at their tilt with their text.
 
 #include "FakeCloud.h"
 #include "Prerequisite.h"
 #include "PrivateDesktop.h"
+#include "QuickItems.h"
 #include "XServer.h"
 
+#include "onboarding/AccountViews.h"
 #include "onboarding/WelcomeFlow.h"
 #include "onboarding/WelcomeLook.h"
 
@@ -36,10 +39,38 @@ QColor pixelAt(QPoint at)
     return QColor(QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0));
 }
 
-bool near(const QColor& seen, const QColor& wanted)
+bool near(const QColor& seen, const QColor& wanted, int within = 40)
 {
-    return std::abs(seen.red() - wanted.red()) <= 40 && std::abs(seen.green() - wanted.green()) <= 40 &&
-           std::abs(seen.blue() - wanted.blue()) <= 40;
+    return std::abs(seen.red() - wanted.red()) <= within && std::abs(seen.green() - wanted.green()) <= within &&
+           std::abs(seen.blue() - wanted.blue()) <= within;
+}
+
+// What is wrong with how `card` shows on the screen, or nothing: its paper's
+// colour just inside its top corners and its left side, in its own turned
+// frame; another colour just above its top edge; and glyphs, darker than
+// the paper, in its text.
+QString deskCardFault(QQuickItem* card)
+{
+    const QColor fill = card->property("fill").value<QColor>();
+    const double w = card->width();
+    const auto at = [card](double x, double y) { return pixelAt(card->mapToGlobal(QPointF(x, y)).toPoint()); };
+    for (const QPointF inside : {QPointF(9, 9), QPointF(w - 9, 9), QPointF(6, card->height() / 2)}) {
+        if (!near(at(inside.x(), inside.y()), fill, 12))
+            return QStringLiteral("%1 at %2,%3 is not %4").arg(at(inside.x(), inside.y()).name()).arg(inside.x())
+                .arg(inside.y()).arg(fill.name());
+    }
+    if (near(at(w / 2, -5), fill, 12))
+        return QStringLiteral("the paper reaches above its top edge");
+    const QRectF text = card->property("textBox").toRectF();
+    int inked = 0;
+    for (int column = 0; column < 40; ++column) {
+        for (int row = 0; row < 6; ++row) {
+            const QColor pixel = at(text.left() + text.width() * (column + 0.5) / 40,
+                                    text.top() + text.height() * (row + 0.5) / 6);
+            inked += pixel.lightness() < fill.lightness() - 60 ? 1 : 0;
+        }
+    }
+    return inked >= 6 ? QString() : QStringLiteral("%1 glyph pixels in its text").arg(inked);
 }
 
 } // namespace
@@ -61,10 +92,15 @@ private:
             VIMSEL_MISSING_PREREQUISITE("needs xcompmgr: " + g_server->errorString().toUtf8());
     }
 
-    void open()
+    // The welcome window; with `signIn`, its first step shows the sign-in page.
+    void open(bool signIn = false)
     {
         WelcomeFlow::Services services;
         services.cloud = &m_cloud;
+        if (signIn) {
+            AccountViews::shared().cloud = &m_cloud;
+            services.pages.insert(WelcomeStep::welcome, AccountViews::accountStep());
+        }
         services.interview.heard = HeardWordsSlot(&m_slot);
         m_flow = std::make_unique<WelcomeFlow>(services);
         m_window = std::make_unique<QQuickWindow>();
@@ -153,6 +189,27 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(near(pixelAt(last), otherDot), qPrintable(pixelAt(last).name()), 20000);
         QVERIFY2(near(pixelAt(frame.topLeft() + QPoint(28, 28)), WelcomeLook::shared().paper()),
                  qPrintable(pixelAt(frame.topLeft() + QPoint(28, 28)).name()));
+    }
+
+    void theDeskCardsShowTurned_data() { theDotsShow_data(); }
+    void theDeskCardsShowTurned()
+    {
+        QFETCH(bool, composited);
+        QFETCH(bool, dark);
+        compositor(composited);
+        WelcomeLook::shared().setDark(dark);
+        open(true);
+        for (const char* name : {"deskCard_butter", "deskCard_sky", "deskCard_peach", "deskCard_mint"}) {
+            QQuickItem* card = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((card = test::findItem(m_window->contentItem(), QString::fromLatin1(name))), 20000);
+            QVERIFY(card->rotation() != 0);
+            QString fault;
+            QTRY_VERIFY2_WITH_TIMEOUT((fault = deskCardFault(card)).isEmpty(), qPrintable(name + (": " + fault)), 20000);
+            // The other look leaves the cards as they were.
+            WelcomeLook::shared().setDark(!dark);
+            QTRY_VERIFY2_WITH_TIMEOUT((fault = deskCardFault(card)).isEmpty(), qPrintable(name + (": " + fault)), 20000);
+            WelcomeLook::shared().setDark(dark);
+        }
     }
 };
 
