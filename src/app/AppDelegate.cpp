@@ -11,6 +11,7 @@
 #include "notch/api/NotchGeometry.h"
 #include "platform/InputAccess.h"
 #include "screen/api/InkName.h"
+#include "store/DiagnosticLog.h"
 #include "store/Keychain.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -399,7 +400,8 @@ void AppDelegate::startAfterFirstWindow()
             s.island.prepareFlowBar();
     };
     const auto showStandIn = [weak](bool behind) {
-        if (weak && !weak->m_quitting && weak->m_services.shell.showTrayStandIn)
+        if (weak && !weak->m_quitting
+            && hookFilled(bool(weak->m_services.shell.showTrayStandIn), "app: app delegate", "show tray stand in"))
             weak->m_services.shell.showTrayStandIn(behind);
     };
     if (QQuickWindow* shown = lastShownWindow()) {
@@ -458,7 +460,7 @@ void AppDelegate::subscribe()
     connect(m_services.shell.store, &Store::settingsChanged, this,
             [this] { applySettings(settings(), false); });
     auto followAssistant = [this] {
-        if (m_services.screen.companionCursor)
+        if (hookFilled(bool(m_services.screen.companionCursor), "app: app delegate", "companion cursor"))
             m_services.screen.companionCursor->setMode(cursorMode(assistant().state().kind));
     };
     followAssistant();
@@ -486,7 +488,7 @@ void AppDelegate::applyAfterFirstWindow(const Settings& current)
         return;
     if (m_lastCompanionCursor != current.companionCursor) {
         m_lastCompanionCursor = current.companionCursor;
-        if (m_services.screen.companionCursor)
+        if (hookFilled(bool(m_services.screen.companionCursor), "app: app delegate", "companion cursor"))
             m_services.screen.companionCursor->setEnabled(current.companionCursor);
     }
     if (m_lastLocaleID != current.localeID) {
@@ -495,7 +497,7 @@ void AppDelegate::applyAfterFirstWindow(const Settings& current)
         // needs it, on the take's thread while the user speaks; once one
         // take was heard, a new language is loaded ahead of the next.
         // Runs on its own; nothing waits for it or reads its outcome.
-        if (m_speechHeard && m_services.speech.prepare)
+        if (m_speechHeard && hookFilled(bool(m_services.speech.prepare), "app: app delegate", "prepare"))
             m_services.speech.prepare(current.localeID);
     }
 }
@@ -518,9 +520,9 @@ void AppDelegate::watchStatusInputs()
     connect(&meetings(), &MeetingRecorder::recordingChanged, this, menuChanged);
     connect(&video(), &MeetingVideoRecorder::stateChanged, this, menuChanged);
     connect(&store(), &Store::settingsChanged, this, menuChanged);
-    if (m_services.cloud.service)
+    if (hookFilled(bool(m_services.cloud.service), "app: app delegate", "service"))
         connect(m_services.cloud.service, &CloudService::accountChanged, this, menuChanged);
-    if (m_services.updates.updater)
+    if (hookFilled(bool(m_services.updates.updater), "app: app delegate", "updater"))
         connect(m_services.updates.updater, &AppUpdater::changed, this, menuChanged);
 }
 
@@ -735,12 +737,12 @@ void AppDelegate::applicationWillTerminate()
     m_terminated = true;
     m_services.shell.store->saveSettings();
     m_services.shell.store->flush();
-    if (m_services.shell.preferences)
+    if (hookFilled(bool(m_services.shell.preferences), "app: app delegate", "preferences"))
         m_services.shell.preferences->flush();
     // A downloaded update goes in place for the next start.
-    if (m_services.updates.updater)
+    if (hookFilled(bool(m_services.updates.updater), "app: app delegate", "updater"))
         m_services.updates.updater->installAtQuit();
-    if (m_services.shell.markCleanExit)
+    if (hookFilled(bool(m_services.shell.markCleanExit), "app: app delegate", "mark clean exit"))
         m_services.shell.markCleanExit();
     Q_EMIT quitReady();
 }

@@ -103,7 +103,7 @@ QCoro::Task<CrashReports::SendResult> CrashReports::send(std::optional<QString> 
     // The log gets every line written so far before its tail is read.
     DiagnosticLog::shared().flush();
     const QString report = m_files.makeReport(crash);
-    if (!m_deps.cloud)
+    if (!hookFilled(bool(m_deps.cloud), "app: crash reports", "cloud"))
         co_return SendResult{false, QStringLiteral("Couldn't send it: the account isn't available.")};
 
     const CloudResult<void> result = co_await m_deps.cloud->sendDiagnostics(kind, version, report);
@@ -124,9 +124,9 @@ QCoro::Task<CrashReports::SendResult> CrashReports::send(std::optional<QString> 
 void CrashReports::show()
 {
     setStage(Stage::Offer);
-    if (!m_panel && m_deps.makePanel)
+    if (!m_panel && hookFilled(bool(m_deps.makePanel), "app: crash reports", "make panel"))
         m_panel = m_deps.makePanel(*this);
-    if (!m_panel || !m_deps.notch)
+    if (!m_panel || !hookFilled(bool(m_deps.notch), "app: crash reports", "notch"))
         return;
     QPointer<CrashReports> self(this);
     m_deps.notch->present(m_panel, NotchStack::Slot::Notice, QStringLiteral("Crash report"),
@@ -151,7 +151,7 @@ void CrashReports::startLife(double seconds)
                                this);
     if (m_deps.notch && m_deps.notch->hovered())
         life->setHeld(true);
-    if (m_deps.notch)
+    if (hookFilled(bool(m_deps.notch), "app: crash reports", "notch"))
         m_deps.notch->setLife(m_panel, life);
     setLife(life);
 }
@@ -159,7 +159,7 @@ void CrashReports::startLife(double seconds)
 void CrashReports::close()
 {
     setLife(nullptr);
-    if (m_panel && m_deps.notch)
+    if (m_panel && hookFilled(bool(m_deps.notch), "app: crash reports", "notch"))
         m_deps.notch->dismiss(m_panel);
 }
 
@@ -167,7 +167,7 @@ void CrashReports::sendPending()
 {
     if (!m_pending || m_stage == Stage::Sending)
         return;
-    if (m_panel && m_deps.notch)
+    if (m_panel && hookFilled(bool(m_deps.notch), "app: crash reports", "notch"))
         m_deps.notch->setLife(m_panel, nullptr);
     setLife(nullptr);
     setStage(Stage::Sending);
@@ -198,9 +198,9 @@ QCoro::Task<> CrashReports::runSend(QString crash)
 void CrashReports::openSignIn()
 {
     setLife(nullptr);
-    if (m_panel && m_deps.notch)
+    if (m_panel && hookFilled(bool(m_deps.notch), "app: crash reports", "notch"))
         m_deps.notch->dismiss(m_panel);
-    if (m_deps.openAccountSettings)
+    if (hookFilled(bool(m_deps.openAccountSettings), "app: crash reports", "open account settings"))
         m_deps.openAccountSettings();
 }
 

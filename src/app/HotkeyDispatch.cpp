@@ -51,7 +51,7 @@ void HotkeyDispatch::configureShortcuts()
         if (weak)
             cancelShortcut(action);
     };
-    if (m_services.setShortcutRecorderHooks) {
+    if (hookFilled(bool(m_services.setShortcutRecorderHooks), "app: hotkey dispatch", "set shortcut recorder hooks")) {
         m_services.setShortcutRecorderHooks(
             [this, weak](HotkeyMonitor::Capture capture) {
                 if (!weak)
@@ -104,7 +104,8 @@ void HotkeyDispatch::startHotkeys()
         m_app.tapStarted();
         return;
     }
-    if (m_app.settings().hasCompletedOnboarding && m_services.inputAccess)
+    if (m_app.settings().hasCompletedOnboarding
+        && hookFilled(bool(m_services.inputAccess), "app: hotkey dispatch", "input access"))
         m_services.inputAccess->prompt();
     m_retry.stop();
     m_attempts = 0;
@@ -182,7 +183,7 @@ void HotkeyDispatch::handleHotkeyEvent(const HotkeyMonitor::Event& event)
     // A running take is cancelled before the screen is cleared.
     if (dictation.phase().kind == DictationController::Phase::Kind::recording)
         dictation.handle(event);
-    else if (m_services.clearTray)
+    else if (hookFilled(bool(m_services.clearTray), "app: hotkey dispatch", "clear tray"))
         m_services.clearTray->clearEverything();
 }
 

@@ -173,7 +173,7 @@ void MeetingHooks::meetingStarted()
 {
     const Settings& settings = m_app.settings();
     if (settings.copyRecordingNotice) {
-        if (m_services.setClipboardText)
+        if (hookFilled(bool(m_services.setClipboardText), "app: meeting hooks", "set clipboard text"))
             m_services.setClipboardText(settings.recordingNoticeText);
         show(m_app, QStringLiteral("Recording \u2013 notice copied, paste it in the chat"));
     } else if (settings.recordingReminder) {
@@ -246,7 +246,7 @@ void MeetingHooks::tabFinished(const Recording& recording)
 void MeetingHooks::openWatchPage(const QUuid& id)
 {
     const std::optional<QUrl> base = m_app.library().baseURL();
-    if (!base || !m_services.openUrl)
+    if (!base || !hookFilled(bool(m_services.openUrl), "app: meeting hooks", "open url"))
         return;
     m_services.openUrl(LibraryServer::watchPage(*base, id));
 }

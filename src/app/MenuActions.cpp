@@ -144,7 +144,7 @@ void MenuActions::openLibrary()
         m_app.controller().showMessage(QStringLiteral("The library isn't available yet."), false);
         return;
     }
-    if (m_services.openUrl)
+    if (hookFilled(bool(m_services.openUrl), "app: menu actions", "open url"))
         m_services.openUrl(*base);
 }
 
@@ -219,7 +219,7 @@ bool MenuActions::reopen()
             visible = true;
         }
     }
-    if (!visible && m_services.homePanel)
+    if (!visible && hookFilled(bool(m_services.homePanel), "app: menu actions", "home panel"))
         m_services.homePanel->toggle();
     return visible;
 }
@@ -249,7 +249,7 @@ void MenuActions::openLink(const QString& text)
         }
         return;
     case ShellLink::Kind::SignIn: {
-        if (link.email && m_services.cloud)
+        if (link.email && hookFilled(bool(m_services.cloud), "app: menu actions", "cloud"))
             m_services.cloud->prefillSignIn(*link.email);
         WindowHost& windows = m_app.windows();
         windows.activate();

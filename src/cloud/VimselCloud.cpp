@@ -5,6 +5,7 @@
 #include "cloud/Pkce.h"
 #include "cloud/ReplyWatch.h"
 #include "kit/Graphemes.h"
+#include "store/DiagnosticLog.h"
 #include "store/Keychain.h"
 
 #include <QJsonDocument>
@@ -199,7 +200,7 @@ void VimselCloud::clearSession()
     Keychain::remove(tokenName());
     Q_EMIT tokenChanged();
     setAccount(std::nullopt);
-    if (m_context.resetConnectedApps)
+    if (hookFilled(bool(m_context.resetConnectedApps), "cloud: vimsel cloud", "reset connected apps"))
         m_context.resetConnectedApps();
     alignEngines(false);
 }
@@ -220,7 +221,7 @@ CloudResult<VimselCloud::Request> VimselCloud::prepareSignedIn(QByteArray method
 
 void VimselCloud::alignEngines(bool signedIn)
 {
-    if (!m_context.engines || !m_context.setEngines)
+    if (!m_context.engines || !hookFilled(bool(m_context.setEngines), "cloud: vimsel cloud", "set engines"))
         return;
     const EngineChoice current = m_context.engines();
     const EngineChoice aligned = current.aligned(signedIn, m_context.onDeviceModelAvailable);

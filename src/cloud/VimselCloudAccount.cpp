@@ -2,6 +2,7 @@
 #include "cloud/VimselCloud.h"
 
 #include "kit/CopyOf.h"
+#include "store/DiagnosticLog.h"
 #include "store/Keychain.h"
 
 #include <QJsonArray>
@@ -16,7 +17,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::refreshAccount()
     QPointer<VimselCloud> self(this);
     if (!storedToken()) {
         setAccount(std::nullopt);
-        if (m_context.resetConnectedApps)
+        if (hookFilled(bool(m_context.resetConnectedApps), "cloud: vimsel cloud account", "reset connected apps"))
             m_context.resetConnectedApps();
         co_return {};
     }
@@ -26,7 +27,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::refreshAccount()
     if (!reply)
         co_return reply.error();
     setAccount(CloudAccount::fromReply(reply.value()));
-    if (m_context.reloadConnectedApps)
+    if (hookFilled(bool(m_context.reloadConnectedApps), "cloud: vimsel cloud account", "reload connected apps"))
         QTimer::singleShot(0, this, [reload = m_context.reloadConnectedApps] { reload(); });
     alignEngines(true);
     co_return {};
@@ -37,7 +38,7 @@ void VimselCloud::localSignOut()
     Keychain::remove(QString::fromLatin1(Keychain::accountTokenName));
     Q_EMIT tokenChanged();
     setAccount(std::nullopt);
-    if (m_context.cancelMemoryPush)
+    if (hookFilled(bool(m_context.cancelMemoryPush), "cloud: vimsel cloud account", "cancel memory push"))
         m_context.cancelMemoryPush();
     alignEngines(false);
 }
@@ -45,7 +46,7 @@ void VimselCloud::localSignOut()
 QCoro::Task<> VimselCloud::signOut()
 {
     QPointer<VimselCloud> self(this);
-    if (m_context.resetConnectedApps)
+    if (hookFilled(bool(m_context.resetConnectedApps), "cloud: vimsel cloud account", "reset connected apps"))
         m_context.resetConnectedApps();
     // Whatever the server says, the session ends here.
     (void)co_await call("POST", QStringLiteral("/v1/auth/logout"), 30, QJsonObject());
@@ -57,7 +58,7 @@ QCoro::Task<> VimselCloud::signOut()
 QCoro::Task<CloudResult<void>> VimselCloud::deleteAccount()
 {
     QPointer<VimselCloud> self(this);
-    if (m_context.resetConnectedApps)
+    if (hookFilled(bool(m_context.resetConnectedApps), "cloud: vimsel cloud account", "reset connected apps"))
         m_context.resetConnectedApps();
     CloudResult<QJsonObject> reply = co_await call("DELETE", QStringLiteral("/v1/me"), 30, std::nullopt);
     if (!self)

@@ -71,7 +71,8 @@ void VimselCloud::startBrowserSignIn(bool createAccount)
         site.chop(1);
     QUrl page(site + (createAccount ? QStringLiteral("/signup/") : QStringLiteral("/login/")),
               QUrl::StrictMode);
-    if (!page.isValid() || page.scheme().isEmpty() || page.host().isEmpty() || !m_context.openURL) {
+    if (!page.isValid() || page.scheme().isEmpty() || page.host().isEmpty()
+        || !hookFilled(bool(m_context.openURL), "cloud: vimsel cloud sign in", "open url")) {
         failBrowserSignIn(state);
         return;
     }
@@ -187,7 +188,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::loadAccountAfterSignIn()
         if (!self)
             co_return {};
         if (loaded) {
-            if (m_context.pullMemory)
+            if (hookFilled(bool(m_context.pullMemory), "cloud: vimsel cloud sign in", "pull memory"))
                 co_await m_context.pullMemory();
             co_return {};
         }
@@ -239,7 +240,7 @@ QCoro::Task<CloudResult<void>> VimselCloud::verifyCode(QString email, QString co
         co_return TransportError::cancelled();
     if (!loaded)
         co_return loaded.error();
-    if (m_context.pullMemory)
+    if (hookFilled(bool(m_context.pullMemory), "cloud: vimsel cloud sign in", "pull memory"))
         co_await m_context.pullMemory();
     co_return {};
 }

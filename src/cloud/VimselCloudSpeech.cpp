@@ -122,7 +122,7 @@ void VimselCloud::fallBackToDefaultVoice()
     if (!m_context.elevenVoiceID || m_context.elevenVoiceID().isEmpty())
         return;
     diagnosticLog(QStringLiteral("voice: the chosen ElevenLabs voice isn't available, using Vimsel's default"));
-    if (m_context.setElevenVoiceID)
+    if (hookFilled(bool(m_context.setElevenVoiceID), "cloud: vimsel cloud speech", "set eleven voice id"))
         m_context.setElevenVoiceID(QString());
 }
 

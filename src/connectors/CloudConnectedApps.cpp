@@ -142,7 +142,7 @@ QCoro::Task<bool> CloudConnectedApps::connectApp(App app, std::optional<QString>
         setProblem(link ? QStringLiteral("Vimsel Cloud didn't return a sign-in link") : link.error().description());
         co_return false;
     }
-    if (m_services.openURL)
+    if (hookFilled(bool(m_services.openURL), "connectors: cloud connected apps", "open url"))
         m_services.openURL(link->signInLink);
     m_problem.reset();
     diagnosticLog(QStringLiteral("apps: connect link opened for ") + app.slug);
@@ -217,9 +217,9 @@ QCoro::Task<> CloudConnectedApps::watchSignIn(std::optional<QString> key, QSet<Q
         if (matched->displayName)
             said += QStringLiteral(" (") + OutsideText::isolated(*matched->displayName) + u')';
         said += u'.';
-        if (m_services.showBubble)
+        if (hookFilled(bool(m_services.showBubble), "connectors: cloud connected apps", "show bubble"))
             m_services.showBubble(said, false);
-        if (m_services.playSparkle)
+        if (hookFilled(bool(m_services.playSparkle), "connectors: cloud connected apps", "play sparkle"))
             m_services.playSparkle(0.6);
         diagnosticLog(QStringLiteral("apps: ") + app.slug + QStringLiteral(" connected"));
         break;

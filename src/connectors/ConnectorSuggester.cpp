@@ -40,7 +40,7 @@ void ConnectorSuggester::start()
     if (m_started)
         return;
     m_started = true;
-    if (m_services.frontApps)
+    if (hookFilled(bool(m_services.frontApps), "connectors: connector suggester", "front apps"))
         m_services.frontApps->watchChanges([self = QPointer<ConnectorSuggester>(this)] {
             if (self)
                 self->frontChanged();
@@ -174,11 +174,12 @@ void ConnectorSuggester::consider(const QString& appID, const QString& title)
     m_seen.insert(app->name, 0);
     const std::optional<ConnectedApps::App> account = apps ? apps->catalogApp(app->appsSlug()) : std::nullopt;
     if (account) {
-        if (m_services.shouldOffer && m_services.shouldOffer(account->slug) && m_services.offer)
+        if (m_services.shouldOffer && m_services.shouldOffer(account->slug)
+            && hookFilled(bool(m_services.offer), "connectors: connector suggester", "offer"))
             m_services.offer(*account);
         return;
     }
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "connectors: connector suggester", "show bubble"))
         m_services.showBubble(QStringLiteral("Connect ") + OutsideText::isolated(app->name)
                                   + QStringLiteral(" so I can work with it? Settings \u203A Connectors."),
                               true);

@@ -86,7 +86,7 @@ int SkillResearcher::countSources(const QString& text)
 
 void SkillResearcher::start()
 {
-    if (m_watching || !m_services.jobs)
+    if (m_watching || !hookFilled(bool(m_services.jobs), "connectors: skill researcher", "jobs"))
         return;
     m_watching = true;
     connect(m_services.jobs, &BackgroundJobs::jobsChanged, this, &SkillResearcher::settle);
@@ -168,7 +168,7 @@ void SkillResearcher::settleDone(const Job& job, const QString& idea)
     addSkill(*skill, *output);
     record(job.id, idea, skill->name, countSources(text));
     bubble(QStringLiteral("New skill: ") + OutsideText::isolated(skill->name));
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "connectors: skill researcher", "cues"))
         m_services.cues->play(SoundCues::Cue::done, 1.0);
     diagnosticLog(QStringLiteral("skill research: added ") + platform::LogText::escaped(skill->name));
 }
@@ -279,7 +279,7 @@ std::optional<QString> SkillResearcher::talkShortcutCaption() const
 
 void SkillResearcher::bubble(const QString& text)
 {
-    if (m_services.companion)
+    if (hookFilled(bool(m_services.companion), "connectors: skill researcher", "companion"))
         m_services.companion->showBubble(text, false);
 }
 

@@ -91,11 +91,11 @@ LiveDictationController::LiveDictationController(Services services, QObject* par
 LiveDictationController::~LiveDictationController()
 {
     *m_alive = false;
-    if (m_services.release)
+    if (hookFilled(bool(m_services.release), "dictation: live dictation controller", "release"))
         m_services.release->setArmed(false);
     for (auto* timer : {&m_pendingBegin, &m_messageTimer, &m_insertedTimer, &m_maxLengthTimer, &m_duckTimer})
         cancelTimer(*timer);
-    if (m_services.transcriber) {
+    if (hookFilled(bool(m_services.transcriber), "dictation: live dictation controller", "transcriber")) {
         m_services.transcriber->setOnLevel({});
         m_services.transcriber->setOnLiveText({});
     }
@@ -121,7 +121,7 @@ void LiveDictationController::setHandsFree(bool on)
 
 void LiveDictationController::armRelease()
 {
-    if (m_services.release)
+    if (hookFilled(bool(m_services.release), "dictation: live dictation controller", "release"))
         m_services.release->setArmed(m_phase.kind == Phase::Kind::recording && !m_handsFree && !m_ignoreNextUp
                                      && !m_pendingBegin);
 }
@@ -159,14 +159,14 @@ void LiveDictationController::cancelTimer(std::optional<TakeClock::TimerID>& tim
 
 void LiveDictationController::play(SoundCues::Cue cue)
 {
-    if (m_services.cues)
+    if (hookFilled(bool(m_services.cues), "dictation: live dictation controller", "cues"))
         m_services.cues->play(cue, 1.0);
 }
 
 void LiveDictationController::restoreMedia()
 {
     cancelTimer(m_duckTimer);
-    if (m_services.restoreMedia)
+    if (hookFilled(bool(m_services.restoreMedia), "dictation: live dictation controller", "restore media"))
         m_services.restoreMedia();
 }
 
@@ -246,7 +246,7 @@ void LiveDictationController::handle(const HotkeyMonitor::Event& event)
 
 void LiveDictationController::begin(DictationMode mode, bool handsFree)
 {
-    if (m_services.stopNotchTour)
+    if (hookFilled(bool(m_services.stopNotchTour), "dictation: live dictation controller", "stop notch tour"))
         m_services.stopNotchTour();
     cancelTimer(m_messageTimer);
     cancelTimer(m_insertedTimer);
@@ -276,7 +276,8 @@ void LiveDictationController::begin(DictationMode mode, bool handsFree)
     if (settings.duckMedia) {
         m_duckTimer = m_services.clock->after(duckDelaySeconds, [this] {
             m_duckTimer.reset();
-            if (m_phase.kind == Phase::Kind::recording && m_services.duck)
+            if (m_phase.kind == Phase::Kind::recording
+                && hookFilled(bool(m_services.duck), "dictation: live dictation controller", "duck"))
                 m_services.duck(duckLevel);
         });
     }
@@ -351,7 +352,7 @@ QCoro::Task<> LiveDictationController::lookUpField(int take)
 {
     const std::shared_ptr<bool> alive = m_alive;
     std::shared_ptr<platform::TextField> field;
-    if (m_services.focusedField)
+    if (hookFilled(bool(m_services.focusedField), "dictation: live dictation controller", "focused field"))
         field = co_await m_services.focusedField();
     if (!*alive || !isCurrent(take))
         co_return;
@@ -366,7 +367,7 @@ void LiveDictationController::readSelection()
         m_selectionSentences.reset();
         Q_EMIT selectionSentencesChanged();
     }
-    if (!m_services.readSelectedText) {
+    if (!hookFilled(bool(m_services.readSelectedText), "dictation: live dictation controller", "read selected text")) {
         m_selection = std::optional<QString>();
         return;
     }
@@ -510,7 +511,7 @@ void LiveDictationController::pasteLast()
 
 QCoro::Task<> LiveDictationController::pasteAgain(QString text)
 {
-    if (!m_services.paster)
+    if (!hookFilled(bool(m_services.paster), "dictation: live dictation controller", "paster"))
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     const bool restore = m_services.store->settings().restoreClipboard;

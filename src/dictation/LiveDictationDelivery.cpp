@@ -43,7 +43,7 @@ QCoro::Task<CleanupContext> LiveDictationController::cleanupContext() const
 {
     const Settings& settings = m_services.store->settings();
     std::optional<App> app = m_targetApp;
-    if (!app && m_services.apps)
+    if (!app && hookFilled(bool(m_services.apps), "dictation: live dictation delivery", "apps"))
         app = m_services.apps->frontmost();
     CleanupContext context;
     context.style = m_services.store->appStyle(app ? std::optional(app->appID) : std::nullopt);
@@ -60,7 +60,7 @@ QCoro::Task<CleanupContext> LiveDictationController::cleanupContext() const
     QStringList parts;
     if (const std::optional<CustomMode> mode = settings.customMode(app ? std::optional(app->appID) : std::nullopt))
         parts.append(mode->instructions);
-    if (m_services.skillGuidance) {
+    if (hookFilled(bool(m_services.skillGuidance), "dictation: live dictation delivery", "skill guidance")) {
         const QString guidance = co_await m_services.skillGuidance(context.bundleID);
         if (!guidance.isEmpty())
             parts.append(guidance);
@@ -109,7 +109,7 @@ QCoro::Task<> LiveDictationController::processTake(int take)
         co_return;
     if (timedOut) {
         diagnosticLog(QStringLiteral("dictation: the recognizer didn't finish in time"));
-        if (m_services.noteSilentTake)
+        if (hookFilled(bool(m_services.noteSilentTake), "dictation: live dictation delivery", "note silent take"))
             m_services.noteSilentTake();
         fail(QStringLiteral("I couldn't hear that clearly. Try again."), SoundCues::Cue::nothingHeard);
         co_return;
@@ -145,12 +145,12 @@ QCoro::Task<> LiveDictationController::processTake(int take)
     }
 
     if (transcript.isEmpty()) {
-        if (m_services.noteSilentTake)
+        if (hookFilled(bool(m_services.noteSilentTake), "dictation: live dictation delivery", "note silent take"))
             m_services.noteSilentTake();
         fail(QStringLiteral("No speech detected"), SoundCues::Cue::nothingHeard);
         co_return;
     }
-    if (m_services.clearSilentTakes)
+    if (hookFilled(bool(m_services.clearSilentTakes), "dictation: live dictation delivery", "clear silent takes"))
         m_services.clearSilentTakes();
 
     if (m_mode == DictationMode::command) {
@@ -231,7 +231,7 @@ QCoro::Task<> LiveDictationController::prepareDelivery(int take)
     Prepared prepared;
     // The field is asked off the main thread while the clipboard is copied here.
     QCoro::Task<std::shared_ptr<platform::TextField>> looking = deliveryField(take);
-    if (m_services.paster)
+    if (hookFilled(bool(m_services.paster), "dictation: live dictation delivery", "paster"))
         prepared.paste = m_services.paster->prepare(settings.restoreClipboard);
     prepared.field = co_await std::move(looking);
     if (!*alive || !isBeingProcessed(take))
@@ -276,7 +276,7 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
 
     const std::optional<App> target = m_targetApp;
     bool inFront = true;
-    if (target && m_services.apps) {
+    if (target && hookFilled(bool(m_services.apps), "dictation: live dictation delivery", "apps")) {
         const std::optional<App> front = m_services.apps->frontmost();
         if (!front || front->window != target->window) {
             inFront = co_await m_services.apps->activate(*target, m_services.activationLimit);
@@ -293,11 +293,12 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
         if (!m_services.insertIntoOwnWindow || !m_services.insertIntoOwnWindow(text))
             Q_EMIT dictatedIntoOwnWindow(text);
         inserted = true;
-    } else if (inFront && m_services.paster) {
+    } else if (inFront && hookFilled(bool(m_services.paster), "dictation: live dictation delivery", "paster")) {
         inserted = co_await m_services.paster->paste(text, settings.restoreClipboard, prepared->paste);
         if (!*alive || !isCurrent(take))
             co_return;
-    } else if (m_services.copyToClipboard) {
+    } else if (hookFilled(bool(m_services.copyToClipboard),
+                          "dictation: live dictation delivery", "copy to clipboard")) {
         m_services.copyToClipboard(text);
         copied = true;
     }
@@ -313,7 +314,8 @@ QCoro::Task<> LiveDictationController::deliver(Delivery delivery, int take)
         Q_EMIT lastResultChanged();
         addHistory(delivery, target);
     }
-    if (inserted && !delivery.command && field && !secret && m_services.learn)
+    if (inserted && !delivery.command && field && !secret
+        && hookFilled(bool(m_services.learn), "dictation: live dictation delivery", "learn"))
         m_services.learn(field, delivery.text);
 
     setLiveText(QString());
@@ -362,7 +364,8 @@ QCoro::Task<std::shared_ptr<platform::TextField>> LiveDictationController::deliv
         co_return std::shared_ptr<platform::TextField>();
     std::function<bool()> ask = [field] { return field->hasFocus(); };
     const bool focused = co_await offMainThread<bool>(std::move(ask));
-    if (!*alive || !isCurrent(take) || focused || !m_services.focusedField)
+    if (!*alive || !isCurrent(take) || focused
+        || !hookFilled(bool(m_services.focusedField), "dictation: live dictation delivery", "focused field"))
         co_return focused ? field : std::shared_ptr<platform::TextField>();
     co_return co_await m_services.focusedField();
 }

@@ -6,6 +6,7 @@
 #include "platform/AppIds.h"
 #include "platform/KeyPoster.h"
 #include "platform/TerminalKeys.h"
+#include "store/DiagnosticLog.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -63,7 +64,7 @@ TextInserter::TextInserter(Services services, QObject* parent)
         if (m_paste && !m_paste->fetched)
             finish(false);
     });
-    if (m_services.clipboard)
+    if (hookFilled(bool(m_services.clipboard), "dictation: text inserter", "clipboard"))
         connect(m_services.clipboard, &QClipboard::dataChanged, this, [this] { ++m_clipboardChanges; });
 }
 
@@ -237,7 +238,7 @@ void TextInserter::finish(bool pasted)
 
 QCoro::Task<std::shared_ptr<platform::TextField>> TextInserter::focusedField()
 {
-    if (!m_services.fields)
+    if (!hookFilled(bool(m_services.fields), "dictation: text inserter", "fields"))
         co_return std::shared_ptr<platform::TextField>();
     co_return co_await m_services.fields->focusedField();
 }
@@ -282,7 +283,7 @@ QCoro::Task<std::optional<QString>> TextInserter::copySelection(QString appID)
     // In a terminal Ctrl+C would stop the running program: its family's
     // copy keys, or no copy where none copies.
     const std::optional<TerminalKeys::Chord> chord = TerminalKeys::copy(appID);
-    if (!chord || !m_services.keys)
+    if (!chord || !hookFilled(bool(m_services.keys), "dictation: text inserter", "keys"))
         co_return std::nullopt;
     const ClipboardSnapshot snapshot = ClipboardSnapshot::take(*clipboard);
     const quint64 before = m_clipboardChanges;

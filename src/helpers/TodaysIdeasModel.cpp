@@ -2,6 +2,7 @@
 
 #include "kit/OutsideText.h"
 #include "platform/LocaleDateFormat.h"
+#include "store/DiagnosticLog.h"
 
 namespace vimsel {
 
@@ -46,7 +47,7 @@ QString TodaysIdeasModel::nextLookText() const
         "Vimsel looks at your calendar, meetings and jobs a few times a day and offers things it could do.");
     const std::optional<QDateTime> next =
         nextIdeasLookTime(m_in.cadence ? m_in.cadence() : QString(), m_in.checksOn && m_in.checksOn(), m_in.now());
-    if (next && m_in.dates)
+    if (next && hookFilled(bool(m_in.dates), "helpers: todays ideas model", "dates"))
         text += QStringLiteral(" Next look at ") + m_in.dates->format(*next, QStringLiteral("jmm")) + QStringLiteral(".");
     return text;
 }
@@ -74,7 +75,7 @@ std::optional<DaySuggestion> TodaysIdeasModel::suggestion(const QString& id) con
 
 void TodaysIdeasModel::findNow()
 {
-    if (m_looking || !m_in.sweep)
+    if (m_looking || !hookFilled(bool(m_in.sweep), "helpers: todays ideas model", "sweep"))
         return;
     m_looking = true;
     Q_EMIT changed();
@@ -87,7 +88,7 @@ QCoro::Task<> TodaysIdeasModel::look(QPointer<TodaysIdeasModel> self)
     if (!self)
         co_return;
     self->m_looking = false;
-    if (!found.isEmpty() && self->m_in.offer)
+    if (!found.isEmpty() && hookFilled(bool(self->m_in.offer), "helpers: todays ideas model", "offer"))
         self->m_in.offer(found);
     Q_EMIT self->changed();
 }

@@ -2,6 +2,7 @@
 
 #include "dictation/KeyCaps.h"
 #include "onboarding/WelcomeFlow.h"
+#include "store/DiagnosticLog.h"
 #include "store/Store.h"
 
 namespace vimsel {
@@ -32,7 +33,7 @@ DictateStep::DictateStep(WelcomeFlow& flow, Services services, QObject* parent)
         connect(store, &Store::historyChanged, this, &DictateStep::historyChanged);
         connect(store, &Store::settingsChanged, this, &DictateStep::changed);
     }
-    if (m_services.onOwnWindowText)
+    if (hookFilled(bool(m_services.onOwnWindowText), "onboarding: dictate step", "on own window text"))
         m_services.onOwnWindowText(this, [this](const QString& text) { ownWindowText(text); });
 }
 

@@ -3,6 +3,7 @@
 #include "kit/Graphemes.h"
 #include "onboarding/StoppableRun.h"
 #include "screen/api/CompanionCursor.h"
+#include "store/DiagnosticLog.h"
 #include "talk/api/AssistantController.h"
 #include "voice/api/SoundCues.h"
 
@@ -72,7 +73,7 @@ void DriveDemo::listen()
         }))
         return;
     // A job question waits for words in the slot: the demo arms once it frees.
-    if (m_services.clock)
+    if (hookFilled(bool(m_services.clock), "onboarding: drive demo", "clock"))
         m_retry = m_services.clock->after(slotRetrySeconds, [self] {
             if (self)
                 self->listen();

@@ -2,6 +2,7 @@
 
 #include "onboarding/AssistantProbes.h"
 #include "onboarding/WelcomeFlow.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 #include "talk/api/AssistantController.h"
@@ -39,7 +40,9 @@ AssistantController* HelpStepModel::assistant() const
 
 void HelpStepModel::appeared()
 {
-    if (m_flow && m_flow->services().access.setTalkContext)
+    if (m_flow
+        && hookFilled(bool(m_flow->services().access.setTalkContext),
+                      "onboarding: help step model", "set talk context"))
         m_flow->services().access.setTalkContext(QStringLiteral("onboarding"),
                                                  m_flow->interview()->contextForAssistant());
     m_tick.start();

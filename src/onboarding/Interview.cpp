@@ -4,6 +4,7 @@
 #include "kit/Graphemes.h"
 #include "kit/ParseJSONObject.h"
 #include "onboarding/InterviewQuestions.h"
+#include "store/DiagnosticLog.h"
 #include "talk/api/AssistantController.h"
 
 #include <QJsonArray>
@@ -188,7 +189,8 @@ QCoro::Task<Interview::Turn> Interview::nextTurn()
         transcript << QStringLiteral("Q: ") + exchange.question + QStringLiteral("\nA: ") + exchange.answer;
     const QString text = QStringLiteral("Answers so far: %1 of %2.\n").arg(m_answers).arg(questionCount) +
                          transcript.join(QLatin1Char('\n'));
-    if (!m_services.canUseAI || !m_services.canUseAI() || !m_services.complete)
+    if (!m_services.canUseAI || !m_services.canUseAI()
+        || !hookFilled(bool(m_services.complete), "onboarding: interview", "complete"))
         co_return fallback();
 
     CompletionRequest request;
@@ -224,7 +226,7 @@ Interview::Turn Interview::fallback() const
 QCoro::Task<> Interview::finish()
 {
     setPhase(Phase::done);
-    if (m_services.markInterviewDone)
+    if (hookFilled(bool(m_services.markInterviewDone), "onboarding: interview", "mark interview done"))
         m_services.markInterviewDone();
     QStringList said;
     for (const Exchange& exchange : std::as_const(m_exchanges))
@@ -232,7 +234,7 @@ QCoro::Task<> Interview::finish()
     const QString text = said.join(QLatin1Char(' '));
     if (m_services.memoryEnabled && m_services.memoryEnabled() && !text.isEmpty()) {
         const QString note = QStringLiteral("About me (from the welcome): ") + Graphemes::left(text, 900);
-        if (m_services.addProfileNote)
+        if (hookFilled(bool(m_services.addProfileNote), "onboarding: interview", "add profile note"))
             m_services.addProfileNote(note);
         m_savedMemory = note;
         Q_EMIT savedMemoryChanged();
@@ -260,7 +262,7 @@ QCoro::Task<> Interview::makePlan()
     if (!self)
         co_return;
     const auto log = [this](const QString& line) {
-        if (m_services.log)
+        if (hookFilled(bool(m_services.log), "onboarding: interview", "log"))
             m_services.log(line);
     };
     if (!reply) {

@@ -3,6 +3,7 @@
 #include "kit/mark/MarkState.h"
 #include "onboarding/WelcomeFlow.h"
 #include "settingsui/api/SetupAccess.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 
@@ -62,7 +63,8 @@ void InterviewPageModel::read()
     SetupAccess* setup = m_flow ? m_flow->services().access.setup : nullptr;
     const bool microphone = setup && setup->microphone();
     const bool accessibility = setup && setup->accessibility();
-    if (m_flow && m_flow->services().interview.assistant)
+    if (m_flow
+        && hookFilled(bool(m_flow->services().interview.assistant), "onboarding: interview page model", "assistant"))
         m_watch.follow(m_flow->services().interview.assistant());
     if (microphone == m_microphone && accessibility == m_accessibility)
         return;
@@ -106,7 +108,9 @@ void InterviewPageModel::tick()
 
 void InterviewPageModel::requestAccessibility()
 {
-    if (m_flow && m_flow->services().access.requestAccessibility)
+    if (m_flow
+        && hookFilled(bool(m_flow->services().access.requestAccessibility),
+                      "onboarding: interview page model", "request accessibility"))
         m_flow->services().access.requestAccessibility();
     tick();
 }

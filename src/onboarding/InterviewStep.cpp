@@ -5,6 +5,7 @@
 #include "kit/ParseJSONObject.h"
 #include "kit/TextTrim.h"
 #include "onboarding/InterviewQuestions.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -173,7 +174,7 @@ void InterviewStep::addChosen()
             m_services.researchSkill(skill))
             ++started;
     }
-    if (m_services.markInterviewDone)
+    if (hookFilled(bool(m_services.markInterviewDone), "onboarding: interview step", "mark interview done"))
         m_services.markInterviewDone();
 
     QStringList told = m_madeFrom.size() == answerCount ? m_madeFrom : m_answers;
@@ -187,7 +188,7 @@ void InterviewStep::addChosen()
             if (!told[i].isEmpty())
                 note += clauses[i] + told[i];
         }
-        if (m_services.addProfileNote)
+        if (hookFilled(bool(m_services.addProfileNote), "onboarding: interview step", "add profile note"))
             m_services.addProfileNote(note);
     }
 

@@ -2,6 +2,7 @@
 
 #include "kit/WindowPlace.h"
 #include "kit/surface/NotchCardPanel.h"
+#include "store/DiagnosticLog.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -36,7 +37,7 @@ QWindow* PermissionGuidePanel::window() const
 
 void PermissionGuidePanel::show(const QString& permission, std::function<bool()> isOn)
 {
-    if (!m_window && m_services.engine)
+    if (!m_window && hookFilled(bool(m_services.engine), "onboarding: permission guide panel", "engine"))
         makeWindow();
     m_permission = permission;
     m_isOn = std::move(isOn);
@@ -64,7 +65,7 @@ void PermissionGuidePanel::close()
 
 void PermissionGuidePanel::turnOn()
 {
-    if (m_services.turnOnBus)
+    if (hookFilled(bool(m_services.turnOnBus), "onboarding: permission guide panel", "turn on bus"))
         switchBusOn(this, m_services.turnOnBus);
 }
 
@@ -75,7 +76,7 @@ QCoro::Task<> PermissionGuidePanel::switchBusOn(QPointer<PermissionGuidePanel> s
     if (!self || !took)
         co_return;
     self->m_restartNote = QStringLiteral("Apps that were already open may need a restart before Vimsel can read them.");
-    if (self->m_services.refresh)
+    if (hookFilled(bool(self->m_services.refresh), "onboarding: permission guide panel", "refresh"))
         self->m_services.refresh();
     Q_EMIT self->changed();
 }
@@ -104,7 +105,7 @@ void PermissionGuidePanel::schedule()
 void PermissionGuidePanel::tick()
 {
     ++m_ticks;
-    if (m_services.refresh)
+    if (hookFilled(bool(m_services.refresh), "onboarding: permission guide panel", "refresh"))
         m_services.refresh();
     if (m_isOn && m_isOn()) {
         m_poll.reset();

@@ -3,6 +3,7 @@
 #include "dictation/ShortcutRecorder.h"
 #include "onboarding/TriggerHint.h"
 #include "onboarding/WelcomeFlow.h"
+#include "store/DiagnosticLog.h"
 #include "store/Store.h"
 
 
@@ -24,11 +25,11 @@ TypeStep::TypeStep(WelcomeFlow& flow, Services services, QObject* parent)
     : QObject(parent), m_flow(&flow), m_services(std::move(services))
 {
     connect(&flow, &WelcomeFlow::stepChanged, this, &TypeStep::changed);
-    if (m_services.store)
+    if (hookFilled(bool(m_services.store), "onboarding: type step", "store"))
         connect(m_services.store, &Store::settingsChanged, this, &TypeStep::changed);
-    if (m_services.recorder)
+    if (hookFilled(bool(m_services.recorder), "onboarding: type step", "recorder"))
         connect(m_services.recorder, &ShortcutRecorder::recordingForChanged, this, &TypeStep::changed);
-    if (m_services.onPanelShown)
+    if (hookFilled(bool(m_services.onPanelShown), "onboarding: type step", "on panel shown"))
         m_services.onPanelShown(this, [this] { panelShown(); });
 }
 
@@ -40,7 +41,7 @@ TypeStep::~TypeStep()
 
 void TypeStep::record()
 {
-    if (m_services.recorder)
+    if (hookFilled(bool(m_services.recorder), "onboarding: type step", "recorder"))
         m_services.recorder->start(ShortcutAction::typePrompt);
 }
 

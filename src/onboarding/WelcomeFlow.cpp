@@ -4,6 +4,7 @@
 #include "kit/ParseJSONObject.h"
 #include "onboarding/WelcomeProgress.h"
 #include "onboarding/WindowGlide.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "voice/TourMusicPlayer.h"
 
@@ -70,7 +71,7 @@ WelcomeFlow::WelcomeFlow(Services services, QObject* parent)
     , m_interview(new Interview(m_services.interview, this))
     , m_drive(new DriveDemo(m_services.drive, [this] { markCompleted(WelcomeStep::drive); }, this))
 {
-    if (m_services.cloud) {
+    if (hookFilled(bool(m_services.cloud), "onboarding: welcome flow", "cloud")) {
         connect(m_services.cloud, &CloudService::accountChanged, this, &WelcomeFlow::stepChanged);
         connect(m_services.cloud, &CloudService::tokenChanged, this, [this] {
             if (m_restoreWaitsForToken)
@@ -78,7 +79,7 @@ WelcomeFlow::WelcomeFlow(Services services, QObject* parent)
             Q_EMIT stepChanged();
         });
     }
-    if (m_services.music)
+    if (hookFilled(bool(m_services.music), "onboarding: welcome flow", "music"))
         connect(m_services.music, &TourMusicPlayer::mutedChanged, this, &WelcomeFlow::musicChanged);
     // An interview that ended counts, whichever page is on; its answers and
     // plan are kept as they come.
@@ -153,7 +154,7 @@ void WelcomeFlow::setStep(WelcomeStep step)
 
 void WelcomeFlow::save()
 {
-    if (!m_persists || !m_services.preferences)
+    if (!m_persists || !hookFilled(bool(m_services.preferences), "onboarding: welcome flow", "preferences"))
         return;
     QList<int> done;
     for (WelcomeStep step : std::as_const(m_completed))
@@ -215,7 +216,7 @@ void WelcomeFlow::go(WelcomeStep to)
 void WelcomeFlow::leave(WelcomeStep step)
 {
     m_heard.release();
-    if (m_services.access.setTalkContext)
+    if (hookFilled(bool(m_services.access.setTalkContext), "onboarding: welcome flow", "set talk context"))
         m_services.access.setTalkContext({}, {});
     if (step == WelcomeStep::interview)
         m_interview->halt();
@@ -270,16 +271,16 @@ QStringList WelcomeFlow::adoptStarterPlan()
 
 void WelcomeFlow::finish()
 {
-    if (m_services.markOnboardingDone)
+    if (hookFilled(bool(m_services.markOnboardingDone), "onboarding: welcome flow", "mark onboarding done"))
         m_services.markOnboardingDone();
-    if (m_services.preferences) {
+    if (hookFilled(bool(m_services.preferences), "onboarding: welcome flow", "preferences")) {
         m_services.preferences->remove(QString::fromLatin1(closedOnStepKey));
         m_services.preferences->remove(QString::fromLatin1(doneStepsKey));
         m_services.preferences->remove(QString::fromLatin1(interviewAnswersKey));
         m_services.preferences->remove(QString::fromLatin1(starterPlanKey));
     }
     leave(m_step);
-    if (m_services.music) {
+    if (hookFilled(bool(m_services.music), "onboarding: welcome flow", "music")) {
         m_services.music->setWanted(false);
         m_services.music->stop();
     }
@@ -298,19 +299,19 @@ void WelcomeFlow::showAroundFirst()
 {
     adoptStarterPlan();
     finish();
-    if (m_services.runNotchTour)
+    if (hookFilled(bool(m_services.runNotchTour), "onboarding: welcome flow", "run notch tour"))
         m_services.runNotchTour();
 }
 
 void WelcomeFlow::startMusic()
 {
-    if (m_services.music)
+    if (hookFilled(bool(m_services.music), "onboarding: welcome flow", "music"))
         m_services.music->start();
 }
 
 void WelcomeFlow::toggleMusic()
 {
-    if (m_services.music)
+    if (hookFilled(bool(m_services.music), "onboarding: welcome flow", "music"))
         m_services.music->setMuted(!m_services.music->isMuted());
 }
 

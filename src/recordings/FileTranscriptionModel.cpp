@@ -11,6 +11,7 @@
 #include "recordings/FileTranscriber.h"
 #include "recordings/Subtitles.h"
 #include "speech/CancellationError.h"
+#include "store/DiagnosticLog.h"
 #include "store/DictationEnums.h"
 #include "store/SafeFileWriter.h"
 #include "store/Store.h"
@@ -334,7 +335,7 @@ void FileTranscriptionModel::cancel()
 
 void FileTranscriptionModel::chooseFile()
 {
-    if (!m_services.choosers.openMedia)
+    if (!hookFilled(bool(m_services.choosers.openMedia), "recordings: file transcription model", "open media"))
         return;
     if (const std::optional<QString> path = m_services.choosers.openMedia())
         start(*path);
@@ -350,7 +351,7 @@ void FileTranscriptionModel::retryOnThisComputer()
 
 void FileTranscriptionModel::copyTranscript()
 {
-    if (m_services.choosers.copy)
+    if (hookFilled(bool(m_services.choosers.copy), "recordings: file transcription model", "copy"))
         m_services.choosers.copy(m_text);
 }
 
@@ -367,7 +368,7 @@ void FileTranscriptionModel::saveSubtitles()
 
 void FileTranscriptionModel::save(const QString& content, const QString& filter, const QString& name)
 {
-    if (!m_services.choosers.saveAs)
+    if (!hookFilled(bool(m_services.choosers.saveAs), "recordings: file transcription model", "save as"))
         return;
     const std::optional<QString> path = m_services.choosers.saveAs(name, filter);
     if (!path)

@@ -158,7 +158,7 @@ bool VaultNotes::obsidianVaultExists() const
 
 void VaultNotes::chooseObsidianVault()
 {
-    if (!m_hooks.chooseFolder)
+    if (!hookFilled(bool(m_hooks.chooseFolder), "recordings: vault notes", "choose folder"))
         return;
     const std::optional<QString> chosen = m_hooks.chooseFolder(obsidianVaultExists() ? vaultPath() : QString());
     if (!chosen || chosen->isEmpty())
@@ -189,13 +189,14 @@ QString VaultNotes::obsidianNoteLocation(const QString& notePath) const
 void VaultNotes::openObsidianNote(const QString& notePath)
 {
     const QString absolute = QFileInfo(notePath).absoluteFilePath();
-    if (m_hooks.handlesScheme && m_hooks.handlesScheme(QStringLiteral("obsidian")) && m_hooks.openUrl) {
+    if (m_hooks.handlesScheme && m_hooks.handlesScheme(QStringLiteral("obsidian"))
+        && hookFilled(bool(m_hooks.openUrl), "recordings: vault notes", "open url")) {
         QUrl link(QStringLiteral("obsidian://open"));
         link.setQuery(QStringLiteral("path=") + QString::fromLatin1(QUrl::toPercentEncoding(absolute)));
         m_hooks.openUrl(link);
         return;
     }
-    if (m_hooks.openFile)
+    if (hookFilled(bool(m_hooks.openFile), "recordings: vault notes", "open file"))
         m_hooks.openFile(QFileInfo(absolute).absolutePath(), QFileInfo(absolute).fileName());
 }
 

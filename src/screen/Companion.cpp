@@ -38,7 +38,7 @@ Companion::Companion(Dependencies dependencies, QObject* parent)
     m_holder->setVisible(false);
     m_orb = new OrbItem(m_holder.get());
     m_bubble = new BubbleItem(m_holder.get());
-    if (m_deps.stage)
+    if (hookFilled(bool(m_deps.stage), "screen: companion", "stage"))
         connect(m_deps.stage, &InkStage::stagesChanged, this, [this] { m_drawnOver = nullptr; });
     applySettings();
 }
@@ -60,7 +60,7 @@ void Companion::log(const QString& line) const
 
 QPointF Companion::homePoint() const
 {
-    if (m_parked && m_mode == Mode::idle && m_deps.stage) {
+    if (m_parked && m_mode == Mode::idle && hookFilled(bool(m_deps.stage), "screen: companion", "stage")) {
         const QList<InkDisplay> displays = m_deps.stage->displays();
         if (!displays.isEmpty()) {
             const InkDisplay& main = displays.first();
@@ -79,12 +79,12 @@ void Companion::setEnabled(bool on)
     m_enabled = on;
     if (on) {
         m_pointerAt.reset();
-        if (m_deps.pointerWatch && m_deps.pointer)
+        if (m_deps.pointerWatch && hookFilled(bool(m_deps.pointer), "screen: companion", "pointer"))
             m_pointerAt = m_deps.pointer();
         m_position = homePoint();
         m_velocity = {};
         m_motion = MotionKind::follow;
-        if (!m_window && m_deps.makeWindow) {
+        if (!m_window && hookFilled(bool(m_deps.makeWindow), "screen: companion", "make window")) {
             m_window = m_deps.makeWindow();
             if (m_window)
                 m_holder->setParentItem(m_window->root());
@@ -93,7 +93,7 @@ void Companion::setEnabled(bool on)
         layout();
         if (m_window)
             m_window->setShown(true);
-        if (m_deps.pointerWatch) {
+        if (hookFilled(bool(m_deps.pointerWatch), "screen: companion", "pointer watch")) {
             m_pointerConnection = connect(m_deps.pointerWatch, &platform::PointerWatch::moved, this,
                                           &Companion::pointerMoved);
         }
@@ -120,7 +120,7 @@ void Companion::setEnabled(bool on)
 void Companion::followWarps()
 {
     // A warped pointer makes no device motion; the body follows it too.
-    if (m_deps.pointerWatch)
+    if (hookFilled(bool(m_deps.pointerWatch), "screen: companion", "pointer watch"))
         m_deps.pointerWatch->setFollowingWarps(followsPointer());
 }
 
@@ -193,7 +193,7 @@ void Companion::flightTo(QPointF target, Next then, std::optional<Drawing> drawi
 
 void Companion::ensureTicking()
 {
-    if (!m_enabled || !m_deps.stage)
+    if (!m_enabled || !hookFilled(bool(m_deps.stage), "screen: companion", "stage"))
         return;
     if (m_animationID.isNull())
         m_animationID = QUuid::createUuid();
@@ -413,7 +413,7 @@ void Companion::placeBubble(const QString& text, int revealed)
     const double huge = 1e9;
     const QRectF bounds = stage ? stage->bounds() : QRectF(-huge, -huge, 2 * huge, 2 * huge);
     std::optional<double> screenTop;
-    if (m_deps.stage) {
+    if (hookFilled(bool(m_deps.stage), "screen: companion", "stage")) {
         for (const InkDisplay& display : m_deps.stage->displays()) {
             if (display.frame.contains(m_position)) {
                 screenTop = display.frame.top();
@@ -523,7 +523,7 @@ void Companion::handleShake(double deltaX)
         m_parked = true;
     }
     followWarps();
-    if (m_deps.cues)
+    if (hookFilled(bool(m_deps.cues), "screen: companion", "cues"))
         m_deps.cues->play(SoundCues::Cue::boing, 1.0);
     showBubble(m_parked ? QStringLiteral("I'll wait up here. Shake again to bring me back.")
                         : QStringLiteral("Back with you."),

@@ -4,6 +4,7 @@
 #include "kit/Graphemes.h"
 #include "kit/TimeLimit.h"
 #include "kit/BrandFonts.h"
+#include "store/DiagnosticLog.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -325,7 +326,7 @@ QCoro::Task<std::optional<QPointF>> Grounding::locate(QString label, QPointF nea
 
 QCoro::Task<std::optional<QPointF>> Grounding::visionLocate(QString label, QPointF near, QRectF in)
 {
-    if (!m_deps.displays || !m_deps.capture || !m_deps.cloud)
+    if (!m_deps.displays || !m_deps.capture || !hookFilled(bool(m_deps.cloud), "screen: grounding", "cloud"))
         co_return std::nullopt;
     const std::optional<Crop> crop = cropFor(near, in, m_deps.displays());
     if (!crop)

@@ -47,7 +47,7 @@ void InkStage::syncStages()
     for (const InkDisplay& display : now) {
         const bool known = std::any_of(m_stages.begin(), m_stages.end(),
                                        [&](const auto& stage) { return stage->bounds() == display.frame; });
-        if (known || !m_deps.makeWindow)
+        if (known || !hookFilled(bool(m_deps.makeWindow), "screen: ink stage", "make window"))
             continue;
         m_stages.push_back(std::make_unique<Stage>(display.frame, display.scale, m_deps.makeWindow(display)));
         changed = true;

@@ -9,6 +9,7 @@
 #include "screen/PenLine.h"
 #include "screen/api/CompanionCursor.h"
 #include "screen/api/DrawingBoard.h"
+#include "store/DiagnosticLog.h"
 #include "voice/WritingText.h"
 
 #include <QHash>
@@ -174,7 +175,7 @@ bool MarkOverlay::showMark(const MarkPoint& point, const MarkShot& shot)
     drawMark(point, shot.displayBounds.size());
     if (m_marks.size() > markCap)
         fadeOutAndRemove(m_marks.takeFirst());
-    if (m_deps.refreshTray)
+    if (hookFilled(bool(m_deps.refreshTray), "screen: mark overlay", "refresh tray"))
         m_deps.refreshTray();
     scheduleHide(120);
     return true;
@@ -194,21 +195,21 @@ void MarkOverlay::showMarks(const QList<MarkPoint>& points, const MarkShot& shot
     m_bounds = shot.displayBounds;
     for (const MarkPoint& point : points)
         drawMark(point, shot.displayBounds.size());
-    if (m_deps.refreshTray)
+    if (hookFilled(bool(m_deps.refreshTray), "screen: mark overlay", "refresh tray"))
         m_deps.refreshTray();
     scheduleHide(120);
 }
 
 void MarkOverlay::clear()
 {
-    if (!m_marks.isEmpty() && m_deps.cues)
+    if (!m_marks.isEmpty() && hookFilled(bool(m_deps.cues), "screen: mark overlay", "cues"))
         m_deps.cues->play(SoundCues::Cue::clear, 0.6);
     m_staleShotKey.reset();
     stopWatching();
     m_hideTimer.reset();
     removeAllMarks();
     m_bounds = QRectF();
-    if (m_deps.refreshTray)
+    if (hookFilled(bool(m_deps.refreshTray), "screen: mark overlay", "refresh tray"))
         m_deps.refreshTray();
 }
 
@@ -227,7 +228,7 @@ void MarkOverlay::removeAllMarks()
     m_notes.reset();
     m_writers.clear();
     m_leaderTimers.clear();
-    if (m_deps.cursor)
+    if (hookFilled(bool(m_deps.cursor), "screen: mark overlay", "cursor"))
         m_deps.cursor->dropDrawings();
     for (const QPointer<QQuickItem>& mark : std::as_const(m_marks))
         fadeOutAndRemove(mark);
@@ -236,7 +237,7 @@ void MarkOverlay::removeAllMarks()
 
 void MarkOverlay::playMarkSound(SoundCues::Cue cue, double volume)
 {
-    if (!m_deps.cues)
+    if (!hookFilled(bool(m_deps.cues), "screen: mark overlay", "cues"))
         return;
     if (m_deps.allSounds && m_deps.allSounds()) {
         m_deps.cues->play(cue, volume);
@@ -298,7 +299,7 @@ void MarkOverlay::handOver(InkStage::Stage& stage, QPointF anchor, std::function
     QPointer<MarkOverlay> weak(this);
     auto wrapped = [weak, reveal = std::move(reveal)] {
         reveal();
-        if (!weak || weak->m_showingGuide || !weak->m_deps.board)
+        if (!weak || weak->m_showingGuide || !hookFilled(bool(weak->m_deps.board), "screen: mark overlay", "board"))
             return;
         if (weak->m_deps.board->hasMarks() && !weak->m_deps.board->isDrawing())
             weak->m_deps.board->clear();

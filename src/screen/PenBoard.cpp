@@ -17,7 +17,7 @@ PenBoard::PenBoard(Dependencies dependencies, QObject* parent)
     m_moveTimer.setInterval(1000 / 60);
     m_moveTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_moveTimer, &QTimer::timeout, this, &PenBoard::followPointer);
-    if (m_deps.stage) {
+    if (hookFilled(bool(m_deps.stage), "screen: pen board", "stage")) {
         // A display that changed takes its stage, and the marks on it, along.
         connect(m_deps.stage, &InkStage::stagesChanged, this, [this] {
             if (!m_on || m_onRoot)
@@ -52,7 +52,7 @@ void PenBoard::releasePointer()
 
 void PenBoard::penOut(bool followsPointer)
 {
-    if (m_drawing || !m_deps.stage)
+    if (m_drawing || !hookFilled(bool(m_deps.stage), "screen: pen board", "stage"))
         return;
     const QList<InkDisplay> displays = m_deps.stage->displays();
     if (displays.isEmpty())
@@ -129,7 +129,7 @@ void PenBoard::setHasMarks(bool marks)
 {
     const bool changed = marks != m_hasMarks;
     m_hasMarks = marks;
-    if (changed && m_deps.refreshClearTray)
+    if (changed && hookFilled(bool(m_deps.refreshClearTray), "screen: pen board", "refresh clear tray"))
         m_deps.refreshClearTray();
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/Graphemes.h"
 #include "kit/TimeLimit.h"
+#include "store/DiagnosticLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ QCoro::Task<QList<ScreenElement>> ScreenTextReader::captureText(quint32 display,
     request.size = pictureSize(found->bounds.size());
     request.cursor = false;
     request.leaveOutPid = m_services.ownPid;
-    if (m_services.ownWindows)
+    if (hookFilled(bool(m_services.ownWindows), "screen: screen text reader", "own windows"))
         request.keepWindows = m_services.ownWindows();
     const std::weak_ptr<const bool> life = m_life;
     const platform::ScreenCapture::Result shot = co_await m_services.capture.capture(request);

@@ -1,6 +1,7 @@
 #include "screen/TypedQuestionPanel.h"
 
 #include "kit/surface/NotchCardPanel.h"
+#include "store/DiagnosticLog.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ void TypedQuestionPanel::show()
 {
     Q_EMIT typePromptShown();
     const QList<QRect> screens = m_deps.screens();
-    if (screens.isEmpty() || !m_deps.engine)
+    if (screens.isEmpty() || !hookFilled(bool(m_deps.engine), "screen: typed question panel", "engine"))
         return;
     const QPointF pointer = m_deps.pointer();
     QRect frame = screens.first();

@@ -235,7 +235,7 @@ void HTTPServer::admitAll(std::span<int> fds, std::span<sockaddr_in> peers)
     peers = peers.first(open);
     bool admitted[acceptGroup];
     std::fill(std::begin(admitted), std::end(admitted), true);
-    if (m_config.admits) {
+    if (hookFilled(bool(m_config.admits), "server: http server", "admits")) {
         sockaddr_in local{};
         local.sin_family = AF_INET;
         local.sin_port = htons(m_port);
@@ -272,7 +272,7 @@ void HTTPServer::admit(int fd)
         m_handler(request, HTTPReply(m_mailbox, c.id()));
     };
     connection->onFinished = [this](HTTPConnection& c) { finished(c); };
-    if (m_config.bodyLimit)
+    if (hookFilled(bool(m_config.bodyLimit), "server: http server", "body limit"))
         connection->bodyLimit = [this](const HTTPRequest& head) { return m_config.bodyLimit(head); };
     connection->start();
 }

@@ -8,6 +8,7 @@
 #include "server/LibraryItems.h"
 #include "server/VideoChooser.h"
 #include "server/api/LibraryServer.h"
+#include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/Store.h"
 
@@ -259,7 +260,7 @@ HTTPResponse LibraryApi::storage() const
 
 QCoro::Task<> LibraryApi::tabMessage(QStringList segments, QByteArray body, HTTPReply reply)
 {
-    if (!m_server.tabHandler) {
+    if (!hookFilled(bool(m_server.tabHandler), "server: library api", "tab handler")) {
         reply.send(HTTPResponse::json({{QStringLiteral("ok"), false}}));
         co_return;
     }
@@ -272,7 +273,7 @@ QCoro::Task<> LibraryApi::tabMessage(QStringList segments, QByteArray body, HTTP
 
 HTTPResponse LibraryApi::extensionCall(const QStringList& segments, const QByteArray& body)
 {
-    if (!m_server.extensionHandler)
+    if (!hookFilled(bool(m_server.extensionHandler), "server: library api", "extension handler"))
         return HTTPResponse::json({{QStringLiteral("ok"), false}});
     return HTTPResponse::json(m_server.extensionHandler(segments[2], bodyObject(body)));
 }

@@ -1,6 +1,7 @@
 #include "settingsui/AgentReachModel.h"
 
 #include "settingsui/api/SetupAccess.h"
+#include "store/DiagnosticLog.h"
 
 #include <QDir>
 #include <QPointer>
@@ -12,7 +13,7 @@ AgentReachModel::AgentReachModel(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    if (m_services.access) {
+    if (hookFilled(bool(m_services.access), "settingsui: agent reach model", "access")) {
         m_watch = m_services.access->watch([self = QPointer<AgentReachModel>(this)] {
             if (self)
                 self->poll();
@@ -137,21 +138,23 @@ void AgentReachModel::request(const Row& row)
 {
     const QString& id = row.id;
     if (id == QLatin1String("files") || id == QLatin1String("photos")) {
-        if (m_services.openFolder)
+        if (hookFilled(bool(m_services.openFolder), "settingsui: agent reach model", "open folder"))
             m_services.openFolder(QUrl::fromLocalFile(QDir::homePath()));
     } else if (id == QLatin1String("calendar")) {
-        if (m_services.launchDefault)
+        if (hookFilled(bool(m_services.launchDefault), "settingsui: agent reach model", "launch default"))
             m_services.launchDefault(QStringLiteral("text/calendar"));
     } else if (id == QLatin1String("speech")) {
-        if (m_services.openGeneral)
+        if (hookFilled(bool(m_services.openGeneral), "settingsui: agent reach model", "open general"))
             m_services.openGeneral();
-    } else if (id == QLatin1String("accessibility") && row.granted != true && m_services.access) {
+    } else if (id == QLatin1String("accessibility") && row.granted != true
+        && hookFilled(bool(m_services.access), "settingsui: agent reach model", "access")) {
         QPointer<AgentReachModel> self(this);
         m_services.access->enableAccessibility([self] {
             if (self)
                 self->poll();
         });
-    } else if (id == QLatin1String("keyring") && row.granted != true && m_services.access) {
+    } else if (id == QLatin1String("keyring") && row.granted != true
+        && hookFilled(bool(m_services.access), "settingsui: agent reach model", "access")) {
         QPointer<AgentReachModel> self(this);
         m_services.access->unlockKeyring([self](bool unlocked) {
             if (!self)

@@ -2,6 +2,7 @@
 
 #include "panels/PlayfulCharacters.h"
 #include "screen/OrbSkin.h"
+#include "store/DiagnosticLog.h"
 #include "store/EnumCoding.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -172,7 +173,8 @@ void AssistantOptions::setSwitch(const QString& name, bool on)
             return;
         settings.*entry.field = on;
         m_in.store->setSettings(settings);
-        if (name == QLatin1String("virtualNotch") && m_in.rebuildNotch)
+        if (name == QLatin1String("virtualNotch")
+            && hookFilled(bool(m_in.rebuildNotch), "settingsui: assistant options", "rebuild notch"))
             QTimer::singleShot(0, this, m_in.rebuildNotch);
         return;
     }
@@ -183,7 +185,7 @@ void AssistantOptions::setInkTheme(const QString& name)
     Settings settings = m_in.store->settings();
     settings.inkTheme = name;
     m_in.store->setSettings(settings);
-    if (m_in.applyCursor)
+    if (hookFilled(bool(m_in.applyCursor), "settingsui: assistant options", "apply cursor"))
         m_in.applyCursor();
 }
 
@@ -192,7 +194,7 @@ void AssistantOptions::setCursorSkin(const QString& name)
     Settings settings = m_in.store->settings();
     settings.cursorSkin = name;
     m_in.store->setSettings(settings);
-    if (m_in.applyCursor)
+    if (hookFilled(bool(m_in.applyCursor), "settingsui: assistant options", "apply cursor"))
         m_in.applyCursor();
 }
 
@@ -222,7 +224,7 @@ void AssistantOptions::setWritingStyle(const QString& style)
 
 void AssistantOptions::setUpExtension()
 {
-    if (m_in.setUpExtension)
+    if (hookFilled(bool(m_in.setUpExtension), "settingsui: assistant options", "set up extension"))
         m_in.setUpExtension(QStringLiteral("com.google.Chrome"));
 }
 

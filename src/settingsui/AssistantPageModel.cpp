@@ -3,6 +3,7 @@
 #include "cloud/CloudService.h"
 #include "settingsui/MemoryNotes.h"
 #include "settingsui/VoiceIdEntry.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -144,7 +145,9 @@ void AssistantPageModel::setSwitch(const QString& name, bool on)
         Settings settings = m_in.store->settings();
         settings.*entry.field = on;
         m_in.store->setSettings(settings);
-        if (name == QLatin1String("quietInFocus") && on && m_in.requestFocusAuthorization)
+        if (name == QLatin1String("quietInFocus") && on
+            && hookFilled(bool(m_in.requestFocusAuthorization),
+                          "settingsui: assistant page model", "request focus authorization"))
             m_in.requestFocusAuthorization();
         return;
     }
@@ -152,7 +155,7 @@ void AssistantPageModel::setSwitch(const QString& name, bool on)
 
 void AssistantPageModel::openAccount()
 {
-    if (m_in.showSettings)
+    if (hookFilled(bool(m_in.showSettings), "settingsui: assistant page model", "show settings"))
         m_in.showSettings(SettingsNavigation::Tab::account);
 }
 

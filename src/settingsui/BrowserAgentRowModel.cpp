@@ -1,6 +1,7 @@
 #include "settingsui/BrowserAgentRowModel.h"
 
 #include "kit/OutsideText.h"
+#include "store/DiagnosticLog.h"
 
 #include <QVariantMap>
 
@@ -32,7 +33,8 @@ QString BrowserAgentRowModel::detail() const
 QVariantList BrowserAgentRowModel::setUpButtons() const
 {
     QVariantList buttons;
-    if (m_connected || !m_in.installedBrowsers || !m_in.setUp)
+    if (m_connected || !m_in.installedBrowsers
+        || !hookFilled(bool(m_in.setUp), "settingsui: browser agent row model", "set up"))
         return buttons;
     for (const Browser& browser : m_in.installedBrowsers().mid(0, 3))
         buttons.append(QVariantMap{{QStringLiteral("title"),
@@ -43,7 +45,7 @@ QVariantList BrowserAgentRowModel::setUpButtons() const
 
 void BrowserAgentRowModel::setUp(const QString& browserID)
 {
-    if (m_in.setUp)
+    if (hookFilled(bool(m_in.setUp), "settingsui: browser agent row model", "set up"))
         m_in.setUp(browserID);
 }
 

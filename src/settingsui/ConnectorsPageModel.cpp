@@ -705,7 +705,8 @@ void ConnectorsPageModel::openSetup(const QString& server)
 bool ConnectorsPageModel::openLink(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || !MCPAuth::isHTTPSURL(url) || !m_in.openUrl)
+    if (!url.isValid() || !MCPAuth::isHTTPSURL(url)
+        || !hookFilled(bool(m_in.openUrl), "settingsui: connectors page model", "open url"))
         return false;
     return m_in.openUrl(url);
 }

@@ -4,6 +4,7 @@
 #include "platform/AudioDeviceService.h"
 #include "settingsui/AutostartEntry.h"
 #include "settingsui/LanguageNames.h"
+#include "store/DiagnosticLog.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 
@@ -48,7 +49,7 @@ GeneralPageModel::GeneralPageModel(Inputs inputs, QObject* parent) : QObject(par
                                        [this] { refreshMicrophones(); });
     }
     m_launchAtLogin = AutostartEntry::isOn(m_in.autostartPath);
-    if (m_in.languages)
+    if (hookFilled(bool(m_in.languages), "settingsui: general page model", "languages"))
         loadLanguages(QPointer(this), m_in.languages);
 }
 
@@ -164,7 +165,7 @@ void GeneralPageModel::check(const QString& id)
     const int generation = ++m_generation;
     m_languageStatus = QString::fromUtf8(downloading);
     Q_EMIT changed();
-    if (m_in.prepare)
+    if (hookFilled(bool(m_in.prepare), "settingsui: general page model", "prepare"))
         runCheck(QPointer(this), m_in.prepare, id, generation);
 }
 
@@ -337,7 +338,7 @@ void GeneralPageModel::setLaunchAtLogin(bool on)
 
 void GeneralPageModel::openShortcuts()
 {
-    if (m_in.showSettings)
+    if (hookFilled(bool(m_in.showSettings), "settingsui: general page model", "show settings"))
         m_in.showSettings(SettingsNavigation::Tab::shortcuts);
 }
 

@@ -1,5 +1,7 @@
 #include "settingsui/RecordingsFolderRowModel.h"
 
+#include "store/DiagnosticLog.h"
+
 #include <QDir>
 
 namespace vimsel {
@@ -60,13 +62,13 @@ void RecordingsFolderRowModel::useDefault()
 
 void RecordingsFolderRowModel::showInFileManager()
 {
-    if (m_in.showFolder)
+    if (hookFilled(bool(m_in.showFolder), "settingsui: recordings folder row model", "show folder"))
         m_in.showFolder(m_folder);
 }
 
 void RecordingsFolderRowModel::apply(std::optional<QString> folder)
 {
-    if (m_moving || !m_in.move)
+    if (m_moving || !hookFilled(bool(m_in.move), "settingsui: recordings folder row model", "move"))
         return;
     if (m_in.recording && m_in.recording()) {
         m_note = QStringLiteral("Finish the current recording first.");

@@ -3,6 +3,7 @@
 #include "dictation/KeyCaps.h"
 #include "kit/LongText.h"
 #include "settingsui/RoutineCardText.h"
+#include "store/DiagnosticLog.h"
 #include "store/EnumCoding.h"
 #include "store/Store.h"
 
@@ -203,7 +204,7 @@ void RoutinesPageModel::resume(const QString& id)
 
 void RoutinesPageModel::openConnectors()
 {
-    if (m_in.showSettings)
+    if (hookFilled(bool(m_in.showSettings), "settingsui: routines page model", "show settings"))
         m_in.showSettings(SettingsNavigation::Tab::connectors);
 }
 

@@ -1,6 +1,7 @@
 #include "settingsui/SetupPageModel.h"
 
 #include "settingsui/api/SetupAccess.h"
+#include "store/DiagnosticLog.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -123,7 +124,7 @@ bool SetupPageModel::showInTaskbar() const
 void SetupPageModel::setShowInTaskbar(bool on)
 {
     m_in.preferences->setBool(showInDockKey, on);
-    if (m_in.setRegular)
+    if (hookFilled(bool(m_in.setRegular), "settingsui: setup page model", "set regular"))
         m_in.setRegular(on);
     Q_EMIT changed();
 }
@@ -176,7 +177,7 @@ void SetupPageModel::checkSpeechModel()
 {
     m_speechStatus = checking;
     Q_EMIT changed();
-    if (!m_in.prepareSpeech)
+    if (!hookFilled(bool(m_in.prepareSpeech), "settingsui: setup page model", "prepare speech"))
         return;
     runSpeechCheck(this, ++m_speechGeneration, m_in.prepareSpeech, m_in.store->settings().localeID);
 }
@@ -201,19 +202,19 @@ QCoro::Task<> SetupPageModel::runSpeechCheck(QPointer<SetupPageModel> self, int 
 
 void SetupPageModel::runWelcomeAgain()
 {
-    if (m_in.showWelcome)
+    if (hookFilled(bool(m_in.showWelcome), "settingsui: setup page model", "show welcome"))
         m_in.showWelcome();
 }
 
 void SetupPageModel::replayTour()
 {
-    if (m_in.replayTour)
+    if (hookFilled(bool(m_in.replayTour), "settingsui: setup page model", "replay tour"))
         m_in.replayTour();
 }
 
 void SetupPageModel::redoInterview()
 {
-    if (m_in.redoInterview)
+    if (hookFilled(bool(m_in.redoInterview), "settingsui: setup page model", "redo interview"))
         m_in.redoInterview();
 }
 

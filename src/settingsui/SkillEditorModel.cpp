@@ -3,6 +3,7 @@
 #include "kit/OutsideText.h"
 #include "kit/TextTrim.h"
 #include "settingsui/ListText.h"
+#include "store/DiagnosticLog.h"
 #include "store/EnumCoding.h"
 
 #include <QUuid>
@@ -89,7 +90,7 @@ QString SkillEditorModel::deleteTitle() const
 QVariantList SkillEditorModel::appChoices() const
 {
     QVariantList list;
-    if (!m_actions.appChoices)
+    if (!hookFilled(bool(m_actions.appChoices), "settingsui: skill editor model", "app choices"))
         return list;
     for (const AppChoice& choice : m_actions.appChoices(QSet<QString>(m_apps.cbegin(), m_apps.cend())))
         list << QVariantMap{{"id", choice.id}, {"name", choice.name}};
@@ -149,19 +150,19 @@ void SkillEditorModel::save()
         return;
     m_skill.apps = m_apps;
     m_skill.sites = m_sites;
-    if (m_actions.onSave)
+    if (hookFilled(bool(m_actions.onSave), "settingsui: skill editor model", "on save"))
         m_actions.onSave(m_skill);
 }
 
 void SkillEditorModel::remove()
 {
-    if (m_actions.onDelete)
+    if (hookFilled(bool(m_actions.onDelete), "settingsui: skill editor model", "on delete"))
         m_actions.onDelete();
 }
 
 void SkillEditorModel::cancel()
 {
-    if (m_actions.onCancel)
+    if (hookFilled(bool(m_actions.onCancel), "settingsui: skill editor model", "on cancel"))
         m_actions.onCancel();
 }
 

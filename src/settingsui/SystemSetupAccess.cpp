@@ -6,6 +6,7 @@
 #include "platform/Calendar.h"
 #include "platform/InputAccess.h"
 #include "platform/KeychainService.h"
+#include "store/DiagnosticLog.h"
 #include "store/UserFolders.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ void SystemSetupAccess::startRead()
 
 std::unique_ptr<QObject> SystemSetupAccess::watch(std::function<void()> noticed)
 {
-    if (!m_sources.watchDesktop)
+    if (!hookFilled(bool(m_sources.watchDesktop), "settingsui: system setup access", "watch desktop"))
         return nullptr;
     auto token = std::make_unique<QObject>();
     m_watchers.append({token.get(), std::move(noticed)});

@@ -288,7 +288,7 @@ std::unique_ptr<UtteranceRecognizer> ConversationListener::makeRecognizer()
     case Backend::Kind::Analyzer:
         return std::make_unique<AnalyzerUtteranceRecognizer>(m_backend->recognizer, input, m_backend->analyzerFormat);
     case Backend::Kind::Cloud:
-        if (!m_services.cloud)
+        if (!hookFilled(bool(m_services.cloud), "speech: conversation listener", "cloud"))
             throw ListenerFailure(QStringLiteral("On-device speech recognition is not ready."));
         return std::make_unique<CloudUtteranceRecognizer>(*m_services.cloud, input, m_backend->language);
     }

@@ -1,6 +1,7 @@
 #include "speech/MicTrouble.h"
 
 #include "speech/AudioDevice.h"
+#include "store/DiagnosticLog.h"
 #include "store/Store.h"
 
 #include <QPointer>
@@ -95,14 +96,14 @@ void MicTrouble::show()
 void MicTrouble::close()
 {
     setLife(nullptr);
-    if (m_services.notch)
+    if (hookFilled(bool(m_services.notch), "speech: mic trouble", "notch"))
         m_services.notch->dismiss(this);
 }
 
 void MicTrouble::chooseMicrophone()
 {
     close();
-    if (m_services.showGeneralSettings)
+    if (hookFilled(bool(m_services.showGeneralSettings), "speech: mic trouble", "show general settings"))
         m_services.showGeneralSettings();
 }
 

@@ -660,7 +660,7 @@ QCoro::Task<> UpdateEngine::install(Staged staged, int run)
                                                                                 staged.item.version));
     if (m_driver)
         m_driver->showUpdateInstalledAndRelaunched(true, [] {});
-    if (m_services.quit)
+    if (hookFilled(bool(m_services.quit), "updates: update engine", "quit"))
         QTimer::singleShot(0, this, [quit = m_services.quit] { quit(); });
 }
 

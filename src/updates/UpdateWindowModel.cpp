@@ -1,6 +1,7 @@
 #include "updates/UpdateWindowModel.h"
 
 #include "kit/BrandFonts.h"
+#include "store/DiagnosticLog.h"
 #include "updates/UpdateTexts.h"
 
 #include <QLocale>
@@ -159,7 +160,7 @@ bool UpdateWindowModel::toggleOn() const
 
 void UpdateWindowModel::setToggle(bool on)
 {
-    if (m_services.setAutomaticDownloads)
+    if (hookFilled(bool(m_services.setAutomaticDownloads), "updates: update window model", "set automatic downloads"))
         m_services.setAutomaticDownloads(on);
     Q_EMIT m_flow.changed();
 }

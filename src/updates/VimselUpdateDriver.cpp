@@ -473,7 +473,8 @@ void VimselUpdateDriver::checkAgain(bool installWhenFound)
 
 void VimselUpdateDriver::openInfo()
 {
-    if (m_release && m_release->infoURL && m_services.openURL) {
+    if (m_release && m_release->infoURL
+        && hookFilled(bool(m_services.openURL), "updates: vimsel update driver", "open url")) {
         const QString scheme = m_release->infoURL->scheme().toLower();
         if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
             m_services.openURL(*m_release->infoURL);

@@ -424,7 +424,7 @@ void ElevenVoice::handleStreamEnd(const std::optional<StreamError>& error, const
         if (error->kind == StreamError::Kind::service) {
             if (error->status == 401)
                 refreshAccountOnce();
-            else if (error->status == 422 && m_deps.cloud)
+            else if (error->status == 422 && hookFilled(bool(m_deps.cloud), "voice: eleven voice", "cloud"))
                 m_deps.cloud->fallBackToDefaultVoice();
         }
     }
@@ -443,7 +443,7 @@ void ElevenVoice::handleStreamEnd(const std::optional<StreamError>& error, const
 // only the account request's own 401 does that.
 void ElevenVoice::refreshAccountOnce()
 {
-    if (m_refreshing || !m_deps.cloud)
+    if (m_refreshing || !hookFilled(bool(m_deps.cloud), "voice: eleven voice", "cloud"))
         return;
     m_refreshing = true;
     [](QPointer<ElevenVoice> self, QPointer<CloudService> cloud) -> QCoro::Task<> {

@@ -62,7 +62,7 @@ void TourMusicPlayer::setMuted(bool muted)
         m_muted = muted;
         Q_EMIT mutedChanged();
     }
-    if (m_deps.storeMuted)
+    if (hookFilled(bool(m_deps.storeMuted), "voice: tour music player", "store muted"))
         m_deps.storeMuted(m_muted);
     if (m_muted)
         stop();

@@ -24,7 +24,7 @@ struct Acting {
     QList<QUrl> urls;
     std::unique_ptr<AgentActions> actions;
 
-    Acting()
+    explicit Acting(bool opensURLs = true)
     {
         AgentActions::Services services;
         services.keys = &keys;
@@ -34,7 +34,8 @@ struct Acting {
             opened.append(name);
             return launches;
         };
-        services.openURL = [this](const QUrl& url) { urls.append(url); };
+        if (opensURLs)
+            services.openURL = [this](const QUrl& url) { urls.append(url); };
         services.sleep = [this](double seconds) { return clock.sleep(seconds); };
         actions = std::make_unique<AgentActions>(services);
     }
@@ -240,6 +241,13 @@ private Q_SLOTS:
         acting.launches = false;
         QCOMPARE(acting.perform(QJsonObject{{"type", "open_app"}, {"app", "Nothing"}}), std::optional<bool>(false));
         QCOMPARE(acting.perform(QJsonObject{{"type", "wait"}}), std::optional<bool>(true));
+    }
+
+    void anAddressWithNoWayToOpenItFailsTheStep()
+    {
+        Acting acting(false);
+        QCOMPARE(acting.perform(QJsonObject{{"type", "open_url"}, {"url", "example.com"}}), std::optional<bool>(false));
+        QVERIFY(acting.urls.isEmpty());
     }
 };
 

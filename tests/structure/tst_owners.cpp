@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +18,8 @@ using Finder = std::function<QList<qsizetype>(const QString& text)>;
 // A hazard that one type owns: every use found outside the owner's files
 // goes around it, in the files under `folder` whose text `scope` matches
 // (all by default), unless the file goes through the owner (`through`)
-// where a rule allows that.
+// where a rule allows that. A rule that reads the headers of each file's
+// area finds its uses through `findBeside` (given the file and those headers).
 struct Rule {
     QString name;
     QString owner;
@@ -26,6 +29,7 @@ struct Rule {
     QRegularExpression scope = QRegularExpression(QString());
     QString folder = QString();
     QRegularExpression through = QRegularExpression();
+    std::function<QList<qsizetype>(const QString& text, const QString& beside)> findBeside = {};
 };
 
 Finder matching(const QRegularExpression& pattern)
@@ -207,20 +211,149 @@ Finder unpressableButton()
 constexpr const char* outsideFields =
     "name|title|app|appName|fileName|calendarName|jobTitle|helperName|eventTitle|meetingTitle";
 
-// A member's field tested alone, `if (m_hooks.open)`, `if (!m_in.open)`,
+// The text between the brace at `open` and its match, with every nested
+// block emptied to "{}": a struct's own declarations.
+QString ownBody(const QString& text, qsizetype open)
+{
+    QString body;
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('{')) {
+            if (++depth == 2)
+                body += c;
+            if (depth == 1)
+                continue;
+        } else if (c == QLatin1Char('}')) {
+            if (--depth == 0)
+                break;
+            if (depth == 1)
+                body += c;
+        }
+        if (depth == 1)
+            body += c;
+    }
+    return body;
+}
+
+// The names that `text` declares as hooks: members of a std::function type
+// (or of an alias of one), and every member of a struct of hooks, services
+// or dependencies (`struct Hooks`, `struct EditorServices`, `struct RailDeps`).
+QSet<QString> hookNames(const QString& text)
+{
+    static const QRegularExpression alias(QStringLiteral(R"(\busing\s+(\w+)\s*=\s*std::function\s*<)"));
+    QStringList types{QStringLiteral("std::function")};
+    auto aliases = alias.globalMatch(text);
+    while (aliases.hasNext())
+        types << aliases.next().captured(1);
+    QSet<QString> names;
+    const QRegularExpression typed(QStringLiteral(R"((?<![\w:])(%1)\s*(<)?)").arg(types.join(QLatin1Char('|'))));
+    static const QRegularExpression member(QStringLiteral(R"(^\s*(\w+)\s*[;={])"));
+    auto uses = typed.globalMatch(text);
+    while (uses.hasNext()) {
+        const QRegularExpressionMatch use = uses.next();
+        qsizetype end = use.capturedEnd();
+        if (use.hasCaptured(2)) {
+            for (int depth = 1; end < text.size() && depth > 0; ++end) {
+                if (text[end] == QLatin1Char('<'))
+                    ++depth;
+                else if (text[end] == QLatin1Char('>') && text[end - 1] != QLatin1Char('-'))
+                    --depth;
+            }
+        }
+        const QRegularExpressionMatch name = member.match(text.mid(end, 200));
+        if (name.hasMatch())
+            names << name.captured(1);
+    }
+    static const QRegularExpression holder(
+        QStringLiteral(R"(\bstruct\s+\w*(?:Hooks|Services|Deps|Needs)\s*(?:final\s*)?\{)"));
+    static const QRegularExpression declared(QStringLiteral(R"((\w+)\s*(?:=.*|\{.*)?$)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ends(QStringLiteral("[;}]"));
+    static const QRegularExpression aside(QStringLiteral(R"(//[^\n]*|\b(?:public|private|protected)\s*:)"));
+    static const QRegularExpression notMember(QStringLiteral(R"(^(?:using|friend|enum|struct|class|static_assert)\b)"));
+    auto holders = holder.globalMatch(text);
+    while (holders.hasNext()) {
+        const QStringList statements = ownBody(text, holders.next().capturedEnd() - 1).split(ends);
+        for (QString statement : statements) {
+            statement = statement.remove(aside).trimmed();
+            if (statement.isEmpty() || statement.contains(QLatin1Char('(')) || statement.contains(notMember))
+                continue;
+            const QRegularExpressionMatch name = declared.match(statement);
+            if (name.hasMatch())
+                names << name.captured(1);
+        }
+    }
+    return names;
+}
+
+// Whether the statement that starts at `from` (a block or one statement)
+// leaves another way than the hook: an `else` of its own after it, or, where
+// the hook was found filled (`filled`), an answer it returns before the code
+// that follows.
+bool otherWay(const QString& text, qsizetype from, bool filled)
+{
+    qsizetype at = from;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    static const QRegularExpression answers(QStringLiteral(R"(^(?:co_)?return\s*[^\s;])"));
+    if (filled && answers.match(text.mid(at, 20)).hasMatch())
+        return true;
+    for (int depth = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']')) {
+            if (--depth == 0 && c == QLatin1Char('}'))
+                break;
+        } else if (c == QLatin1Char(';') && depth == 0) {
+            break;
+        }
+    }
+    static const QRegularExpression otherwise(QStringLiteral(R"(^\s*else\b(?!\s*if\b))"));
+    return otherwise.match(text.mid(at + 1, 200)).hasMatch();
+}
+
+// A hook tested alone, `if (m_hooks.open)`, `if (!m_in.open)`,
 // `if (m_services.reply.open)` or `if (m_panel.sources().open)`, but where
 // the next statement fills it with a default; or a hook tested last after
-// other conditions, or a hook, service or dependency found empty last
-// after others (`|| !m_hooks.open`);
-// or a helper that forwards to a hook only when it is
-// filled. A field of the stored settings (`settings().x`) is a value.
-Finder silentHookSkip()
+// other conditions, or found empty last after others (`|| !m_hooks.open`);
+// or a helper that forwards to a hook only when it is filled; but not a
+// test that leaves another way (`otherWay`). A field is a hook where it
+// hangs from a member of hooks, services or dependencies (`m_hooks`,
+// `m_services`, `m_deps`), or where the file or a header of its area
+// declares its name a hook (`hookNames`); other fields are values, and so
+// is a field of the stored settings (`settings().x`).
+QList<qsizetype> silentHookSkips(const QString& text, const QString& beside)
 {
-    return matching(R"(\bif\s*\(\s*!?(?:\w+->)?(m_\w+(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.\w+)\s*\))"
-                    R"((?!\s*\{?\s*(?:\w+->)?\1\s*=[^=]))"
-                    R"(|\bif\s*\([^;{]*&&\s*(?:\w+->)?m_\w+(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.\w+\s*\))"
-                    R"(|\bif\s*\([^;{]*\|\|\s*!(?:\w+->)?m_(?:hooks|services|deps)(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.\w+\s*\))"
-                    R"(|\bif\s*\(\s*(\w+)\s*\)\s*\{?\s*\2\s*\(\s*std::forward\b)");
+    const QString path =
+        QStringLiteral(R"((?<whole>(?:\w+->)?(?<root>m_\w+)(?:(?:\.|->)(?!settings\(\))\w+(?:\(\))?)*\.(?<last>\w+)))");
+    static const QRegularExpression alone(
+        QStringLiteral(R"(\bif\s*\(\s*!?%1\s*\)(?!\s*\{?\s*\k<whole>\s*=[^=]))").arg(path));
+    static const QRegularExpression after(QStringLiteral(R"(\bif\s*\([^;{]*&&\s*%1\s*\))").arg(path));
+    static const QRegularExpression orEmpty(QStringLiteral(R"(\bif\s*\([^;{]*\|\|\s*!%1\s*\))").arg(path));
+    static const QRegularExpression forwards(
+        QStringLiteral(R"(\bif\s*\(\s*(\w+)\s*\)\s*\{?\s*\1\s*\(\s*std::forward\b)"));
+    static const QRegularExpression holders(QStringLiteral(R"(^m_(?:hooks|services|deps)$)"));
+    const QSet<QString> hooks = hookNames(text) | hookNames(beside);
+    QList<qsizetype> at;
+    for (const QRegularExpression* pattern : {&alone, &after, &orEmpty}) {
+        auto matches = pattern->globalMatch(text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch next = matches.next();
+            if ((holders.match(next.captured(u"root")).hasMatch() || hooks.contains(next.captured(u"last")))
+                && !otherWay(text, next.capturedEnd(),
+                             pattern != &orEmpty
+                                 && !text.mid(next.capturedStart(), next.capturedStart(u"whole") - next.capturedStart())
+                                         .contains(QLatin1Char('!'))))
+                at << next.capturedStart();
+        }
+    }
+    auto forwarded = forwards.globalMatch(text);
+    while (forwarded.hasNext())
+        at << forwarded.next().capturedStart();
+    std::sort(at.begin(), at.end());
+    return at;
 }
 
 // Where `expression` stands outside the arguments of every offMainThread call.
@@ -682,14 +815,18 @@ QList<Rule> rules()
         {QStringLiteral("X server started by xvfb-run"), QStringLiteral("scripts/with-own-display"), {QString()},
          matching(R"(\bxvfb-run\b)"), {QStringLiteral("scripts/with-own-display")}},
     };
-    // A hook found empty and skipped without a word, in the folders of the
-    // cards, panels and services that take hooks: the step the user took
-    // does nothing and nothing names why.
-    for (const char* folder : {"src/cards/", "src/island/", "src/jobpage/", "src/jobs/", "src/meetings/",
-                               "src/meetingsui/", "src/notch/", "src/panels/", "src/results/", "src/talk/",
-                               "src/boards/"})
-        all.append({QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, silentHookSkip(),
-                    {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()), QLatin1String(folder)});
+    // A hook found empty and skipped without a word: the step the user
+    // took does nothing and nothing names why. Every area but platform and
+    // kit, which stand below the diagnostic log's floor and cannot write to it.
+    for (const char* folder : {"src/actions/", "src/app/", "src/boards/", "src/cards/", "src/cloud/", "src/connectors/",
+                               "src/dictation/", "src/helpers/", "src/island/", "src/jobpage/", "src/jobs/",
+                               "src/library/", "src/meetings/", "src/meetingsui/", "src/notch/", "src/onboarding/",
+                               "src/panels/", "src/recordings/", "src/results/", "src/screen/", "src/server/",
+                               "src/settingsui/", "src/sketches/", "src/speech/", "src/store/", "src/talk/",
+                               "src/updates/", "src/voice/"})
+        all.append({QStringLiteral("silent hook skip"), QStringLiteral("hookFilled"), cpp, {},
+                    {QStringLiteral("src/store/DiagnosticLog.cpp")}, QRegularExpression(QString()),
+                    QLatin1String(folder), QRegularExpression(), silentHookSkips});
     return all;
 }
 
@@ -714,11 +851,35 @@ QStringList sourcesUnder(const QString& root)
     return files;
 }
 
+// The text of the headers of the area that `relative` (a path under `root`)
+// stands in, `src/jobs/` for `src/jobs/question/Card.cpp`, kept in `known`.
+QString areaHeaders(const QString& root, const QString& relative, QHash<QString, QString>& known)
+{
+    const QString area = relative.section(QLatin1Char('/'), 0, 1);
+    const auto found = known.constFind(area);
+    if (found != known.cend())
+        return *found;
+    QStringList paths;
+    QDirIterator it(QDir(root).filePath(area), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    QString text;
+    for (const QString& path : std::as_const(paths)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+    }
+    known.insert(area, text);
+    return text;
+}
+
 // Every use outside its owner, as "path:line: <rule> outside <owner>".
 QStringList usesAroundOwners(const QString& root)
 {
     const QDir base(root);
     const QList<Rule> all = rules();
+    QHash<QString, QString> headers;
     QStringList problems;
     for (const QString& path : sourcesUnder(root)) {
         const QString relative = base.relativeFilePath(path);
@@ -738,7 +899,9 @@ QStringList usesAroundOwners(const QString& root)
                 || std::none_of(rule.suffixes.cbegin(), rule.suffixes.cend(),
                                 [&](const QString& suffix) { return relative.endsWith(suffix); }))
                 continue;
-            for (const qsizetype at : rule.find(text)) {
+            const QList<qsizetype> uses =
+                rule.findBeside ? rule.findBeside(text, areaHeaders(root, relative, headers)) : rule.find(text);
+            for (const qsizetype at : uses) {
                 const qsizetype line = text.left(at).count(QLatin1Char('\n')) + 1;
                 problems << QStringLiteral("%1:%2: %3 outside %4").arg(relative).arg(line).arg(rule.name, rule.owner);
             }
@@ -1013,6 +1176,9 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                       "if (hookFilled(bool(m_hooks.open), \"jobs\", \"open\"))\n    m_hooks.open(id);\n"
                                       "if (!m_services.now)\n    m_services.now = [] { return 0; };\n"},
                 {"src/meetings/ui/Page.cpp", "if (m_in.showAccount) {\n    m_in.showAccount();\n}\n"},
+                {"src/meetings/ui/Page.h", "struct Inputs {\n    std::function<void()> showAccount;\n};\n"},
+                {"src/notch/Panel.h",
+                 "using Open = std::function<void(const QString&)>;\nstruct Sources {\n    Open showSettings;\n};\n"},
                 {"src/notch/Panel.cpp", "if (m_panel.sources().showSettings)\n    m_panel.sources().showSettings(tab);\n"
                                         "if (!m_panel.sources().now)\n    m_panel.sources().now = [] { return 0; };\n"},
                 {"src/panels/Draft.cpp", "if (!m_services.copyText)\n    return;\n"
@@ -1050,6 +1216,37 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/talk/Assistant.cpp:4: silent hook skip outside hookFilled",
                        "src/talk/Turn.cpp:1: silent hook skip outside hookFilled",
                        "src/talk/Turn.cpp:7: silent hook skip outside hookFilled"};
+    QTest::newRow("hooks told from values")
+        << Tree{{"src/helpers/Editor.h",
+                 "struct Inputs {\n    bool isNew = false;\n"
+                 "    std::function<QString(const QList<std::pair<int, int>>&)> dates;\n"
+                 "    Open offer{};\n    QList<Helper> all;\n};\nusing Open = std::function<void(qint64)>;\n"
+                 "struct RailNeeds {\n    platform::PointerWatch* pointer = nullptr;\n"
+                 "    int inset() const { return 4; }\n    platform::Shaping* shaping = nullptr;\n};\n"},
+                {"src/helpers/Editor.cpp", "if (!m_in.isNew)\n    return;\nif (m_helper.pinned)\n    pin();\n"
+                                           "if (m_in.dates)\n    m_in.dates({});\n"
+                                           "if (!found.isEmpty() && self->m_in.offer)\n    self->m_in.offer(id);\n"
+                                           "if (!job || !m_needs.pointer)\n    return;\nif (ready && m_state.inset)\n    go();\n"
+                                           "if (hookFilled(bool(m_in.dates), \"helpers\", \"dates\"))\n    m_in.dates({});\n"
+                                           "if (m_rail.shaping)\n    m_rail.shaping->shape();\n"},
+                {"src/helpers/Fallback.cpp", "if (m_deps.log)\n    m_deps.log(line);\nelse\n    diagnosticLog(line);\n"
+                                             "if (ready && m_in.dates) {\n    m_in.dates({});\n} else {\n    wait();\n}\n"
+                                             "if (sketch && m_in.dates)\n    m_in.dates({f(x)});\nelse if (board)\n    g();\n"
+                                             "if (m_in.dates)\n    return m_in.dates({});\nreturn made();\n"
+                                             "if (!m_in.dates)\n    return QString();\n"},
+                {"src/helpers/Local.cpp", "struct Steps {\n    std::function<void()> next;\n};\nif (m_steps.next)\n"
+                                          "    m_steps.next();\nif (m_steps.count)\n    step();\n"},
+                {"src/store/Helper.h", "struct Helper {\n    bool pinned = false;\n};\n"},
+                {"src/actions/Ask.h", "struct Asked {\n    std::function<void()> pinned;\n};\n"},
+                {"src/actions/agents/Agent.cpp", "if (m_services.openURL)\n    m_services.openURL(url);\n"}}
+        << QStringList{"src/actions/agents/Agent.cpp:1: silent hook skip outside hookFilled",
+                       "src/helpers/Editor.cpp:5: silent hook skip outside hookFilled",
+                       "src/helpers/Editor.cpp:7: silent hook skip outside hookFilled",
+                       "src/helpers/Editor.cpp:9: silent hook skip outside hookFilled",
+                       "src/helpers/Editor.cpp:15: silent hook skip outside hookFilled",
+                       "src/helpers/Fallback.cpp:10: silent hook skip outside hookFilled",
+                       "src/helpers/Fallback.cpp:17: silent hook skip outside hookFilled",
+                       "src/helpers/Local.cpp:4: silent hook skip outside hookFilled"};
     QTest::newRow("stacked cards of a fixed size")
         << Tree{{"src/a/Card.cpp", "m_panel = std::make_unique<NotchCardPanel>(engine, view, {});\n"
                                    "stack->present(m_panel.get(), NotchStack::Slot::Talk, label, {}, size);\n"},

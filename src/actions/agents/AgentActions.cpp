@@ -2,6 +2,7 @@
 
 #include "actions/agents/AgentKeys.h"
 #include "platform/AppIds.h"
+#include "store/DiagnosticLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,14 +123,14 @@ int AgentActions::scrollClicks(double amount)
 QCoro::Task<bool> AgentActions::postKeyCombo(QString keys)
 {
     const std::optional<AgentKeys::Combo> combo = AgentKeys::parse(keys);
-    if (!combo || !m_services.keys)
+    if (!combo || !hookFilled(bool(m_services.keys), "actions: agent actions", "keys"))
         co_return false;
     co_return co_await m_services.keys->postKeystroke(combo->code, combo->flags);
 }
 
 void AgentActions::postScroll(const QString& direction, double amount, std::optional<QPointF> point)
 {
-    if (!m_services.keys)
+    if (!hookFilled(bool(m_services.keys), "actions: agent actions", "keys"))
         return;
     m_services.keys->scroll(point ? std::optional<QPoint>(pixel(*point)) : std::nullopt, direction == u"up",
                             scrollClicks(amount));
@@ -147,11 +148,11 @@ QCoro::Task<bool> AgentActions::perform(QJsonObject action, ScreenShot shot, pla
     const std::optional<QPointF> point = pointOf(action, shot.displayBounds);
     const bool clickType = type == u"click" || type == u"double_click" || type == u"right_click";
     const auto pause = [this](double seconds) -> QCoro::Task<> {
-        if (m_services.sleep)
+        if (hookFilled(bool(m_services.sleep), "actions: agent actions", "sleep"))
             co_await m_services.sleep(seconds);
     };
     if (clickType && point) {
-        if (m_services.showClickTarget)
+        if (hookFilled(bool(m_services.showClickTarget), "actions: agent actions", "show click target"))
             m_services.showClickTarget(*point, shot);
         co_await pause(ringPause);
     }
@@ -190,8 +191,9 @@ QCoro::Task<bool> AgentActions::perform(QJsonObject action, ScreenShot shot, pla
         const std::optional<QUrl> url = webAddress(text(action, "url"));
         if (!url)
             co_return true;
-        if (m_services.openURL)
-            m_services.openURL(*url);
+        if (!hookFilled(bool(m_services.openURL), "actions: agent actions", "open url"))
+            co_return false;
+        m_services.openURL(*url);
         co_await pause(openURLPause);
     }
     co_return true;

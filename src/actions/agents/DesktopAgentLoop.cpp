@@ -6,6 +6,7 @@
 #include "actions/agents/AgentSession.h"
 #include "cloud/AIError.h"
 #include "kit/ParseJSONObject.h"
+#include "store/DiagnosticLog.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -102,7 +103,7 @@ QCoro::Task<> DesktopAgentLoop::run(QString task, int run)
             host.fail(run, *captureError);
             co_return;
         }
-        if (m_services.keepShot)
+        if (hookFilled(bool(m_services.keepShot), "actions: desktop agent loop", "keep shot"))
             m_services.keepShot(shot);
         const Settings settings = host.settings();
         QString context;
@@ -127,7 +128,9 @@ QCoro::Task<> DesktopAgentLoop::run(QString task, int run)
             if (connector.enabled)
                 enabled.append(connector);
         }
-        if (!enabled.isEmpty() && m_services.refreshConnectorSignIns) {
+        if (!enabled.isEmpty()
+            && hookFilled(bool(m_services.refreshConnectorSignIns),
+                          "actions: desktop agent loop", "refresh connector sign ins")) {
             co_await m_services.refreshConnectorSignIns(enabled);
             if (!self || !session.live())
                 co_return;
@@ -190,7 +193,7 @@ QCoro::Task<> DesktopAgentLoop::run(QString task, int run)
                 host.announce(say);
             QString label;
             if (const std::optional<QPointF> point = AgentActions::pointOf(action, shot.displayBounds)) {
-                if (m_services.hitLabel) {
+                if (hookFilled(bool(m_services.hitLabel), "actions: desktop agent loop", "hit label")) {
                     label = (co_await m_services.hitLabel(*point)).value_or(QString());
                     if (!self)
                         co_return;

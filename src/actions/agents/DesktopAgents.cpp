@@ -1,5 +1,7 @@
 #include "actions/agents/DesktopAgents.h"
 
+#include "store/DiagnosticLog.h"
+
 namespace vimsel {
 
 DesktopAgents::DesktopAgents(Services services, QObject* parent)
@@ -37,7 +39,7 @@ void DesktopAgents::runDesktop(const QString& task, int run)
 
 void DesktopAgents::runBrowser(const QString& task, int run)
 {
-    if (m_services.browser.bridge)
+    if (hookFilled(bool(m_services.browser.bridge), "actions: desktop agents", "bridge"))
         m_browser->run(task, run);
 }
 

@@ -71,7 +71,8 @@ std::optional<QString> ReplyDrafter::writingVoiceBlock(const std::optional<App>&
     const QString style = settings.writingStyle.trimmed();
     if (!style.isEmpty())
         parts.append(QStringLiteral("How they like to write: ") + style);
-    if (settings.learnWritingStyle && target && !target->appID.isEmpty() && m_services.history) {
+    if (settings.learnWritingStyle && target && !target->appID.isEmpty()
+        && hookFilled(bool(m_services.history), "actions: reply drafter", "history")) {
         QStringList samples;
         for (const HistoryEntry& entry : m_services.history()) {
             if (samples.size() == 5)
@@ -97,7 +98,7 @@ QCoro::Task<QString> ReplyDrafter::writeDraft(QString request, ScreenShot shot, 
 {
     const QPointer<ReplyDrafter> self(this);
     QString context;
-    if (m_services.promptExtras)
+    if (hookFilled(bool(m_services.promptExtras), "actions: reply drafter", "prompt extras"))
         context = co_await m_services.promptExtras(2);
     if (!self)
         co_return QString();

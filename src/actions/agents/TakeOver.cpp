@@ -34,7 +34,7 @@ std::optional<TakeOver::Watch> TakeOver::start(std::function<void()> onTakeOver)
     m_ended = std::make_shared<std::atomic<bool>>(false);
     m_input = connect(pointer, &platform::PointerWatch::input, this, &TakeOver::seen);
     m_lost = connect(pointer, &platform::PointerWatch::lost, this, [this] { takeOver("lost"); });
-    if (m_services.makeSurface)
+    if (hookFilled(bool(m_services.makeSurface), "actions: take over", "make surface"))
         m_surface = m_services.makeSurface(*this);
     Q_EMIT watchingChanged();
     return Watch{m_current, m_ended};

@@ -310,7 +310,8 @@ std::optional<QString> ActiveDocument::frontDocumentPath(qint64 pid)
 
 std::optional<QString> ActiveDocument::fileManagerFrontFolder()
 {
-    if (fileManagerAccess() != FileManagerAccess::allowed || !m_services.fileManager)
+    if (fileManagerAccess() != FileManagerAccess::allowed
+        || !hookFilled(bool(m_services.fileManager), "actions: active document", "file manager"))
         return std::nullopt;
     const auto window = m_services.fileManager->frontWindow(0, m_services.fileManagerLimit);
     if (!window) {

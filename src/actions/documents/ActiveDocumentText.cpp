@@ -6,6 +6,7 @@
 #include "actions/documents/RichText.h"
 #include "kit/Graphemes.h"
 #include "platform/RegularFile.h"
+#include "store/DiagnosticLog.h"
 
 #include <QFileInfo>
 
@@ -82,7 +83,8 @@ QString ActiveDocument::numberLines(const QString& text)
 std::optional<QString> ActiveDocument::pictureText(const QString& path, std::stop_token stop) const
 {
     const auto image = PictureFile::load(path);
-    if (!image || stop.stop_requested() || !m_services.recognizeText)
+    if (!image || stop.stop_requested()
+        || !hookFilled(bool(m_services.recognizeText), "actions: active document text", "recognize text"))
         return std::nullopt;
     const auto lines = m_services.recognizeText(*image);
     if (!lines)

@@ -83,7 +83,7 @@ GuideControl::State GuideControl::state() const
 
 void GuideControl::setCard(bool busy, const std::optional<QString>& problem)
 {
-    if (!m_guide || !m_services.assistant.setState)
+    if (!m_guide || !hookFilled(bool(m_services.assistant.setState), "actions: guide control", "set state"))
         return;
     State walkthrough = State::of(State::Kind::walkthrough);
     walkthrough.card = m_guide->card(busy, problem);
@@ -100,7 +100,7 @@ std::optional<MarkShot> GuideControl::markShot() const
 
 void GuideControl::clearOverlay()
 {
-    if (m_services.screen.overlay)
+    if (hookFilled(bool(m_services.screen.overlay), "actions: guide control", "overlay"))
         m_services.screen.overlay->clear();
 }
 
@@ -138,7 +138,7 @@ void GuideControl::refreshWalkthrough(bool speak)
     setCard(false, std::nullopt);
     const int number = stepNumber(*m_guide);
     const std::optional<ScreenShot> shot = m_services.screen.screenshot ? m_services.screen.screenshot() : std::nullopt;
-    if (!m_guide->lesson && shot && m_services.lessons)
+    if (!m_guide->lesson && shot && hookFilled(bool(m_services.lessons), "actions: guide control", "lessons"))
         m_services.lessons->stagePicture(shot->jpeg, std::max(number - 1, 0), pictureCrop(m_guide->current->mark));
 
     const std::optional<MarkShot> marks = markShot();
@@ -157,7 +157,7 @@ void GuideControl::refreshWalkthrough(bool speak)
     } else {
         clearOverlay();
     }
-    if (speak && m_services.assistant.speakLine)
+    if (speak && hookFilled(bool(m_services.assistant.speakLine), "actions: guide control", "speak line"))
         m_services.assistant.speakLine(m_guide->current->text);
     diagnosticLog(QStringLiteral("guide: step %1 %2").arg(number).arg(LessonStep::rawValue(m_guide->current->kind))
                   + (m_guide->current->target ? QStringLiteral(" on a target") : QString()));
@@ -187,7 +187,7 @@ void GuideControl::handleGuideEvent(GuideEvent event)
     const int number = stepNumber(*m_guide);
     ScreenOverlay* overlay = m_services.screen.overlay;
     auto cue = [this](SoundCues::Cue which) {
-        if (m_services.assistant.playCue)
+        if (hookFilled(bool(m_services.assistant.playCue), "actions: guide control", "play cue"))
             m_services.assistant.playCue(which);
     };
     if (isDoneEvent(event.kind)) {
@@ -213,7 +213,7 @@ void GuideControl::handleGuideEvent(GuideEvent event)
 QCoro::Task<std::optional<TalkContext>> GuideControl::captureWithin(double seconds, std::optional<App> app,
                                                                       std::optional<QRect> display, bool appGiven)
 {
-    if (!m_services.turns.capture || !m_services.clock)
+    if (!m_services.turns.capture || !hookFilled(bool(m_services.clock), "actions: guide control", "clock"))
         co_return std::nullopt;
     std::optional<std::optional<TalkContext>> captured;
     try {
@@ -246,18 +246,21 @@ QCoro::Task<> GuideControl::advanceGuide(QPointer<GuideSession> guide, GuideEven
     }
 
     std::optional<App> target = m_services.apps.targetApp ? m_services.apps.targetApp() : std::nullopt;
-    if (guide->expectedPID && (!target || target->pid != *guide->expectedPID) && m_services.apps.appWithPID) {
+    if (guide->expectedPID && (!target || target->pid != *guide->expectedPID)
+        && hookFilled(bool(m_services.apps.appWithPID), "actions: guide control", "app with pid")) {
         if (std::optional<App> owner = m_services.apps.appWithPID(*guide->expectedPID)) {
             target = owner;
-            if (m_services.apps.setTargetApp)
+            if (hookFilled(bool(m_services.apps.setTargetApp), "actions: guide control", "set target app"))
                 m_services.apps.setTargetApp(target);
         }
     }
     const bool appGiven = guide->expectedPID && target;
     std::optional<QRect> display;
-    if (appGiven && m_services.screen.displayShowingApp)
+    if (appGiven
+        && hookFilled(bool(m_services.screen.displayShowingApp), "actions: guide control", "display showing app"))
         display = m_services.screen.displayShowingApp(*target);
-    if (!display && m_services.screen.displayUnderPointer)
+    if (!display
+        && hookFilled(bool(m_services.screen.displayUnderPointer), "actions: guide control", "display under pointer"))
         display = m_services.screen.displayUnderPointer();
 
     const std::optional<TalkContext> context = co_await captureWithin(eventCaptureLimit, target, display, appGiven);
@@ -270,7 +273,7 @@ QCoro::Task<> GuideControl::advanceGuide(QPointer<GuideSession> guide, GuideEven
     }
     if (!stillOurs() || !notCancelled())
         co_return;
-    if (m_services.screen.adoptContext)
+    if (hookFilled(bool(m_services.screen.adoptContext), "actions: guide control", "adopt context"))
         m_services.screen.adoptContext(*context);
 
     if (!asksTheAI(event.kind)) {
@@ -302,7 +305,7 @@ QCoro::Task<> GuideControl::advanceGuide(QPointer<GuideSession> guide, GuideEven
 
     const QString task = guide->task;
     const QString progress = guide->progressPrompt(event);
-    if (m_services.turns.performGuideTurn)
+    if (hookFilled(bool(m_services.turns.performGuideTurn), "actions: guide control", "perform guide turn"))
         co_await m_services.turns.performGuideTurn(task, progress, *context);
     if (self && self->m_advanceToken == token)
         self->m_advancing = false;
@@ -331,12 +334,12 @@ QCoro::Task<> GuideControl::relocate(QPointer<GuideSession> guide)
     }
     if (!stillOurs())
         co_return;
-    if (m_services.screen.adoptContext)
+    if (hookFilled(bool(m_services.screen.adoptContext), "actions: guide control", "adopt context"))
         m_services.screen.adoptContext(*context);
 
     const QRectF shown(context->shot.displayBounds);
     auto findAgain = [&](const ScreenElement& old) -> std::optional<ScreenElement> {
-        if (!m_services.steps.matchStepTarget)
+        if (!hookFilled(bool(m_services.steps.matchStepTarget), "actions: guide control", "match step target"))
             return std::nullopt;
         return m_services.steps.matchStepTarget(old.label, old.role, old.frame.center(), context->elements);
     };
@@ -388,7 +391,7 @@ QCoro::Task<> GuideControl::performDoIt(QPointer<GuideSession> guide, std::optio
 {
     QPointer<GuideControl> self(this);
     QList<ScreenElement> elements;
-    if (pid && m_services.turns.readElements)
+    if (pid && hookFilled(bool(m_services.turns.readElements), "actions: guide control", "read elements"))
         elements = co_await m_services.turns.readElements(*pid, display);
     if (!self || !guide || self->m_guide != guide)
         co_return;
@@ -399,7 +402,8 @@ QCoro::Task<> GuideControl::performDoIt(QPointer<GuideSession> guide, std::optio
 void GuideControl::stopGuide()
 {
     const State shown = state();
-    if (shown.kind == State::Kind::walkthrough && shown.card && shown.card->busy && m_services.assistant.supersedeTurn)
+    if (shown.kind == State::Kind::walkthrough && shown.card && shown.card->busy
+        && hookFilled(bool(m_services.assistant.supersedeTurn), "actions: guide control", "supersede turn"))
         m_services.assistant.supersedeTurn();
     cancelAdvance();
     if (m_guide) {
@@ -409,7 +413,8 @@ void GuideControl::stopGuide()
     }
     ++m_guideGeneration;
     clearOverlay();
-    if (state().kind == State::Kind::walkthrough && m_services.assistant.setState)
+    if (state().kind == State::Kind::walkthrough
+        && hookFilled(bool(m_services.assistant.setState), "actions: guide control", "set state"))
         m_services.assistant.setState(State::idle());
 }
 
@@ -418,11 +423,11 @@ void GuideControl::finishGuide(const QString& closing)
     if (!m_guide)
         return;
     m_guide->finish();
-    if (m_services.assistant.playCue)
+    if (hookFilled(bool(m_services.assistant.playCue), "actions: guide control", "play cue"))
         m_services.assistant.playCue(SoundCues::Cue::tada);
     clearOverlay();
     setCard(false, std::nullopt);
-    if (m_services.assistant.speakLine)
+    if (hookFilled(bool(m_services.assistant.speakLine), "actions: guide control", "speak line"))
         m_services.assistant.speakLine(closing);
     diagnosticLog(QStringLiteral("guide: finished \"") + m_guide->task + QStringLiteral("\" in %1 steps").arg(m_guide->done.size()));
     stopFinishedGuideLater(m_guide);
@@ -430,7 +435,7 @@ void GuideControl::finishGuide(const QString& closing)
 
 QCoro::Task<> GuideControl::stopFinishedGuideLater(QPointer<GuideSession> guide)
 {
-    if (!m_services.clock)
+    if (!hookFilled(bool(m_services.clock), "actions: guide control", "clock"))
         co_return;
     QPointer<GuideControl> self(this);
     co_await waitOn(*m_services.clock, finishedCardLife);

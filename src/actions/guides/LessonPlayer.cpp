@@ -22,7 +22,7 @@ LessonPlayer::LessonPlayer(GuideControl& control, Services services, QObject* pa
 
 void LessonPlayer::say(const QString& text) const
 {
-    if (m_services.speakLine)
+    if (hookFilled(bool(m_services.speakLine), "actions: lesson player", "speak line"))
         m_services.speakLine(text);
 }
 
@@ -47,7 +47,7 @@ void LessonPlayer::saveLesson(const std::optional<QString>& name)
         say(QStringLiteral("I couldn't save that lesson to disk. It's kept until Vimsel quits."));
         return;
     }
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "actions: lesson player", "show bubble"))
         m_services.showBubble(QStringLiteral("Saved lesson: ") + OutsideText::isolated(lesson.name));
     say(QStringLiteral("Saved. Ask me to replay ") + OutsideText::isolated(lesson.name) + QStringLiteral(" any time."));
     diagnosticLog(QStringLiteral("guide: saved lesson \"") + platform::LogText::escaped(lesson.name)
@@ -76,14 +76,14 @@ QCoro::Task<> LessonPlayer::replayLessonSteps(Lesson lesson, int from)
     if (lesson.bundleID) {
         const QString& bundleID = *lesson.bundleID;
         std::optional<App> running;
-        if (m_services.runningApps)
+        if (hookFilled(bool(m_services.runningApps), "actions: lesson player", "running apps"))
             for (const App& app : m_services.runningApps())
                 if (GuideControl::sameApp(app.appID, bundleID)) {
                     running = app;
                     break;
                 }
         if (running) {
-            if (m_services.activate)
+            if (hookFilled(bool(m_services.activate), "actions: lesson player", "activate"))
                 m_services.activate(*running); // not waited for: the front is checked below
         } else {
             QStringList candidates{bundleID};
@@ -109,7 +109,7 @@ QCoro::Task<> LessonPlayer::replayLessonSteps(Lesson lesson, int from)
                 inFront = true;
                 break;
             }
-            if (!self->m_services.clock)
+            if (!hookFilled(bool(self->m_services.clock), "actions: lesson player", "clock"))
                 break;
             co_await waitOn(*self->m_services.clock, frontCheckPause);
             if (!self)
@@ -124,7 +124,7 @@ QCoro::Task<> LessonPlayer::replayLessonSteps(Lesson lesson, int from)
     }
     if (!self)
         co_return;
-    if (m_services.setTargetApp)
+    if (hookFilled(bool(m_services.setTargetApp), "actions: lesson player", "set target app"))
         m_services.setTargetApp(m_services.frontmost ? m_services.frontmost() : std::nullopt);
 
     m_control.startGuide(lesson.task, int(lesson.steps.size()), lesson);

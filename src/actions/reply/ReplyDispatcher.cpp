@@ -7,6 +7,7 @@
 #include "panels/api/StickyCards.h"
 #include "platform/LogText.h"
 #include "screen/api/ScreenOverlay.h"
+#include "store/DiagnosticLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,7 +61,7 @@ ReplyDispatcher::ReplyDispatcher(Services services, QObject* parent) : QObject(p
 
 void ReplyDispatcher::log(const QString& line) const
 {
-    if (m_services.log)
+    if (hookFilled(bool(m_services.log), "actions: reply dispatcher", "log"))
         m_services.log(line);
 }
 
@@ -124,7 +125,7 @@ QString ReplyDispatcher::outsideText(const TalkRun& run) const
 
 void ReplyDispatcher::notice(const QString& text)
 {
-    if (m_services.assistant.speakLine)
+    if (hookFilled(bool(m_services.assistant.speakLine), "actions: reply dispatcher", "speak line"))
         m_services.assistant.speakLine(text, {});
 }
 
@@ -357,7 +358,7 @@ void ReplyDispatcher::showMarks(const std::shared_ptr<TalkRun>& run, const QStri
     if (noteBoard && m_services.boards.show && m_services.boards.show(*noteBoard, displayForCards()))
         log(QStringLiteral("talk note: nothing on screen to attach to, shown on a board"));
     const std::optional<ScreenShot> shot = m_services.screen.shot ? m_services.screen.shot() : std::nullopt;
-    if (!mark || !shot || !m_services.screen.overlay)
+    if (!mark || !shot || !hookFilled(bool(m_services.screen.overlay), "actions: reply dispatcher", "overlay"))
         return;
     const MarkShot on{shot->jpeg, QRectF(shot->displayBounds), shot->taken};
     const QString name = mark->point.label.isEmpty() ? mark->point.shape : mark->point.label;
@@ -373,13 +374,14 @@ void ReplyDispatcher::item(const TalkLine::Item& line, TalkRun& run)
     const QStringList taken = std::exchange(run.waitingBoards, {});
     const QPointer<ReplyDispatcher> self(this);
     const std::shared_ptr<TalkRun> owned = shared(run);
-    if (m_services.assistant.speakLine)
+    if (hookFilled(bool(m_services.assistant.speakLine), "actions: reply dispatcher", "speak line"))
         m_services.assistant.speakLine(line.text, [self, owned, taken, line] {
             if (!self || !self->current(*owned))
                 return;
             for (const QString& json : taken)
                 self->placeBoard(json, *owned);
-            if (self->m_services.cards.appendAnswerItem)
+            if (hookFilled(bool(self->m_services.cards.appendAnswerItem),
+                           "actions: reply dispatcher", "append answer item"))
                 self->m_services.cards.appendAnswerItem(line.text, line.link);
         });
 }
@@ -427,7 +429,8 @@ void ReplyDispatcher::placeBoard(const QString& json, TalkRun& run)
         return;
     if (boards.addToLibrary)
         boards.addToLibrary(json, run.question);
-    if (run.spoken.isEmpty() && run.steps == 0 && m_services.assistant.setState) {
+    if (run.spoken.isEmpty() && run.steps == 0
+        && hookFilled(bool(m_services.assistant.setState), "actions: reply dispatcher", "set state")) {
         const QString title = info ? info->title : QString();
         m_services.assistant.setState(State::of(
             StateKind::answer,
@@ -472,7 +475,7 @@ void ReplyDispatcher::showAnswer(const QString& text, const QList<MarkPoint>& po
     if (assistant.setState)
         assistant.setState(State::of(StateKind::answer, text));
     const std::optional<ScreenShot> shot = m_services.screen.shot ? m_services.screen.shot() : std::nullopt;
-    if (shot && m_services.screen.overlay)
+    if (shot && hookFilled(bool(m_services.screen.overlay), "actions: reply dispatcher", "overlay"))
         m_services.screen.overlay->showMarks(points, MarkShot{shot->jpeg, QRectF(shot->displayBounds), shot->taken});
     if (assistant.announce)
         assistant.announce(text);
@@ -509,7 +512,8 @@ void ReplyDispatcher::job(const TalkLine::Job& line, TalkRun& run)
 {
     const JobRequest request{line.title, line.brief, line.helper};
     const std::optional<qint64> pid = m_services.acting.targetPID ? m_services.acting.targetPID() : std::nullopt;
-    if (run.browserScreen && !run.readPage && !run.readDocument && pid && m_services.acting.readPage) {
+    if (run.browserScreen && !run.readPage && !run.readDocument && pid
+        && hookFilled(bool(m_services.acting.readPage), "actions: reply dispatcher", "read page")) {
         jobAfterReadingPage(request, shared(run), *pid);
         return;
     }
@@ -598,7 +602,7 @@ void ReplyDispatcher::open(const TalkLine::Open& line, TalkRun& run)
             + (host.isEmpty() ? QStringLiteral("its site") : host));
         return;
     }
-    if (m_services.assistant.showCaption)
+    if (hookFilled(bool(m_services.assistant.showCaption), "actions: reply dispatcher", "show caption"))
         m_services.assistant.showCaption(QStringLiteral("I couldn't find ") + OutsideText::isolated(name)
                                          + QStringLiteral(" on this computer."));
     log(QStringLiteral("talk: couldn't open ") + platform::LogText::escaped(name));
@@ -612,7 +616,7 @@ void ReplyDispatcher::routine(const TalkLine::Routine& line)
     const std::optional<Routine> routine = ReplyLines::routineFromReply(*object);
     if (!routine)
         return;
-    if (m_services.acting.addRoutine)
+    if (hookFilled(bool(m_services.acting.addRoutine), "actions: reply dispatcher", "add routine"))
         m_services.acting.addRoutine(*routine);
     notice(QStringLiteral("I set up \u201C") + OutsideText::isolated(routine->name) + QStringLiteral("\u201D for ")
            + routine->timeText() + QStringLiteral("."));
@@ -672,7 +676,7 @@ void ReplyDispatcher::images(const TalkLine::Images& line, TalkRun& run)
 
 void ReplyDispatcher::handOff(const TalkLine::HandOff& line)
 {
-    if (!m_services.acting.handOff) {
+    if (!hookFilled(bool(m_services.acting.handOff), "actions: reply dispatcher", "hand off")) {
         notice(OutsideText::isolated(line.app) + QStringLiteral(" isn't installed, so I can't hand this off."));
         return;
     }
@@ -689,7 +693,7 @@ QCoro::Task<> ReplyDispatcher::handOffTask(TalkLine::HandOff line)
         notice(OutsideText::isolated(line.app) + QStringLiteral(" isn't installed, so I can't hand this off."));
         co_return;
     }
-    if (m_services.acting.showHandOffOutcome)
+    if (hookFilled(bool(m_services.acting.showHandOffOutcome), "actions: reply dispatcher", "show hand off outcome"))
         m_services.acting.showHandOffOutcome(*sentence);
 }
 

@@ -8,6 +8,7 @@
 #include "sketches/api/Sketch.h"
 #include "sketches/api/SketchManager.h"
 #include "sketches/api/SketchRuntime.h"
+#include "store/DiagnosticLog.h"
 
 #include <QFileInfo>
 
@@ -58,7 +59,7 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
     turn.built = sketch;
 
     call(m_services.speech.hold);
-    if (m_services.clock)
+    if (hookFilled(bool(m_services.clock), "actions: sketch lines", "clock"))
         watchHeldSpeech(run, m_services.clock->now());
     if (sketch) {
         QPointer<SketchLines> self(this);
@@ -67,7 +68,7 @@ QString SketchLines::startSketch(int run, const QString& question, const QString
                 call(self->m_services.speech.releaseHeld);
         });
     }
-    if (quietSoFar && m_services.showAnswer)
+    if (quietSoFar && hookFilled(bool(m_services.showAnswer), "actions: sketch lines", "show answer"))
         m_services.showAnswer(title.isEmpty()
                                   ? QStringLiteral("Building it on your screen…")
                                   : QStringLiteral("Building ") + OutsideText::isolated(title) + QStringLiteral("…"));
@@ -126,7 +127,7 @@ void SketchLines::endTurn(int run)
     QPointer<Sketch> sketch;
     while (!it->toReview.isEmpty() && !sketch)
         sketch = it->toReview.takeLast();
-    if (!sketch || !m_services.review)
+    if (!sketch || !hookFilled(bool(m_services.review), "actions: sketch lines", "review"))
         return;
     const QRectF display = it->display ? *it->display
                                        : (m_services.displayUnderPointer ? m_services.displayUnderPointer() : QRectF());
@@ -140,7 +141,7 @@ void SketchLines::endTurn(int run)
 
 void SketchLines::waitForSketchToStart(int run)
 {
-    if (m_services.clock)
+    if (hookFilled(bool(m_services.clock), "actions: sketch lines", "clock"))
         watchSketchStart(run, m_services.clock->now());
 }
 
@@ -187,11 +188,11 @@ void SketchLines::announceSave(const std::optional<QString>& folder)
 {
     QString text = QStringLiteral("Couldn't save the sketch");
     if (folder) {
-        if (m_services.launcher)
+        if (hookFilled(bool(m_services.launcher), "actions: sketch lines", "launcher"))
             m_services.launcher->showInFolder(QFileInfo(*folder).absolutePath(), *folder);
         text = QStringLiteral("Saved to Vimsel Sketches");
     }
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "actions: sketch lines", "show bubble"))
         m_services.showBubble(text);
 }
 

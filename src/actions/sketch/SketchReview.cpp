@@ -34,7 +34,7 @@ SketchReview::SketchReview(Services services, QObject* parent) : QObject(parent)
 
 void SketchReview::releaseHeld() const
 {
-    if (m_services.releaseHeld)
+    if (hookFilled(bool(m_services.releaseHeld), "actions: sketch review", "release held"))
         m_services.releaseHeld();
 }
 
@@ -120,7 +120,7 @@ QCoro::Task<> SketchReview::review(QString program, int run, QString question, Q
         : QString();
     turn.imageJPEG = *picture;
     turn.kind = QStringLiteral("talk.sketch");
-    if (!self->m_services.ai) {
+    if (!hookFilled(bool(self->m_services.ai), "actions: sketch review", "ai")) {
         diagnosticLog(droppedLine);
         co_return;
     }
@@ -152,7 +152,7 @@ QCoro::Task<> SketchReview::review(QString program, int run, QString question, Q
         co_return;
 
     diagnosticLog(QStringLiteral("sketch review: rebuilding %1 with fixes (%2s)").arg(id).arg(qint64(clock.now() - started)));
-    if (self->m_services.showBubble)
+    if (hookFilled(bool(self->m_services.showBubble), "actions: sketch review", "show bubble"))
         self->m_services.showBubble(QStringLiteral("Fixed a few things"));
     const QString title = block->title.isEmpty() ? sketch->title() : block->title;
     const QString oldQuestion = sketch->question();

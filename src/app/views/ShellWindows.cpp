@@ -147,7 +147,7 @@ void ShellWindows::showSettings(SettingsNavigation::Tab tab)
         watchClose(m_settings, Window::settings);
         restoreSettingsFrame();
     }
-    if (m_in.setRegular)
+    if (hookFilled(bool(m_in.setRegular), "app: shell windows", "set regular"))
         m_in.setRegular(true);
     front(m_settings);
 }
@@ -194,7 +194,7 @@ void ShellWindows::putCentred(QWindow& window)
 
 void ShellWindows::saveSettingsFrame()
 {
-    if (!m_settings || !m_in.preferences)
+    if (!m_settings || !hookFilled(bool(m_in.preferences), "app: shell windows", "preferences"))
         return;
     const QRect frame = m_settings->geometry();
     m_in.preferences->setString(QString::fromLatin1(settingsFrameKey),
@@ -238,7 +238,7 @@ void ShellWindows::showWelcome()
     m_flow->clearMovedForStep();
     putCentred(*m_welcome);
     QScreen* screen = m_welcome->screen();
-    if (m_in.setRegular)
+    if (hookFilled(bool(m_in.setRegular), "app: shell windows", "set regular"))
         m_in.setRegular(true);
     front(m_welcome);
     const QRect frame = screen ? screen->geometry() : QRect();
@@ -259,7 +259,8 @@ void ShellWindows::finishWelcome()
         m_in.store->saveSettings();
         diagnosticLog(QStringLiteral("welcome: finished; onboarding is complete"));
     }
-    if (m_in.store && m_in.store->settings().quietInFocus && m_in.requestFocusAuthorization)
+    if (m_in.store && m_in.store->settings().quietInFocus
+        && hookFilled(bool(m_in.requestFocusAuthorization), "app: shell windows", "request focus authorization"))
         m_in.requestFocusAuthorization();
 }
 
@@ -267,7 +268,7 @@ void ShellWindows::showFileTranscription()
 {
     if (!m_file) {
         QVariantMap properties;
-        if (m_in.fileTranscription)
+        if (hookFilled(bool(m_in.fileTranscription), "app: shell windows", "file transcription"))
             properties.insert(QStringLiteral("model"), QVariant::fromValue(m_in.fileTranscription()));
         m_file = build(QStringLiteral("FileTranscriptionWindow.qml"), false, std::move(properties));
         if (!m_file)
@@ -275,7 +276,7 @@ void ShellWindows::showFileTranscription()
         watchClose(m_file, Window::fileTranscription);
         putCentred(*m_file);
     }
-    if (m_in.setRegular)
+    if (hookFilled(bool(m_in.setRegular), "app: shell windows", "set regular"))
         m_in.setRegular(true);
     front(m_file);
 }
@@ -309,14 +310,14 @@ void ShellWindows::windowClosed(Window which)
 {
     if (which == Window::settings)
         saveSettingsFrame();
-    if (which == Window::welcome && m_in.tourMusic) {
+    if (which == Window::welcome && hookFilled(bool(m_in.tourMusic), "app: shell windows", "tour music")) {
         m_in.tourMusic->setWanted(false);
         m_in.tourMusic->stop();
     }
     const bool anyLeft = isVisible(Window::settings) || isVisible(Window::fileTranscription) ||
                          isVisible(Window::welcome);
     const bool showInDock = m_in.preferences && m_in.preferences->boolValue(QStringLiteral("showInDock"));
-    if (!anyLeft && !showInDock && m_in.setRegular)
+    if (!anyLeft && !showInDock && hookFilled(bool(m_in.setRegular), "app: shell windows", "set regular"))
         m_in.setRegular(false);
 }
 

@@ -1,5 +1,7 @@
 #include "app/views/WindowKeys.h"
 
+#include "store/DiagnosticLog.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QWindow>
@@ -45,12 +47,12 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
         return QKeySequence(QString::fromLatin1(text), QKeySequence::PortableText)[0] == keys;
     };
     if (is("Ctrl+Q")) {
-        if (m_actions.quit)
+        if (hookFilled(bool(m_actions.quit), "app: window keys", "quit"))
             m_actions.quit();
         return true;
     }
     if (is("Ctrl+,")) {
-        if (m_actions.openSettings)
+        if (hookFilled(bool(m_actions.openSettings), "app: window keys", "open settings"))
             m_actions.openSettings();
         return true;
     }

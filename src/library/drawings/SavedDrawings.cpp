@@ -6,6 +6,7 @@
 #include "library/drawings/DrawingCoding.h"
 #include "library/exports/DrawingExport.h"
 #include "store/DataFolder.h"
+#include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 #include "store/SafeFileReader.h"
 #include "store/SafeFileWriter.h"
@@ -141,17 +142,18 @@ QCoro::Task<> SavedDrawings::takeBoardPicture(QString boardID, QString json, QSt
                                               int itemCount)
 {
     QPointer<SavedDrawings> self(this);
-    if (m_services.clock)
+    if (hookFilled(bool(m_services.clock), "library: saved drawings", "clock"))
         co_await waitOn(*m_services.clock, itemCount * 0.32 + 1.4);
     if (!self)
         co_return;
     std::optional<QImage> picture;
-    if (m_services.grabBoardPanel) {
+    if (hookFilled(bool(m_services.grabBoardPanel), "library: saved drawings", "grab board panel")) {
         picture = co_await m_services.grabBoardPanel(boardID);
         if (!self)
             co_return;
     }
-    if ((!picture || picture->isNull()) && m_services.boardPreview)
+    if ((!picture || picture->isNull())
+        && hookFilled(bool(m_services.boardPreview), "library: saved drawings", "board preview"))
         picture = m_services.boardPreview(json, display);
     if (picture && !picture->isNull())
         writeThumbnail(*picture, itemID);
@@ -194,7 +196,7 @@ void SavedDrawings::deleteItem(const QString& id)
 
 QCoro::Task<> SavedDrawings::endUndoLater(QString id)
 {
-    if (!m_services.clock)
+    if (!hookFilled(bool(m_services.clock), "library: saved drawings", "clock"))
         co_return;
     QPointer<SavedDrawings> self(this);
     co_await waitOn(*m_services.clock, undoSeconds);

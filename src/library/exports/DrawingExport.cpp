@@ -3,6 +3,7 @@
 #include "kit/Graphemes.h"
 #include "library/exports/DownloadsFile.h"
 #include "platform/FileLauncher.h"
+#include "store/DiagnosticLog.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,13 +23,13 @@ QString DrawingExport::fileStem(const QString& title)
 
 void DrawingExport::say(const QString& text) const
 {
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "library: drawing export", "show bubble"))
         m_services.showBubble(text);
 }
 
 void DrawingExport::reveal(const QString& path) const
 {
-    if (m_services.files)
+    if (hookFilled(bool(m_services.files), "library: drawing export", "files"))
         m_services.files->showInFolder(QFileInfo(path).path(), path);
 }
 
@@ -44,7 +45,8 @@ void DrawingExport::savePicture(const LibraryItem& item, std::optional<QImage> p
 {
     const QString cannot = item.isSketch() ? QStringLiteral("Couldn't save the picture. Export the video instead.")
                                            : QStringLiteral("Couldn't save the picture");
-    if (!picture && !item.isSketch() && m_services.boardPreview) {
+    if (!picture && !item.isSketch()
+        && hookFilled(bool(m_services.boardPreview), "library: drawing export", "board preview")) {
         const QRectF display = m_services.displayUnderPointer ? m_services.displayUnderPointer() : QRectF();
         picture = m_services.boardPreview(item.payload, display);
     }
@@ -73,7 +75,7 @@ void DrawingExport::savePicture(const LibraryItem& item, std::optional<QImage> p
 QCoro::Task<> DrawingExport::saveVideo(LibraryItem item)
 {
     // Nothing is claimed nor promised while videos cannot be made.
-    if (!m_services.sketchVideo) {
+    if (!hookFilled(bool(m_services.sketchVideo), "library: drawing export", "sketch video")) {
         say(QStringLiteral("Couldn't make the video"));
         co_return;
     }

@@ -5,6 +5,7 @@
 #include "library/exports/DownloadsFile.h"
 #include "library/exports/LessonPages.h"
 #include "platform/LocaleDateFormat.h"
+#include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 
 #include <QBuffer>
@@ -95,7 +96,7 @@ std::optional<LessonExport::Rendering> LessonExport::render(const Lesson& lesson
             return std::nullopt;
         LessonPages::Services services;
         services.lessons = m_services.lessons;
-        if (m_services.dates)
+        if (hookFilled(bool(m_services.dates), "library: lesson export", "dates"))
             services.date = m_services.dates->format(lesson.created.toLocalTime(), QStringLiteral("dMMMMy"));
         LessonPages pagesDrawn(painter, writer, page, lesson, total, services);
         drawn = pagesDrawn.draw();

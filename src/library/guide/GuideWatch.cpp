@@ -122,7 +122,7 @@ QCoro::Task<> GuideWatch::hitPresses()
     while (!m_presses.isEmpty()) {
         const Press press = m_presses.takeFirst();
         std::optional<HitElement> hit;
-        if (m_guide.m_services.hitAt)
+        if (hookFilled(bool(m_guide.m_services.hitAt), "library: guide watch", "hit at"))
             hit = co_await m_guide.m_services.hitAt(press.point);
         if (!guide)
             co_return;

@@ -4,6 +4,7 @@
 #include "library/guide/GuideDoIt.h"
 #include "library/guide/GuidePrompt.h"
 #include "library/guide/GuideWatch.h"
+#include "store/DiagnosticLog.h"
 #include "store/JsonCoding.h"
 
 #include <QPointer>
@@ -81,7 +82,7 @@ LiveGuide::LiveGuide(QString task, std::optional<int> total, std::optional<Lesso
     m_watch = std::make_unique<GuideWatch>(*this);
     m_doIt = std::make_unique<GuideDoIt>(*this);
     // Pictures staged for an earlier guide never reach this one's lessons.
-    if (m_services.lessons)
+    if (hookFilled(bool(m_services.lessons), "library: live guide", "lessons"))
         m_services.lessons->clearStaged();
 }
 
@@ -94,7 +95,7 @@ bool LiveGuide::watching() const
 
 std::unique_ptr<platform::Clock::Timer> LiveGuide::later(double seconds, std::function<void(LiveGuide&)> work)
 {
-    if (!m_services.clock)
+    if (!hookFilled(bool(m_services.clock), "library: live guide", "clock"))
         return nullptr;
     QPointer<LiveGuide> self(this);
     return m_services.clock->after(seconds, [self, work = std::move(work)] {
@@ -246,7 +247,7 @@ Lesson LiveGuide::makeLesson(const QString& name) const
         out.steps << lessonStep(done[i]);
     if (current)
         out.steps << lessonStep(*current);
-    if (!m_services.lessons)
+    if (!hookFilled(bool(m_services.lessons), "library: live guide", "lessons"))
         return out;
     // The pictures were staged under the card's step numbers.
     return m_services.lessons->attachPictures(out, startOffset + from);

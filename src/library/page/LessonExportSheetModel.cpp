@@ -1,6 +1,7 @@
 #include "library/page/LessonExportSheetModel.h"
 
 #include "platform/FileLauncher.h"
+#include "store/DiagnosticLog.h"
 
 #include <QFileInfo>
 
@@ -36,9 +37,9 @@ void LessonExportSheetModel::save()
 {
     const QString folder = m_services.downloadsFolder ? m_services.downloadsFolder() : QString();
     const std::optional<QString> saved = LessonExport::saveToDownloads(m_document, folder);
-    if (saved && m_services.files)
+    if (saved && hookFilled(bool(m_services.files), "library: lesson export sheet model", "files"))
         m_services.files->showInFolder(QFileInfo(*saved).path(), *saved);
-    if (m_services.showBubble)
+    if (hookFilled(bool(m_services.showBubble), "library: lesson export sheet model", "show bubble"))
         m_services.showBubble(saved ? QStringLiteral("PDF saved to Downloads. It's open in the file manager.")
                                     : QStringLiteral("Couldn't make the PDF."));
     Q_EMIT done();

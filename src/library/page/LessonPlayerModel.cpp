@@ -5,6 +5,7 @@
 #include "library/api/LessonStore.h"
 #include "library/exports/LessonPages.h"
 #include "library/page/LessonScrubber.h"
+#include "store/DiagnosticLog.h"
 
 #include <QVariantMap>
 
@@ -140,7 +141,7 @@ void LessonPlayerModel::decrement()
 
 void LessonPlayerModel::play()
 {
-    if (m_services.replay)
+    if (hookFilled(bool(m_services.replay), "library: lesson player model", "replay"))
         m_services.replay(m_lesson, step());
 }
 
@@ -164,7 +165,7 @@ void LessonPlayerModel::closeSheet()
 
 void LessonPlayerModel::remove()
 {
-    if (m_services.remove)
+    if (hookFilled(bool(m_services.remove), "library: lesson player model", "remove"))
         m_services.remove(m_lesson);
 }
 

@@ -5,6 +5,7 @@
 #include "library/drawings/SavedDrawings.h"
 #include "library/page/TitleMarks.h"
 #include "panels/ConversationList.h"
+#include "store/DiagnosticLog.h"
 
 #include <QImage>
 #include <QVariantMap>
@@ -48,9 +49,9 @@ LibraryPageModel::LibraryPageModel(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    if (m_services.makeConversations)
+    if (hookFilled(bool(m_services.makeConversations), "library: library page model", "make conversations"))
         m_conversations = m_services.makeConversations();
-    if (m_services.makeLessons) {
+    if (hookFilled(bool(m_services.makeLessons), "library: library page model", "make lessons")) {
         m_lessons = m_services.makeLessons();
         // The section's number follows the store; the rest is the list's own.
         m_lessonCount = m_lessons->storeCount();
@@ -302,7 +303,7 @@ void LibraryPageModel::toggleStar(const QString& id)
 void LibraryPageModel::present(const QString& id, bool fullScreen)
 {
     const std::optional<LibraryItem> found = item(id);
-    if (found && m_services.present)
+    if (found && hookFilled(bool(m_services.present), "library: library page model", "present"))
         m_services.present(*found, fullScreen);
 }
 
@@ -313,7 +314,8 @@ void LibraryPageModel::act(const QString& id, const QString& action)
         return;
     if (action == QLatin1String("exportPicture") || action == QLatin1String("exportVideo"))
         m_services.drawings.exportItem(*found, action == QLatin1String("exportVideo"));
-    else if (action == QLatin1String("copy") && m_services.copyText)
+    else if (action == QLatin1String("copy")
+             && hookFilled(bool(m_services.copyText), "library: library page model", "copy text"))
         m_services.copyText(found->payload);
     else if (action == QLatin1String("delete"))
         m_services.drawings.deleteItem(found->id);

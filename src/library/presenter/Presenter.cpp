@@ -8,6 +8,7 @@
 #include "sketches/api/Sketch.h"
 #include "sketches/api/SketchManager.h"
 #include "sketches/api/SketchRuntime.h"
+#include "store/DiagnosticLog.h"
 
 #include <QPropertyAnimation>
 #include <QQuickItem>
@@ -67,7 +68,7 @@ void Presenter::present(const LibraryItem& item, bool fullScreen)
         Sketch* sketch =
             m_services.sketches ? m_services.sketches->start(item.sourceID, item.title, fullScreen, display) : nullptr;
         if (sketch) {
-            if (m_services.keepOutOfLibrary)
+            if (hookFilled(bool(m_services.keepOutOfLibrary), "library: presenter", "keep out of library"))
                 m_services.keepOutOfLibrary(*sketch);
             replay(item.payload.split(u'\n'), sketch);
         }
@@ -76,9 +77,9 @@ void Presenter::present(const LibraryItem& item, bool fullScreen)
         return;
     }
     const std::optional<Board> board = m_services.boards ? m_services.boards->parse(item.payload) : std::nullopt;
-    if (board && m_services.closeBoard)
+    if (board && hookFilled(bool(m_services.closeBoard), "library: presenter", "close board"))
         m_services.closeBoard(board->id);
-    if (!m_services.boards)
+    if (!hookFilled(bool(m_services.boards), "library: presenter", "boards"))
         return;
     m_services.boards->show(item.payload, display, fullScreen ? boardZoom(display) : 1.0);
     if (fullScreen)
@@ -87,7 +88,7 @@ void Presenter::present(const LibraryItem& item, bool fullScreen)
 
 void Presenter::showBackdrop(const QRectF& display)
 {
-    if (!m_backdrop && m_services.engine) {
+    if (!m_backdrop && hookFilled(bool(m_services.engine), "library: presenter", "engine")) {
         m_backdrop = std::make_unique<NotchCardPanel>(
             *m_services.engine, backdropView,
             QVariantMap{{QStringLiteral("presenter"), QVariant::fromValue<QObject*>(this)}});
@@ -108,7 +109,7 @@ void Presenter::showBackdrop(const QRectF& display)
     window->raise();
     if (blended)
         fadeBackdrop(1.0, fadeIn);
-    if (!m_escape && m_services.pointer) {
+    if (!m_escape && hookFilled(bool(m_services.pointer), "library: presenter", "pointer")) {
         m_escape = connect(m_services.pointer, &platform::PointerWatch::escapePressed, this, &Presenter::dismiss,
                            Qt::QueuedConnection);
     }
@@ -155,9 +156,11 @@ void Presenter::dismiss()
     m_escape = {};
     hideBackdrop();
     if (const std::optional<Presented> shown = std::exchange(m_presented, std::nullopt)) {
-        if (shown->kind == QLatin1String(LibraryItem::sketch) && m_services.closeSketch)
+        if (shown->kind == QLatin1String(LibraryItem::sketch)
+            && hookFilled(bool(m_services.closeSketch), "library: presenter", "close sketch"))
             m_services.closeSketch(shown->id);
-        else if (shown->kind == QLatin1String(LibraryItem::board) && m_services.closeBoard)
+        else if (shown->kind == QLatin1String(LibraryItem::board)
+                 && hookFilled(bool(m_services.closeBoard), "library: presenter", "close board"))
             m_services.closeBoard(shown->id);
     }
 }
@@ -170,7 +173,7 @@ QCoro::Task<> Presenter::replay(QStringList lines, QPointer<Sketch> sketch)
             co_return;
         if (SketchRuntime* runtime = sketch->runtime())
             runtime->feed(line + QLatin1Char('\n'));
-        if (!self || !self->m_services.clock)
+        if (!self || !hookFilled(bool(self->m_services.clock), "library: presenter", "clock"))
             co_return;
         co_await waitOn(*self->m_services.clock, lineSeconds);
         if (!self)

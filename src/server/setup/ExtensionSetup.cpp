@@ -68,7 +68,7 @@ QCoro::Task<> ExtensionSetup::open(QString browserID, quint64 run)
 
 void ExtensionSetup::showPanel()
 {
-    if (!m_panel && m_services.makePanel)
+    if (!m_panel && hookFilled(bool(m_services.makePanel), "server: extension setup", "make panel"))
         m_panel = m_services.makePanel(*this);
     if (!m_panel)
         return;
@@ -95,7 +95,7 @@ void ExtensionSetup::tick()
     }
     m_connected = true;
     Q_EMIT changed();
-    if (m_services.playConnected)
+    if (hookFilled(bool(m_services.playConnected), "server: extension setup", "play connected"))
         m_services.playConnected();
     diagnosticLog(QStringLiteral("extension: connected"));
     m_watch.reset();
@@ -108,7 +108,7 @@ void ExtensionSetup::tick()
 
 void ExtensionSetup::place()
 {
-    if (!m_panel || !m_services.desktop)
+    if (!m_panel || !hookFilled(bool(m_services.desktop), "server: extension setup", "desktop"))
         return;
     const std::optional<SupportedBrowsers::Row> row = SupportedBrowsers::find(m_browserID);
     const SetupCardPlacement::Result placed = SetupCardPlacement::place(
@@ -135,7 +135,7 @@ void ExtensionSetup::close()
 
 void ExtensionSetup::askGuide()
 {
-    if (!m_services.askTyped)
+    if (!hookFilled(bool(m_services.askTyped), "server: extension setup", "ask typed"))
         return;
     m_services.askTyped(QStringLiteral("Guide me step by step to load Vimsel's unpacked extension on this ")
                         + m_browserName

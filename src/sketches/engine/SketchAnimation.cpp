@@ -3,6 +3,7 @@
 #include "kit/Graphemes.h"
 #include "sketches/engine/ScriptValues.h"
 #include "sketches/engine/SketchWatchdog.h"
+#include "store/DiagnosticLog.h"
 
 #include <QJSEngine>
 
@@ -29,19 +30,19 @@ void SketchEngine::labelCall(const QJSValue& part, const QString& text)
         return;
     }
     ++m_labelCount;
-    if (m_output.event)
+    if (hookFilled(bool(m_output.event), "sketches: sketch animation", "event"))
         m_output.event(SketchEvent{SketchEvent::Label{id.toInt(), Graphemes::left(text, 200)}});
 }
 
 void SketchEngine::titleCall(const QString& text)
 {
-    if (m_output.event)
+    if (hookFilled(bool(m_output.event), "sketches: sketch animation", "event"))
         m_output.event(SketchEvent{SketchEvent::Title{Graphemes::left(text, 200)}});
 }
 
 void SketchEngine::spinCall(bool enabled)
 {
-    if (m_output.event)
+    if (hookFilled(bool(m_output.event), "sketches: sketch animation", "event"))
         m_output.event(SketchEvent{SketchEvent::Spin{enabled}});
 }
 
@@ -56,7 +57,7 @@ void SketchEngine::animateCall(const QJSValue& function)
         return;
     }
     m_animations.append(function);
-    if (m_animations.size() == 1 && m_output.animates)
+    if (m_animations.size() == 1 && hookFilled(bool(m_output.animates), "sketches: sketch animation", "animates"))
         m_output.animates();
 }
 
@@ -66,7 +67,7 @@ void SketchEngine::resumeAnimation()
         return;
     m_animationStart = m_clock.nanoseconds() - m_pausedAfter;
     m_ticking = true;
-    if (m_output.ticking)
+    if (hookFilled(bool(m_output.ticking), "sketches: sketch animation", "ticking"))
         m_output.ticking(true);
     m_clock.startTicks([this] { frameTick(); });
 }
@@ -85,7 +86,7 @@ void SketchEngine::stopClock()
         return;
     m_ticking = false;
     m_clock.stopTicks();
-    if (m_output.ticking)
+    if (hookFilled(bool(m_output.ticking), "sketches: sketch animation", "ticking"))
         m_output.ticking(false);
 }
 
@@ -169,7 +170,7 @@ void SketchEngine::readPoses()
         pose.glow = std::clamp(finiteNumber(raw.property(4)).value_or(0), 0.0f, 1.0f);
         poses.insert(id, pose);
     }
-    if (m_output.poses)
+    if (hookFilled(bool(m_output.poses), "sketches: sketch animation", "poses"))
         m_output.poses(poses);
 }
 

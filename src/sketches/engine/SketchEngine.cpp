@@ -3,6 +3,7 @@
 #include "kit/Graphemes.h"
 #include "sketches/engine/SketchPrelude.h"
 #include "sketches/engine/SketchWatchdog.h"
+#include "store/DiagnosticLog.h"
 
 #include <QJSEngine>
 
@@ -79,7 +80,7 @@ QString SketchEngine::cleanedError(const QString& message)
 
 void SketchEngine::warn(const QString& text)
 {
-    if (m_output.event)
+    if (hookFilled(bool(m_output.event), "sketches: sketch engine", "event"))
         m_output.event(SketchEvent{SketchEvent::Warning{text}});
 }
 

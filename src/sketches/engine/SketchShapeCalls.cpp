@@ -3,6 +3,7 @@
 #include "kit/OutsideText.h"
 #include "sketches/engine/ScriptValues.h"
 #include "sketches/model/SketchPlacement.h"
+#include "store/DiagnosticLog.h"
 
 #include <QJSEngine>
 
@@ -181,7 +182,7 @@ QJSValue SketchEngine::shapeCall(const QString& kind, const QJSValue& options)
         m_parts.emplace(id, PartRecord{part, handle, hasParent ? parentWorld * local : local, placement.position});
         if (made == 1)
             first = handle;
-        if (m_output.event)
+        if (hookFilled(bool(m_output.event), "sketches: sketch shape calls", "event"))
             m_output.event(SketchEvent{SketchEvent::Part{part}});
     }
     return made > 0 ? first : placeholder();

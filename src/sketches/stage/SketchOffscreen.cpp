@@ -140,7 +140,8 @@ QCoro::Task<std::optional<QImage>> SketchOffscreen::reviewPicture(QString progra
 {
     QPointer<SketchOffscreen> self(this);
     const QSize size = view.toSize();
-    if (angles.isEmpty() || size.isEmpty() || !m_services.engine)
+    if (angles.isEmpty() || size.isEmpty()
+        || !hookFilled(bool(m_services.engine), "sketches: sketch offscreen", "engine"))
         co_return std::nullopt;
     std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("review"), QString(), program);
     if (!self || !sketch)
@@ -177,7 +178,7 @@ QCoro::Task<bool> SketchOffscreen::exportTurntableVideo(QString title, QString p
         diagnosticLog(QStringLiteral("sketch video: couldn't make it: ") + why);
         return false;
     };
-    if (frames < 1 || !m_services.engine)
+    if (frames < 1 || !hookFilled(bool(m_services.engine), "sketches: sketch offscreen", "engine"))
         co_return failed(QStringLiteral("no frames to make"));
     std::unique_ptr<StagedSketch> sketch = co_await buildHidden(QStringLiteral("export"), title, program);
     if (!self)

@@ -160,12 +160,12 @@ Sketch* SketchStage::start(const QString& id, const QString& title, bool keep, c
         PanelFade::in(*entry->panel, fadeInMs);
     else
         entry->panel->show();
-    if (m_services.shaping)
+    if (hookFilled(bool(m_services.shaping), "sketches: sketch stage", "shaping"))
         m_services.shaping->keepOnAllDesktops(entry->panel->winId());
     m_entries.push_back(std::move(entry));
-    if (m_services.refreshClearTray)
+    if (hookFilled(bool(m_services.refreshClearTray), "sketches: sketch stage", "refresh clear tray"))
         m_services.refreshClearTray();
-    if (m_services.cursor)
+    if (hookFilled(bool(m_services.cursor), "sketches: sketch stage", "cursor"))
         m_services.cursor->fly(QRectF(topLeft, QSizeF(size.width(), 24)), std::nullopt);
     diagnosticLog(QStringLiteral("sketch: started ") + id + (keep ? QStringLiteral(" (keeping the others)") : QString()));
     return made;
@@ -282,7 +282,7 @@ void SketchStage::close(const QString& id)
     std::unique_ptr<Entry> entry = std::move(*found);
     m_entries.erase(found);
     closeEntry(std::move(entry));
-    if (m_services.refreshClearTray)
+    if (hookFilled(bool(m_services.refreshClearTray), "sketches: sketch stage", "refresh clear tray"))
         m_services.refreshClearTray();
 }
 
@@ -292,7 +292,7 @@ void SketchStage::closeAll()
     m_entries.clear();
     for (auto& entry : all)
         closeEntry(std::move(entry));
-    if (m_services.refreshClearTray)
+    if (hookFilled(bool(m_services.refreshClearTray), "sketches: sketch stage", "refresh clear tray"))
         m_services.refreshClearTray();
 }
 

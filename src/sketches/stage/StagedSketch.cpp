@@ -99,7 +99,7 @@ StagedSketch::StagedSketch(const QString& id, const QString& title, QSizeF stage
         Q_EMIT framed();
         updateAnimating();
     });
-    if (m_services.makeRuntime) {
+    if (hookFilled(bool(m_services.makeRuntime), "sketches: staged sketch", "make runtime")) {
         QPointer<StagedSketch> self(this);
         m_runtime = m_services.makeRuntime([self](const SketchEvent& event) {
             onMain(self, [event](StagedSketch& sketch) { sketch.handle(event); });
@@ -314,7 +314,7 @@ void StagedSketch::addPart(const SketchPart& part, std::optional<PackedMesh> mes
     const double at = now();
     if ((!m_services.panelVisible || m_services.panelVisible()) && at - m_lastTick >= tickSeconds) {
         m_lastTick = at;
-        if (m_services.cues)
+        if (hookFilled(bool(m_services.cues), "sketches: staged sketch", "cues"))
             m_services.cues->play(SoundCues::Cue::build, 1);
     }
     if (fresh) {
@@ -420,7 +420,7 @@ void StagedSketch::reframe(bool animated)
 
 void StagedSketch::scheduleReframe()
 {
-    if (!m_services.clock)
+    if (!hookFilled(bool(m_services.clock), "sketches: staged sketch", "clock"))
         return;
     QPointer<StagedSketch> self(this);
     m_reframe = m_services.clock->after(reframeSeconds, [self] {
@@ -450,12 +450,14 @@ void StagedSketch::finalize()
         m_runtime->resumeAnimation();
     m_labelsVisible = true;
     updateAnimating();
-    if ((!m_services.panelVisible || m_services.panelVisible()) && m_partCount > 0 && m_services.cues)
+    if ((!m_services.panelVisible || m_services.panelVisible()) && m_partCount > 0
+        && hookFilled(bool(m_services.cues), "sketches: staged sketch", "cues"))
         m_services.cues->play(SoundCues::Cue::sparkle, 1);
     m_warnings.flush();
     log(QStringLiteral("sketch: built %1 with %2 parts").arg(m_id).arg(m_byId.size()));
     Q_EMIT changed();
-    if (m_recordsToLibrary && m_id != QLatin1String("test") && m_services.record) {
+    if (m_recordsToLibrary && m_id != QLatin1String("test")
+        && hookFilled(bool(m_services.record), "sketches: staged sketch", "record")) {
         record();
         return;
     }
@@ -499,7 +501,7 @@ QCoro::Task<std::optional<QImage>> StagedSketch::picture()
         if (!self || !view || !drawn)
             co_return std::nullopt;
     }
-    if (self->m_services.clock)
+    if (hookFilled(bool(self->m_services.clock), "sketches: staged sketch", "clock"))
         co_await waitOn(*self->m_services.clock, growSeconds);
     if (!self || !view || !view->window() || !view->window()->isExposed() || view->width() <= 0 || view->height() <= 0)
         co_return std::nullopt;
@@ -542,7 +544,7 @@ void StagedSketch::toggleMotion()
         else
             m_runtime->resumeAnimation();
     }
-    if (m_services.preferences)
+    if (hookFilled(bool(m_services.preferences), "sketches: staged sketch", "preferences"))
         m_services.preferences->setBool(QLatin1String(ModelLabels::turningKey), m_turntable.turning);
     Q_EMIT changed();
     updateAnimating();
