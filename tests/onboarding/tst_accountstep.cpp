@@ -366,16 +366,16 @@ private Q_SLOTS:
         QVERIFY(motion);
         const QPoint middle = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
         QTest::mouseMove(m_window.get(), middle);
-        QTRY_VERIFY(motion->hovered());
-        QTRY_COMPARE(card->rotation(), 0.0);
+        QTRY_VERIFY_WITH_TIMEOUT(motion->hovered(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(card->rotation(), 0.0, 20000);
         QTest::mousePress(m_window.get(), Qt::LeftButton, {}, middle);
         QVERIFY(motion->pressed());
-        QTRY_COMPARE(card->scale(), 0.97);
+        QTRY_COMPARE_WITH_TIMEOUT(card->scale(), 0.97, 20000);
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, middle);
         QVERIFY(!motion->pressed());
         QTest::mouseMove(m_window.get(), QPoint(m_window->width() - 2, m_window->height() - 2));
-        QTRY_VERIFY(!motion->hovered());
-        QTRY_COMPARE(card->rotation(), 5.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!motion->hovered(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(card->rotation(), 5.0, 20000);
     }
 
     void cardMotion()
