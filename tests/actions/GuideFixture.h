@@ -6,6 +6,7 @@
 #include "ClockSteps.h"
 #include "FakeGuideSession.h"
 #include "FakeScreenOverlay.h"
+#include "kit/CopyOf.h"
 #include "kit/Latch.h"
 
 #include <QList>
@@ -106,7 +107,7 @@ struct GuideFixture {
             ++locates;
             if (auto gate = locateGate)
                 co_await gate->wait();
-            co_return located;
+            co_return copyOf(located);
         };
         s.steps.parseKeys = [](QString text) -> std::optional<KeyCombo> {
             if (text == QLatin1String("ctrl+s"))
@@ -128,7 +129,7 @@ struct GuideFixture {
             std::shared_ptr<Latch> gate = captureGates.isEmpty() ? nullptr : captureGates.takeFirst();
             if (gate)
                 co_await gate->wait();
-            co_return captured;
+            co_return copyOf(captured);
         };
         s.turns.performGuideTurn = [this](QString task, QString prompt, TalkContext) -> QCoro::Task<> {
             guideTurns << task + " | " + prompt;
@@ -136,7 +137,7 @@ struct GuideFixture {
         };
         s.turns.readElements = [this](qint64 pid, QRectF display) -> QCoro::Task<QList<ScreenElement>> {
             elementReads.append({pid, display});
-            co_return elements;
+            co_return copyOf(elements);
         };
         s.makeGuide = [this](QString task, std::optional<int> total, std::optional<App> app,
                              std::optional<Lesson> lesson) -> std::unique_ptr<GuideSession> {

@@ -3,6 +3,7 @@
 
 #include "actions/agents/AgentActions.h"
 #include "actions/agents/AgentKeys.h"
+#include "kit/CopyOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ struct Acting {
     {
         AgentActions::Services services;
         services.keys = &keys;
-        services.pressControl = [this](QPointF) -> QCoro::Task<bool> { co_return pressed; };
+        services.pressControl = [this](QPointF) -> QCoro::Task<bool> { co_return copyOf(pressed); };
         services.showClickTarget = [this](QPointF at, const ScreenShot&) { rings.append(at); };
         services.openApp = [this](const QString& name) {
             opened.append(name);

@@ -3,6 +3,7 @@
 
 #include "actions/agents/AccessibilityCalls.h"
 #include "actions/agents/DesktopAgentLoop.h"
+#include "kit/CopyOf.h"
 
 #include <QTest>
 
@@ -49,11 +50,11 @@ struct MacWorld : AgentWorld {
             ScreenShot shot;
             shot.jpeg = QByteArrayLiteral("jpeg");
             shot.displayBounds = QRect(1440, 0, 1920, 1080);
-            co_return shot;
+            co_return copyOf(shot);
         };
-        services.hitLabel = [this](QPointF) -> QCoro::Task<std::optional<QString>> { co_return hitLabel; };
+        services.hitLabel = [this](QPointF) -> QCoro::Task<std::optional<QString>> { co_return copyOf(hitLabel); };
         services.terminalInFront = [this] { return terminal; };
-        services.frontWindowText = [this]() -> QCoro::Task<std::optional<QString>> { co_return windowText; };
+        services.frontWindowText = [this]() -> QCoro::Task<std::optional<QString>> { co_return copyOf(windowText); };
         if (slowTree) {
             tree.answerAfterMainThread();
             AgentActions::Services acting;

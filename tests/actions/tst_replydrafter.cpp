@@ -1,6 +1,7 @@
 #include "../talk/FakeClock.h"
 
 #include "actions/agents/ReplyDrafter.h"
+#include "kit/CopyOf.h"
 #include "screen/api/FocusChecks.h"
 
 #include <QCoreApplication>
@@ -98,7 +99,7 @@ struct Drafting {
         s.canUseAI = [] { return true; };
         s.complete = [this](CompletionRequest request) -> QCoro::Task<CloudResult<QString>> {
             requests.append(request);
-            co_return reply;
+            co_return copyOf(reply);
         };
         s.render = [](QString, PromptVariables variables) {
             return QStringLiteral("context=") + variables.value(QStringLiteral("context"));
@@ -109,14 +110,14 @@ struct Drafting {
             front = app;
             co_return true;
         };
-        s.focusedWindowTitle = [this](qint64) -> QCoro::Task<std::optional<QString>> { co_return title; };
-        s.focusIsTextEntry = [this](qint64) -> QCoro::Task<bool> { co_return textEntry; };
-        s.focusIsSearchField = [this](qint64) -> QCoro::Task<bool> { co_return search; };
-        s.readElements = [this](qint64) -> QCoro::Task<QList<ScreenElement>> { co_return elements; };
+        s.focusedWindowTitle = [this](qint64) -> QCoro::Task<std::optional<QString>> { co_return copyOf(title); };
+        s.focusIsTextEntry = [this](qint64) -> QCoro::Task<bool> { co_return copyOf(textEntry); };
+        s.focusIsSearchField = [this](qint64) -> QCoro::Task<bool> { co_return copyOf(search); };
+        s.readElements = [this](qint64) -> QCoro::Task<QList<ScreenElement>> { co_return copyOf(elements); };
         s.pressControl = [this](QPointF at) -> QCoro::Task<bool> {
             pressed.append(at);
             textEntry = pressTakes && entryAfterPress;
-            co_return pressTakes;
+            co_return copyOf(pressTakes);
         };
         s.click = [this](QPointF at) {
             clicked.append(at);

@@ -1,5 +1,6 @@
 #include "actions/sketch/SketchReview.h"
 
+#include "kit/CopyOf.h"
 #include "talk/api/TalkAI.h"
 
 #include "ClockSteps.h"
@@ -31,7 +32,7 @@ public:
         deeper << deep;
         if (auto latch = gate)
             co_await latch->wait();
-        co_return answer;
+        co_return copyOf(answer);
     }
     void prewarmOffline() override {}
 };

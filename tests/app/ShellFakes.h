@@ -6,6 +6,7 @@
 #include "FakeNotchStack.h"
 
 #include "app/AppServices.h"
+#include "kit/CopyOf.h"
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -232,7 +233,7 @@ public:
     QCoro::Task<QList<Recording>> recoverAll() override
     {
         note(QStringLiteral("recoverAll"));
-        co_return recordings;
+        co_return copyOf(recordings);
     }
     std::optional<Meeting> recoverInterrupted(Store&) override
     {

@@ -10,6 +10,7 @@
 #include "cards/ImageDownload.h"
 #include "cards/WebRequests.h"
 #include "cards/api/WebLookups.h"
+#include "kit/CopyOf.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -76,7 +77,7 @@ public:
             if (hits.size() < limit)
                 hits.append({QUrl(), QUrl(full.toString()), std::nullopt, QString(), QString()});
         }
-        co_return hits;
+        co_return copyOf(hits);
     }
     QCoro::Task<std::optional<QImage>> downloadImage(QUrl url, double timeout, qint64 maxBytes,
                                                      std::stop_token stop) override

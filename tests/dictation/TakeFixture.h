@@ -13,6 +13,7 @@
 #include "dictation/Cleaner.h"
 #include "dictation/LiveDictationController.h"
 #include "dictation/TriggerRelease.h"
+#include "kit/CopyOf.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
 
@@ -89,12 +90,12 @@ struct TakeFixture {
         s.clearSilentTakes = [this] { ++heardTakes; };
         s.readSelectedText = [this](std::optional<App>) -> QCoro::Task<std::optional<QString>> {
             std::optional<QString> text = selection;
-            co_return text;
+            co_return copyOf(text);
         };
         s.focusedField = [this]() -> QCoro::Task<std::shared_ptr<platform::TextField>> {
             ++fieldLooks;
             std::shared_ptr<platform::TextField> found = field;
-            co_return found;
+            co_return copyOf(found);
         };
         s.learn = [this](std::shared_ptr<platform::TextField>, const QString& text) { learned.append(text); };
         s.wordForWord = [this] { return wordForWord; };

@@ -93,7 +93,7 @@ struct RunnerFixture {
         hooks.connectorTokens = [this](QList<Connector>) -> QCoro::Task<AgentRunner::ConnectorTokens> {
             if (holdTokens)
                 co_await waitForSignal(&tokensReleased, &Release::go);
-            co_return tokenAnswer;
+            co_return copyOf(tokenAnswer);
         };
         if (toolAnswer) {
             hooks.connectorTools = [this](QList<Connector>) -> QCoro::Task<AgentRunner::ConnectorToolNames> {

@@ -5,6 +5,7 @@
 #include "Prerequisite.h"
 #include "PrivateSessionBus.h"
 #include "TempDataFolder.h"
+#include "kit/CopyOf.h"
 #include "library/drawings/DrawingCoding.h"
 #include "library/drawings/SavedDrawings.h"
 #include "library/exports/DrawingExport.h"
@@ -61,7 +62,7 @@ struct Shelf {
         services.boards = &boards;
         services.grabBoardPanel = [this](QString id) -> QCoro::Task<std::optional<QImage>> {
             grabbed << id;
-            co_return panel;
+            co_return copyOf(panel);
         };
         services.boardPreview = [this](QString, QRectF) { return preview; };
         services.displayUnderPointer = [] { return QRectF(0, 0, 1512, 982); };

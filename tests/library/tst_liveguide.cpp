@@ -7,6 +7,7 @@
 #include "FakeWindowList.h"
 #include "LogTail.h"
 #include "actions/agents/AccessibilityCalls.h"
+#include "kit/CopyOf.h"
 #include "kit/KeyNames.h"
 #include "library/guide/GuideDoIt.h"
 #include "library/guide/HitTest.h"
@@ -99,12 +100,12 @@ struct World {
             hitsAsked << point;
             // A copy: GCC 12 moves from a member named by co_return.
             const std::optional<HitElement> found = hit;
-            co_return found;
+            co_return copyOf(found);
         };
         s.keys = &keys;
         s.pressControl = [this](QPointF point) -> QCoro::Task<bool> {
             pressed << point;
-            co_return controlTakesPress;
+            co_return copyOf(controlTakesPress);
         };
         if (tree) {
             hits = std::make_unique<HitTest>(HitTest::Services{tree, &windows, ownPid});

@@ -5,6 +5,7 @@
 #include "StoreFixture.h"
 #include "TaskResult.h"
 
+#include "kit/CopyOf.h"
 #include "meetings/LiveMeetingRecorder.h"
 #include "meetings/MeetingMicrophone.h"
 #include "meetings/MeetingSnapshots.h"
@@ -54,7 +55,7 @@ public:
             co_await hold->future();
         if (fails)
             throw DescribedError(QStringLiteral("recognizer gone"));
-        co_return segments;
+        co_return copyOf(segments);
     }
 
     QString speaker;
@@ -85,7 +86,7 @@ public:
             co_await script.openGate->future();
         if (script.openError)
             throw DescribedError(*script.openError);
-        co_return micFormat;
+        co_return copyOf(micFormat);
     }
     QCoro::Task<void> start(MicrophoneInput::TapBlock tap) override
     {

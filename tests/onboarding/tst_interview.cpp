@@ -7,6 +7,7 @@
 #include "FakeAssistantController.h"
 
 #include "kit/ClockWait.h"
+#include "kit/CopyOf.h"
 #include "onboarding/Interview.h"
 
 #include <QTest>
@@ -34,7 +35,7 @@ struct ScriptedAI {
             co_await waitOn(clock, delay);
             if (reply.isEmpty())
                 co_return CloudFailure::server(500, QStringLiteral("down"));
-            co_return reply;
+            co_return copyOf(reply);
         };
     }
 };

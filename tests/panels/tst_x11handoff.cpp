@@ -6,6 +6,7 @@
 #include "PrivateDesktop.h"
 #include "XClip.h"
 #include "XServer.h"
+#include "kit/CopyOf.h"
 #include "panels/DesktopHandOffApps.h"
 #include "panels/HandOffPanelWindow.h"
 #include "panels/HandOffScreenshots.h"
@@ -46,7 +47,7 @@ public:
         const bool posted = co_await m_keys.postKeystroke(code, flags);
         if (++m_count == after && interrupt)
             interrupt();
-        co_return posted;
+        co_return copyOf(posted);
     }
     int after = -1;
     std::function<void()> interrupt;

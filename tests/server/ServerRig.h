@@ -7,6 +7,7 @@
 #include "StoreFixture.h"
 
 #include "cloud/AIService.h"
+#include "kit/CopyOf.h"
 #include "platform/Clock.h"
 #include "recordings/api/RecordingPipeline.h"
 #include "server/ExtensionBridge.h"
@@ -41,7 +42,7 @@ public:
     {
         calls.append(QStringLiteral("meeting"));
         if (meetingFailure)
-            co_return meetingFailure;
+            co_return copyOf(meetingFailure);
         std::optional<Meeting> meeting = m_store.meeting(meetingID);
         meeting->summary = QStringLiteral("Meeting notes");
         m_store.updateMeeting(*meeting);
@@ -83,7 +84,7 @@ public:
     QCoro::Task<std::optional<QString>> chooseVideo() override
     {
         ++asked;
-        co_return chosen;
+        co_return copyOf(chosen);
     }
     std::optional<QString> chosen;
     int asked = 0;

@@ -5,6 +5,7 @@
 #include "FileModes.h"
 #include "ServerRig.h"
 
+#include "kit/CopyOf.h"
 #include "server/FileClipboard.h"
 
 #include <QClipboard>
@@ -33,7 +34,7 @@ QByteArray idText(const QUuid& id)
 
 QCoro::Task<QJsonObject> answered(QJsonObject answer)
 {
-    co_return answer;
+    co_return copyOf(answer);
 }
 
 QCoro::Task<> keep(QCoro::Task<BrowserBridge::Result> task, std::shared_ptr<std::optional<BrowserBridge::Result>> out)

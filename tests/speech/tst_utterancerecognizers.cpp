@@ -1,3 +1,4 @@
+#include "kit/CopyOf.h"
 #include "speech/AnalyzerUtteranceRecognizer.h"
 #include "speech/CapturedAudio.h"
 #include "speech/CloudUtteranceRecognizer.h"
@@ -65,7 +66,7 @@ public:
             timer.start(delayMs);
             co_await timer;
         }
-        co_return answer;
+        co_return copyOf(answer);
     }
 };
 

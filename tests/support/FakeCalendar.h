@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CopyOf.h"
 #include "platform/Calendar.h"
 
 #include <QList>
@@ -45,7 +46,7 @@ public:
             if (event.start < to && event.end > from)
                 found.append(event);
         }
-        co_return found;
+        co_return copyOf(found);
     }
 
     Result answer{Result::Status::added, {}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectors/api/ConnectedApps.h"
+#include "kit/CopyOf.h"
 
 namespace vimsel::test {
 
@@ -33,7 +34,7 @@ public:
     QCoro::Task<bool> connectApp(App app, std::optional<QString>, std::optional<Account>) override
     {
         connects.append(app);
-        co_return opens;
+        co_return copyOf(opens);
     }
     QCoro::Task<bool> reconnect(Account) override { co_return false; }
     QCoro::Task<> disconnectAccount(Account) override { co_return; }

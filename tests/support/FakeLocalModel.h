@@ -2,6 +2,7 @@
 
 #include "dictation/EngineFailure.h"
 #include "dictation/LocalModel.h"
+#include "kit/CopyOf.h"
 
 #include <QList>
 #include <QString>
@@ -57,7 +58,7 @@ public:
             ++lateAnswers;
         // QCoro moves from an lvalue handed to co_return.
         QString text = answer;
-        co_return text;
+        co_return copyOf(text);
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CopyOf.h"
 #include "sketches/api/Sketch.h"
 #include "sketches/api/SketchManager.h"
 #include "sketches/api/SketchRuntime.h"
@@ -92,7 +93,7 @@ public:
             co_return std::nullopt;
         QImage picture(int(view.width()) * int(angles.size()), int(view.height()), QImage::Format_RGB32);
         picture.fill(Qt::gray);
-        co_return picture;
+        co_return copyOf(picture);
     }
 
     // The sketch's building ends.

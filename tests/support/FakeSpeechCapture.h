@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CopyOf.h"
 #include "speech/DescribedError.h"
 #include "speech/SpeechCapture.h"
 
@@ -47,7 +48,7 @@ public:
             throw DescribedError(QStringLiteral("cancelled"));
         // QCoro moves from an lvalue handed to co_return.
         Result answer = result;
-        co_return answer;
+        co_return copyOf(answer);
     }
     void cancel() override { ++cancels; }
     void endAudio() override { ++audioEnds; }

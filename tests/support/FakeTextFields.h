@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CopyOf.h"
 #include "platform/ActiveWindow.h"
 #include "platform/TextFields.h"
 
@@ -34,7 +35,7 @@ public:
     {
         ++looks;
         std::shared_ptr<platform::TextField> found = field;
-        co_return found;
+        co_return copyOf(found);
     }
     std::shared_ptr<FakeTextField> field;
     int looks = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CopyOf.h"
 #include "store/ThreadFoldAI.h"
 
 #include <QList>
@@ -34,7 +35,7 @@ public:
                 m_release.start(std::numeric_limits<int>::max());
             co_await m_release;
         }
-        co_return reply;
+        co_return copyOf(reply);
     }
 
     // Lets held answers go on the next turn of the event loop.

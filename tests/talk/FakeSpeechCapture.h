@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CopyOf.h"
 #include "speech/CancellationError.h"
 #include "speech/SpeechCapture.h"
 
@@ -44,7 +45,7 @@ public:
         running = false;
         if (failure)
             throw DescribedError(*failure);
-        co_return result;
+        co_return copyOf(result);
     }
 
     void cancel() override

@@ -63,8 +63,8 @@ struct World {
         s.preferences = &preferences;
         s.ears.recognizer = &recognizer;
         s.ears.recorder = &recorder;
-        s.ears.cloudLanguage = [this](QString) -> QCoro::Task<std::optional<QString>> { co_return cloudCode; };
-        s.ears.onDeviceAuthorized = [this](QString) -> QCoro::Task<bool> { co_return onDevice; };
+        s.ears.cloudLanguage = [this](QString) -> QCoro::Task<std::optional<QString>> { co_return copyOf(cloudCode); };
+        s.ears.onDeviceAuthorized = [this](QString) -> QCoro::Task<bool> { co_return copyOf(onDevice); };
         s.ears.cloudTranscribe = [this](QByteArray, QString, QString) -> QCoro::Task<QString> {
             ++cloudCalls;
             if (!cloudText)

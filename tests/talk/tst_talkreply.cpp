@@ -1,5 +1,6 @@
 #include "LogTail.h"
 
+#include "kit/CopyOf.h"
 #include "talk/NetworkFailure.h"
 #include "talk/TalkReply.h"
 
@@ -57,7 +58,7 @@ struct World {
                 onSearch();
             for (const QString& piece : std::as_const(cloudPieces))
                 onText(piece);
-            co_return cloudResult;
+            co_return copyOf(cloudResult);
         };
         s.offlineInstructions = [] { return QStringLiteral("OFFLINE RULES"); };
         s.answerOffline = [this](QString instructions, QString prompt,
@@ -65,7 +66,7 @@ struct World {
             offlineCalls.append({instructions, prompt});
             if (const QString* text = std::get_if<QString>(&offlineResult))
                 onText(*text);
-            co_return offlineResult;
+            co_return copyOf(offlineResult);
         };
         s.prewarm = [this] { ++prewarms; };
         s.log = [this](const QString& line) { logLines.append(line); };

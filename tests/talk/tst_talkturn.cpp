@@ -3,6 +3,7 @@
 #include "FakeScreenCapture.h"
 #include "TempDataFolder.h"
 
+#include "kit/CopyOf.h"
 #include "store/Preferences.h"
 #include "talk/TalkLinePerformer.h"
 #include "talk/TalkReply.h"
@@ -152,7 +153,7 @@ struct Bench {
         services.material.findReferencePhoto = [this](QString subject) -> QCoro::Task<std::optional<QImage>> {
             photoSearches << subject;
             co_await clock.sleep(photoSeconds);
-            co_return photo;
+            co_return copyOf(photo);
         };
         services.material.guideLine = [] {
             return QStringLiteral("A live guide is in progress (x); the current step is: y\n");
@@ -690,7 +691,7 @@ private Q_SLOTS:
             onText(QStringLiteral("les.\n[NEXT: Compare years]\n[STICKY: {\"text\": \"May\"}]\nSales "));
             co_await bench.clock.sleep(0.2);
             if (fails)
-                co_return busy;
+                co_return copyOf(busy);
             co_return QStringLiteral("It is a chart of sales.\n[NEXT: Compare years]\n[STICKY: {\"text\": \"May\"}]\nSales rose in May.");
         };
         TalkReply reply(cloud);
