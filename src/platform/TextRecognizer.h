@@ -29,6 +29,9 @@ public:
     // The lines in the recogniser's order; empty on failure, when the
     // budget (seconds) is 0 or less, or when the budget ran out.
     virtual QCoro::Task<std::vector<Line>> recognize(ScreenImage image, double budget) = 0;
+    // Starts loading the recogniser on its worker, ahead of its first use,
+    // so that no recognition's budget is spent on that.
+    virtual void prepare() {}
 };
 
 } // namespace vimsel::platform

@@ -193,6 +193,9 @@ void VimselUpdateDriver::showUpdateFound(const UpdateItem& item, State state, Re
     ++m_notesRead;
     if (!keepsNotes && !item.releaseNotesURL)
         readNotes([description = item.description] { return ReleaseNotes::read(description); });
+    // The read may have ended already, its notes kept in the release: what
+    // is shown is the release as it is now.
+    release = *m_release;
     const bool downloaded = state.stage != Stage::notDownloaded;
     if (m_installWhenFound && !release.informationOnly) {
         m_installWhenFound = false;

@@ -1,12 +1,13 @@
 // A window with a small "Send" button and a 700-wide "Wide" button, for
-// the accessibility tests. Once shown it prints "ready" and the global
+// the accessibility tests. Once drawn it prints "ready" and the global
 // centres of both; each press prints "pressed <name>". It ends when stdin
 // closes.
+
+#include "FirstPaint.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -27,14 +28,14 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         });
     }
-    window.show();
-    window.activateWindow();
-    QTimer::singleShot(500, &window, [&] {
+    const vimsel::test::FirstPaint painted({&window}, [&] {
         const QPoint a = send.mapToGlobal(send.rect().center());
         const QPoint b = wide.mapToGlobal(wide.rect().center());
         std::printf("ready %d %d %d %d\n", a.x(), a.y(), b.x(), b.y());
         std::fflush(stdout);
     });
+    window.show();
+    window.activateWindow();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [] {
         char line[256];

@@ -1,8 +1,10 @@
 // A window for the Talk tests, its accessibility on from the start: the
 // first argument is its title, each further one a label in a column (one
 // that starts with "picture:" shows the rest as a picture, which
-// accessibility cannot read). Prints "ready" once shown; ends when stdin
+// accessibility cannot read). Prints "ready" once drawn; ends when stdin
 // closes.
+
+#include "FirstPaint.h"
 
 #include <QApplication>
 #include <QFont>
@@ -10,7 +12,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -45,13 +46,13 @@ int main(int argc, char** argv)
         }
         column->addWidget(label);
     }
-    window.resize(520, 260);
-    window.show();
-    window.activateWindow();
-    QTimer::singleShot(500, &window, [] {
+    const vimsel::test::FirstPaint painted({&window}, [] {
         std::printf("ready\n");
         std::fflush(stdout);
     });
+    window.resize(520, 260);
+    window.show();
+    window.activateWindow();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [] {
         char line[256];

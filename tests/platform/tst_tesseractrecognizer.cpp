@@ -86,6 +86,21 @@ private Q_SLOTS:
         QCOMPARE(threadsNamed("text recognition"), 1);
     }
 
+    // Loaded ahead of its first use, it reads the same; without data there
+    // is nothing to load.
+    void loadedAheadItReadsTheSame()
+    {
+        platform::TesseractRecognizer recognizer;
+        recognizer.prepare();
+        auto task = recognizer.recognize(picture(twoLines()), 30);
+        QCOMPARE(QCoro::waitFor(task).size(), size_t(2));
+        platform::TesseractRecognizer missing(QDir::temp().filePath(QStringLiteral("no-tessdata-here")));
+        missing.prepare();
+        QVERIFY(!missing.available());
+        auto nothing = missing.recognize(picture(twoLines()), 30);
+        QVERIFY(QCoro::waitFor(nothing).empty());
+    }
+
     void tooShortABudgetStopsItEmpty_data()
     {
         QTest::addColumn<double>("budget");

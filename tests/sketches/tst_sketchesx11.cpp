@@ -218,8 +218,12 @@ void SketchesX11Test::run(bool composited)
     server->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("880")});
     QTRY_VERIFY_WITH_TIMEOUT(!staged->hover(), 5000);
     // Settled: frames drawn since the hover ended, each shaping the panel.
+    // A settled card draws only when asked, so each frame is asked for.
     QSignalSpy shaped(&panel->presenter(), &OverlayPresenter::reshaped);
-    QTRY_VERIFY_WITH_TIMEOUT(shaped.size() >= 3, 20000);
+    for (int drawn = 1; drawn <= 3; ++drawn) {
+        panel->update();
+        QTRY_VERIFY_WITH_TIMEOUT(shaped.size() >= drawn, 20000);
+    }
     cornersShowBelow();
     if (QTest::currentTestFailed())
         return;

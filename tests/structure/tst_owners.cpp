@@ -746,6 +746,12 @@ QList<Rule> rules()
         // loaded machine: each says how long it may wait for what it checks.
         {QStringLiteral("wait of Qt's default five seconds"), QStringLiteral("a wait given its own time"), cpp,
          matching(R"(\bQTRY_(VERIFY2?|COMPARE)\s*\()"), {}, QRegularExpression(QString()), QStringLiteral("tests/")},
+        // A helper program that says it is ready once a time has passed says
+        // so too early on a loaded machine, before its windows are drawn or
+        // placed: it says so once they have drawn themselves.
+        {QStringLiteral("ready told after a time"), QStringLiteral("FirstPaint"), cpp,
+         matching(R"(\bsingleShot\s*\(\s*[1-9][0-9]*\s*,(?:(?!singleShot)[\s\S]){0,400}?"ready\b)"), {},
+         QRegularExpression(QString()), QStringLiteral("tests/")},
         // A bus started bare outlives a test that fails or crashes, with the
         // services it started (the accessibility bus's own among them).
         {QStringLiteral("bus start"), QStringLiteral("the bus fixtures"), cpp,
@@ -1123,6 +1129,16 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/A.cpp", "// QTRY_" "VERIFY(x) is for tests.\n"}}
         << QStringList{"tests/a/tst_a.cpp:2: wait of Qt's default five seconds outside a wait given its own time",
                        "tests/a/tst_a.cpp:3: wait of Qt's default five seconds outside a wait given its own time"};
+    QTest::newRow("ready after a time")
+        << Tree{{"tests/a/helper.cpp", "QTimer::singleShot(500, &window, [&] {\n    const QPoint a = send.pos();\n"
+                                       "    std::printf(\"ready %d\\n\", a.x());\n});\n"},
+                {"tests/b/Helper.cpp", "\nQTimer::singleShot(800, [] { say(QStringLiteral(\"ready \") + where()); });\n"},
+                {"tests/a/fine.cpp", "QTimer::singleShot(0, &app, [] { std::puts(\"ready\"); });\n"
+                                     "const FirstPaint painted({&window}, [] { std::puts(\"ready\"); });\n"
+                                     "QTimer::singleShot(200, &app, [] { app.quit(); });\n"},
+                {"src/a/A.cpp", "QTimer::singleShot(500, this, [this] { Q_EMIT done(); });\n"}}
+        << QStringList{"tests/a/helper.cpp:1: ready told after a time outside FirstPaint",
+                       "tests/b/Helper.cpp:2: ready told after a time outside FirstPaint"};
     QTest::newRow("bus starts")
         << Tree{{"tests/support/SessionBus.cpp", "m_bus->setProgram(QStringLiteral(\"dbus-daemon\"));\n"},
                 {"tests/a/tst_fine.cpp", "QVERIFY(!QStandardPaths::findExecutable(QStringLiteral(\"dbus-daemon\")).isEmpty());\n"},

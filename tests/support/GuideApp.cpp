@@ -3,9 +3,11 @@
 // face is a static text "Go", an unlabelled picture inside a "Pictures"
 // group, a field showing "hello", and a "Deep" button seven containers
 // down; a second window is a dock (taskbar) with an "OtherApp" button.
-// Once both are shown it prints "ready" and the global centres of each,
+// Once both have drawn themselves it prints "ready" and the global centres of each,
 // in that order; then a line per thing the user did: "pressed <name>",
 // "entered <text>", "shortcut", "scrolled". It ends when stdin closes.
+
+#include "FirstPaint.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,7 +17,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -122,13 +123,13 @@ int main(int argc, char** argv)
     other.setGeometry(10, 5, 120, 30);
     makeDock(dock);
 
-    window.show();
-    dock.show();
-    window.activateWindow();
-    QTimer::singleShot(800, &window, [&] {
+    const vimsel::test::FirstPaint painted({&window, &dock}, [&] {
         say(QStringLiteral("ready ") + centre(send) + u' ' + centre(face) + u' ' + centre(picture) + u' '
             + centre(field) + u' ' + centre(deep) + u' ' + centre(other));
     });
+    window.show();
+    dock.show();
+    window.activateWindow();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [] {
         char line[256];

@@ -6,6 +6,7 @@
 #include "platform/DesktopAppearance.h"
 #include "platform/FrontApps.h"
 #include "platform/PointerWatch.h"
+#include "platform/TextRecognizer.h"
 #include "screen/Companion.h"
 #include "screen/CursorOverlay.h"
 #include "screen/InkStage.h"
@@ -26,6 +27,7 @@
 namespace vimsel {
 
 ScreenComposition::ScreenComposition(const Needs& needs)
+    : m_recognizer(&needs.textRecognizer)
 {
     makeReading(needs);
     m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies());
@@ -155,6 +157,7 @@ void ScreenComposition::provide(AppServices& s)
     s.screen.drawingBoard = m_board.get();
     s.screen.screenOverlay = m_overlay.get();
     s.screen.reading = m_reader.get();
+    s.screen.prepareRecognition = [recognizer = m_recognizer] { recognizer->prepare(); };
 }
 
 } // namespace vimsel

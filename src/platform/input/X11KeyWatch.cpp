@@ -3,6 +3,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/input/KeyModifiers.h"
 #include "platform/input/KeyRepeats.h"
+#include "platform/input/KeyTwins.h"
 #include "platform/input/PostedKeys.h"
 #include "platform/input/ServerClock.h"
 #include "platform/input/XErrors.h"
@@ -67,6 +68,12 @@ struct X11KeyWatch::Private {
         double arrived = 0;
         bool consumed = false;
         InputEvent::Source source = InputEvent::Source::hardware;
+        // Learnt from its twin, handed on before.
+        bool sourceKnown = false;
+        // Handed on without its twin, which may come in a later read.
+        bool twinMayFollow = false;
+
+        KeyTwins::Event twin() const { return {grabbed, button, press, detail, time}; }
     };
     // A combination grabbed under a chord the user holds: X keycode and
     // modifiers.
@@ -114,6 +121,7 @@ struct X11KeyWatch::Private {
     QSet<unsigned int> grabbedButtonsDown;
     ServerClock clock;
     KeyRepeats repeats;
+    KeyTwins twins;
     // A key's release held back until what follows tells whether it was
     // a repeat's.
     std::optional<Pending> heldRelease;
@@ -165,6 +173,7 @@ struct X11KeyWatch::Private {
     void releaseGuards();
     void applyGuards();
     bool mayBeGrabbed(const Pending& pending) const;
+    void meetEarlierTwins(std::vector<Pending>& batch);
 };
 
 bool X11KeyWatch::Private::open()
@@ -516,6 +525,7 @@ void X11KeyWatch::Private::readBatch()
             }
         }
     }
+    meetEarlierTwins(batch);
     std::stable_sort(batch.begin(), batch.end(), [](const Pending& a, const Pending& b) {
         return qint32(a.time - b.time) < 0;
     });
@@ -526,9 +536,32 @@ void X11KeyWatch::Private::readBatch()
     handDue();
 }
 
+void X11KeyWatch::Private::meetEarlierTwins(std::vector<Pending>& batch)
+{
+    for (Pending& pending : batch) {
+        if (pending.consumed)
+            continue;
+        const bool pairedHere = pending.grabbed && pending.sourceid >= 0;
+        if (!pairedHere) {
+            if (const std::optional<InputEvent::Source> source = twins.takeTwin(pending.twin())) {
+                // A raw copy adds nothing to its grab's, handled before; a
+                // grab's copy is still answered, as its raw copy's source.
+                pending.consumed = !pending.grabbed;
+                pending.source = *source;
+                pending.sourceKnown = true;
+                continue;
+            }
+        }
+        pending.twinMayFollow = pending.grabbed ? !pairedHere : mayBeGrabbed(pending);
+    }
+}
+
 void X11KeyWatch::Private::feed(Pending pending)
 {
-    pending.source = sourceOf(pending);
+    if (!pending.sourceKnown)
+        pending.source = sourceOf(pending);
+    if (pending.twinMayFollow)
+        twins.handedOnAlone(pending.twin(), pending.source);
     // Our own keys repeat nothing; they only settle a release held back.
     if (pending.button || pending.source == InputEvent::Source::ours) {
         if (repeats.settle())

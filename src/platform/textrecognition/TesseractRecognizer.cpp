@@ -72,27 +72,42 @@ QCoro::Task<std::vector<TextRecognizer::Line>> TesseractRecognizer::recognize(Sc
     co_return lines;
 }
 
+void TesseractRecognizer::prepare()
+{
+    if (m_available)
+        m_worker.post([this] { load(); });
+}
+
+bool TesseractRecognizer::load()
+{
+    if (m_api)
+        return true;
+    if (!m_available)
+        return false;
+    const TesseractLibrary* library = TesseractLibrary::load();
+    if (!library) {
+        m_available = false;
+        return false;
+    }
+    m_api = decltype(m_api)(library->create(), ApiDelete{library});
+    const QByteArray path = m_dataPath.toLocal8Bit();
+    if (!m_api || library->init(m_api.get(), path.constData(), "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        m_api.reset();
+        m_available = false;
+        return false;
+    }
+    library->setPageSegMode(m_api.get(), tesseract::PSM_AUTO);
+    // One thread: its OpenMP team spins on every core, and on a busy
+    // machine waits so long for them that the budget runs out.
+    if (library->setMaxActiveLevels)
+        library->setMaxActiveLevels(0);
+    return true;
+}
+
 std::vector<TextRecognizer::Line> TesseractRecognizer::run(const ScreenImage& image, QDeadlineTimer deadline)
 {
-    if (!m_api) {
-        const TesseractLibrary* library = TesseractLibrary::load();
-        if (!library) {
-            m_available = false;
-            return {};
-        }
-        m_api = decltype(m_api)(library->create(), ApiDelete{library});
-        const QByteArray path = m_dataPath.toLocal8Bit();
-        if (!m_api || library->init(m_api.get(), path.constData(), "eng", tesseract::OEM_LSTM_ONLY) != 0) {
-            m_api.reset();
-            m_available = false;
-            return {};
-        }
-        library->setPageSegMode(m_api.get(), tesseract::PSM_AUTO);
-        // One thread: its OpenMP team spins on every core, and on a busy
-        // machine waits so long for them that the budget runs out.
-        if (library->setMaxActiveLevels)
-            library->setMaxActiveLevels(0);
-    }
+    if (!load())
+        return {};
     const TesseractLibrary& tess = *m_api.get_deleter().library;
     if (deadline.hasExpired())
         return {};

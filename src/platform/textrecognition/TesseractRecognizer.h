@@ -25,9 +25,11 @@ public:
 
     bool available() const override { return m_available; }
     QCoro::Task<std::vector<Line>> recognize(ScreenImage image, double budget) override;
+    void prepare() override;
 
 private:
     // Worker thread only.
+    bool load();
     std::vector<Line> run(const ScreenImage& image, QDeadlineTimer deadline);
 
     QString m_dataPath;
@@ -36,7 +38,7 @@ private:
         const TesseractLibrary* library;
         void operator()(tesseract::TessBaseAPI* api) const;
     };
-    std::unique_ptr<tesseract::TessBaseAPI, ApiDelete> m_api;  // made on the worker at first use
+    std::unique_ptr<tesseract::TessBaseAPI, ApiDelete> m_api;  // made on the worker when prepared or first used
     WorkerThread m_worker{QStringLiteral("text recognition")};
 };
 
