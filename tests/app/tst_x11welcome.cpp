@@ -22,6 +22,7 @@
 #include "app/compose/OnboardingComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/ShellComposition.h"
+#include "app/views/HomeWindowPanel.h"
 #include "app/views/ShellWindows.h"
 #include "cloud/CloudService.h"
 #include "kit/WindowPlace.h"
@@ -270,6 +271,7 @@ void TestX11Welcome::cleanup()
     }
     m_windows.reset();
     m_composition->onboarding().guidePanel().close();
+    m_composition->home().hide();
     g_server->stopCompositor();
     m_peer->setHandler({});
 }
@@ -645,17 +647,18 @@ void TestX11Welcome::windowsOpenWhollyOnThisScreen_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<bool>("composited");
-    for (const char* which : {"welcome", "settings", "permission guide"}) {
+    for (const char* which : {"welcome", "settings", "permission guide", "home window"}) {
         QTest::addRow("%s, without a compositor", which) << QString::fromLatin1(which) << false;
         QTest::addRow("%s, with a compositor", which) << QString::fromLatin1(which) << true;
     }
 }
 
-// The welcome, then Settings or the permission guide opened beside it: each
-// frame wholly inside the screen's area as the X server has it; the second
-// one apart from the welcome wherever the two fit side by side (the second
-// at its smallest), else covering no more of it than the screen's width
-// leaves no choice about; each window's own pixels on the screen.
+// The welcome, then Settings, the permission guide or the home window
+// opened beside it: each frame wholly inside the screen's area as the X
+// server has it; the second one apart from the welcome wherever the two fit
+// side by side (the second at its smallest), else covering no more of it
+// than the screen's width leaves no choice about; each window's own pixels
+// on the screen.
 void TestX11Welcome::windowsOpenWhollyOnThisScreen()
 {
     QFETCH(QString, which);
@@ -674,6 +677,9 @@ void TestX11Welcome::windowsOpenWhollyOnThisScreen()
         m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
         second = qobject_cast<QQuickWindow*>(m_composition->onboarding().guidePanel().window());
         managed = false;
+    } else if (which == QLatin1String("home window")) {
+        m_composition->home().show(true, HomePanel::Page::Home);
+        second = m_composition->home().window();
     }
     if (second)
         QVERIFY(QTest::qWaitForWindowExposed(second, 20000));
