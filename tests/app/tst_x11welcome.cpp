@@ -209,6 +209,7 @@ private Q_SLOTS:
     void windowsOpenWhollyOnThisScreen_data();
     void windowsOpenWhollyOnThisScreen();
     void theWelcomeStaysWhereItWent();
+    void theWelcomeGoesOnlyWhereItIsDragged();
 
 private:
     QQuickWindow* openWelcome();
@@ -768,6 +769,43 @@ void TestX11Welcome::theWelcomeStaysWhereItWent()
     QSignalSpy looked(&guide, &PermissionGuidePanel::changed);
     QTRY_VERIFY_WITH_TIMEOUT(looked.count() >= 2, 20000);
     QCOMPARE(frame(), moved);
+}
+
+// Dragged by the user as Settings opens (from its key, say), the welcome
+// goes only where the drag takes it.
+void TestX11Welcome::theWelcomeGoesOnlyWhereItIsDragged()
+{
+    QQuickWindow* welcome = openWelcome();
+    QVERIFY(welcome);
+    QVERIFY(shown("appIcon"));
+    const auto frame = [welcome] { return g_server->windowGeometry(welcome->winId()); };
+    const QRect start = frame();
+    const QPoint at = start.topLeft() + QPoint(start.width() / 2, 30);
+    const auto pointerTo = [](const QPoint& to) {
+        xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    };
+    // The window manager takes the drag once the press reached the
+    // welcome; the pointer moves again until the welcome follows.
+    const auto dragTo = [&](const QPoint& by) {
+        pointerTo(at + by);
+        return frame().topLeft() == start.topLeft() + by;
+    };
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::mouseButtons() != Qt::NoButton, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(dragTo(QPoint(-40, -20)), 20000);
+
+    auto* windows = dynamic_cast<ShellWindows*>(m_windows.get());
+    windows->showSettings(SettingsNavigation::Tab::general);
+    QQuickWindow* settings = windows->window(WindowHost::Window::settings);
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitForWindowExposed(settings, 20000));
+    QCOMPARE(frame().topLeft(), start.topLeft() + QPoint(-40, -20));
+    QTRY_VERIFY2_WITH_TIMEOUT(dragTo(QPoint(-60, -30)), qPrintable(QStringLiteral("the welcome at %1,%2")
+                                                                 .arg(frame().x()).arg(frame().y())), 20000);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::mouseButtons() == Qt::NoButton, 20000);
+    QCOMPARE(frame().topLeft(), start.topLeft() + QPoint(-60, -30));
 }
 
 int main(int argc, char** argv)
