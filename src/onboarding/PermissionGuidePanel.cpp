@@ -14,6 +14,15 @@ namespace {
 
 const QUrl guideView(QStringLiteral("qrc:/qt/qml/Vimsel/Onboarding/qml/PermissionGuideView.qml"));
 
+// Where the panel would stand on a free area: its bottom at the middle,
+// near the right edge.
+QRect wantedOn(const QRect& area, QSize size)
+{
+    return QRect(QPoint(area.x() + area.width() - size.width() - PermissionGuidePanel::rightGap,
+                        area.y() + area.height() / 2 - size.height()),
+                 size);
+}
+
 } // namespace
 
 PermissionGuidePanel::PermissionGuidePanel(Services services, QObject* parent)
@@ -44,9 +53,10 @@ void PermissionGuidePanel::show(const QString& permission, std::function<bool()>
     m_restartNote.clear();
     m_closing.reset();
     refresh(false);
+    const bool opening = !m_shown || !m_window || !m_window->isVisible();
     m_shown = true;
     if (m_window) {
-        placeWindow();
+        placeWindow(opening);
         m_window->show();
         m_window->raise();
     }
@@ -88,9 +98,8 @@ QString PermissionGuidePanel::title() const
 
 QRect PermissionGuidePanel::place(const QRect& area, QSize size, const QList<QRect>& shown)
 {
-    const QPoint wanted(area.x() + area.width() - size.width() - rightGap, area.y() + area.height() / 2 - size.height());
     // No window manager frames the panel.
-    return WindowPlace::place(QRect(wanted, size), area, shown, QMargins());
+    return WindowPlace::place(wantedOn(area, size), area, shown, QMargins());
 }
 
 void PermissionGuidePanel::schedule()
@@ -132,7 +141,7 @@ void PermissionGuidePanel::refresh(bool on)
     m_offersTurnOn = !on && m_permission == accessibility && m_services.busOff && m_services.busOff();
     Q_EMIT changed();
     if (m_window && m_shown)
-        placeWindow();
+        placeWindow(false);
 }
 
 void PermissionGuidePanel::makeWindow()
@@ -146,18 +155,21 @@ void PermissionGuidePanel::makeWindow()
             return;
         self->m_window->resize(size.toSize());
         if (self->m_shown)
-            self->placeWindow();
+            self->placeWindow(false);
     });
 }
 
-void PermissionGuidePanel::placeWindow()
+void PermissionGuidePanel::placeWindow(bool opening)
 {
     const QRect area = m_services.screenArea();
     if (area.isEmpty())
         return;
     const QSizeF wanted = m_window->fittingSize();
     const QSize size = wanted.isEmpty() ? m_window->size() : wanted.toSize();
-    m_window->setGeometry(place(area, size, WindowPlace::shownFrames(m_window.get())));
+    // Only as it opens may the window it opens beside step aside for it;
+    // later it finds its own room, whatever the user did with that one.
+    m_window->setGeometry(opening ? WindowPlace::placeOpening(*m_window, wantedOn(area, size), area, {}, QMargins(), QSize())
+                                  : place(area, size, WindowPlace::shownFrames(m_window.get())));
 }
 
 } // namespace vimsel

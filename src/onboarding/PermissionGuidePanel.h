@@ -95,7 +95,8 @@ private:
     void schedule();
     void refresh(bool on);
     void makeWindow();
-    void placeWindow();
+    // As it opens, or again (its size or text changed).
+    void placeWindow(bool opening);
 
     Services m_services;
     QString m_permission;

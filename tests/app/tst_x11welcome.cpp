@@ -22,6 +22,7 @@
 #include "app/compose/OnboardingComposition.h"
 #include "app/compose/VoiceComposition.h"
 #include "app/ShellComposition.h"
+#include "app/views/HomeWindowPanel.h"
 #include "app/views/ShellWindows.h"
 #include "cloud/CloudService.h"
 #include "kit/WindowPlace.h"
@@ -163,6 +164,25 @@ QList<QColor> pixelsUnder(QQuickItem* item, const QRectF& part, int columns, int
     return pixels;
 }
 
+// Whether a window opened beside the welcome stands apart from it wherever
+// the two fit side by side (the window at `least`, its smallest frame),
+// else covers no more of it than the width the screen lacks; `why` says
+// what is wrong.
+bool apartFromTheWelcome(const QRect& area, const QRect& welcome, const QRect& second, const QSize& least, QString* why)
+{
+    const bool across = welcome.width() + least.width() <= area.width()
+        && std::max(welcome.height(), least.height()) <= area.height();
+    const bool along = welcome.height() + least.height() <= area.height()
+        && std::max(welcome.width(), least.width()) <= area.width();
+    if (across || along) {
+        *why = QStringLiteral("the two fit side by side, yet overlap");
+        return !second.intersects(welcome);
+    }
+    const int lacking = welcome.width() + least.width() - area.width();
+    *why = QStringLiteral("they overlap by more than the %1 px the screen lacks").arg(lacking);
+    return (welcome & second).width() <= lacking;
+}
+
 void compositorRows()
 {
     QTest::addColumn<bool>("composited");
@@ -194,6 +214,8 @@ private Q_SLOTS:
     void everyWindowOpensWhollyOnTheScreen();
     void windowsOpenWhollyOnThisScreen_data();
     void windowsOpenWhollyOnThisScreen();
+    void theWelcomeStaysWhereItWent();
+    void theWelcomeGoesOnlyWhereItIsDragged();
 
 private:
     QQuickWindow* openWelcome();
@@ -256,6 +278,7 @@ void TestX11Welcome::cleanup()
     }
     m_windows.reset();
     m_composition->onboarding().guidePanel().close();
+    m_composition->home().hide();
     g_server->stopCompositor();
     m_peer->setHandler({});
 }
@@ -624,36 +647,48 @@ void TestX11Welcome::everyWindowOpensWhollyOnTheScreen_data()
 // an X server of that size: this program again, on a desktop of its own.
 void TestX11Welcome::everyWindowOpensWhollyOnTheScreen()
 {
-    const QString failures = test::failuresOnTheRowsScreen({QStringLiteral("windowsOpenWhollyOnThisScreen")});
+    const QString failures = test::failuresOnTheRowsScreen(
+        {QStringLiteral("windowsOpenWhollyOnThisScreen"), QStringLiteral("theWelcomeStaysWhereItWent")});
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
 void TestX11Welcome::windowsOpenWhollyOnThisScreen_data()
 {
     QTest::addColumn<QString>("which");
-    for (const char* which : {"welcome", "settings", "permission guide"})
-        QTest::newRow(which) << QString::fromLatin1(which);
+    QTest::addColumn<bool>("composited");
+    for (const char* which : {"welcome", "settings", "permission guide", "home window"}) {
+        QTest::addRow("%s, without a compositor", which) << QString::fromLatin1(which) << false;
+        QTest::addRow("%s, with a compositor", which) << QString::fromLatin1(which) << true;
+    }
 }
 
-// The welcome, then Settings or the permission guide opened beside it: each
-// frame wholly inside the screen's area as the X server has it, and the
-// second one apart from the welcome where the area beside it has room.
+// The welcome, then Settings, the permission guide or the home window
+// opened beside it: each frame wholly inside the screen's area as the X
+// server has it; the second one apart from the welcome wherever the two fit
+// side by side (the second at its smallest), else covering no more of it
+// than the screen's width leaves no choice about; each window's own pixels
+// on the screen.
 void TestX11Welcome::windowsOpenWhollyOnThisScreen()
 {
     QFETCH(QString, which);
+    QFETCH(bool, composited);
+    compositor(composited);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QQuickWindow* welcome = openWelcome();
     QVERIFY(welcome);
     auto* windows = dynamic_cast<ShellWindows*>(m_windows.get());
-    QWindow* second = nullptr;
+    QQuickWindow* second = nullptr;
     bool managed = true;
     if (which == QLatin1String("settings")) {
         windows->showSettings(SettingsNavigation::Tab::general);
         second = windows->window(WindowHost::Window::settings);
     } else if (which == QLatin1String("permission guide")) {
         m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
-        second = m_composition->onboarding().guidePanel().window();
+        second = qobject_cast<QQuickWindow*>(m_composition->onboarding().guidePanel().window());
         managed = false;
+    } else if (which == QLatin1String("home window")) {
+        m_composition->home().show(true, HomePanel::Page::Home);
+        second = m_composition->home().window();
     }
     if (second)
         QVERIFY(QTest::qWaitForWindowExposed(second, 20000));
@@ -663,31 +698,122 @@ void TestX11Welcome::windowsOpenWhollyOnThisScreen()
     };
     QRect welcomeFrame;
     QRect secondFrame;
+    QString why;
     const auto placed = [&] {
         welcomeFrame = frameOf(welcome, true);
         if (!area.contains(welcomeFrame))
-            return false;
+            return why = QStringLiteral("the welcome is off the screen"), false;
         if (!second)
             return true;
         secondFrame = frameOf(second, managed);
-        // Room beside the welcome: a strip of the area left, right, above
-        // or below it that holds the second frame and its gaps.
-        const int gaps = 2 * WindowPlace::gap;
-        const bool across = std::max(welcomeFrame.left() - area.left(), area.right() - welcomeFrame.right())
-                >= secondFrame.width() + gaps
-            && area.height() >= secondFrame.height() + gaps;
-        const bool along = std::max(welcomeFrame.top() - area.top(), area.bottom() - welcomeFrame.bottom())
-                >= secondFrame.height() + gaps
-            && area.width() >= secondFrame.width() + gaps;
-        const bool room = across || along;
-        return area.contains(secondFrame) && (!room || !secondFrame.intersects(welcomeFrame));
+        if (!area.contains(secondFrame))
+            return why = QStringLiteral("the second window is off the screen"), false;
+        const QSize least = managed ? second->minimumSize().grownBy(second->frameMargins()).expandedTo(QSize(1, 1))
+                                    : secondFrame.size();
+        return apartFromTheWelcome(area, welcomeFrame, secondFrame, least, &why);
     };
     const auto text = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(placed(), qPrintable(QStringLiteral("area %1, welcome %2, %3 %4")
-                                                       .arg(text(area), text(welcomeFrame), which, text(secondFrame))),
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(), qPrintable(QStringLiteral("area %1, welcome %2, %3 %4: %5")
+                                                       .arg(text(area), text(welcomeFrame), which, text(secondFrame), why)),
                               20000);
+    // Each window shows what it draws: the welcome at its top corner away
+    // from the second, Settings at its own such corner, the guide (a card
+    // with round corners) at its middle.
+    const auto drawsItself = [](QQuickWindow* window, bool leftCorner, bool middle) {
+        const QRect inside = g_server->windowGeometry(window->winId());
+        const QPoint at = middle ? QPoint(inside.width() / 2, inside.height() / 2)
+                                 : QPoint(leftCorner ? 16 : inside.width() - 17, 16);
+        const QColor drawn = window->grabWindow().pixelColor(at);
+        const QColor seen(test::screenPixel(inside.topLeft() + at));
+        return std::pair(near(seen, drawn, 20), QStringLiteral("%1 drawn, %2 on the screen").arg(drawn.name(), seen.name()));
+    };
+    const bool welcomeLeft = !second || secondFrame.center().x() >= welcomeFrame.center().x();
+    QTRY_VERIFY2_WITH_TIMEOUT(drawsItself(welcome, welcomeLeft, false).first,
+                              qPrintable(drawsItself(welcome, welcomeLeft, false).second), 20000);
+    if (second)
+        QTRY_VERIFY2_WITH_TIMEOUT(drawsItself(second, !welcomeLeft, !managed).first,
+                                  qPrintable(drawsItself(second, !welcomeLeft, !managed).second), 20000);
+}
+
+// Stepped aside or not as Settings opened beside it, the welcome stays
+// where it went once Settings closes; moved to the middle by the user, it
+// stays there while the permission guide beside it looks again and
+// again, on a screen too narrow for the guide beside it there or not.
+void TestX11Welcome::theWelcomeStaysWhereItWent()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QQuickWindow* welcome = openWelcome();
+    QVERIFY(welcome);
+    const auto frame = [welcome] { return g_server->windowGeometry(welcome->winId()); };
+    auto* windows = dynamic_cast<ShellWindows*>(m_windows.get());
+    windows->showSettings(SettingsNavigation::Tab::general);
+    QPointer<QQuickWindow> settings = windows->window(WindowHost::Window::settings);
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitForWindowExposed(settings, 20000));
+    const QSize least = settings->minimumSize().grownBy(settings->frameMargins());
+    QString why;
+    QTRY_VERIFY2_WITH_TIMEOUT(apartFromTheWelcome(area, frame().marginsAdded(welcome->frameMargins()),
+                                                  g_server->windowGeometry(settings->winId())
+                                                      .marginsAdded(settings->frameMargins()),
+                                                  least, &why),
+                              qPrintable(why), 20000);
+    const QRect aside = frame();
+    settings->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!settings, 20000);
+    QCOMPARE(frame(), aside);
+
+    m_composition->onboarding().permissionGuide().show(PermissionGuidePanel::accessibility, [] { return false; });
+    PermissionGuidePanel& guide = m_composition->onboarding().guidePanel();
+    QTRY_VERIFY_WITH_TIMEOUT(guide.window() && guide.window()->isExposed(), 20000);
+    // To the middle, or from it where it stayed there.
+    const int centred = area.center().x() - aside.width() / 2;
+    const QPoint middle(std::abs(aside.left() - centred) > 20 ? centred : centred - 100, aside.top());
+    xdotool({QStringLiteral("windowmove"), QString::number(welcome->winId()), QString::number(middle.x()),
+             QString::number(middle.y())});
+    QTRY_VERIFY_WITH_TIMEOUT(frame() != aside, 20000);
+    const QRect moved = frame();
+    QSignalSpy looked(&guide, &PermissionGuidePanel::changed);
+    QTRY_VERIFY_WITH_TIMEOUT(looked.count() >= 2, 20000);
+    QCOMPARE(frame(), moved);
+}
+
+// Dragged by the user as Settings opens (from its key, say), the welcome
+// goes only where the drag takes it.
+void TestX11Welcome::theWelcomeGoesOnlyWhereItIsDragged()
+{
+    QQuickWindow* welcome = openWelcome();
+    QVERIFY(welcome);
+    QVERIFY(shown("appIcon"));
+    const auto frame = [welcome] { return g_server->windowGeometry(welcome->winId()); };
+    const QRect start = frame();
+    const QPoint at = start.topLeft() + QPoint(start.width() / 2, 30);
+    const auto pointerTo = [](const QPoint& to) {
+        xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    };
+    // The window manager takes the drag once the press reached the
+    // welcome; the pointer moves again until the welcome follows.
+    const auto dragTo = [&](const QPoint& by) {
+        pointerTo(at + by);
+        return frame().topLeft() == start.topLeft() + by;
+    };
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::mouseButtons() != Qt::NoButton, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(dragTo(QPoint(-40, -20)), 20000);
+
+    auto* windows = dynamic_cast<ShellWindows*>(m_windows.get());
+    windows->showSettings(SettingsNavigation::Tab::general);
+    QQuickWindow* settings = windows->window(WindowHost::Window::settings);
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitForWindowExposed(settings, 20000));
+    QCOMPARE(frame().topLeft(), start.topLeft() + QPoint(-40, -20));
+    QTRY_VERIFY2_WITH_TIMEOUT(dragTo(QPoint(-60, -30)), qPrintable(QStringLiteral("the welcome at %1,%2")
+                                                                 .arg(frame().x()).arg(frame().y())), 20000);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::mouseButtons() == Qt::NoButton, 20000);
+    QCOMPARE(frame().topLeft(), start.topLeft() + QPoint(-60, -30));
 }
 
 int main(int argc, char** argv)

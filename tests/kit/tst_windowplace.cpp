@@ -10,6 +10,8 @@ constexpr QMargins frame = WindowPlace::assumedFrame;
 constexpr QSize homeSize{420, 640};
 constexpr QSize homeMinimum{360, 360};
 constexpr QSize welcomeSize{800, 640};
+constexpr QSize settingsSize{820, 640};
+constexpr QSize settingsMinimum{780, 480};
 
 // A screen with a 27 px panel along its top.
 QRect usable(const QSize& screen)
@@ -94,6 +96,74 @@ private Q_SLOTS:
         }
         // With the room, the home window keeps its own size.
         QCOMPARE(home.size() == homeSize, ownSize);
+    }
+
+    // A window opened beside the centred welcome, which may step aside:
+    // both wholly on the screen, the welcome at its own size; apart wherever
+    // the two fit side by side (the second at its smallest), the welcome
+    // moved only where no strip beside it had room; else the second at its
+    // minimum, overlapping by no more than the width the screen lacks.
+    void aWindowOpenedBesideTheWelcomeStandsApart_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<bool>("rail");
+        QTest::addColumn<bool>("welcomeMoves");
+        for (const QSize screen : {QSize(1280, 720), QSize(1366, 768), QSize(1600, 900), QSize(1920, 1080)})
+            QTest::addRow("settings, %d×%d", screen.width(), screen.height())
+                << screen << settingsSize << settingsMinimum << false << true;
+        QTest::newRow("settings, 2560×1440") << QSize(2560, 1440) << settingsSize << settingsMinimum << false << false;
+        QTest::newRow("settings, 1920×1080, rail") << QSize(1920, 1080) << settingsSize << settingsMinimum << true << true;
+        QTest::newRow("home window, 1280×720") << QSize(1280, 720) << homeSize << homeMinimum << false << true;
+        // The pair and the rail leave the home window less than its own width.
+        QTest::newRow("home window, 1280×720, rail") << QSize(1280, 720) << homeSize << homeMinimum << true << true;
+        QTest::newRow("home window, 1920×1080, rail") << QSize(1920, 1080) << homeSize << homeMinimum << true << false;
+    }
+    void aWindowOpenedBesideTheWelcomeStandsApart()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, size);
+        QFETCH(QSize, minimum);
+        QFETCH(bool, rail);
+        QFETCH(bool, welcomeMoves);
+        const QRect area = usable(screen);
+        const QList<QRect> kept = rail ? QList<QRect>{railOn(area)} : QList<QRect>{};
+        const QRect welcome = centred(area, welcomeSize).marginsAdded(frame);
+        const WindowPlace::Beside placed = WindowPlace::placeBeside(centred(area, size), area, welcome, kept, frame, minimum);
+        const QRect second = placed.window.marginsAdded(frame);
+        const QString seen = frames(QList<QRect>{welcome, placed.aside, second} + kept);
+
+        QVERIFY2(area.contains(placed.aside), qPrintable(seen));
+        QVERIFY2(area.contains(second), qPrintable(seen));
+        QCOMPARE(placed.aside.size(), welcome.size());
+        QCOMPARE(placed.aside != welcome, welcomeMoves);
+        QVERIFY2(placed.window.width() >= minimum.width() && placed.window.height() >= minimum.height(), qPrintable(seen));
+        const int lacking = welcome.width() + minimum.grownBy(frame).width() - area.width();
+        if (lacking <= 0) {
+            QVERIFY2(!second.intersects(placed.aside), qPrintable(seen));
+            for (const QRect& other : kept) {
+                QVERIFY2(!second.intersects(other), qPrintable(seen));
+                QVERIFY2(!placed.aside.intersects(other), qPrintable(seen));
+            }
+        } else {
+            QCOMPARE(placed.window.size(), minimum);
+            QVERIFY2((second & placed.aside).width() <= lacking, qPrintable(seen));
+        }
+    }
+
+    // Where it stands apart already, a window opened beside the welcome
+    // leaves it where it is; one that would cover it and finds a place
+    // apart alone takes that.
+    void theWelcomeStaysWhereThereIsRoom()
+    {
+        const QRect area = usable(QSize(1920, 1080));
+        const QRect welcome(QPoint(40, 100), welcomeSize.grownBy(frame));
+        const WindowPlace::Beside placed =
+            WindowPlace::placeBeside(centred(area, settingsSize), area, welcome, {}, frame, settingsMinimum);
+        QCOMPARE(placed.aside, welcome);
+        QCOMPARE(placed.window.size(), settingsSize);
+        QVERIFY(!placed.window.marginsAdded(frame).intersects(welcome));
     }
 
     // A frame that the screen cannot hold, or that stands off it, is moved

@@ -734,6 +734,12 @@ QList<Rule> rules()
          matching(R"(\bset(?:Geometry|Position)\s*\((?![^;]*(?:WindowPlace::|\bcenter\s*\())[^;]*\b(?:area|visible|availableGeometry)\b)"),
          {QStringLiteral("src/kit/WindowPlace.cpp")}, QRegularExpression(QStringLiteral(R"(\bavailableGeometry\s*\(|\bscreenArea\b)")),
          QStringLiteral("src/")},
+        // A window set among the shown ones by place() alone covers the
+        // welcome wherever no strip beside it has room for the window;
+        // placeOpening() moves the welcome aside for it.
+        {QStringLiteral("window opened over the welcome"), QStringLiteral("WindowPlace::placeOpening"), cpp,
+         matching(R"(\bset(?:Geometry|Position)\s*\((?![^;]*\bplaceOpening\b)[^;]*\bshownFrames\s*\()"),
+         {QStringLiteral("src/kit/WindowPlace.cpp")}, QRegularExpression(QString()), QStringLiteral("src/")},
         // A card put in the notch stack keeps the size it had when it came:
         // once its content grows (a lookup's results after the loading
         // state), its lower rows hang outside its window and take no click.
@@ -1184,6 +1190,14 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                        "src/a/Panel.cpp:3: window placed by hand outside WindowPlace",
                        "src/a/Window.cpp:2: window placed by hand outside WindowPlace",
                        "src/a/Window.cpp:3: window placed by hand outside WindowPlace"};
+    QTest::newRow("windows opened over the welcome")
+        << Tree{{"src/a/Guide.cpp", "m_window->setGeometry(place(area, size, WindowPlace::shownFrames(m_window.get())));\n"
+                                    "m_card->setGeometry(\n    WindowPlace::place(r, a, WindowPlace::shownFrames(), f));\n"},
+                {"src/a/Fine.cpp", "m_window->setGeometry(first ? WindowPlace::placeOpening(*m_window, r, a, {}, f, m)\n"
+                                   "                            : place(a, s, WindowPlace::shownFrames(m_window)));\n"
+                                   "const QList<QRect> shown = WindowPlace::shownFrames(m_window);\n"}}
+        << QStringList{"src/a/Guide.cpp:1: window opened over the welcome outside WindowPlace::placeOpening",
+                       "src/a/Guide.cpp:2: window opened over the welcome outside WindowPlace::placeOpening"};
     QTest::newRow("silent hook skips")
         << Tree{{"src/boards/Panels.cpp", "if (self && self->m_services.cursor)\n    self->m_services.cursor->fly(to);\n"
                                           "const auto edge = m_services.stack ? m_services.stack->edge(d) : none;\n"},

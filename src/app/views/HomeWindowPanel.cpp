@@ -56,33 +56,46 @@ void HomeWindowPanel::build()
     });
 }
 
-QRect HomeWindowPanel::plannedFrame() const
+std::optional<HomeWindowPanel::Plan> HomeWindowPanel::plan() const
 {
-    if (m_window && m_window->isVisible())
-        return m_window->frameGeometry();
     const QPoint pointer = QCursor::pos();
     QScreen* screen = QGuiApplication::screenAt(pointer);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return {};
-    const QRect area = screen->availableGeometry();
-    const QMargins frame = m_window ? WindowPlace::frameOf(*m_window) : WindowPlace::assumedFrame;
+        return std::nullopt;
+    Plan plan;
+    plan.area = screen->availableGeometry();
+    plan.frame = m_window ? WindowPlace::frameOf(*m_window) : WindowPlace::assumedFrame;
     const QSize size = m_window ? m_window->size() : openingSize;
-    const QPoint topRight(area.right() - WindowPlace::gap - frame.right() - size.width() + 1,
-                          area.top() + WindowPlace::gap + frame.top());
-    const QSize minimum = m_window ? m_window->minimumSize() : QSize();
-    const QList<QRect> shown = WindowPlace::shownFrames(m_window) + (m_keptClear ? m_keptClear() : QList<QRect>());
-    return WindowPlace::place(QRect(topRight, size), area, shown, frame, minimum).marginsAdded(frame);
+    const QPoint topRight(plan.area.right() - WindowPlace::gap - plan.frame.right() - size.width() + 1,
+                          plan.area.top() + WindowPlace::gap + plan.frame.top());
+    plan.wanted = QRect(topRight, size);
+    plan.minimum = m_window ? m_window->minimumSize() : QSize();
+    plan.keptClear = m_keptClear ? m_keptClear() : QList<QRect>();
+    return plan;
+}
+
+QRect HomeWindowPanel::plannedFrame() const
+{
+    if (m_window && m_window->isVisible())
+        return m_window->frameGeometry();
+    const std::optional<Plan> planned = plan();
+    if (!planned)
+        return {};
+    const QList<QRect> shown = WindowPlace::shownFrames(m_window) + planned->keptClear;
+    return WindowPlace::place(planned->wanted, planned->area, shown, planned->frame, planned->minimum)
+        .marginsAdded(planned->frame);
 }
 
 void HomeWindowPanel::place()
 {
     if (!m_window || m_window->isVisible())
         return;
-    const QRect frame = plannedFrame();
-    if (!frame.isEmpty())
-        m_window->setGeometry(frame.marginsRemoved(WindowPlace::frameOf(*m_window)));
+    const std::optional<Plan> planned = plan();
+    if (planned)
+        m_window->setGeometry(WindowPlace::placeOpening(*m_window, planned->wanted, planned->area, planned->keptClear,
+                                                        planned->frame, planned->minimum));
 }
 
 void HomeWindowPanel::retire()

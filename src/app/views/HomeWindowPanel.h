@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QQmlEngine;
 
@@ -53,8 +55,19 @@ public:
     void hide();
 
 private:
+    // Where the window would open: its wish (the top right of the screen
+    // under the pointer) and what it keeps apart from there.
+    struct Plan {
+        QRect area;
+        QRect wanted;
+        QMargins frame;
+        QSize minimum;
+        QList<QRect> keptClear;
+    };
+    std::optional<Plan> plan() const;
     void build();
-    // Puts a window that is not up yet where plannedFrame() says.
+    // Puts a window that is not up yet where plannedFrame() says, a window
+    // that steps aside moved for it where only that makes room.
     void place();
     void retire();
 

@@ -165,14 +165,17 @@ void ShellWindows::restoreSettingsFrame()
     if (ok) {
         // Kept on a screen and within it, its title bar included, never
         // below the minimum size: a frame from another screen setup, or
-        // written by hand, still shows where the user left it.
+        // written by hand, still shows where the user left it, as near as
+        // the windows shown leave room.
         const QRect frame(QPoint(values[0], values[1]), QSize(values[2], values[3]));
         QScreen* screen = screenAt(frame.center());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen) {
-            m_settings->setGeometry(WindowPlace::place(frame, screen->availableGeometry(), {},
-                                                       WindowPlace::frameOf(*m_settings), m_settings->minimumSize()));
+            m_settings->setScreen(screen);
+            m_settings->setGeometry(WindowPlace::placeOpening(
+                *m_settings, frame, screen->availableGeometry(), m_in.keptClear ? m_in.keptClear() : QList<QRect>(),
+                WindowPlace::frameOf(*m_settings), m_settings->minimumSize()));
             return;
         }
     }
@@ -237,6 +240,9 @@ void ShellWindows::showWelcome()
     m_flow->setWindow(m_welcome);
     m_flow->clearMovedForStep();
     putCentred(*m_welcome);
+    // Windows opened beside it find their room, the welcome moved aside if
+    // need be; it stays where it went after they close.
+    WindowPlace::stepsAside(*m_welcome);
     QScreen* screen = m_welcome->screen();
     if (hookFilled(bool(m_in.setRegular), "app: shell windows", "set regular"))
         m_in.setRegular(true);
