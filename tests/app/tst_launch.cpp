@@ -166,7 +166,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("hotkey tap")), 20000);
         // The composed app watches keys on the X server it runs on.
         QVERIFY(log().contains(QStringLiteral("hotkey tap started")));
-        QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
+        // The running marker is written on the store's writer.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("data/running"))), 20000);
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
         // The sketch runner is found beside the program.
         QVERIFY(QFileInfo(QFileInfo(vimsel::test::builtFile("VIMSEL_BINARY")).absolutePath()
