@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     QQmlApplicationEngine engine;
     engine.loadData("import QtQuick\n"
                     "import QtQuick3D\n"
-                    "Window { visible: true; width: 640; height: 560; title: \"Bare window\"; color: \"#f7f4ee\"\n"
+                    "Window { visible: true; width: 800; height: 640; title: \"Bare window\"; color: \"#f7f4ee\"\n"
                     "  View3D { anchors.fill: parent\n"
                     "    PerspectiveCamera { z: 300 }\n"
                     "    DirectionalLight {}\n"

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     vimsel::LaunchSteps::mark("application");
     QQmlApplicationEngine engine;
     engine.loadData("import QtQuick\n"
-                    "Window { visible: true; width: 640; height: 560; title: \"Bare window\"; color: \"#f7f4ee\"\n"
+                    "Window { visible: true; width: 800; height: 640; title: \"Bare window\"; color: \"#f7f4ee\"\n"
                     "  Text { anchors.centerIn: parent; text: \"Welcome\"; font.pixelSize: 28 } }");
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -29,7 +29,40 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// This round (3 runs, 1 s idles, 2 rounds; the machine shared, load 12-19):
+// Latest (3 runs, 1 s idles, 2 rounds): a new user's first files (the
+// helpers' files and folders, the agent's config, the recordings folder's
+// mark, the running marker) are written on the store's writer, so none of
+// the 14 syncs left on the GUI thread before the first frame runs there
+// (strace; app.launch checks it). At a load of 11-15, with the floor's old
+// window of 640 by 560: GL's first frame at 240.6 against 151.6 (1.59),
+// mapped at 175.7 against 116.3 (1.51); the software first frame at 113.8
+// against 50.9 (2.24), mapped at 99.0 against 48.7 (2.03), still missed:
+// main 25.3 (13.9), QApplication 35.8 (23.4), the instance check 38.0, the
+// composition 55.9 (18 ms from the instance check, 24 before), hotkeys
+// 63.5, the welcome made 95.2 (the floor's scene at 45.0), its first frame
+// 113.8 (50.9). The floor's window is now the welcome's 800 by 640, as this
+// comment always said it was: filling a fresh backing store (its shared
+// memory's first page faults) is 14 % of the welcome's first frame.
+// With that floor, at a load of 60-67: GL's first frame 1.85 times the
+// floor's (547.0 against 295.9), mapped 1.61; software's first frame 2.90
+// (212.2 against 73.1), mapped 2.61. At a load of 18-20, with the audio
+// output's two threads and the threads of serial queues started at their
+// first job, not before the first frame: GL 2.10 (377.3 against
+// 179.4), mapped 2.06; software 2.66 (150.4 against 56.6), mapped 2.34, the
+// runs 2.16-2.80: main 26.4 (15.9), QApplication 38.4 (25.2), the
+// composition 63.3, hotkeys 76.2, the welcome made 119.9 (the floor's
+// scene at 49.9), its first frame 150.4 (56.6).
+// What is left, software renderer (perf, main thread, ms from the exec):
+// the welcome's scene 32 ms against the floor's 22: its fonts' engines
+// (a fontconfig substitution and match for each face and size, 10 % of the
+// scene's samples) and text layout and shaping (12 %); its first frame 19
+// ms against 6: the glyphs rasterized by FreeType (24 % of the frame's
+// samples, half of that in the text nodes' glyph bounds at the sync), each
+// tilted desk card's text a glyph set of its own, and the cards' rounded
+// papers and shadows drawn tilted from cached pixmaps (10 %, Qt's image
+// threads started for them, 6 %).
+//
+// The round before (3 runs, 1 s idles, 2 rounds; the machine shared, load 12-19):
 // before, with GL the first frame at 348.6 ms against 167.0 (2.09 times),
 // mapped at 253.7 against 124.1 (2.04); with the software renderer the
 // first frame at 147.1 against 52.2 (2.82), mapped at 127.5 against 49.9

@@ -3,6 +3,7 @@
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileWriter.h"
+#include "store/StoreWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,7 @@ QDateTime CrashReportFiles::distantPast()
 
 std::optional<QDateTime> CrashReportFiles::readMarker() const
 {
+    StoreWriter::settle(markerPath());
     const std::optional<QByteArray> bytes = readCapped(markerPath(), 4096);
     if (!bytes)
         return std::nullopt;
@@ -85,14 +87,13 @@ std::optional<QDateTime> CrashReportFiles::readMarker() const
 void CrashReportFiles::writeMarker(const QDateTime& now) const
 {
     ensurePrivateFolder(m_support);
-    QString error;
-    if (!SafeFileWriter::write(markerPath(), now.toUTC().toString(Qt::ISODate).toUtf8(),
-                               SafeFileWriter::privateMode, &error))
-        diagnosticLog(QStringLiteral("launch: could not write the running marker (") + error + QLatin1Char(')'));
+    StoreWriter::shared().write(markerPath(), now.toUTC().toString(Qt::ISODate).toUtf8(),
+                                SafeFileWriter::privateMode, QStringLiteral("launch: could not write the running marker"));
 }
 
 void CrashReportFiles::removeMarker() const
 {
+    StoreWriter::settle(markerPath());
     QFile::remove(markerPath());
 }
 

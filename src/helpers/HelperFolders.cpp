@@ -7,6 +7,7 @@
 #include "store/JsonCoding.h"
 #include "store/MemoryFile.h"
 #include "store/SafeFileWriter.h"
+#include "store/StoreWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,11 +92,13 @@ HelperFolders::HelperFolders(const QString& dataFolder, platform::FileTrash& tra
         m_helpers = *decoded;
     } else {
         // The unreadable file is moved aside by the write.
+        // A new user's first files go to the store's writer, off the launch.
         m_helpers = presets(m_now());
-        save(m_helpers);
+        if (ensurePrivateFolder(m_root))
+            StoreWriter::shared().asyncFor({m_file.path()}, [file = m_file, bytes = encode(m_helpers)] { file.write(bytes); });
     }
     for (const Helper& helper : std::as_const(m_helpers))
-        ensureFolder(helper);
+        ensureFolder(helper, MemoryWrite::later);
 }
 
 QList<Helper> HelperFolders::presets(const QDateTime& now)
@@ -150,8 +153,13 @@ bool HelperFolders::save(const QList<Helper>& list)
 {
     if (!ensurePrivateFolder(m_root))
         return false;
+    return m_file.write(encode(list));
+}
+
+QByteArray HelperFolders::encode(const QList<Helper>& list)
+{
     const QJsonArray array = json::writeArray(list, [](const Helper& helper) { return helper.toJson(); });
-    return m_file.write(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
 void HelperFolders::publish(QList<Helper> list)
@@ -238,6 +246,11 @@ QString HelperFolders::memoryPath(const Helper& helper) const
 
 bool HelperFolders::ensureFolder(const Helper& helper) const
 {
+    return ensureFolder(helper, MemoryWrite::now);
+}
+
+bool HelperFolders::ensureFolder(const Helper& helper, MemoryWrite memory) const
+{
     if (!ensurePrivateFolder(m_root)) {
         diagnosticLog(QStringLiteral("helpers: the helpers folder is not a folder of its own"));
         return false;
@@ -247,10 +260,17 @@ bool HelperFolders::ensureFolder(const Helper& helper) const
         diagnosticLog(QStringLiteral("helpers: a helper's folder or its output is not a folder of its own"));
         return false;
     }
-    const QString memory = QDir(path).filePath(memoryName);
-    const QFileInfo info(memory);
-    if (!info.exists() && !info.isSymLink())
-        SafeFileWriter::write(memory, QByteArray());
+    const QString file = QDir(path).filePath(memoryName);
+    // Made only where nothing is: an agent or the user may write one first.
+    const auto make = [file] {
+        const QFileInfo info(file);
+        if (!info.exists() && !info.isSymLink())
+            SafeFileWriter::write(file, QByteArray());
+    };
+    if (memory == MemoryWrite::later)
+        StoreWriter::shared().asyncFor({file}, make);
+    else
+        make();
     return true;
 }
 

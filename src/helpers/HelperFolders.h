@@ -53,7 +53,11 @@ public:
     static QList<Helper> presets(const QDateTime& now);
 
 private:
+    // At launch the empty MEMORY.md goes to the store's writer.
+    enum class MemoryWrite { now, later };
+    bool ensureFolder(const Helper& helper, MemoryWrite memory) const;
     bool save(const QList<Helper>& list);
+    static QByteArray encode(const QList<Helper>& list);
     // The helper's folder in the helpers folder: the one whose name ends
     // with its id, else a free name made of its name and id.
     std::optional<ConfinedPath> helperFolder(const Helper& helper) const;

@@ -5,6 +5,7 @@
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileWriter.h"
 #include "store/Settings.h"
+#include "store/StoreWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,14 @@ QString AgentHome::prepare(const QString& dataDirectory)
     if ((!read.isRead() || fresh != old)
         && !SafeFileWriter::write(configPath, fresh.toUtf8(), SafeFileWriter::privateMode, &error))
         diagnosticLog(QStringLiteral("jobs: could not save the agent's config.toml (%1)").arg(error));
+    return home;
+}
+
+QString AgentHome::prepareLater(const QString& dataDirectory)
+{
+    const QString home = QDir(dataDirectory).filePath(QStringLiteral("codex-home"));
+    StoreWriter::shared().asyncFor({QDir(home).filePath(QStringLiteral("config.toml"))},
+                                   [dataDirectory] { prepare(dataDirectory); });
     return home;
 }
 

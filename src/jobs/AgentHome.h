@@ -28,6 +28,8 @@ public:
     // Prepares `<dataDirectory>/codex-home` (no auth.json, config.toml
     // current, written only on change) and returns its path.
     static QString prepare(const QString& dataDirectory);
+    // As prepare(), on the store's writer; a read of config.toml waits for it.
+    static QString prepareLater(const QString& dataDirectory);
 
     // What every child the app starts for an agent inherits: only HOME,
     // USER, LOGNAME, LANG, LANGUAGE, LC_*, TZ, TMPDIR, TERM, proxy settings

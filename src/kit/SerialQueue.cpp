@@ -6,10 +6,7 @@ namespace vimsel {
 
 SerialQueue::SerialQueue(std::string label)
     : m_label(std::move(label))
-    , m_thread([this] { run(); })
 {
-    // Thread names are limited to 15 bytes.
-    pthread_setname_np(m_thread.native_handle(), m_label.substr(0, 15).c_str());
 }
 
 SerialQueue::~SerialQueue()
@@ -19,7 +16,8 @@ SerialQueue::~SerialQueue()
         m_stopping = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void SerialQueue::async(std::function<void()> job)
@@ -27,6 +25,11 @@ void SerialQueue::async(std::function<void()> job)
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([this] { run(); });
+            // Thread names are limited to 15 bytes.
+            pthread_setname_np(m_thread.native_handle(), m_label.substr(0, 15).c_str());
+        }
     }
     m_wake.notify_one();
 }

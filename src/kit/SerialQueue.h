@@ -9,7 +9,8 @@
 
 namespace vimsel {
 
-// One worker thread that runs submitted jobs in submission order.
+// One worker thread that runs submitted jobs in submission order; the
+// thread starts with the first job.
 class SerialQueue {
 public:
     explicit SerialQueue(std::string label);

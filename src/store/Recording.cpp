@@ -4,6 +4,7 @@
 #include "store/JsonCoding.h"
 #include "store/Preferences.h"
 #include "store/SafeFileWriter.h"
+#include "store/StoreWriter.h"
 #include "store/UserFolders.h"
 
 #include <QDir>
@@ -154,19 +155,30 @@ namespace {
 
 const QByteArray folderMark = "Vimsel keeps recordings in this folder.\n";
 
+// Where the mark goes in the existing folder `path`: nothing there yet.
+std::optional<ConfinedPath> freeMark(const QString& path)
+{
+    std::optional<ConfinedPath> mark = ConfinedPath::inside(path, QLatin1String(Recording::folderMarkName));
+    if (!mark || !QFileInfo(path).isDir() || mark->exists())
+        return std::nullopt;
+    return mark;
+}
+
 } // namespace
 
 bool Recording::markFolder(const QString& path)
 {
     if (hasFolderMark(path))
         return true;
-    const std::optional<ConfinedPath> mark = ConfinedPath::inside(path, QLatin1String(folderMarkName));
-    return mark && QFileInfo(path).isDir() && !mark->exists() && SafeFileWriter::write(mark->path(), folderMark);
+    const std::optional<ConfinedPath> mark = freeMark(path);
+    return mark && SafeFileWriter::write(mark->path(), folderMark);
 }
 
 bool Recording::hasFolderMark(const QString& path)
 {
     const std::optional<ConfinedPath> mark = ConfinedPath::inside(path, QLatin1String(folderMarkName));
+    if (mark)
+        StoreWriter::settle(mark->path());
     qint64 size = 0;
     const int fd = mark ? mark->open(&size) : -1;
     if (fd < 0)
@@ -193,7 +205,10 @@ QString Recording::defaultFolder()
         const QString videos = UserFolders::folder(QStringLiteral("XDG_VIDEOS_DIR"), QStringLiteral("Videos"));
         const QString path = QDir(videos).filePath(QStringLiteral("Vimsel"));
         QDir().mkpath(path);
-        markFolder(path);
+        // On the store's writer: the first launch makes the folder.
+        if (const std::optional<ConfinedPath> mark = freeMark(path))
+            StoreWriter::shared().write(mark->path(), folderMark, SafeFileWriter::privateMode,
+                                        QStringLiteral("recordings: could not mark the recordings folder"));
         return path;
     }();
     return folder;

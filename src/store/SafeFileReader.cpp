@@ -1,5 +1,7 @@
 #include "store/SafeFileReader.h"
 
+#include "store/StoreWriter.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -162,6 +164,7 @@ constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
 
 SafeFileReader::Result SafeFileReader::read(const QString& path, qint64 cap, bool tighten)
 {
+    StoreWriter::settle(path);
     const int fd = ::open(QFile::encodeName(path).constData(), readFlags);
     return fd < 0 ? openFailed() : readOpened(fd, cap, tighten);
 }

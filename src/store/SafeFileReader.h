@@ -7,7 +7,8 @@ namespace vimsel {
 
 // Reads a whole file without trusting what stands at its path: the open
 // never blocks (a FIFO) and never follows a link, and only a regular file
-// of at most `cap` bytes is read. Anything else is unreadable.
+// of at most `cap` bytes is read. Anything else is unreadable. A read by
+// path waits for a write of it still queued on the store's writer.
 class SafeFileReader {
 public:
     enum class Outcome { read, missing, unreadable };

@@ -1,5 +1,7 @@
 #include "store/SafeFileWriter.h"
 
+#include "store/StoreWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +70,7 @@ QStringList SafeFileWriter::sweepLeftovers(const QString& folder)
 
 bool SafeFileWriter::write(const QString& path, const QByteArray& bytes, unsigned mode, QString* error)
 {
+    StoreWriter::settle(path);
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary = target + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

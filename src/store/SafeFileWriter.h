@@ -11,7 +11,8 @@ namespace vimsel {
 // the folder is synced after the rename. A link or FIFO at the path is
 // replaced, never followed or written through (a folder there fails the
 // write). On any failure (a full disk, a read-only folder) the old file
-// stays exactly as it was and nothing is left behind.
+// stays exactly as it was and nothing is left behind. A write queued on the
+// store's writer for the same path goes first.
 class SafeFileWriter {
 public:
     static constexpr unsigned privateMode = 0600;

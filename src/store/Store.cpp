@@ -2,7 +2,6 @@
 
 #include "kit/DesktopApps.h"
 #include "kit/Latch.h"
-#include "kit/SerialQueue.h"
 #include "platform/FileTrash.h"
 #include "store/DataFolder.h"
 #include "store/DiagnosticLog.h"
@@ -10,6 +9,7 @@
 #include "store/Preferences.h"
 #include "store/StoreBackups.h"
 #include "store/StoreMigrations.h"
+#include "store/StoreWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,14 +25,6 @@
 namespace vimsel {
 
 namespace {
-
-SerialQueue& saveQueue()
-{
-    // The log is made first so that it outlives the queue's last jobs.
-    DiagnosticLog::shared();
-    static SerialQueue queue("vimsel.store.save");
-    return queue;
-}
 
 // A write's answer, handed to `done` on the main thread while the store lives.
 void answerOnMainThread(const QPointer<const Store>& self, const std::function<void(bool saved)>& done, bool saved)
@@ -126,7 +118,7 @@ bool settingsDroppedStoredLists(const QJsonValue& stored, const Settings& decode
 template <typename Record>
 void queueListSave(const StoreFile& file, const QList<Record>& list)
 {
-    saveQueue().async([file, list] {
+    StoreWriter::shared().async([file, list] {
         const QJsonArray array = json::writeArray(list, [](const Record& record) { return record.toJson(); });
         file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
     });
@@ -294,7 +286,7 @@ void Store::saveSettings()
 {
     m_settingsPending = false;
     const QByteArray bytes = QJsonDocument(m_settings.toJson()).toJson(QJsonDocument::Indented);
-    saveQueue().async([file = m_settingsFile, bytes] { file.write(bytes); });
+    StoreWriter::shared().async([file = m_settingsFile, bytes] { file.write(bytes); });
 }
 
 void Store::saveHistory()
@@ -310,7 +302,7 @@ void Store::saveMeetings()
 void Store::saveMeetings(std::function<void(bool saved)> done)
 {
     const QPointer<const Store> self(this);
-    saveQueue().async([file = m_meetingsFile, list = m_meetings, self, done = std::move(done)] {
+    StoreWriter::shared().async([file = m_meetingsFile, list = m_meetings, self, done = std::move(done)] {
         const QJsonArray array = json::writeArray(list, [](const Meeting& meeting) { return meeting.toJson(); });
         answerOnMainThread(self, done, file.write(QJsonDocument(array).toJson(QJsonDocument::Compact)));
     });
@@ -323,20 +315,20 @@ void Store::saveRecordings()
 
 void Store::backup(const QString& reason)
 {
-    saveQueue().async([backups = StoreBackups(m_directory), reason, now = QDateTime::currentDateTime()] {
+    StoreWriter::shared().async([backups = StoreBackups(m_directory), reason, now = QDateTime::currentDateTime()] {
         backups.backup(reason, now);
     });
 }
 
 void Store::flush() const
 {
-    saveQueue().waitUntilIdle();
+    StoreWriter::shared().flush();
 }
 
 void Store::whenWritten(std::function<void(bool saved)> done) const
 {
     const QPointer<const Store> self(this);
-    saveQueue().async([files = std::array{m_settingsFile, m_historyFile, m_meetingsFile, m_recordingsFile}, self,
+    StoreWriter::shared().async([files = std::array{m_settingsFile, m_historyFile, m_meetingsFile, m_recordingsFile}, self,
                        done = std::move(done)] {
         answerOnMainThread(self, done, std::none_of(files.cbegin(), files.cend(), [](const StoreFile& file) {
                                return file.lastWriteFailed();

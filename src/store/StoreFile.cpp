@@ -5,6 +5,7 @@
 #include "store/SafeFileReader.h"
 #include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
+#include "store/StoreWriter.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -77,6 +78,8 @@ bool StoreFile::isMarkedUnreadable() const
 
 bool StoreFile::write(const QByteArray& bytes) const
 {
+    // A write of this file still queued on the store's writer goes first.
+    StoreWriter::settle(m_state->path);
     m_state->writeFailed = true;
     if (m_state->unreadable) {
         if (!StoreBackups(m_state->directory).keepUnreadable(m_state->path)) {

@@ -5,6 +5,7 @@
 #include "app/CrashSignalHandler.h"
 #include "FakeCloud.h"
 #include "store/DiagnosticLog.h"
+#include "store/StoreWriter.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -147,6 +148,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // The marker is written on the store's writer, before its folder goes.
+        StoreWriter::shared().flush();
         qDeleteAll(m_panels);
         m_panels.clear();
     }
@@ -155,6 +158,7 @@ private Q_SLOTS:
     {
         auto reports = makeReports();
         reports->checkPreviousLaunch();
+        StoreWriter::shared().flush();
         const QString marker = m_folder->readFile(QStringLiteral("running"));
         QVERIFY2(QDateTime::fromString(marker, Qt::ISODate).isValid(), qPrintable(marker));
         QVERIFY(marker.endsWith(QLatin1Char('Z')));

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,7 +166,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("hotkey tap")), 20000);
         // The composed app watches keys on the X server it runs on.
         QVERIFY(log().contains(QStringLiteral("hotkey tap started")));
-        QVERIFY(QFile::exists(path(QStringLiteral("data/running"))));
+        // The running marker is written on the store's writer.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("data/running"))), 20000);
         QVERIFY(QFile::exists(path(QStringLiteral("run/vimsel/instance"))));
         // The sketch runner is found beside the program.
         QVERIFY(QFileInfo(QFileInfo(vimsel::test::builtFile("VIMSEL_BINARY")).absolutePath()
@@ -329,6 +331,73 @@ private Q_SLOTS:
         const QRegularExpressionMatch loaded = controls.match(QString::fromUtf8(drawn));
         QVERIFY2(!loaded.hasMatch(), qPrintable(loaded.captured()));
         quit(app);
+    }
+
+    // A new user's launch writes its first files (settings, preferences,
+    // the helpers' files and folders, the agent's config, the recordings
+    // folder's mark, the running marker), none synced on the GUI thread
+    // before the welcome's first frame, and each is on disk after.
+    void aNewUsersFirstFilesAreSyncedOffTheGuiThread()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+            VIMSEL_MISSING_PREREQUISITE("needs strace (scripts/install-deps)");
+        QProcessEnvironment env = environment();
+        const QString data = path(QStringLiteral("synced/data"));
+        env.insert(QStringLiteral("VIMSEL_DATA_DIR"), data);
+        env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(QStringLiteral("synced/config")));
+        env.insert(QStringLiteral("VIMSEL_LAUNCH_STEPS"), QStringLiteral("1"));
+        // The trace's lines and the launch steps', in the order they came.
+        const QString lines = path(QStringLiteral("synced/stderr"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("synced"))));
+        QProcess tracer;
+        tracer.setProcessEnvironment(env);
+        tracer.setStandardErrorFile(lines);
+        tracer.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-e"),
+                                                QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-e"),
+                                                QStringLiteral("signal=none"), vimsel::test::builtFile("VIMSEL_BINARY")});
+        QVERIFY(tracer.waitForStarted(10000));
+        const auto read = [&lines] {
+            QFile file(lines);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains(QLatin1String("launch step first frame")), 30000);
+        // The app is the tracer's one child; its GUI thread's id is its pid.
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer.processId()));
+        QVERIFY(children.open(QIODevice::ReadOnly));
+        const QString app = QString::fromLatin1(children.readAll()).trimmed().section(u' ', 0, 0);
+        QVERIFY(!app.isEmpty());
+        // A tracer ended on a failure would leave the app running untraced.
+        const auto stop = qScopeGuard([&] {
+            if (tracer.state() != QProcess::NotRunning) {
+                ::kill(pid_t(app.toLongLong()), SIGKILL);
+                tracer.waitForFinished(10000);
+            }
+        });
+        const QString all = read();
+        static const QRegularExpression sync(QStringLiteral("^(?:\\[pid +(\\d+)\\] )?f(?:data)?sync\\(.*$"),
+                                             QRegularExpression::MultilineOption);
+        QStringList onGuiThread;
+        for (auto it = sync.globalMatch(all.left(all.indexOf(QLatin1String("launch step first frame"))));
+             it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.captured(1).isEmpty() || match.captured(1) == app)
+                onGuiThread << match.captured();
+        }
+        QVERIFY2(onGuiThread.isEmpty(), qPrintable(onGuiThread.join(u'\n')));
+        QVERIFY(::kill(pid_t(app.toLongLong()), SIGTERM) == 0);
+        QVERIFY(tracer.waitForFinished(30000));
+        QCOMPARE(tracer.exitCode(), 0);
+        const QDir helpers(data + QStringLiteral("/helpers"));
+        QVERIFY(helpers.exists(QStringLiteral("helpers.json")));
+        const QStringList folders = helpers.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 3);
+        for (const QString& folder : folders)
+            QVERIFY2(helpers.exists(folder + QStringLiteral("/MEMORY.md")), qPrintable(folder));
+        QVERIFY(QFileInfo(data + QStringLiteral("/codex-home/config.toml")).isFile());
+        QVERIFY(QFileInfo(path(QStringLiteral("Videos/Vimsel/.vimsel-recordings"))).isFile());
+        QVERIFY(QFileInfo(data + QStringLiteral("/settings.json")).isFile());
+        // A clean quit takes the running marker away.
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/running")));
     }
 
     // Video retention at launch, with no click, over a tampered record whose

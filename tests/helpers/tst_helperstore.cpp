@@ -2,6 +2,7 @@
 
 #include "store/MemoryFile.h"
 #include "store/Preferences.h"
+#include "store/StoreWriter.h"
 
 #include "FakeFileTrash.h"
 #include "FileModes.h"
@@ -33,7 +34,10 @@ struct StoreFixture {
 
     std::unique_ptr<HelperFolders> make()
     {
-        return std::make_unique<HelperFolders>(data.path(), trash, [this] { return now; });
+        auto store = std::make_unique<HelperFolders>(data.path(), trash, [this] { return now; });
+        // A first start's files are written on the store's writer.
+        StoreWriter::shared().flush();
+        return store;
     }
     QString helpers(const QString& name = {}) const { return data.file(QStringLiteral("helpers/") + name); }
     QStringList unreadableBackups() const

@@ -9,6 +9,7 @@
 #include "onboarding/InterviewStep.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
+#include "store/StoreWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,6 +347,8 @@ private Q_SLOTS:
         test::TempDataFolder data;
         test::FakeFileTrash trash(data.path());
         HelperFolders store(data.path(), trash);
+        // The presets' files are written on the store's writer.
+        StoreWriter::shared().flush();
         const qsizetype presets = store.helpers().size();
         if (!saves) {
             // A file where the helpers folder was: nothing can be written there.

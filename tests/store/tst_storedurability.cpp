@@ -8,8 +8,10 @@
 #include "store/Memory.h"
 #include "store/MemoryFile.h"
 #include "store/Preferences.h"
+#include "store/SafeFileReader.h"
 #include "store/SafeFileWriter.h"
 #include "store/StoreBackups.h"
+#include "store/StoreWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,9 +23,11 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <future>
 #include <memory>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vimsel;
@@ -110,6 +114,7 @@ private Q_SLOTS:
     void preferenceChangesReachTheDisk_data();
     void preferenceChangesReachTheDisk();
     void preferenceChangesTogetherAreWrittenTogether();
+    void queuedWritesComeBeforeTheNextReadOrWrite();
     void leftoversOfCutShortSavesAreSwept();
     void readOnlyFolderIsReportedOnce();
     void backupSkipsUnchangedListsAndNeverFollowsLinks();
@@ -494,6 +499,46 @@ void TestStoreDurability::preferenceChangesTogetherAreWrittenTogether()
     ::close(watch);
     QVERIFY2(writes >= 1 && writes < changes / 2, qPrintable(QString::number(writes)));
     QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("count")).toInt(), changes - 1);
+}
+
+// A write queued on the store's writer is what the next read of its file
+// on another thread sees, and a direct write after it is the one kept, even
+// while the writer is still busy with what came before.
+void TestStoreDurability::queuedWritesComeBeforeTheNextReadOrWrite()
+{
+    test::TempDataFolder folder;
+    const QString path = folder.file("data/queued.txt");
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    StoreWriter& writer = StoreWriter::shared();
+    const auto held = [&writer] {
+        auto begun = std::make_shared<std::promise<void>>();
+        writer.async([until = begun->get_future().share()] { until.wait(); });
+        return begun;
+    };
+
+    // The writer waits for the reader to begin.
+    const auto reading = held();
+    writer.write(path, "queued", SafeFileWriter::privateMode, QStringLiteral("test: could not write"));
+    SafeFileReader::Result read;
+    std::thread reader([&] {
+        reading->set_value();
+        read = SafeFileReader::read(path, 1024);
+    });
+    reader.join();
+    QVERIFY(read.isRead());
+    QCOMPARE(read.bytes, QByteArray("queued"));
+
+    const auto writing = held();
+    writer.write(path, "queued again", SafeFileWriter::privateMode, QStringLiteral("test: could not write"));
+    bool written = false;
+    std::thread direct([&] {
+        writing->set_value();
+        written = SafeFileWriter::write(path, "direct");
+    });
+    direct.join();
+    QVERIFY(written);
+    writer.flush();
+    QCOMPARE(SafeFileReader::read(path, 1024).bytes, QByteArray("direct"));
 }
 
 void TestStoreDurability::leftoversOfCutShortSavesAreSwept()

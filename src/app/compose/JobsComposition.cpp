@@ -43,7 +43,7 @@ JobsComposition::JobsComposition(const Needs& needs)
     // first job need not wait for it.
     m_locator = std::make_unique<AgentLocator>(
         AgentLocator::defaultCandidates(QDir::homePath(), QCoreApplication::applicationDirPath()),
-        AgentHome::prepare(needs.dataFolder));
+        AgentHome::prepareLater(needs.dataFolder));
     m_locator->warmUp();
     VimselCloud* cloud = &needs.cloud;
     Memory* memory = &needs.memory;

@@ -92,8 +92,8 @@ QtAudioRenderOut::QtAudioRenderOut(AudioDeviceService* devices, QObject* parent)
     : AudioRenderOut(parent)
     , m_devices(devices)
 {
+    // The thread starts with the first sound, not with the app.
     m_thread.setObjectName(QStringLiteral("vimsel.audio.render"));
-    m_thread.start(QThread::TimeCriticalPriority);
     m_worker = new Worker;
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
@@ -107,6 +107,10 @@ QtAudioRenderOut::~QtAudioRenderOut()
     if (m_devices && m_watch)
         m_devices->removeWatch(m_watch);
     stop();
+    if (!m_thread.isRunning() && !m_thread.isFinished()) {
+        delete m_worker;
+        return;
+    }
     m_thread.quit();
     m_thread.wait();
 }
@@ -125,6 +129,8 @@ bool QtAudioRenderOut::start(int sampleRate, int channelCount, Render render)
         stop();
         return false;
     }
+    if (!m_thread.isRunning())
+        m_thread.start(QThread::TimeCriticalPriority);
     QString error;
     QMetaObject::invokeMethod(
         m_worker, [&] { error = m_worker->open(device, sampleRate, channelCount, render); },

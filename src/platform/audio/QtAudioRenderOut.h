@@ -11,8 +11,8 @@ namespace vimsel::platform {
 class AudioDeviceService;
 
 // AudioRenderOut on a QAudioSink of the default output that lives on its
-// own thread and pulls from the render function there. A new default
-// output restarts it on that output.
+// own thread (started with the first sound) and pulls from the render
+// function there. A new default output restarts it on that output.
 class QtAudioRenderOut final : public AudioRenderOut {
     Q_OBJECT
 
