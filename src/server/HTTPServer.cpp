@@ -233,8 +233,9 @@ void HTTPServer::admitAll(std::span<int> fds, std::span<sockaddr_in> peers)
     }
     fds = fds.first(open);
     peers = peers.first(open);
+    // Refused unless the check admits them.
     bool admitted[acceptGroup];
-    std::fill(std::begin(admitted), std::end(admitted), true);
+    std::fill(std::begin(admitted), std::end(admitted), false);
     if (hookFilled(bool(m_config.admits), "server: http server", "admits")) {
         sockaddr_in local{};
         local.sin_family = AF_INET;

@@ -3,6 +3,7 @@
 #include "server/FileAnswer.h"
 #include "server/HTTPConnection.h"
 #include "server/HTTPReply.h"
+#include "server/LoopbackPeer.h"
 
 #include <QHash>
 
@@ -33,9 +34,10 @@ public:
         HTTPConnection::Limits limits;
         int maxConnections = 512;
         // Whether the other ends of connections accepted together belong
-        // to this user, one answer in `admitted` each.
+        // to this user, one answer in `admitted` each; without it no one is
+        // admitted.
         std::function<void(std::span<const sockaddr_in> peers, const sockaddr_in& local, std::span<bool> admitted)>
-            admits;
+            admits = LoopbackPeer::checkOwnUser;
         // The most bytes of body the route of a request with this head
         // takes (HTTPConnection::bodyLimit).
         std::function<qint64(const HTTPRequest& head)> bodyLimit;

@@ -563,6 +563,43 @@ private Q_SLOTS:
         loop.invoke([&] { delete server; });
     }
 
+    // A server told to check no one admits no one; one left with its
+    // default check admits this user.
+    void aServerWithoutItsPeerCheckAdmitsNoOne_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("default check") << true;
+        QTest::newRow("check taken away") << false;
+    }
+
+    void aServerWithoutItsPeerCheckAdmitsNoOne()
+    {
+        QFETCH(bool, checked);
+        ServerLoop loop;
+        QVERIFY(loop.start("test-server"));
+        HTTPServer* server = nullptr;
+        QString error;
+        bool listening = false;
+        loop.invoke([&] {
+            HTTPServer::Config config;
+            config.port = 0;
+            if (!checked)
+                config.admits = {};
+            server = new HTTPServer(loop, config, [](const HTTPRequest&, const HTTPReply& reply) {
+                reply.send(HTTPResponse::json({{"ok", true}}));
+            });
+            listening = server->start(error);
+        });
+        QVERIFY2(listening, qPrintable(error));
+        BulkClient client(server->serverPort());
+        QVERIFY(client.send("GET /status HTTP/1.1\r\n\r\n"));
+        const Answer answer = client.answer();
+        QCOMPARE(answer.answered, checked);
+        if (checked)
+            QCOMPARE(answer.status, 200);
+        loop.invoke([&] { delete server; });
+    }
+
     // Out of descriptors, a client is closed at once instead of left
     // hanging, and the server takes the next one once there are some.
     void goesOnAfterDescriptorsRanOut()
