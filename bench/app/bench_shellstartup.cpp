@@ -35,7 +35,7 @@
 // with what runs beside it, 57-107 MiB in the same afternoon). Before, with
 // the windows shown, resident 194.4-196.0 MiB against the floor's 151.5
 // (1.28-1.29 times), proportional 87.4-94.2 against 57.1-61.4 (1.50-1.53,
-// missed), after the rounds 93.9-99.5 against 57.3-62.0 (1.59-1.66). Three
+// missed), after the rounds 93.9-99.5 against 57.3-62.0 (1.59-1.66). Four
 // causes mended: the helpers' QML module imported Qt Quick Controls' Basic
 // style for every file in it, so the rail, which shows no control, loaded
 // Controls, Templates and the style (the home window, whose rows are
@@ -45,11 +45,18 @@
 // read where they lie (5 MiB); and the program's static initialisers and
 // rarely run code were spread through its code, so a launch left nearly all
 // of its 15.6 MiB of code resident (the kernel maps 64 KiB around each page
-// run): kept apart, 3.6 MiB fewer. After, resident 187.2-187.7 MiB (1.23-
-// 1.24), proportional 81.7-84.3 against 58.9-62.9 (1.34-1.39), closed
-// 1.35-1.37, after the rounds 89.3-91.1 against 59.1-62.9 (1.44-1.51, at
-// the edge; the first round keeps 6.1-6.4 MiB resident). What is left at
-// idle with the windows shown (smaps and heaptrack of a launch, 20-40 s):
+// run): kept apart, 3.6 MiB fewer; and the settings views' module imported
+// Qt Quick Dialogs for every file in it, so each round's Settings loaded
+// their 0.9 MiB of libraries and their types for a dialog that shows only
+// on the recordings folder's "Change…", where it is now made. After the
+// first three, resident 187.2-187.7 MiB (1.23-1.24), proportional 81.7-
+// 84.3 against 58.9-62.9 (1.34-1.39), closed 1.35-1.37, after the rounds
+// 89.3-91.1 against 59.1-62.9 (1.44-1.51, at the edge; the first round
+// keeps 6.1-6.4 MiB resident). With the fourth, in two more runs in turn
+// at a load of 19-51: after the rounds resident 193.8-193.9 MiB against
+// the old program's 200.6-200.8, proportional 1.13 and 1.42 times the
+// floor's against 1.69 and 1.47 (shown 1.15 and 1.42, the old 1.58 and
+// 1.36); the first round keeps 5.9-6.1 MiB. What is left at idle with the windows shown (smaps and heaptrack of a launch, 20-40 s):
 // the heap 27 MiB and 10-13 MiB anonymous (the stacks and arenas of 65
 // threads), of which about 22 MiB is the GL driver's for the seven windows
 // on screen (the welcome, the home window and five overlays: the ink stage,
