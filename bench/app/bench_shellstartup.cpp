@@ -62,6 +62,48 @@
 // papers and shadows drawn tilted from cached pixmaps (10 %, Qt's image
 // threads started for them, 6 %).
 //
+// Memory, this round (5 s idles, 2 rounds; the old and new program's runs
+// taken in turn, one each, on a machine shared with other builds at a load
+// of 72-92; the floor's share of the pages it has in common with them moves
+// with what runs beside it, 57-107 MiB in the same afternoon). Before, with
+// the windows shown, resident 194.4-196.0 MiB against the floor's 151.5
+// (1.28-1.29 times), proportional 87.4-94.2 against 57.1-61.4 (1.50-1.53,
+// missed), after the rounds 93.9-99.5 against 57.3-62.0 (1.59-1.66). Four
+// causes mended: the helpers' QML module imported Qt Quick Controls' Basic
+// style for every file in it, so the rail, which shows no control, loaded
+// Controls, Templates and the style (the home window, whose rows are
+// Controls' delegates, still loads them: 3.2 MiB resident); the brand and
+// interface typefaces, 2.9 MiB of files in the program, were read into
+// memory by the font database and again for each face drawn, and are now
+// read where they lie (5 MiB); and the program's static initialisers and
+// rarely run code were spread through its code, so a launch left nearly all
+// of its 15.6 MiB of code resident (the kernel maps 64 KiB around each page
+// run): kept apart, 3.6 MiB fewer; and the settings views' module imported
+// Qt Quick Dialogs for every file in it, so each round's Settings loaded
+// their 0.9 MiB of libraries and their types for a dialog that shows only
+// on the recordings folder's "Change…", where it is now made. After the
+// first three, resident 187.2-187.7 MiB (1.23-1.24), proportional 81.7-
+// 84.3 against 58.9-62.9 (1.34-1.39), closed 1.35-1.37, after the rounds
+// 89.3-91.1 against 59.1-62.9 (1.44-1.51, at the edge; the first round
+// keeps 6.1-6.4 MiB resident). With the fourth, in two more runs in turn
+// at a load of 19-51: after the rounds resident 193.8-193.9 MiB against
+// the old program's 200.6-200.8, proportional 1.13 and 1.42 times the
+// floor's against 1.69 and 1.47 (shown 1.15 and 1.42, the old 1.58 and
+// 1.36); the first round keeps 5.9-6.1 MiB. What is left at idle with the windows shown (smaps and heaptrack of a launch, 20-40 s):
+// the heap 27 MiB and 10-13 MiB anonymous (the stacks and arenas of 65
+// threads), of which about 22 MiB is the GL driver's for the seven windows
+// on screen (the welcome, the home window and five overlays: the ink stage,
+// the notch's two, the rail's tab and one more), each with a context of its
+// own: llvmpipe's compiled pipelines 10.7 MiB, the contexts 2.6, upload
+// batches 2.5, program binaries from the disk cache 1.7, glyph textures
+// 1.5; the floor pays this for its one window. Two malloc arenas would
+// give back 1.4 MiB and a heap trim at idle 0.4, so neither is kept.
+// LLVM's 54 MiB, which the floor maps too; the program's own pages 19
+// MiB; the calendar's libraries for the meeting countdown 6.4 MiB resident
+// (0.9 proportional); every image-format plugin, loaded after the first
+// frame because Qt's image writer asks each one when the icons' PNGs are
+// made, under 1 MiB.
+//
 // The round before (3 runs, 1 s idles, 2 rounds; the machine shared, load 12-19):
 // before, with GL the first frame at 348.6 ms against 167.0 (2.09 times),
 // mapped at 253.7 against 124.1 (2.04); with the software renderer the

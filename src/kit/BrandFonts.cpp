@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QResource>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +33,24 @@ bool isFontFile(const QString& name)
     return suffix == QLatin1String("ttf") || suffix == QLatin1String("otf");
 }
 
+// Registers one font file. A file of the resources is given to the font
+// database as its bytes where they lie in the program, which neither the
+// database nor its faces copy; registered by its path, it would be read
+// into memory once for the database and once more for each face drawn.
+void registerFile(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid()) {
+        QFontDatabase::addApplicationFont(path); // a failing file is skipped
+        return;
+    }
+    const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
+                                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                                           qsizetype(resource.size()))
+                                 : resource.uncompressedData();
+    QFontDatabase::addApplicationFontFromData(bytes);
+}
+
 // Registers every font file of `folder`; false when it cannot be listed.
 bool registerFolder(const QString& folder)
 {
@@ -45,7 +64,7 @@ bool registerFolder(const QString& folder)
         return false;
     for (const QString& entry : entries) {
         if (isFontFile(entry))
-            QFontDatabase::addApplicationFont(dir.filePath(entry)); // a failing file is skipped
+            registerFile(dir.filePath(entry));
     }
     return true;
 }

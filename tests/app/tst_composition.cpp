@@ -4056,6 +4056,16 @@ void TestComposition::theMeetingSettingsMoveTheRecordingsFolder()
     QObject* model = row->property("model").value<QObject*>();
     QVERIFY(model);
     QCOMPARE(model->property("folderUrl").toUrl(), QUrl::fromLocalFile(Recording::defaultFolder()));
+    // The folder dialog is made on the first "Change…", opened on the folder.
+    QObject* chooser = test::findItem(row, QStringLiteral("folderChooser"));
+    QVERIFY(chooser && !chooser->property("item").value<QObject*>());
+    QVERIFY(QMetaObject::invokeMethod(test::findItem(row, QStringLiteral("changeFolder")), "clicked"));
+    QObject* dialog = chooser->property("item").value<QObject*>();
+    QVERIFY(dialog && dialog->objectName() == QStringLiteral("folderDialog"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), 20000);
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(Recording::defaultFolder()));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), 20000);
 
     const QString target = QDir(m_data->path()).filePath(QStringLiteral("Elsewhere"));
     QVERIFY(QDir().mkpath(target));

@@ -57,6 +57,16 @@ Helper named(const QString& name, const QString& role = QStringLiteral("Finds th
     return helper;
 }
 
+// The first of Qt Quick Controls' QML modules this process has mapped, if any.
+QString loadedControls()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QStringLiteral("no /proc/self/maps");
+    static const QRegularExpression controls(QStringLiteral("\\S*/qml/QtQuick/(Controls|Templates)/\\S*"));
+    return controls.match(QString::fromUtf8(maps.readAll())).captured();
+}
+
 // A store seeded with the three pinned presets, a screen of 1920 x 1080
 // with a 40-pixel panel at the top, and a pointer the test moves.
 struct Rail {
@@ -518,6 +528,11 @@ void TstHelperRail::views()
     QCOMPARE(list->height() + 0.0, 260.0);
     QCOMPARE(list->x() + list->width(), 260.0 - 8);
     QVERIFY(test::findItem(railView.get(), QStringLiteral("row-") + rail.first().id.toString(QUuid::WithoutBraces)));
+    // The rail, as a tab and as a list, shows no control, so none of Qt
+    // Quick Controls' modules is loaded for it (the card below has a text
+    // field; no test before this one loads a view).
+    const QString controls = loadedControls();
+    QVERIFY2(controls.isEmpty(), qPrintable(controls));
 
     rail.model->select(rail.first().id.toString());
     QQuickWindow cardWindow;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +74,20 @@ void TestBrandFonts::interfaceFaceShipsWithTheApplication()
     const QFontInfo info(systemFont(13, FontWeight::Semibold));
     QCOMPARE(info.family(), QStringLiteral("Inter"));
     QCOMPARE(info.weight(), int(QFont::DemiBold));
+    // The registered face draws the shipped file's glyphs, read where the
+    // file lies in the program.
+    QFile file(QStringLiteral(":/vimsel/SystemFonts/Inter-SemiBold.otf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QRawFont shipped(file.readAll(), 13);
+    const QRawFont registered = QRawFont::fromFont(systemFont(13, FontWeight::Semibold));
+    QVERIFY(shipped.isValid() && registered.isValid());
+    const QString text = QStringLiteral("Hold the key \u00e9\u00df");
+    const QList<quint32> glyphs = shipped.glyphIndexesForString(text);
+    QCOMPARE(registered.glyphIndexesForString(text), glyphs);
+    QCOMPARE(registered.advancesForGlyphIndexes(glyphs), shipped.advancesForGlyphIndexes(glyphs));
+    for (const quint32 glyph : glyphs)
+        QCOMPARE(registered.alphaMapForGlyph(glyph), shipped.alphaMapForGlyph(glyph));
+    QVERIFY(!registered.alphaMapForGlyph(glyphs.first()).isNull());
 }
 
 void TestBrandFonts::absentFolderFallsBackToTheSystemFont()

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vimsel.Kit
 import Vimsel.SettingsUi
@@ -62,7 +61,11 @@ SettingsRow {
         small: true
         enabled: !folderRow.model.moving
         text: "Change…"
-        onClicked: dialog.open()
+        onClicked: {
+            if (!chooser.item)
+                chooser.setSource(Qt.resolvedUrl("RecordingsFolderChooser.qml"), {"model": folderRow.model})
+            chooser.item.open()
+        }
     }
     SettingsIconButton {
         symbol: "folder"
@@ -70,11 +73,11 @@ SettingsRow {
         onClicked: folderRow.model.showInFileManager()
     }
 
-    FolderDialog {
-        id: dialog
-        title: "Choose where new recordings are saved. Existing ones move there too."
-        acceptLabel: "Save Here"
-        currentFolder: folderRow.model.folderUrl
-        onAccepted: folderRow.model.choose(selectedFolder)
+    // The dialog and its modules load on the first "Change…"; the loader
+    // takes no place in the row.
+    Loader {
+        id: chooser
+        objectName: "folderChooser"
+        visible: false
     }
 }
