@@ -2,8 +2,8 @@
 
 #include "cloud/CloudService.h"
 #include "onboarding/AccountViews.h"
+#include "platform/ChildProcess.h"
 
-#include <QDesktopServices>
 
 namespace vimsel {
 
@@ -165,7 +165,7 @@ void AccountStepModel::signOut()
 void AccountStepModel::openPage(const QUrl& page)
 {
     if (page.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(page);
+        platform::ChildProcess::openInDesktop(page);
 }
 
 void AccountStepModel::follow()

@@ -300,6 +300,11 @@ bool ChildProcess::startOwned(const QString& program, const QStringList& argumen
     return startUnwaited(program, arguments, [](QProcess& process) { prepare(process); }, std::move(ended));
 }
 
+bool ChildProcess::openInDesktop(const QUrl& url, std::function<void(bool succeeded)> ended)
+{
+    return startOwned(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, std::move(ended));
+}
+
 bool ChildProcess::startDetached(const QString& program, const QStringList& arguments)
 {
     return startUnwaited(program, arguments, [](QProcess& process) {

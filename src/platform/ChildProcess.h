@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -111,6 +112,10 @@ public:
     // status 0).
     static bool startOwned(const QString& program, const QStringList& arguments,
                            std::function<void(bool succeeded)> ended = {});
+
+    // Opens a page or file with the desktop's default for it (xdg-open,
+    // started as above).
+    static bool openInDesktop(const QUrl& url, std::function<void(bool succeeded)> ended = {});
 
     // Starts an application the user asked for, handed over to the desktop:
     // it is nobody's child once started (it outlives Vimsel) and leads a

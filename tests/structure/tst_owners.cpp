@@ -818,6 +818,10 @@ QList<Rule> rules()
          returnedFromOutside(), {}},
         {QStringLiteral("braced awaiter that needs destroying"), QStringLiteral("a trivially destructible awaiter"), cpp,
          bracedAwaiterNotTrivial(), {}},
+        // Qt's opener starts xdg-open itself, with whatever descriptors the
+        // app holds and no one to end it.
+        {QStringLiteral("page opened around the launcher"), QStringLiteral("ChildProcess::openInDesktop"), cpp,
+         matching(R"(\bQDesktopServices\s*::\s*openUrl\b)"), {}},
         {QStringLiteral("thread pool declared before other members"), QStringLiteral("the class's last member"),
          {QStringLiteral(".h")}, poolNotLast(), {}},
         {QStringLiteral("shell teardown that leaves Qt's pool running"), QStringLiteral("QThreadPool::waitForDone"),
@@ -1382,6 +1386,9 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                    "static_assert(std::is_trivially_destructible_v<Answer>);\n"
                                    "co_await Task<int>();\n"}}
         << QStringList{"src/a/Wait.cpp:2: braced awaiter that needs destroying outside a trivially destructible awaiter"};
+    QTest::newRow("pages opened around the launcher")
+        << Tree{{"src/a/Open.cpp", "QDesktopServices::openUrl(url);\nplatform::ChildProcess::openInDesktop(url);\n"}}
+        << QStringList{"src/a/Open.cpp:1: page opened around the launcher outside ChildProcess::openInDesktop"};
     QTest::newRow("thread pools declared before other members")
         << Tree{{"src/a/Worker.h", "class Worker {\n    QThreadPool m_pool;\n    QString m_name;\n};\n"},
                 {"src/a/Last.h", "class Last {\n    QString m_name;\n    // Waited for first.\n    QThreadPool m_pool;\n};\n"},

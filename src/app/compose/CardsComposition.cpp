@@ -8,13 +8,13 @@
 #include "cards/WebServiceAddresses.h"
 #include "notch/CardStack.h"
 #include "platform/Calendar.h"
+#include "platform/ChildProcess.h"
 #include "platform/DefaultApps.h"
 #include "screen/Companion.h"
 #include "talk/TalkAssistant.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 
 namespace vimsel {
@@ -29,7 +29,7 @@ WebServiceAddresses CardsComposition::identifiedWebServices()
 CardsComposition::CardsComposition(const Needs& needs)
 {
     m_answerCard = std::make_unique<AnswerCard>(needs.engine, platform::Clock::system(),
-                                                [](const QUrl& url) { QDesktopServices::openUrl(url); });
+                                                [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); });
 
     m_webLookups = std::make_unique<WebLookupService>(needs.webServices, platform::Clock::system());
     ResultCardModel::Services resultCard;
@@ -44,7 +44,7 @@ CardsComposition::CardsComposition(const Needs& needs)
                                                                std::optional<QString> location) {
         return addCalendarEvent(*calendar, std::move(title), std::move(start), std::move(end), std::move(location));
     };
-    resultCard.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    resultCard.openLink = [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); };
     m_resultCard = std::make_unique<ResultCardModel>(needs.engine, platform::Clock::system(), std::move(resultCard));
 
     Companion* companion = &needs.companion;
@@ -57,7 +57,7 @@ CardsComposition::CardsComposition(const Needs& needs)
         if (TalkAssistant* assistant = TalkAssistant::current())
             assistant->askTyped(text, AssistantController::AskOrigin::suggestionStrip);
     };
-    strip.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    strip.openUrl = [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); };
     strip.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     strip.showBubble = [companion](const QString& text, bool readingTime) { companion->showBubble(text, readingTime); };
     m_suggestionStrip = std::make_unique<SuggestionStripCard>(strip);

@@ -24,8 +24,7 @@ CloudComposition::CloudComposition(const Needs& needs)
     context.cloudURL = [] { return Store::shared().settings().cloudURL; };
     // The desktop's browser through xdg-open, which fails when none is set up.
     context.openURL = [](const QUrl& page, std::function<void(bool)> opened) {
-        if (!platform::ChildProcess::startOwned(QStringLiteral("xdg-open"), {page.toString(QUrl::FullyEncoded)}, opened)
-            && opened)
+        if (!platform::ChildProcess::openInDesktop(page, opened) && opened)
             opened(false);
     };
     context.engines = [] { return EngineChoice::of(Store::shared().settings()); };

@@ -9,6 +9,7 @@
 #include "kit/mark/ReduceMotion.h"
 #include "kit/overlay/OverlayPresenter.h"
 #include "notch/KeyCardDesktops.h"
+#include "platform/ChildProcess.h"
 #include "platform/accessibility/AtspiAccessibilityTree.h"
 #include "platform/accessibility/AtspiTextFields.h"
 #include "platform/audio/PulseAudioDeviceService.h"
@@ -60,7 +61,6 @@
 
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -220,7 +220,7 @@ void PlatformComposition::provide(AppServices& s)
 
 bool PlatformComposition::openUrl(const QUrl& url)
 {
-    return QDesktopServices::openUrl(url);
+    return platform::ChildProcess::openInDesktop(url);
 }
 
 void PlatformComposition::setClipboardText(const QString& text)

@@ -15,6 +15,7 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/AppIds.h"
 #include "platform/AppLauncher.h"
+#include "platform/ChildProcess.h"
 #include "platform/FrontApps.h"
 #include "platform/KeyPoster.h"
 #include "screen/MarkOverlay.h"
@@ -30,7 +31,6 @@
 
 #include <QClipboard>
 #include <QCoroTimer>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -115,7 +115,7 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
         const std::optional<QString> entry = ApplicationFinder::find(name, DesktopEntry::applicationFolders());
         return entry && m_needs.appLauncher.launchFile(*entry);
     };
-    acting.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    acting.openURL = [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); };
     acting.sleep = host.sleep;
 
     DesktopAgentLoop::Services& desktop = s.desktop;

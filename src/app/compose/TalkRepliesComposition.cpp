@@ -38,6 +38,7 @@
 #include "panels/PanelSet.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/AppLauncher.h"
+#include "platform/ChildProcess.h"
 #include "platform/DisplayList.h"
 #include "platform/FrontApps.h"
 #include "platform/MusicPlayer.h"
@@ -61,7 +62,6 @@
 #include "actions/agents/ReplyDrafter.h"
 
 #include <QCoroTimer>
-#include <QDesktopServices>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -215,7 +215,7 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         m_needs.screen.companion().showBubble(sentence, false);
     };
     // Only web addresses, and the one music search address.
-    acting.openURL = [](QUrl url) { QDesktopServices::openUrl(url); };
+    acting.openURL = [](QUrl url) { platform::ChildProcess::openInDesktop(url); };
     acting.findApplication = [](QString name) {
         return ApplicationFinder::find(name, DesktopEntry::applicationFolders());
     };
@@ -234,7 +234,7 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         if (!m_musicLibrary) {
             MusicLibrary::Services library;
             library.tags = &m_needs.audioTags;
-            library.open = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+            library.open = [](const QString& path) { return platform::ChildProcess::openInDesktop(QUrl::fromLocalFile(path)); };
             library.folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
             m_musicLibrary = std::make_unique<MusicLibrary>(library);
         }

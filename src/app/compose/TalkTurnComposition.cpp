@@ -80,7 +80,6 @@
 #include "voice/VoicePace.h"
 
 #include <QCoroTimer>
-#include <QDesktopServices>
 #include <QLocale>
 #include <QTimer>
 #include <algorithm>
