@@ -5,6 +5,7 @@
 #include "app/AppIcons.h"
 #include "app/CrashReportFiles.h"
 #include "app/DesktopEntry.h"
+#include "store/StoreWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,8 @@ void TestAppFiles::markerIsPrivateAndNeverFollowsALink()
     test::TempDataFolder folder;
     const CrashReportFiles files(folder.path());
     files.writeMarker(QDateTime(QDate(2025, 6, 1), QTime(8, 0), Qt::UTC));
+    // The marker is written on the store's writer.
+    StoreWriter::shared().flush();
     QCOMPARE(test::fileMode(files.markerPath()), 0600);
     QCOMPARE(files.readMarker(), QDateTime(QDate(2025, 6, 1), QTime(8, 0), Qt::UTC));
 
@@ -37,6 +40,7 @@ void TestAppFiles::markerIsPrivateAndNeverFollowsALink()
     folder.writeFile("elsewhere", "theirs");
     QVERIFY(QFile::link(folder.file("elsewhere"), files.markerPath()));
     files.writeMarker();
+    StoreWriter::shared().flush();
     QVERIFY(!QFileInfo(files.markerPath()).isSymLink());
     QCOMPARE(folder.readFile("elsewhere"), QByteArray("theirs"));
 }

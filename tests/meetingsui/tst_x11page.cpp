@@ -22,6 +22,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Vimsel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Vimsel_MeetingsUiPlugin)
@@ -39,11 +40,12 @@ QRgb pixelAt(QPoint at)
 }
 
 // The pixel once it shows `colour`, read once: a compositor taking over
-// the screen may blank it for a frame between two reads.
-QRgb pixelOnceItShows(QPoint at, QRgb colour, int timeoutMs)
+// the screen may blank it for a frame between two reads. The place is
+// asked again each read, as the layout may still be moving.
+QRgb pixelOnceItShows(const std::function<QPoint()>& at, QRgb colour, int timeoutMs)
 {
-    QRgb seen = pixelAt(at);
-    (void)QTest::qWaitFor([&] { return (seen = pixelAt(at)) == colour; }, timeoutMs);
+    QRgb seen = pixelAt(at());
+    (void)QTest::qWaitFor([&] { return (seen = pixelAt(at())) == colour; }, timeoutMs);
     return seen;
 }
 
@@ -100,8 +102,10 @@ private Q_SLOTS:
             const QPointF global = item->mapToGlobal(point);
             return QPoint(int(std::floor(global.x())), int(std::floor(global.y())));
         };
-        QCOMPARE(pixelOnceItShows(at(card, {card->width() - 8, card->height() / 2}), rgb(Name::card), 10000), rgb(Name::card));
-        QCOMPARE(pixelOnceItShows(at(card, {card->width() / 2, 0.2}), rgb(Name::line), 20000), rgb(Name::line));
+        QCOMPARE(pixelOnceItShows([&] { return at(card, {card->width() - 8, card->height() / 2}); }, rgb(Name::card), 20000),
+                 rgb(Name::card));
+        QCOMPARE(pixelOnceItShows([&] { return at(card, {card->width() / 2, 0.2}); }, rgb(Name::line), 20000),
+                 rgb(Name::line));
 
         // The live meeting's catch-up box, once recording starts.
         rig.tab.recorder.meetingID = QUuid::createUuid();
@@ -112,7 +116,9 @@ private Q_SLOTS:
         tab.live()->startCatchUp(5, QStringLiteral("Last 5 minutes"));
         QQuickItem* box = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((box = test::findItem(root.get(), QStringLiteral("catchUpBox"))) && box->isVisible(), 20000);
-        QCOMPARE(pixelOnceItShows(at(box, {box->width() - 6, box->height() / 2}), rgb(Name::accentWash), 10000), rgb(Name::accentWash));
+        QCOMPARE(pixelOnceItShows([&] { return at(box, {box->width() - 6, box->height() / 2}); }, rgb(Name::accentWash),
+                                  20000),
+                 rgb(Name::accentWash));
     }
 
     // "Copy transcript" puts plain text on the X clipboard.
