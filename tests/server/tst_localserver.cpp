@@ -205,6 +205,24 @@ QByteArray hugeHead(quint16 port)
     return head;
 }
 
+
+// An HTTP server on `loop` with `config` on a free port, answering with
+// `handler`; gone with the loop's next invoke of its deletion. Null, with
+// `error` said, when it could not listen.
+HTTPServer* startedServer(ServerLoop& loop, HTTPServer::Config config, HTTPServer::Handler handler, QString& error)
+{
+    HTTPServer* server = nullptr;
+    bool listening = false;
+    loop.invoke([&] {
+        config.port = 0;
+        server = new HTTPServer(loop, config, std::move(handler));
+        listening = server->start(error);
+    });
+    if (listening)
+        return server;
+    loop.invoke([&] { delete server; });
+    return nullptr;
+}
 } // namespace
 
 class TestLocalServer : public QObject {
@@ -526,22 +544,16 @@ private Q_SLOTS:
         ServerLoop loop;
         QVERIFY(loop.start("test-server"));
         std::atomic<int> polls = 0;
-        HTTPServer* server = nullptr;
+        HTTPServer::Config config;
+        config.maxConnections = 3;
         QString error;
-        bool listening = false;
-        loop.invoke([&] {
-            HTTPServer::Config config;
-            config.port = 0;
-            config.maxConnections = 3;
-            server = new HTTPServer(loop, config, [&](const HTTPRequest& request, const HTTPReply& reply) {
-                if (request.path == QStringLiteral("/status"))
-                    reply.send(HTTPResponse::json({{"ok", true}}));
-                else
-                    ++polls;
-            });
-            listening = server->start(error);
-        });
-        QVERIFY2(listening, qPrintable(error));
+        HTTPServer* server = startedServer(loop, config, [&](const HTTPRequest& request, const HTTPReply& reply) {
+            if (request.path == QStringLiteral("/status"))
+                reply.send(HTTPResponse::json({{"ok", true}}));
+            else
+                ++polls;
+        }, error);
+        QVERIFY2(server, qPrintable(error));
         const quint16 port = server->serverPort();
         BulkClient poll(port);
         QVERIFY(poll.send("GET /poll HTTP/1.1\r\n\r\n"));
@@ -577,20 +589,14 @@ private Q_SLOTS:
         QFETCH(bool, checked);
         ServerLoop loop;
         QVERIFY(loop.start("test-server"));
-        HTTPServer* server = nullptr;
+        HTTPServer::Config config;
+        if (!checked)
+            config.admits = {};
         QString error;
-        bool listening = false;
-        loop.invoke([&] {
-            HTTPServer::Config config;
-            config.port = 0;
-            if (!checked)
-                config.admits = {};
-            server = new HTTPServer(loop, config, [](const HTTPRequest&, const HTTPReply& reply) {
-                reply.send(HTTPResponse::json({{"ok", true}}));
-            });
-            listening = server->start(error);
-        });
-        QVERIFY2(listening, qPrintable(error));
+        HTTPServer* server = startedServer(loop, config, [](const HTTPRequest&, const HTTPReply& reply) {
+            reply.send(HTTPResponse::json({{"ok", true}}));
+        }, error);
+        QVERIFY2(server, qPrintable(error));
         BulkClient client(server->serverPort());
         QVERIFY(client.send("GET /status HTTP/1.1\r\n\r\n"));
         const Answer answer = client.answer();
