@@ -396,8 +396,6 @@ void AppDelegate::startAfterFirstWindow()
             s.shell.startConnectivity();
         // It reads whether the machine is online.
         s.actions.talkAI->prewarmOffline();
-        if (s.screen.prepareRecognition)
-            s.screen.prepareRecognition();
         if (s.island.prepareFlowBar)
             s.island.prepareFlowBar();
     };

@@ -187,9 +187,6 @@ struct AppServices {
         ScreenOverlay* screenOverlay = nullptr;
         // Elements, windows, window text and recognised text for Talk.
         ScreenReading* reading = nullptr;
-        // Loads text recognition ahead, so that the first question's look
-        // at the screen does not spend its budget on that.
-        std::function<void()> prepareRecognition;
     } screen;
 
     struct Actions {

@@ -11,8 +11,9 @@
 namespace vimsel::platform {
 
 // Text in a picture, line by line, recognised on a worker thread. The
-// budget bounds both the caller's wait and the work: at its end the
-// recognition is stopped and the answer is empty.
+// recogniser loads at its first use; the budget then bounds both the
+// caller's wait and the work: at its end the recognition is stopped and
+// the answer is empty.
 class TextRecognizer {
 public:
     struct Line {
@@ -29,9 +30,9 @@ public:
     // The lines in the recogniser's order; empty on failure, when the
     // budget (seconds) is 0 or less, or when the budget ran out.
     virtual QCoro::Task<std::vector<Line>> recognize(ScreenImage image, double budget) = 0;
-    // Starts loading the recogniser on its worker, ahead of its first use,
-    // so that no recognition's budget is spent on that.
-    virtual void prepare() {}
+    // Loads the recogniser on its worker unless it is loaded; false when it
+    // cannot read. A recognition's budget starts once this is done.
+    virtual QCoro::Task<bool> load() { co_return available(); }
 };
 
 } // namespace vimsel::platform

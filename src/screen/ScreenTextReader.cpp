@@ -56,6 +56,10 @@ QCoro::Task<QList<ScreenElement>> ScreenTextReader::recognizedText(quint32 displ
 {
     if (!(budget > 0) || !(in.width() > 0 && in.height() > 0))
         co_return {};
+    // The engine's first load (while the user speaks) is not the read's.
+    const std::weak_ptr<const bool> life = m_life;
+    if (!co_await m_services.recognizer.load() || life.expired())
+        co_return {};
     const QDeadlineTimer deadline(qint64(std::min(budget, 3600.0) * 1000));
     auto work = [this, display, in, deadline]() { return captureText(display, in, deadline); };
     try {

@@ -42,7 +42,8 @@ public:
 
     // The lines numbered in reading order; empty when the budget is not above
     // 0, the rectangle has no area, the budget runs out (the recognition is
-    // stopped then, and a late answer dropped) or anything fails.
+    // stopped then, and a late answer dropped) or anything fails. The budget
+    // starts once the recogniser is loaded.
     QCoro::Task<QList<ScreenElement>> recognizedText(quint32 display, QRectF in, double budget);
 
     // The picture's size for a display: its size, scaled down to at most

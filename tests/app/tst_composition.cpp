@@ -1660,7 +1660,6 @@ void TestComposition::eachSlot_data()
     slot("screen.drawingBoard", s.screen.drawingBoard);
     slot("screen.screenOverlay", s.screen.screenOverlay);
     slot("screen.reading", s.screen.reading);
-    hook("screen.prepareRecognition", s.screen.prepareRecognition);
     slot("actions.talkAI", s.actions.talkAI);
     slot("actions.activeDocument", s.actions.activeDocument);
     hook("actions.onDeviceModelAvailable", s.actions.onDeviceModelAvailable);

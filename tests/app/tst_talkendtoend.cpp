@@ -69,7 +69,8 @@ public:
         return QTest::qWaitFor([this] { return m_process.canReadLine() && m_process.readLine() == "ready\n"; },
                                20000);
     }
-    ~OtherWindow()
+    ~OtherWindow() { stop(); }
+    void stop()
     {
         m_process.kill();
         m_process.waitForFinished(5000);
@@ -521,9 +522,17 @@ void TestTalkEndToEnd::aMutedSpeakerShowsTheAnswerOnTheIsland()
 }
 
 // A web app's window (its program beside an app.asar) that shows words only
-// as pixels: the question's request carries them, read off the screen.
+// as pixels: the question's request carries them, read off the screen. The
+// other program's windows are closed first: each line on the screen is
+// recognised within the same budget, and a loaded machine may run it out.
 void TestTalkEndToEnd::aWebAppWindowIsReadByItsPixels()
 {
+    m_audit.stop();
+    m_budget.stop();
+    for (const QString& title : {QStringLiteral("Audit notes"), QStringLiteral("Budget sheet")})
+        QTRY_VERIFY_WITH_TIMEOUT(g_server->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), title})
+                                     .isEmpty(),
+                                 20000);
     const QDir folder(m_bin.filePath(QStringLiteral("webapp")));
     QVERIFY(folder.mkpath(QStringLiteral("resources")));
     QFile asar(folder.filePath(QStringLiteral("resources/app.asar")));

@@ -86,16 +86,23 @@ private Q_SLOTS:
         QCOMPARE(threadsNamed("text recognition"), 1);
     }
 
-    // Loaded ahead of its first use, it reads the same; without data there
-    // is nothing to load.
-    void loadedAheadItReadsTheSame()
+    // Loaded ahead of its use, it reads the same; unused for its keeping
+    // time, the engine is given back and loads again at the next read.
+    // Without data there is nothing to load.
+    void loadedAheadAndGivenBackItReadsTheSame()
     {
-        platform::TesseractRecognizer recognizer;
-        recognizer.prepare();
+        platform::TesseractRecognizer recognizer({}, std::chrono::milliseconds(50));
+        QVERIFY(QCoro::waitFor(recognizer.load()));
+        QVERIFY(recognizer.loaded());
         auto task = recognizer.recognize(picture(twoLines()), 30);
         QCOMPARE(QCoro::waitFor(task).size(), size_t(2));
+        QTRY_VERIFY_WITH_TIMEOUT(!recognizer.loaded(), 20000);
+        auto again = recognizer.recognize(picture(twoLines()), 30);
+        QCOMPARE(QCoro::waitFor(again).size(), size_t(2));
+        QVERIFY(recognizer.loaded());
+
         platform::TesseractRecognizer missing(QDir::temp().filePath(QStringLiteral("no-tessdata-here")));
-        missing.prepare();
+        QVERIFY(!QCoro::waitFor(missing.load()));
         QVERIFY(!missing.available());
         auto nothing = missing.recognize(picture(twoLines()), 30);
         QVERIFY(QCoro::waitFor(nothing).empty());

@@ -63,6 +63,27 @@ public:
     }
 };
 
+// A recogniser whose engine loads once `release` fires.
+class HeldLoadRecognizer final : public platform::TextRecognizer {
+public:
+    FakeTextRecognizer inner;
+    QTimer release;
+    bool asked = false;
+
+    HeldLoadRecognizer() { release.setSingleShot(true); }
+    bool available() const override { return true; }
+    QCoro::Task<bool> load() override
+    {
+        asked = true;
+        co_await waitForSignal(&release, &QTimer::timeout);
+        co_return true;
+    }
+    QCoro::Task<std::vector<Line>> recognize(platform::ScreenImage image, double budget) override
+    {
+        return inner.recognize(std::move(image), budget);
+    }
+};
+
 // A capture that answers once `release` fires.
 class HeldCapture final : public platform::ScreenCapture {
 public:
@@ -362,6 +383,26 @@ private Q_SLOTS:
         // The late answer arrives and is dropped.
         QTRY_VERIFY_WITH_TIMEOUT(recognizer.finished, 10000);
         QTest::qWait(10);
+    }
+
+    // The engine's first load, longer than the budget, is not counted in it.
+    void theBudgetStartsOnceTheEngineIsLoaded()
+    {
+        FakeDisplayList displays;
+        FakeScreenCapture capture;
+        HeldLoadRecognizer recognizer;
+        recognizer.inner.lines = {{"loaded late", QRect(20, 400, 100, 20), 0.9}};
+        ScreenTextReader reader({displays, capture, recognizer, {}, 1});
+        const double budget = 0.5;
+        const QDeadlineTimer spent(qint64(budget * 1000));
+        QCoro::Task<QList<ScreenElement>> pending = reader.recognizedText(1, QRectF(0, 0, 1512, 982), budget);
+        QVERIFY(recognizer.asked);
+        QTRY_VERIFY_WITH_TIMEOUT(spent.hasExpired(), 10000);
+        QVERIFY(capture.requests.isEmpty());
+        recognizer.release.start(0);
+        const QList<ScreenElement> lines = QCoro::waitFor(pending);
+        QCOMPARE(labels(lines), QStringList{"loaded late"});
+        QVERIFY(recognizer.inner.budgets[0] > 0 && recognizer.inner.budgets[0] <= budget);
     }
 
     // The app went (a composition torn down) while a capture was out.

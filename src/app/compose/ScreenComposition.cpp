@@ -27,7 +27,6 @@
 namespace vimsel {
 
 ScreenComposition::ScreenComposition(const Needs& needs)
-    : m_recognizer(&needs.textRecognizer)
 {
     makeReading(needs);
     m_inkStage = std::make_unique<InkStage>(InkStageOverlay::dependencies());
@@ -157,7 +156,6 @@ void ScreenComposition::provide(AppServices& s)
     s.screen.drawingBoard = m_board.get();
     s.screen.screenOverlay = m_overlay.get();
     s.screen.reading = m_reader.get();
-    s.screen.prepareRecognition = [recognizer = m_recognizer] { recognizer->prepare(); };
 }
 
 } // namespace vimsel

@@ -72,7 +72,6 @@ private:
     void makeReading(const Needs& needs);
     void makeInk(const Needs& needs);
 
-    platform::TextRecognizer* m_recognizer = nullptr;
     std::unique_ptr<ScreenReader> m_reader;
     std::unique_ptr<TalkScreenshot> m_screenshot;
     std::unique_ptr<ContextGathering> m_gathering;

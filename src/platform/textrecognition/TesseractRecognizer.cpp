@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <malloc.h>
+
 namespace vimsel::platform {
 
 namespace {
@@ -36,8 +38,11 @@ QByteArray grey(const ScreenImage& image)
 
 } // namespace
 
-TesseractRecognizer::TesseractRecognizer(const QString& dataPath)
+TesseractRecognizer::TesseractRecognizer(const QString& dataPath, std::chrono::milliseconds keepFor)
 {
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(keepFor);
+    QObject::connect(&m_idle, &QTimer::timeout, [this] { m_worker.post([this] { release(); }); });
     QStringList folders;
     if (!dataPath.isEmpty())
         folders << dataPath;
@@ -65,20 +70,35 @@ QCoro::Task<std::vector<TextRecognizer::Line>> TesseractRecognizer::recognize(Sc
 {
     if (!m_available || image.isNull() || !(budget > 0) || !std::isfinite(budget))
         co_return {};
+    if (!co_await load())
+        co_return {};
     const QDeadlineTimer deadline(qint64(budget * 1000));
     // Named before the co_await: GCC 12 destroys a temporary there twice.
     std::function<std::vector<Line>()> job = [this, image, deadline] { return run(image, deadline); };
     std::vector<Line> lines = co_await m_worker.run<std::vector<Line>>(std::move(job));
+    keep();
     co_return lines;
 }
 
-void TesseractRecognizer::prepare()
+QCoro::Task<bool> TesseractRecognizer::load()
 {
-    if (m_available)
-        m_worker.post([this] { load(); });
+    if (!m_available)
+        co_return false;
+    keep();
+    if (m_loaded)
+        co_return true;
+    std::function<bool()> job = [this] { return start(); };
+    const bool started = co_await m_worker.run<bool>(std::move(job));
+    co_return started;
 }
 
-bool TesseractRecognizer::load()
+void TesseractRecognizer::keep()
+{
+    // Callers may wait on any thread; the timer runs on its owner's.
+    QMetaObject::invokeMethod(&m_idle, [this] { m_idle.start(); });
+}
+
+bool TesseractRecognizer::start()
 {
     if (m_api)
         return true;
@@ -101,12 +121,23 @@ bool TesseractRecognizer::load()
     // machine waits so long for them that the budget runs out.
     if (library->setMaxActiveLevels)
         library->setMaxActiveLevels(0);
+    m_loaded = true;
     return true;
+}
+
+void TesseractRecognizer::release()
+{
+    if (!m_api)
+        return;
+    m_api.reset();
+    m_loaded = false;
+    // The model's pages lie in this thread's arena, which free() keeps.
+    malloc_trim(0);
 }
 
 std::vector<TextRecognizer::Line> TesseractRecognizer::run(const ScreenImage& image, QDeadlineTimer deadline)
 {
-    if (!load())
+    if (!start())
         return {};
     const TesseractLibrary& tess = *m_api.get_deleter().library;
     if (deadline.hasExpired())
