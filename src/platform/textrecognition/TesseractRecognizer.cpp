@@ -1,5 +1,6 @@
 #include "platform/textrecognition/TesseractRecognizer.h"
 
+#include "platform/HeapTrim.h"
 #include "platform/textrecognition/TesseractLibrary.h"
 
 #include <QDeadlineTimer>
@@ -7,8 +8,6 @@
 #include <QStringList>
 
 #include <cmath>
-
-#include <malloc.h>
 
 namespace vimsel::platform {
 
@@ -132,7 +131,7 @@ void TesseractRecognizer::release()
     m_api.reset();
     m_loaded = false;
     // The model's pages lie in this thread's arena, which free() keeps.
-    malloc_trim(0);
+    trimHeap();
 }
 
 std::vector<TextRecognizer::Line> TesseractRecognizer::run(const ScreenImage& image, QDeadlineTimer deadline)
