@@ -62,7 +62,35 @@
 // papers and shadows drawn tilted from cached pixmaps (10 %, Qt's image
 // threads started for them, 6 %).
 //
-// Memory, this round (5 s idles, 2 rounds; the old and new program's runs
+// Memory, this round (3 runs, 5 s idles, 3 rounds, at a load of 4-6):
+// with the windows shown, resident 186.1 MiB against the floor's 153.6
+// (1.21 times; the last quiet run before, 209.6 against 153.7, 1.36),
+// proportional 133.1 against 109.5 (1.21; before 156.3 against 109.8,
+// 1.42); closed, resident 184.8 (1.20) and proportional 117.6 (1.07;
+// before 1.41); after the rounds, resident 192.4 (1.25) and proportional
+// 139.5 (1.27; before 163.8, 1.49). The first round keeps 6.7-7.1 MiB
+// resident (missed), each later one 0.4-0.5. Mended: text recognition's
+// engine was loaded after the first frame and kept from launch; it now
+// loads on its worker at the first Talk hold whose window is read by its
+// pixels, the read's budget starting once it is loaded, and is given back
+// after ten idle minutes (alone in a process: 25 MiB loaded, 42 after a
+// first read, 18 of them given back; what stays is its libraries' code and
+// 8.6 MiB Tesseract keeps in its own caches). What the first round keeps
+// (smaps after the windows closed and after the round, and heaptrack
+// attached over the round): the main heap 2.4 MiB and a thread's arena
+// 1.8, and code the next round runs again, the program's own 2.0 and Qt
+// Quick Controls' style plugin and ICU 0.8. Of the 9.9 MiB the round
+// allocated and still held at its end: the GL driver's compiled shaders
+// and pipelines for the new windows' materials 3.2 (2.0 under the
+// contexts' first makeCurrent, 1.2 at the frames' ends), Qt's cache of
+// program binaries 1.5, the distance-field glyphs of the faces and sizes
+// Settings and its Library show 1.9 (their textures 1.0, the fields 0.9,
+// kept by the render loop's one context, which the overlays hold), and
+// QML's types, property caches and imports 1.5. Each is a cache the next
+// round draws from (it keeps 0.5 more), so they stay; a heap trim at the
+// round's end gives back nothing (192.2 MiB before and after).
+//
+// Memory, the round before (5 s idles, 2 rounds; the old and new program's runs
 // taken in turn, one each, on a machine shared with other builds at a load
 // of 72-92; the floor's share of the pages it has in common with them moves
 // with what runs beside it, 57-107 MiB in the same afternoon). Before, with
