@@ -357,7 +357,8 @@ QString ChildProcess::refusal(const QUrl& url, Source source)
         return {};
     if (scheme == u"http" || scheme == u"https")
         return url.host().isEmpty() ? QStringLiteral("a web address without a host") : QString();
-    if (scheme == u"mailto" || scheme == u"spotify")
+    // Mail drafts, the music search and notes of the notes app.
+    if (scheme == u"mailto" || scheme == u"spotify" || scheme == u"obsidian")
         return {};
     return QStringLiteral("a scheme not opened from outside");
 }

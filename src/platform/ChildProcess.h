@@ -117,8 +117,8 @@ public:
     enum class Source {
         // Vimsel's own: its library page, its folders, a file it found.
         app,
-        // A reply, a page, a peer or a feed: only web, mail and music
-        // addresses, and files that open without running anything.
+        // A reply, a page, a peer or a feed: only web, mail, music and
+        // note addresses, and files that open without running anything.
         outside,
     };
 
@@ -131,8 +131,8 @@ public:
     // Why an address from `source` is not opened; empty when it is. Never
     // one that is not absolute, holds control characters or could read as
     // an option; from outside never another scheme than http, https,
-    // mailto and spotify, nor a file that is not there or could run (an
-    // execute bit, a script, a desktop entry, not a regular file).
+    // mailto, spotify and obsidian, nor a file that is not there or could
+    // run (an execute bit, a script, a desktop entry, not a regular file).
     static QString refusal(const QUrl& url, Source source);
 
     // Starts an application the user asked for, handed over to the desktop:

@@ -5,7 +5,8 @@
 // Vimsel ends, however it ends; and the reaper is found beside the program
 // in a release folder as in the build tree. The desktop's opener is given
 // only absolute addresses that cannot read as options, and from outside
-// only web, mail and music addresses and files that open without running.
+// only web, mail, music and note addresses and files that open without
+// running.
 
 #include "platform/ChildProcess.h"
 
@@ -310,6 +311,7 @@ void TestChildProcess::theOpenerIsGivenOnlySafeAddresses_data()
         {"a web page", QStringLiteral("https://example.org/page?q=1"), true, true},
         {"a mail with lines", QStringLiteral("mailto:a@example.org?subject=Hi&body=one%0Atwo"), true, true},
         {"a music search", QStringLiteral("spotify:search:abba"), true, true},
+        {"a note", QStringLiteral("obsidian://open?path=%2Fhome%2Fnotes%2Fa.md"), true, true},
         {"a plain file", QStringLiteral("file://%1/notes.txt"), true, true},
         {"a folder", QStringLiteral("file://%1/inside"), true, true},
         {"an executable of Vimsel's own", QStringLiteral("file://%1/tool"), false, true},
