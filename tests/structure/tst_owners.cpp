@@ -826,6 +826,12 @@ QList<Rule> rules()
         {QStringLiteral("page opened around the launcher"), QStringLiteral("ChildProcess::openInDesktop"), cpp,
          matching(R"("xdg-open")"), {QStringLiteral("src/platform/ChildProcess.cpp")}, QRegularExpression(QString()),
          QStringLiteral("src/")},
+        // QCoro's await of a future, or a watcher's, goes on inside the
+        // caller when the future has finished already.
+        {QStringLiteral("future awaited around its owner"), QStringLiteral("platform::waitForFuture"), cpp,
+         matching(R"(#\s*include\s*[<"](?:QCoro/)?(?:QCoroFuture|QCoroCore|qcoro/qcorofuture\.h|qcoro/qcorocore\.h|)"
+                  R"(qcorofuture\.h|qcorocore\.h)[>"]|\bQFutureWatcher\b)"),
+         {QStringLiteral("src/platform/FutureWait.h")}, QRegularExpression(QString()), QStringLiteral("src/")},
         // An address from a reply, a page or a peer may name a file that
         // runs when opened: only Vimsel's own are opened unchecked.
         {QStringLiteral("outside address opened as Vimsel's own"), QStringLiteral("ChildProcess::openOutsideAddress"),
@@ -1400,6 +1406,13 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
     QTest::newRow("pages opened around the launcher")
         << Tree{{"src/a/Open.cpp", "QDesktopServices::openUrl(url);\nplatform::ChildProcess::openOutsideAddress(url);\n"}}
         << QStringList{"src/a/Open.cpp:1: page opened around the launcher outside ChildProcess::openInDesktop"};
+    QTest::newRow("futures awaited around their owner")
+        << Tree{{"src/a/Load.cpp", "#include <QCoroFuture>\n#include <qcoro/qcorofuture.h>\nauto* w = new QFutureWatcher<int>;\n"},
+                {"src/b/Load.cpp", "#include \"platform/FutureWait.h\"\nco_await platform::waitForFuture(f);\n"},
+                {"src/platform/FutureWait.h", "auto* watcher = new QFutureWatcher<T>();\n"}}
+        << QStringList{"src/a/Load.cpp:1: future awaited around its owner outside platform::waitForFuture",
+                       "src/a/Load.cpp:2: future awaited around its owner outside platform::waitForFuture",
+                       "src/a/Load.cpp:3: future awaited around its owner outside platform::waitForFuture"};
     QTest::newRow("openers started by hand")
         << Tree{{"src/a/Files.cpp", "ChildProcess::startOwned(QStringLiteral(\"xdg-open\"), {path});\n"},
                 {"src/platform/ChildProcess.cpp", "startOwned(QStringLiteral(\"xdg-open\"), {argument});\n"},
