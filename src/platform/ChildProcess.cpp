@@ -343,15 +343,13 @@ QString ChildProcess::refusal(const QUrl& url, Source source)
             return QStringLiteral("not a file of this computer");
         if (source == Source::app)
             return {};
-        const QFileInfo file(path);
-        const QString real = file.canonicalFilePath();
+        // What a link leads to is what opens.
+        const QString real = QFileInfo(path).canonicalFilePath();
         if (real.isEmpty())
             return QStringLiteral("no such file");
-        if (QFileInfo(real).isDir())
+        if (QFileInfo(real).isDir() || SafeFileOpener::isSafeToOpen(real))
             return {};
-        if (!SafeFileOpener::isSafeToOpen(real))
-            return QStringLiteral("a file that could run");
-        return {};
+        return QStringLiteral("a file that could run");
     }
     if (source == Source::app)
         return {};
