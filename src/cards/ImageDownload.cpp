@@ -1,10 +1,11 @@
 #include "ImageDownload.h"
 
+#include "platform/FutureWait.h"
+
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 #include <chrono>
 
@@ -28,7 +29,7 @@ QCoro::Task<std::optional<QImage>> downloadImage(QUrl url, double timeout, qint6
         co_return std::nullopt;
     QFuture<std::optional<QImage>> decoding =
         QtConcurrent::run([data = *bytes] { return decodeDownloadedImage(data); });
-    const std::optional<QImage> image = co_await decoding;
+    const std::optional<QImage> image = co_await platform::waitForFuture(decoding);
     co_return image;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/TimeLimit.h"
+#include "platform/FutureWait.h"
 
-#include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -27,7 +27,7 @@ QCoro::Task<T> offMainThread(QThreadPool& pool, std::function<T()> job)
         promise->addResult(job());
         promise->finish();
     });
-    co_return co_await future;
+    co_return co_await platform::waitForFuture(future);
 }
 
 // Runs `job` on a thread of Qt's global pool.
@@ -50,7 +50,7 @@ QCoro::Task<T> onOwnThread(std::function<T(std::stop_token)> job, std::stop_toke
         promise->addResult(job(stop));
         promise->finish();
     }).detach();
-    co_return co_await future;
+    co_return co_await platform::waitForFuture(future);
 }
 
 } // namespace detail

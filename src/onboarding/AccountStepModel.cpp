@@ -165,7 +165,7 @@ void AccountStepModel::signOut()
 void AccountStepModel::openPage(const QUrl& page)
 {
     if (page.scheme() == QLatin1String("https"))
-        platform::ChildProcess::openInDesktop(page);
+        platform::ChildProcess::openOutsideAddress(page);
 }
 
 void AccountStepModel::follow()

@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 
 #include "platform/ProcessTree.h"
+#include "platform/SafeFileOpener.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -302,7 +303,62 @@ bool ChildProcess::startOwned(const QString& program, const QStringList& argumen
 
 bool ChildProcess::openInDesktop(const QUrl& url, std::function<void(bool succeeded)> ended)
 {
+    return openChecked(url, Source::app, std::move(ended));
+}
+
+bool ChildProcess::openOutsideAddress(const QUrl& url, std::function<void(bool succeeded)> ended)
+{
+    return openChecked(url, Source::outside, std::move(ended));
+}
+
+bool ChildProcess::openChecked(const QUrl& url, Source source, std::function<void(bool succeeded)> ended)
+{
+    if (!refusal(url, source).isEmpty())
+        return false;
     return startOwned(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, std::move(ended));
+}
+
+QString ChildProcess::refusal(const QUrl& url, Source source)
+{
+    if (url.isEmpty() || !url.isValid())
+        return QStringLiteral("not a valid address");
+    if (url.isRelative())
+        return QStringLiteral("no scheme");
+    const QString argument = url.toString(QUrl::FullyEncoded);
+    if (argument.startsWith(u'-'))
+        return QStringLiteral("reads as an option");
+    const auto hasControls = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        });
+    };
+    // Line breaks in a mail's text are encoded in its query, which stays so.
+    if (hasControls(argument) || hasControls(url.host(QUrl::FullyDecoded))
+        || hasControls(url.path(QUrl::FullyDecoded)))
+        return QStringLiteral("control characters");
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"file") {
+        const QString path = url.toLocalFile();
+        if (!QDir::isAbsolutePath(path) || (!url.host().isEmpty() && url.host() != u"localhost"))
+            return QStringLiteral("not a file of this computer");
+        if (source == Source::app)
+            return {};
+        // What a link leads to is what opens.
+        const QString real = QFileInfo(path).canonicalFilePath();
+        if (real.isEmpty())
+            return QStringLiteral("no such file");
+        if (QFileInfo(real).isDir() || SafeFileOpener::isSafeToOpen(real))
+            return {};
+        return QStringLiteral("a file that could run");
+    }
+    if (source == Source::app)
+        return {};
+    if (scheme == u"http" || scheme == u"https")
+        return url.host().isEmpty() ? QStringLiteral("a web address without a host") : QString();
+    // Mail drafts, the music search and notes of the notes app.
+    if (scheme == u"mailto" || scheme == u"spotify" || scheme == u"obsidian")
+        return {};
+    return QStringLiteral("a scheme not opened from outside");
 }
 
 bool ChildProcess::startDetached(const QString& program, const QStringList& arguments)

@@ -113,9 +113,27 @@ public:
     static bool startOwned(const QString& program, const QStringList& arguments,
                            std::function<void(bool succeeded)> ended = {});
 
-    // Opens a page or file with the desktop's default for it (xdg-open,
-    // started as above).
+    // Where an address to open came from.
+    enum class Source {
+        // Vimsel's own: its library page, its folders, a file it found.
+        app,
+        // A reply, a page, a peer or a feed: only web, mail, music and
+        // note addresses, and files that open without running anything.
+        outside,
+    };
+
+    // Opens an address of Vimsel's own with the desktop's default for it
+    // (xdg-open, started as above). False, and nothing started, for one
+    // refusal() names.
     static bool openInDesktop(const QUrl& url, std::function<void(bool succeeded)> ended = {});
+    // The same for an address that came from outside.
+    static bool openOutsideAddress(const QUrl& url, std::function<void(bool succeeded)> ended = {});
+    // Why an address from `source` is not opened; empty when it is. Never
+    // one that is not absolute, holds control characters or could read as
+    // an option; from outside never another scheme than http, https,
+    // mailto, spotify and obsidian, nor a file that is not there or could
+    // run (an execute bit, a script, a desktop entry, not a regular file).
+    static QString refusal(const QUrl& url, Source source);
 
     // Starts an application the user asked for, handed over to the desktop:
     // it is nobody's child once started (it outlives Vimsel) and leads a
@@ -147,6 +165,7 @@ Q_SIGNALS:
 private:
     // Whether the program is found and may be run.
     static bool canRun(const Program& program);
+    static bool openChecked(const QUrl& url, Source source, std::function<void(bool succeeded)> ended);
     static bool startUnwaited(const QString& program, const QStringList& arguments,
                               const std::function<void(QProcess&)>& setUp,
                               std::function<void(bool succeeded)> ended = {});

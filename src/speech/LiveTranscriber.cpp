@@ -1,5 +1,6 @@
 #include "speech/LiveTranscriber.h"
 
+#include "platform/FutureWait.h"
 #include "platform/SpeechRecognitionService.h"
 #include "platform/SpeechRecognizer.h"
 #include "speech/AnalyzerResults.h"
@@ -11,7 +12,6 @@
 #include "speech/TakeTap.h"
 #include "speech/TranscriberError.h"
 
-#include <QCoroFuture>
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
@@ -206,7 +206,7 @@ QCoro::Task<SpeechCapture::Result> LiveTranscriber::finish()
         std::exchange(take->flushTap, nullptr)();
     take->task->endAudio();
     QFuture<QString> finalText = take->finalText.future();
-    const QString text = co_await finalText;
+    const QString text = co_await platform::waitForFuture(finalText);
     if (!self || self->m_generation != generation)
         throw CancellationError();
     if (m_recorder)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/FutureWait.h"
 #include "speech/AudioFormat.h"
 #include "speech/CancelToken.h"
 #include "speech/CancellationError.h"
 #include "speech/DescribedError.h"
 #include "speech/MicrophoneInput.h"
 
-#include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
 #include <QPromise>
@@ -178,7 +178,7 @@ QCoro::Task<T> MicrophoneEngine::onOwnThread(QString label, double limit, Work w
         ~Release() { token.removeHandler(id); }
     } release{cancel, handler};
 
-    auto outcome = co_await future;
+    auto outcome = co_await platform::waitForFuture(future);
     if (outcome.error)
         std::rethrow_exception(outcome.error);
     if constexpr (!std::is_void_v<T>)

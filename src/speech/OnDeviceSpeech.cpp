@@ -1,10 +1,10 @@
 #include "speech/OnDeviceSpeech.h"
 
+#include "platform/FutureWait.h"
 #include "platform/SpeechRecognitionService.h"
 #include "platform/SpeechRecognizer.h"
 #include "speech/TranscriberError.h"
 
-#include <QCoroFuture>
 #include <QFuture>
 #include <QLocale>
 #include <QPromise>
@@ -25,7 +25,7 @@ QCoro::Task<SpeechAuthorization> requestAuthorization(platform::SpeechRecognitio
         promise->addResult(status);
         promise->finish();
     });
-    co_return co_await answer;
+    co_return co_await platform::waitForFuture(answer);
 }
 
 bool isRefused(SpeechAuthorization status)

@@ -1,6 +1,7 @@
 #include "speech/RecognizerSegmentStream.h"
 
 #include "kit/SerialQueue.h"
+#include "platform/FutureWait.h"
 #include "platform/SpeechRecognitionService.h"
 #include "platform/SpeechRecognizer.h"
 #include "speech/AudioBuffer.h"
@@ -8,7 +9,6 @@
 #include "speech/AudioLevel.h"
 #include "speech/EngineAudio.h"
 
-#include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
 #include <QTimer>
@@ -333,7 +333,7 @@ QCoro::Task<> RecognizerSegmentStream::drain(bool final)
     }
     for (const auto& chunk : chunks) {
         QFuture<void> waiting = chunk->wait(core->drainWaitMs);
-        co_await waiting;
+        co_await platform::waitForFuture(waiting);
     }
     std::lock_guard lock(core->mutex);
     std::erase_if(core->pending, [&](const std::shared_ptr<Chunk>& chunk) {

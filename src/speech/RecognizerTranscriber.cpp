@@ -1,5 +1,6 @@
 #include "speech/RecognizerTranscriber.h"
 
+#include "platform/FutureWait.h"
 #include "platform/SpeechRecognitionService.h"
 #include "platform/SpeechRecognizer.h"
 #include "speech/AudioConverter.h"
@@ -13,7 +14,6 @@
 #include "speech/TranscriberError.h"
 #include "store/DiagnosticLog.h"
 
-#include <QCoroFuture>
 #include <QPointer>
 
 #include <mutex>
@@ -273,7 +273,7 @@ QCoro::Task<SpeechCapture::Result> RecognizerTranscriber::finish()
     QString text;
     if (const std::shared_ptr<RecognitionResults> results = m_results) {
         QFuture<QString> finalText = results->wait(m_finalTextLimitMs);
-        text = co_await finalText;
+        text = co_await platform::waitForFuture(finalText);
     }
     if (!self || self->m_generation != generation)
         throw CancellationError();

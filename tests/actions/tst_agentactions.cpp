@@ -22,6 +22,7 @@ struct Acting {
     QList<QPointF> rings;
     QStringList opened;
     bool launches = true;
+    bool opens = true;
     QList<QUrl> urls;
     std::unique_ptr<AgentActions> actions;
 
@@ -36,7 +37,10 @@ struct Acting {
             return launches;
         };
         if (opensURLs)
-            services.openURL = [this](const QUrl& url) { urls.append(url); };
+            services.openURL = [this](const QUrl& url) {
+                urls.append(url);
+                return opens;
+            };
         services.sleep = [this](double seconds) { return clock.sleep(seconds); };
         actions = std::make_unique<AgentActions>(services);
     }
@@ -249,6 +253,14 @@ private Q_SLOTS:
         Acting acting(false);
         QCOMPARE(acting.perform(QJsonObject{{"type", "open_url"}, {"url", "example.com"}}), std::optional<bool>(false));
         QVERIFY(acting.urls.isEmpty());
+    }
+
+    void aRefusedAddressFailsTheStep()
+    {
+        Acting acting;
+        acting.opens = false;
+        QCOMPARE(acting.perform(QJsonObject{{"type", "open_url"}, {"url", "example.com"}}), std::optional<bool>(false));
+        QCOMPARE(acting.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.com"))});
     }
 };
 

@@ -114,7 +114,10 @@ struct World {
         };
         s.acting.stickies = &stickies;
         s.acting.addRoutine = [this](Routine routine) { routines << routine; };
-        s.acting.openURL = [this](QUrl url) { opened << url.toString(); };
+        s.acting.openURL = [this](QUrl url) {
+            opened << url.toString();
+            return true;
+        };
         s.acting.findApplication = [](QString name) -> std::optional<QString> {
             if (name == QStringLiteral("Files"))
                 return QStringLiteral("/apps/org.gnome.Nautilus.desktop");

@@ -707,7 +707,7 @@ void TestWaysIn::theHelperCardsRowsAndFooterReachTheirEffects()
     QVERIFY(QFileInfo(output).isFile());
     m_opener->forget();
     clickShown(*g_server, QStringLiteral("folderButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(output)}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl::fromLocalFile(output)}, 20000);
     clickShown(*g_server, QStringLiteral("closeButton"));
     QTRY_VERIFY_WITH_TIMEOUT(!page->panel()->isVisible(), 10000);
 
@@ -927,8 +927,8 @@ void TestWaysIn::anEventOnAJobPageMakesItsCalendarFile()
     const QString file = m_data->file(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 20000);
     QVERIFY(m_data->readFile(QStringLiteral("jobs/book-the-dentist/tmp/event-dentist.ics")).contains("SUMMARY:Dentist\r\n"));
-    // The opener is handed the file's path.
-    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl(file)}, 20000);
+    // The opener is handed the file.
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->pages(), QList<QUrl>{QUrl::fromLocalFile(file)}, 20000);
 }
 
 void TestWaysIn::aJobPageBlockReachesItsEffect_data()

@@ -3,12 +3,15 @@
 // signal; its whole tree, a grandchild in a session of its own included,
 // ends when the program exits, when the child is stopped or killed and when
 // Vimsel ends, however it ends; and the reaper is found beside the program
-// in a release folder as in the build tree.
+// in a release folder as in the build tree. The desktop's opener is given
+// only absolute addresses that cannot read as options, and from outside
+// only web, mail, music and note addresses and files that open without
+// running.
 
 #include "platform/ChildProcess.h"
 
+#include "OpenerStandIn.h"
 #include "TestPaths.h"
-
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +22,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vimsel;
@@ -87,6 +92,8 @@ private Q_SLOTS:
     void aShortRunEndsAtItsLimits();
     void theReaperIsFoundBesideTheProgram_data();
     void theReaperIsFoundBesideTheProgram();
+    void theOpenerIsGivenOnlySafeAddresses_data();
+    void theOpenerIsGivenOnlySafeAddresses();
 };
 
 void TestChildProcess::aKeptProgramKeepsTheChildRules()
@@ -273,6 +280,85 @@ void TestChildProcess::theReaperIsFoundBesideTheProgram()
     const QList<QByteArray> lines = run.readAllStandardOutput().trimmed().split('\n');
     QCOMPARE(lines, QList<QByteArray>({QFile::encodeName(QFileInfo(reaper).canonicalFilePath()), "kept"}));
     QCOMPARE(readAll(marker), release ? QByteArray("ran") : QByteArray());
+}
+
+void TestChildProcess::theOpenerIsGivenOnlySafeAddresses_data()
+{
+    // "%1" is a folder holding the files named below.
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("fromOutside");
+    QTest::addColumn<bool>("opened");
+    using Row = std::tuple<const char*, QString, bool, bool>;
+    const Row rows[] = {
+        {"an option", QStringLiteral("--manual"), true, false},
+        {"a short option", QStringLiteral("-x"), true, false},
+        {"an option of Vimsel's own", QStringLiteral("--manual"), false, false},
+        {"nothing", QString(), true, false},
+        {"a relative path", QStringLiteral("notes.txt"), true, false},
+        {"a relative file", QStringLiteral("file:notes.txt"), false, false},
+        {"a control character", QStringLiteral("https://example.org/a\u0001b"), true, false},
+        {"a bidi override", QStringLiteral("https://example.org/\u202Egpj.exe"), true, false},
+        {"a line break in a path", QStringLiteral("https://example.org/a%0Ab"), true, false},
+        {"a web address without a host", QStringLiteral("https:///path"), true, false},
+        {"another scheme", QStringLiteral("javascript:alert(1)"), true, false},
+        {"a file of another computer", QStringLiteral("file://elsewhere/etc/hosts"), true, false},
+        {"an executable", QStringLiteral("file://%1/tool"), true, false},
+        {"a desktop entry", QStringLiteral("file://%1/start.desktop"), true, false},
+        {"a script without its bit", QStringLiteral("file://%1/run"), true, false},
+        {"a link to an executable", QStringLiteral("file://%1/looks.txt"), true, false},
+        {"a fifo", QStringLiteral("file://%1/pipe"), true, false},
+        {"a missing file", QStringLiteral("file://%1/missing.txt"), true, false},
+        {"a web page", QStringLiteral("https://example.org/page?q=1"), true, true},
+        {"a mail with lines", QStringLiteral("mailto:a@example.org?subject=Hi&body=one%0Atwo"), true, true},
+        {"a music search", QStringLiteral("spotify:search:abba"), true, true},
+        {"a note", QStringLiteral("obsidian://open?path=%2Fhome%2Fnotes%2Fa.md"), true, true},
+        {"a plain file", QStringLiteral("file://%1/notes.txt"), true, true},
+        {"a folder", QStringLiteral("file://%1/inside"), true, true},
+        {"an executable of Vimsel's own", QStringLiteral("file://%1/tool"), false, true},
+        {"a scheme of Vimsel's own", QStringLiteral("settings:privacy"), false, true},
+    };
+    for (const auto& [name, address, fromOutside, opened] : rows)
+        QTest::newRow(name) << address << fromOutside << opened;
+}
+
+void TestChildProcess::theOpenerIsGivenOnlySafeAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, fromOutside);
+    QFETCH(bool, opened);
+    test::OpenerStandIn opener;
+    QVERIFY(opener.isReady());
+    QTemporaryDir files;
+    const auto write = [&](const char* name, const QByteArray& bytes, QFile::Permissions permissions) {
+        QFile file(files.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.setPermissions(permissions);
+    };
+    const QFile::Permissions plain = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(write("notes.txt", "a note\n", plain));
+    QVERIFY(write("tool", "#!/bin/sh\ntouch ran\n", plain | QFile::ExeOwner));
+    QVERIFY(write("run", "#!/bin/sh\ntouch ran\n", plain));
+    QVERIFY(write("start.desktop", "[Desktop Entry]\nType=Application\nName=Start\nExec=touch ran\n", plain));
+    QVERIFY(QFile::link(files.filePath("tool"), files.filePath("looks.txt")));
+    QCOMPARE(::mkfifo(QFile::encodeName(files.filePath("pipe")).constData(), 0600), 0);
+    QVERIFY(QDir(files.path()).mkdir("inside"));
+    const QUrl url(QString(address).replace(QStringLiteral("%1"), files.path()));
+
+    // Shared with the openers' callbacks, which may outlive a failed row.
+    const auto ended = std::make_shared<int>(0);
+    const auto open = [fromOutside, ended](const QUrl& page) {
+        const auto heard = [ended](bool) { ++*ended; };
+        return fromOutside ? ChildProcess::openOutsideAddress(page, heard) : ChildProcess::openInDesktop(page, heard);
+    };
+    QCOMPARE(open(url), opened);
+    QCOMPARE(ChildProcess::refusal(url, fromOutside ? ChildProcess::Source::outside : ChildProcess::Source::app)
+                 .isEmpty(),
+             opened);
+    QTRY_COMPARE_WITH_TIMEOUT(*ended, opened ? 1 : 0, 20000);
+    // What the opener was given, once an address opened after it came.
+    const QUrl after(QStringLiteral("https://example.org/after"));
+    QVERIFY(open(after));
+    QTRY_COMPARE_WITH_TIMEOUT(*ended, opened ? 2 : 1, 20000);
+    QCOMPARE(opener.pages(), opened ? QList<QUrl>({url, after}) : QList<QUrl>{after});
 }
 
 int main(int argc, char** argv)

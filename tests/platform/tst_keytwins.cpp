@@ -69,6 +69,40 @@ private Q_SLOTS:
         QCOMPARE(twins.takeTwin(grabbed(true, 101)), std::optional(InputEvent::Source::hardware));
         QCOMPARE(twins.takeTwin(grabbed(true, 100 + KeyTwins::kept)), std::optional(InputEvent::Source::hardware));
     }
+
+    // The server's clock is 32 bits: a twin is found across its wrap, and a
+    // copy whose twin never came is not paired with a press at its time
+    // once the clock comes round again.
+    void theClockWraps()
+    {
+        KeyTwins twins;
+        constexpr unsigned long last = 0xffffffffUL;
+        twins.handedOnAlone(raw(true, last), InputEvent::Source::ours);
+        twins.handedOnAlone(raw(true, 4, 56), InputEvent::Source::hardware);
+        QCOMPARE(twins.takeTwin(grabbed(true, 4, 56)), std::optional(InputEvent::Source::hardware));
+        QCOMPARE(twins.takeTwin(grabbed(true, last)), std::optional(InputEvent::Source::ours));
+
+        twins.handedOnAlone(raw(true, 100), InputEvent::Source::ours);
+        twins.handedOnAlone(raw(true, 100 + KeyTwins::forgottenAfterMs / 2, 56), InputEvent::Source::hardware);
+        QCOMPARE(twins.takeTwin(grabbed(true, 100)), std::optional(InputEvent::Source::ours));
+        twins.handedOnAlone(raw(true, 100), InputEvent::Source::ours);
+        twins.handedOnAlone(raw(true, 100 + KeyTwins::forgottenAfterMs + 1, 56), InputEvent::Source::hardware);
+        for (unsigned long time = 100 + (1UL << 30); time < 100 + (1UL << 32); time += 1UL << 30)
+            twins.handedOnAlone(raw(false, time, 57), InputEvent::Source::hardware);
+        QVERIFY(!twins.takeTwin(grabbed(true, 100)));
+    }
+
+    // Two presses of one key at one server time (a press of ours beside
+    // the user's) are paired in the order they came.
+    void alikeCopiesArePairedInOrder()
+    {
+        KeyTwins twins;
+        twins.handedOnAlone(raw(true, 100), InputEvent::Source::hardware);
+        twins.handedOnAlone(raw(true, 100), InputEvent::Source::ours);
+        QCOMPARE(twins.takeTwin(grabbed(true, 100)), std::optional(InputEvent::Source::hardware));
+        QCOMPARE(twins.takeTwin(grabbed(true, 100)), std::optional(InputEvent::Source::ours));
+        QVERIFY(!twins.takeTwin(grabbed(true, 100)));
+    }
 };
 
 QTEST_GUILESS_MAIN(KeyTwinsTest)

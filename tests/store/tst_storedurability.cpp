@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void preferenceChangesReachTheDisk();
     void preferenceChangesTogetherAreWrittenTogether();
     void queuedWritesComeBeforeTheNextReadOrWrite();
+    void aQueuedWriteMeetsAChangedTarget_data();
+    void aQueuedWriteMeetsAChangedTarget();
     void leftoversOfCutShortSavesAreSwept();
     void readOnlyFolderIsReportedOnce();
     void backupSkipsUnchangedListsAndNeverFollowsLinks();
@@ -539,6 +542,73 @@ void TestStoreDurability::queuedWritesComeBeforeTheNextReadOrWrite()
     QVERIFY(written);
     writer.flush();
     QCOMPARE(SafeFileReader::read(path, 1024).bytes, QByteArray("direct"));
+}
+
+// What happens to the target between a write's queueing and its run: a
+// FIFO or a link there is replaced (never opened or followed), a
+// read-only or removed folder fails the write aloud and keeps what was on
+// disk, and a huge body arrives whole. The queueing thread never waits.
+void TestStoreDurability::aQueuedWriteMeetsAChangedTarget_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a fifo") << "fifo" << true;
+    QTest::newRow("a link to elsewhere") << "link" << true;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a read-only folder") << "readOnly" << false;
+    QTest::newRow("a removed folder") << "removed" << false;
+    QTest::newRow("a huge body") << "huge" << true;
+}
+
+void TestStoreDurability::aQueuedWriteMeetsAChangedTarget()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+    test::TempDataFolder folder;
+    const QString home = folder.file("home");
+    QVERIFY(QDir().mkpath(home));
+    // Only the read-only folder is a small disk: the huge body needs room.
+    std::optional<test::SmallDisk> disk;
+    if (change == u"readOnly" && !disk.emplace(home).isTmpfs()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("no private mount namespace (unshare) to mount a read-only folder in");
+        QSKIP("no private mount namespace (unshare) to mount a read-only folder in");
+    }
+    const QString path = home + "/state.json";
+    folder.writeFile("home/state.json", "old");
+    folder.writeFile("elsewhere.json", "theirs");
+    const QByteArray body = change == u"huge" ? QByteArray(96 << 20, 'h') : QByteArray("new");
+    test::LogTail log;
+
+    StoreWriter& writer = StoreWriter::shared();
+    auto begun = std::make_shared<std::promise<void>>();
+    writer.async([until = begun->get_future().share()] { until.wait(); });
+    writer.write(path, body, SafeFileWriter::privateMode, QStringLiteral("test: could not write the state"));
+    if (change == u"fifo" || change == u"link" || change == u"folder") {
+        QVERIFY(QFile::remove(path));
+        placeOdd(change == u"fifo" ? Odd::fifo : change == u"link" ? Odd::link : Odd::folder, path,
+                 folder.file("elsewhere.json"));
+    } else if (change == u"readOnly") {
+        QVERIFY(disk->makeReadOnly());
+    } else if (change == u"removed") {
+        QVERIFY(QDir(home).removeRecursively());
+    }
+    begun->set_value();
+    writer.flush();
+    if (disk)
+        disk->release();
+
+    const QStringList failures = log.lines().filter(QRegularExpression("^test: could not write the state \\(.+\\)$"));
+    QCOMPARE(failures.size(), written ? 0 : 1);
+    QCOMPARE(folder.readFile("elsewhere.json"), QByteArray("theirs"));
+    if (written) {
+        QVERIFY(isRegularFile(path));
+        QCOMPARE(SafeFileReader::read(path, qint64(body.size())).bytes, body);
+    } else if (change == u"readOnly") {
+        QCOMPARE(folder.readFile("home/state.json"), QByteArray("old"));
+    }
+    if (change != u"removed")
+        QCOMPARE(namesIn(home), QStringList("state.json"));
 }
 
 void TestStoreDurability::leftoversOfCutShortSavesAreSwept()

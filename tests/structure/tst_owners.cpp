@@ -822,6 +822,23 @@ QList<Rule> rules()
         // app holds and no one to end it.
         {QStringLiteral("page opened around the launcher"), QStringLiteral("ChildProcess::openInDesktop"), cpp,
          matching(R"(\bQDesktopServices\s*::\s*openUrl\b)"), {}},
+        // An opener started by hand skips the checks of what it is given.
+        {QStringLiteral("page opened around the launcher"), QStringLiteral("ChildProcess::openInDesktop"), cpp,
+         matching(R"("xdg-open")"), {QStringLiteral("src/platform/ChildProcess.cpp")}, QRegularExpression(QString()),
+         QStringLiteral("src/")},
+        // QCoro's await of a future, or a watcher's, goes on inside the
+        // caller when the future has finished already.
+        {QStringLiteral("future awaited around its owner"), QStringLiteral("platform::waitForFuture"), cpp,
+         matching(R"(#\s*include\s*[<"](?:QCoro/)?(?:QCoroFuture|QCoroCore|qcoro/qcorofuture\.h|qcoro/qcorocore\.h|)"
+                  R"(qcorofuture\.h|qcorocore\.h)[>"]|\bQFutureWatcher\b)"),
+         {QStringLiteral("src/platform/FutureWait.h")}, QRegularExpression(QString()), QStringLiteral("src/")},
+        // An address from a reply, a page or a peer may name a file that
+        // runs when opened: only Vimsel's own are opened unchecked.
+        {QStringLiteral("outside address opened as Vimsel's own"), QStringLiteral("ChildProcess::openOutsideAddress"),
+         cpp, matching(R"(\bChildProcess\s*::\s*openInDesktop\b)"),
+         {QStringLiteral("src/platform/ChildProcess.cpp"), QStringLiteral("src/platform/launcher/XdgFileLauncher.cpp"),
+          QStringLiteral("src/app/compose/PlatformComposition.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         {QStringLiteral("thread pool declared before other members"), QStringLiteral("the class's last member"),
          {QStringLiteral(".h")}, poolNotLast(), {}},
         {QStringLiteral("shell teardown that leaves Qt's pool running"), QStringLiteral("QThreadPool::waitForDone"),
@@ -1387,8 +1404,25 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                                    "co_await Task<int>();\n"}}
         << QStringList{"src/a/Wait.cpp:2: braced awaiter that needs destroying outside a trivially destructible awaiter"};
     QTest::newRow("pages opened around the launcher")
-        << Tree{{"src/a/Open.cpp", "QDesktopServices::openUrl(url);\nplatform::ChildProcess::openInDesktop(url);\n"}}
+        << Tree{{"src/a/Open.cpp", "QDesktopServices::openUrl(url);\nplatform::ChildProcess::openOutsideAddress(url);\n"}}
         << QStringList{"src/a/Open.cpp:1: page opened around the launcher outside ChildProcess::openInDesktop"};
+    QTest::newRow("futures awaited around their owner")
+        << Tree{{"src/a/Load.cpp", "#include <QCoroFuture>\n#include <qcoro/qcorofuture.h>\nauto* w = new QFutureWatcher<int>;\n"},
+                {"src/b/Load.cpp", "#include \"platform/FutureWait.h\"\nco_await platform::waitForFuture(f);\n"},
+                {"src/platform/FutureWait.h", "auto* watcher = new QFutureWatcher<T>();\n"}}
+        << QStringList{"src/a/Load.cpp:1: future awaited around its owner outside platform::waitForFuture",
+                       "src/a/Load.cpp:2: future awaited around its owner outside platform::waitForFuture",
+                       "src/a/Load.cpp:3: future awaited around its owner outside platform::waitForFuture"};
+    QTest::newRow("openers started by hand")
+        << Tree{{"src/a/Files.cpp", "ChildProcess::startOwned(QStringLiteral(\"xdg-open\"), {path});\n"},
+                {"src/platform/ChildProcess.cpp", "startOwned(QStringLiteral(\"xdg-open\"), {argument});\n"},
+                {"tests/a/tst_open.cpp", "QFile opener(folder.filePath(QStringLiteral(\"xdg-open\")));\n"}}
+        << QStringList{"src/a/Files.cpp:1: page opened around the launcher outside ChildProcess::openInDesktop"};
+    QTest::newRow("outside addresses opened as Vimsel's own")
+        << Tree{{"src/a/Card.cpp", "platform::ChildProcess::openInDesktop(reply.link);\n"},
+                {"src/b/Card.cpp", "platform::ChildProcess::openOutsideAddress(reply.link);\n"},
+                {"src/app/compose/PlatformComposition.cpp", "return platform::ChildProcess::openInDesktop(file);\n"}}
+        << QStringList{"src/a/Card.cpp:1: outside address opened as Vimsel's own outside ChildProcess::openOutsideAddress"};
     QTest::newRow("thread pools declared before other members")
         << Tree{{"src/a/Worker.h", "class Worker {\n    QThreadPool m_pool;\n    QString m_name;\n};\n"},
                 {"src/a/Last.h", "class Last {\n    QString m_name;\n    // Waited for first.\n    QThreadPool m_pool;\n};\n"},

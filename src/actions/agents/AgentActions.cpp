@@ -191,9 +191,9 @@ QCoro::Task<bool> AgentActions::perform(QJsonObject action, ScreenShot shot, pla
         const std::optional<QUrl> url = webAddress(text(action, "url"));
         if (!url)
             co_return true;
-        if (!hookFilled(bool(m_services.openURL), "actions: agent actions", "open url"))
+        if (!hookFilled(bool(m_services.openURL), "actions: agent actions", "open url")
+            || !m_services.openURL(*url))
             co_return false;
-        m_services.openURL(*url);
         co_await pause(openURLPause);
     }
     co_return true;

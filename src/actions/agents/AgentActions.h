@@ -30,7 +30,8 @@ public:
         std::function<void(QPointF point, const ScreenShot& shot)> showClickTarget;
         // False when no application of that name could be started.
         std::function<bool(const QString& name)> openApp;
-        std::function<void(const QUrl& url)> openURL;
+        // False when the address was refused or could not be opened.
+        std::function<bool(const QUrl& url)> openURL;
         std::function<QCoro::Task<>(double seconds)> sleep;
     };
 
@@ -43,7 +44,7 @@ public:
 
     // Returns once the action is posted and its own pause has passed;
     // typing stops between characters once `halt` is set. False when the
-    // step failed (an application that could not be opened).
+    // step failed (an application or an address that could not be opened).
     QCoro::Task<bool> perform(QJsonObject action, ScreenShot shot, platform::KeyPoster::Halt halt);
 
     // The action's point in global points: present only with both "x" and

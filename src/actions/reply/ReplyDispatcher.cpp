@@ -579,10 +579,13 @@ void ReplyDispatcher::open(const TalkLine::Open& line, TalkRun& run)
             log(QStringLiteral("talk: ignored an open (not a web address)"));
             return;
         }
-        if (acting.openURL)
-            acting.openURL(*line.url);
         const QString host = line.url->host(QUrl::FullyEncoded);
-        log(QStringLiteral("talk: opened ") + (host.isEmpty() ? QStringLiteral("a site") : host));
+        const QString site = host.isEmpty() ? QStringLiteral("a site") : host;
+        if (!acting.openURL || !acting.openURL(*line.url)) {
+            log(QStringLiteral("talk: couldn't open ") + site);
+            return;
+        }
+        log(QStringLiteral("talk: opened ") + site);
         return;
     }
     if (!line.app)
@@ -595,8 +598,10 @@ void ReplyDispatcher::open(const TalkLine::Open& line, TalkRun& run)
         return;
     }
     if (const std::optional<QUrl> site = ReplyLines::siteURL(name)) {
-        if (acting.openURL)
-            acting.openURL(*site);
+        if (!acting.openURL || !acting.openURL(*site)) {
+            log(QStringLiteral("talk: couldn't open the site of ") + platform::LogText::escaped(name));
+            return;
+        }
         const QString host = site->host();
         log(QStringLiteral("talk: ") + platform::LogText::escaped(name) + QStringLiteral(" isn't an app here, opened ")
             + (host.isEmpty() ? QStringLiteral("its site") : host));

@@ -103,8 +103,9 @@ public:
         // The hand-off's sentence; none when no such app is installed.
         std::function<QCoro::Task<std::optional<QString>>(QString app, QString text)> handOff;
         std::function<void(QString sentence)> showHandOffOutcome;
-        // Web addresses only (http, https) and the music search.
-        std::function<void(QUrl url)> openURL;
+        // Web addresses only (http, https) and the music search; false when
+        // the address was refused or could not be opened.
+        std::function<bool(QUrl url)> openURL;
         // The desktop entry of an application by name, and starting it.
         std::function<std::optional<QString>(QString name)> findApplication;
         std::function<bool(QString entry)> launchApplication;

@@ -1,5 +1,6 @@
 #include "app/compose/CardsComposition.h"
 
+#include "app/compose/PlatformComposition.h"
 #include "cards/AnswerCard.h"
 #include "cards/CalendarAdd.h"
 #include "cards/ResultCardModel.h"
@@ -8,7 +9,6 @@
 #include "cards/WebServiceAddresses.h"
 #include "notch/CardStack.h"
 #include "platform/Calendar.h"
-#include "platform/ChildProcess.h"
 #include "platform/DefaultApps.h"
 #include "screen/Companion.h"
 #include "talk/TalkAssistant.h"
@@ -29,7 +29,7 @@ WebServiceAddresses CardsComposition::identifiedWebServices()
 CardsComposition::CardsComposition(const Needs& needs)
 {
     m_answerCard = std::make_unique<AnswerCard>(needs.engine, platform::Clock::system(),
-                                                [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); });
+                                                [](const QUrl& url) { PlatformComposition::openUrl(url); });
 
     m_webLookups = std::make_unique<WebLookupService>(needs.webServices, platform::Clock::system());
     ResultCardModel::Services resultCard;
@@ -44,7 +44,7 @@ CardsComposition::CardsComposition(const Needs& needs)
                                                                std::optional<QString> location) {
         return addCalendarEvent(*calendar, std::move(title), std::move(start), std::move(end), std::move(location));
     };
-    resultCard.openLink = [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); };
+    resultCard.openLink = [](const QUrl& url) { PlatformComposition::openUrl(url); };
     m_resultCard = std::make_unique<ResultCardModel>(needs.engine, platform::Clock::system(), std::move(resultCard));
 
     Companion* companion = &needs.companion;
@@ -57,7 +57,7 @@ CardsComposition::CardsComposition(const Needs& needs)
         if (TalkAssistant* assistant = TalkAssistant::current())
             assistant->askTyped(text, AssistantController::AskOrigin::suggestionStrip);
     };
-    strip.openUrl = [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); };
+    strip.openUrl = [](const QUrl& url) { PlatformComposition::openUrl(url); };
     strip.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     strip.showBubble = [companion](const QString& text, bool readingTime) { companion->showBubble(text, readingTime); };
     m_suggestionStrip = std::make_unique<SuggestionStripCard>(strip);

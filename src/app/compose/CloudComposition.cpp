@@ -1,5 +1,6 @@
 #include "app/compose/CloudComposition.h"
 
+#include "app/compose/PlatformComposition.h"
 #include "cloud/AIService.h"
 #include "cloud/CloudThreadFoldAI.h"
 #include "cloud/EngineAlignment.h"
@@ -9,7 +10,6 @@
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
 #include "connectors/api/ConnectedApps.h"
-#include "platform/ChildProcess.h"
 #include "store/Memory.h"
 #include "store/Preferences.h"
 #include "store/Store.h"
@@ -24,7 +24,7 @@ CloudComposition::CloudComposition(const Needs& needs)
     context.cloudURL = [] { return Store::shared().settings().cloudURL; };
     // The desktop's browser through xdg-open, which fails when none is set up.
     context.openURL = [](const QUrl& page, std::function<void(bool)> opened) {
-        if (!platform::ChildProcess::openInDesktop(page, opened) && opened)
+        if (!PlatformComposition::openUrlHeard(page, opened) && opened)
             opened(false);
     };
     context.engines = [] { return EngineChoice::of(Store::shared().settings()); };

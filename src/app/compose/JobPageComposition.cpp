@@ -1,11 +1,11 @@
 #include "app/compose/JobPageComposition.h"
 
+#include "app/compose/PlatformComposition.h"
 #include "cards/api/WebLookups.h"
 #include "jobpage/AddressGate.h"
 #include "jobpage/FileThumbnails.h"
 #include "jobpage/JobFolderFiles.h"
 #include "jobpage/JobPageWindow.h"
-#include "platform/ChildProcess.h"
 #include "platform/preview/SushiFilePreview.h"
 #include "voice/api/SoundCues.h"
 
@@ -34,7 +34,7 @@ JobPageComposition::JobPageComposition(const Needs& needs)
     page.preview = m_preview.get();
     page.thumbnails = m_thumbnails.get();
     // Checked links and mail drafts, as one argument to the desktop.
-    page.openUrl = [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); };
+    page.openUrl = [](const QUrl& url) { PlatformComposition::openUrl(url); };
     page.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     page.playSendCue = [cues = &needs.cues] { cues->play(SoundCues::Cue::send, 1.0); };
     page.gate = m_gate.get();

@@ -220,7 +220,22 @@ void PlatformComposition::provide(AppServices& s)
 
 bool PlatformComposition::openUrl(const QUrl& url)
 {
-    return platform::ChildProcess::openInDesktop(url);
+    return openUrlHeard(url, {});
+}
+
+bool PlatformComposition::openUrlHeard(const QUrl& url, std::function<void(bool succeeded)> ended)
+{
+    const QString refusal = platform::ChildProcess::refusal(url, platform::ChildProcess::Source::outside);
+    if (!refusal.isEmpty()) {
+        diagnosticLog(QStringLiteral("links: not opened (") + refusal + QStringLiteral(")"));
+        return false;
+    }
+    return platform::ChildProcess::openOutsideAddress(url, std::move(ended));
+}
+
+bool PlatformComposition::openOwnFile(const QString& path)
+{
+    return platform::ChildProcess::openInDesktop(QUrl::fromLocalFile(path));
 }
 
 void PlatformComposition::setClipboardText(const QString& text)

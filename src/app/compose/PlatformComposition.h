@@ -75,8 +75,13 @@ public:
     // The shell's own slots and the desktop's.
     void provide(AppServices& services);
 
-    // The desktop's own URL opener; true when it took the address.
+    // The desktop's own URL opener for an address from outside; true when
+    // it took the address, and one it refuses is logged with why.
     static bool openUrl(const QUrl& url);
+    // The same; `ended` hears whether the opener ended well.
+    static bool openUrlHeard(const QUrl& url, std::function<void(bool succeeded)> ended);
+    // A file Vimsel found itself (a song of the music folder).
+    static bool openOwnFile(const QString& path);
     static void setClipboardText(const QString& text);
     // Lends the hotkeys to the recorder while it records a shortcut.
     static std::function<void(std::function<void(HotkeyMonitor::Capture)>, std::function<void()>)>

@@ -6,6 +6,7 @@
 #include "actions/reply/ApplicationFinder.h"
 #include "app/compose/CloudComposition.h"
 #include "app/compose/ConnectorsComposition.h"
+#include "app/compose/PlatformComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "cloud/PromptTemplates.h"
 #include "cloud/VimselCloud.h"
@@ -15,7 +16,6 @@
 #include "platform/AccessibilityTree.h"
 #include "platform/AppIds.h"
 #include "platform/AppLauncher.h"
-#include "platform/ChildProcess.h"
 #include "platform/FrontApps.h"
 #include "platform/KeyPoster.h"
 #include "screen/MarkOverlay.h"
@@ -115,7 +115,7 @@ void TalkComposition::makeAgents(TalkAssistant& assistant)
         const std::optional<QString> entry = ApplicationFinder::find(name, DesktopEntry::applicationFolders());
         return entry && m_needs.appLauncher.launchFile(*entry);
     };
-    acting.openURL = [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); };
+    acting.openURL = [](const QUrl& url) { return PlatformComposition::openUrl(url); };
     acting.sleep = host.sleep;
 
     DesktopAgentLoop::Services& desktop = s.desktop;

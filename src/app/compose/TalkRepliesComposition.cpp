@@ -17,6 +17,7 @@
 #include "app/compose/LibraryComposition.h"
 #include "app/compose/NotchComposition.h"
 #include "app/compose/PanelsComposition.h"
+#include "app/compose/PlatformComposition.h"
 #include "app/compose/ScreenComposition.h"
 #include "app/compose/SketchesComposition.h"
 #include "boards/BoardPanels.h"
@@ -38,7 +39,6 @@
 #include "panels/PanelSet.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/AppLauncher.h"
-#include "platform/ChildProcess.h"
 #include "platform/DisplayList.h"
 #include "platform/FrontApps.h"
 #include "platform/MusicPlayer.h"
@@ -215,7 +215,7 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         m_needs.screen.companion().showBubble(sentence, false);
     };
     // Only web addresses, and the one music search address.
-    acting.openURL = [](QUrl url) { platform::ChildProcess::openInDesktop(url); };
+    acting.openURL = [](QUrl url) { return PlatformComposition::openUrl(url); };
     acting.findApplication = [](QString name) {
         return ApplicationFinder::find(name, DesktopEntry::applicationFolders());
     };
@@ -234,7 +234,7 @@ ReplyDispatcher* TalkComposition::makeReplyDispatcher(TalkAssistant& assistant, 
         if (!m_musicLibrary) {
             MusicLibrary::Services library;
             library.tags = &m_needs.audioTags;
-            library.open = [](const QString& path) { return platform::ChildProcess::openInDesktop(QUrl::fromLocalFile(path)); };
+            library.open = PlatformComposition::openOwnFile;
             library.folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
             m_musicLibrary = std::make_unique<MusicLibrary>(library);
         }

@@ -1,6 +1,6 @@
 #include "app/compose/UpdatesComposition.h"
 
-#include "platform/ChildProcess.h"
+#include "app/compose/PlatformComposition.h"
 #include "store/Store.h"
 #include "updates/AppUpdaterService.h"
 #include "updates/WhatsNew.h"
@@ -14,7 +14,7 @@ UpdatesComposition::UpdatesComposition(const Needs& needs)
     services.engine.network = &m_network;
     services.engine.quit = needs.requestQuit;
     services.qml = &needs.engine;
-    services.openURL = [](const QUrl& url) { platform::ChildProcess::openInDesktop(url); };
+    services.openURL = [](const QUrl& url) { PlatformComposition::openUrl(url); };
     services.fallbackHost = QUrl(Store::shared().settings().cloudURL).host();
     m_updater = std::make_unique<AppUpdaterService>(needs.bundle, std::move(services));
     m_whatsNew = std::make_unique<WhatsNew>(Store::shared(), &needs.notch, needs.bundle.version);

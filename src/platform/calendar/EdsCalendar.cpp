@@ -1,11 +1,11 @@
 #include "platform/calendar/EdsCalendar.h"
 
+#include "platform/FutureWait.h"
 #include "platform/LogText.h"
 #include "platform/calendar/IcalOccurrences.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMap>
-#include <QCoroFuture>
 #include <QFuture>
 #include <QMetaObject>
 #include <QPointer>
@@ -716,7 +716,8 @@ QCoro::Task<QList<Calendar::Event>> EdsCalendar::events(QDateTime from, QDateTim
         }).detach();
     }
     QTimer::singleShot(readLimitMs, [reading] { reading->decide(); });
-    co_await reading->decided();
+    QFuture<void> decided = reading->decided();
+    co_await waitForFuture(decided);
 
     QList<Event> found;
     const std::vector<std::optional<Answer>> answers = reading->answers();

@@ -29,14 +29,21 @@ public:
 
     // How many lone copies are kept; older ones are forgotten.
     static constexpr int kept = 32;
+    // A lone copy is forgotten once an event this much later on the
+    // server's clock has been seen: its twin comes within a read or two,
+    // and the 32-bit clock comes back to its time after some 49 days.
+    static constexpr quint32 forgottenAfterMs = 30000;
 
     // `event` was handed on without its twin, as coming from `source`.
     void handedOnAlone(const Event& event, InputEvent::Source source);
     // The source of `event`'s twin, when that was handed on alone before;
-    // it is used up.
+    // it is used up. Two alike copies are paired in the order they came.
     std::optional<InputEvent::Source> takeTwin(const Event& event);
 
 private:
+    // Drops the copies `time` is too far past, on the wrapping clock.
+    void forgetBefore(unsigned long time);
+
     struct Lone {
         Event event;
         InputEvent::Source source;

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace vimsel::platform {
@@ -14,7 +15,9 @@ namespace {
 
 void xdgOpen(const QString& path)
 {
-    ChildProcess::startOwned(QStringLiteral("xdg-open"), {path});
+    if (path.isEmpty())
+        return;
+    ChildProcess::openInDesktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 } // namespace

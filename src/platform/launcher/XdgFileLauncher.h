@@ -4,8 +4,8 @@
 
 namespace vimsel::platform {
 
-// xdg-open with one argument and no shell; folders are shown through the
-// file manager's D-Bus ShowItems, else opened by xdg-open.
+// Files opened by the launcher's opener as Vimsel's own; folders are shown
+// through the file manager's D-Bus ShowItems, else opened the same way.
 class XdgFileLauncher final : public FileLauncher {
 public:
     void openWithDefault(const QString& path) override;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoroFuture>
+#include "platform/FutureWait.h"
+
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPromise>
@@ -35,7 +37,7 @@ public:
             promise->addResult(job());
             promise->finish();
         });
-        co_return co_await future;
+        co_return co_await waitForFuture(future);
     }
 
     // Runs the job in its turn; nobody waits for it.

@@ -1,6 +1,8 @@
 #include "sketches/stage/TurntableVideoWriter.h"
 
-#include <QCoroFuture>
+#include "platform/FutureWait.h"
+
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -367,7 +369,7 @@ QCoro::Task<bool> TurntableVideoWriter::finish(int frames)
         p.finished = std::move(promise);
     }
     p.wake.notify_one();
-    co_return co_await future;
+    co_return co_await platform::waitForFuture(future);
 }
 
 } // namespace vimsel
