@@ -70,7 +70,10 @@ ReplyDispatcher::Services standIns(int& calls)
                                   QRectF(id * 20, id * 10, 80, 24), std::nullopt, std::nullopt};
     s.screen.elements = [elements] { return elements; };
     s.acting.findApplication = [](QString) { return std::optional<QString>(); };
-    s.acting.openURL = [&calls](QUrl) { ++calls; };
+    s.acting.openURL = [&calls](QUrl) {
+        ++calls;
+        return true;
+    };
     s.acting.startBackgroundJob = [&calls](QString, QString, std::optional<qsizetype>, const TalkRun&, QString) {
         ++calls;
     };
