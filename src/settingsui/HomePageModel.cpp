@@ -95,11 +95,13 @@ const HomePageModel::Figures& HomePageModel::figures() const
     qint64 spokenWords = 0;
     for (const HistoryEntry& entry : m_in.store->history()) {
         const qint64 words = wordCount(entry.text);
-        const qint64 at = entry.date.toMSecsSinceEpoch();
         made.all += words;
-        if (at > since)
+        // An entry with no date is in no week and on no day.
+        const bool dated = entry.date.isValid();
+        const qint64 at = dated ? entry.date.toMSecsSinceEpoch() : 0;
+        if (dated && at > since)
             made.week += words;
-        if (at >= dayStarts.front() && at < dayStarts.back()) {
+        if (dated && at >= dayStarts.front() && at < dayStarts.back()) {
             const auto next = std::upper_bound(dayStarts.begin(), dayStarts.end(), at);
             made.days[std::size_t(next - dayStarts.begin() - 1)] += words;
         }
