@@ -58,8 +58,8 @@
 // 2.7 to 3.7; after, 9.0 to 11.7 against 7.4 to 9.7 (1.10 to 1.21), made
 // 3.8 to 4.8 against 2.5 to 2.8. The signed-in lines stay made, hidden,
 // while signed out: callers hold on to them across a sign-out and in again.
-// What is left of "made" is the making of the items the page shows (about
-// 35 microseconds each on either side) and, under load, the wait for the
+// What is left of "made" is the making of the items the page shows (ours
+// 4.3 ms for 122 items, the floor 2.7 for 64) and, under load, the wait for the
 // CPU, which moves the making of both sides from run to run (5.5 to 12.1 ms
 // for ours, 2.6 to 4.4 for the floor's, at a load of 25).
 // Run under a real X server:
