@@ -31,7 +31,12 @@
 // takes 12 ms against 7.5, the "Your keys" group alone 7 ms against 3, and
 // dropping all 24 hidden focus rings or the key lines' loaders moved no run
 // past its spread (1 to 2 ms). By perf, text layout is 13 % of the run's
-// samples and the layouts' completion and arrangement 22 %.
+// samples and the layouts' completion and arrangement 22 %; about half of
+// the text layout (48 % of its samples on the first show, 51 % on the page
+// switch) is a wrapping or eliding text laid out again when its layout
+// gives it its width, after its first layout at completion. In the page
+// switch the pages' models take under 1 % of the samples: the rest is the
+// same making of the new page's items (text layout 17 %, layouts 27 %).
 
 #include "FakeCloud.h"
 #include "FakeSetupAccess.h"
