@@ -48,7 +48,20 @@
 // against 1.5-1.8, sync 2.2 to 1.7 against 0.6, render 8.4 to 4.3 against
 // 3.2-3.5. The desk now costs about 0.4 ms of the making, 0.8 of the polish
 // and 0.7 of the render; what is left is the making of the rest of the
-// page, and it moves with the load from one run to the next.
+// page, and it moves with the load from one run to the next. The account
+// page made 139 items, 54 of them hidden (the lines of a sign-in under way,
+// each with its thinking mark, and the signed-in lines); the lines of a
+// sign-in under way are now made when they show, leaving 122 items, 37
+// hidden, against the 64 parts the floor draws. Four runs each, the old and
+// the new program taking turns, at a load of 9 to 10: before, the open 9.7
+// to 11.4 ms against 8.1 to 10.9 (0.89 to 1.26), made 4.4 to 5.1 against
+// 2.7 to 3.7; after, 9.0 to 11.7 against 7.4 to 9.7 (1.10 to 1.21), made
+// 3.8 to 4.8 against 2.5 to 2.8. The signed-in lines stay made, hidden,
+// while signed out: callers hold on to them across a sign-out and in again.
+// What is left of "made" is the making of the items the page shows (ours
+// 4.3 ms for 122 items, the floor 2.7 for 64) and, under load, the wait for the
+// CPU, which moves the making of both sides from run to run (5.5 to 12.1 ms
+// for ours, 2.6 to 4.4 for the floor's, at a load of 25).
 // Run under a real X server:
 //
 //   scripts/with-own-display build/bench/bench_welcomewindow [runs]

@@ -8,16 +8,41 @@
 // made anew. Every window must show and draw. The targets are at most 1.5
 // times the bare window's time. Run under a real X server (scripts/with-own-display).
 //
-// Measured (load 12 to 16): first show 72 to 118 ms against 53 to 83 ms
-// (1.19 to 1.59 times from run to run). The first show's spread is the X server mapping the window, alike on both
-// sides; ours takes 21 to 25 ms of CPU against 11 ms, by perf two thirds of
-// it in making the window's QML (the sidebar's rows and the Home page's
-// controls and layouts), the Home page's figures under 0.3 % of samples.
+// The line "where the first show's time goes" gives each side's phases
+// (made, exposed and polished, sync, render, swap; medians of the runs).
+//
+// Measured in four runs each, the old and the new program taking turns
+// (load 6 to 9): before, first show 23.6 to 28.1 ms against 11.8 to 15.5
+// (1.52 to 2.12 times), page switch 11.2 to 13.4 against 7.4 to 8.9 (1.25
+// to 1.80); after, first show 21.9 to 28.1 against 11.1 to 16.9 (1.66 to
+// 1.98), page switch 9.7 to 12.8 against 7.0 to 8.4 (1.38 to 1.60). Before,
+// the Home page's model went over the history four times on every show and
+// turned each entry's date into local time (3.9 % of the run's samples,
+// after 0.6 %), every page made a hidden jump bar and every sidebar row a
+// hidden badge.
+//
+// The first show still misses, and all of the gap is in the making: ours
+// made 15.9 to 17.0 ms, polished 1.1 to 1.3, sync 2.1 to 2.3, render 3.0
+// to 3.2 against the floor's 6.7 to 8.1, 0.7 to 1.2, 1.0 to 1.2 and 3.0 to
+// 3.3. Our window makes 447 items (55 of them layouts, 41 loaders, 77
+// hidden) where the floor makes the 180 it draws, at about the same cost an
+// item (36 against 39 microseconds), so the cost is the number of items the
+// window is built from, not one of them: without its Home page our window
+// takes 12 ms against 7.5, the "Your keys" group alone 7 ms against 3, and
+// dropping all 24 hidden focus rings or the key lines' loaders moved no run
+// past its spread (1 to 2 ms). By perf, text layout is 13 % of the run's
+// samples and the layouts' completion and arrangement 22 %; about half of
+// the text layout (48 % of its samples on the first show, 51 % on the page
+// switch) is a wrapping or eliding text laid out again when its layout
+// gives it its width, after its first layout at completion. In the page
+// switch the pages' models take under 1 % of the samples: the rest is the
+// same making of the new page's items (text layout 17 %, layouts 27 %).
 
 #include "FakeCloud.h"
 #include "FakeSetupAccess.h"
 #include "FakeTourMusic.h"
 #include "BenchMain.h"
+#include "FramePhases.h"
 #include "PlainScene.h"
 #include "ResultLine.h"
 #include "StoreFixture.h"
@@ -126,6 +151,9 @@ struct Fixture {
 
 // Made by main(), before the benchmarks run.
 Fixture* shared = nullptr;
+// Where each side's first show spends its time.
+bench::FramePhases ourPhases;
+bench::FramePhases barePhases;
 
 Fixture& fixture()
 {
@@ -178,10 +206,14 @@ void firstShow(benchmark::State& state)
         SettingsNavigation navigation;
         ShellWindows windows(fixture().inputs(navigation));
         const auto start = std::chrono::steady_clock::now();
+        ourPhases.start();
         windows.showSettings(Tab::home);
         QQuickWindow* window = windows.window(WindowHost::Window::settings);
+        ourPhases.madeWindow(*window);
         QSignalSpy frame(window, &QQuickWindow::frameSwapped);
         const bool drawn = frame.wait(frameWaitMs);
+        if (drawn)
+            ourPhases.framed();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         bench::checkWork(showPath, drawn && window->isExposed() && showsPage(windows, Tab::home),
                          "our window did not show its Home page");
@@ -195,6 +227,7 @@ void firstShowBare(benchmark::State& state)
     component.setData(bench::PlainScene::component, QUrl());
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        barePhases.start();
         std::unique_ptr<QQuickItem> scene = bench::makeView<QQuickItem>(component, "the bare window", shown);
         if (!scene) {
             state.SkipWithError("the bare window did not load");
@@ -205,9 +238,12 @@ void firstShowBare(benchmark::State& state)
         window.setColor(QColor(0xF7, 0xF6, 0xF2));
         scene->setParentItem(window.contentItem());
         scene->setSize(window.size());
+        barePhases.madeWindow(window);
         QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
         window.show();
         const bool drawn = frame.wait(frameWaitMs);
+        if (drawn)
+            barePhases.framed();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         bench::checkWork(showPath, drawn && window.isExposed(), "the bare window did not show");
     }
@@ -305,6 +341,8 @@ int main(int argc, char** argv)
         using vimsel::bench::printResult;
         using vimsel::bench::realMs;
         using vimsel::bench::Target;
+        std::printf("where the first show's time goes: ours %s; the bare window %s\n", ourPhases.line().c_str(),
+                    barePhases.line().c_str());
         printResult(showPath, realMs("firstShow"), realMs("firstShowBare"), Target::ratio(1.5));
         printResult(switchPath, realMs("pageSwitch"), realMs("pageSwitchBare"), Target::ratio(1.5));
     });

@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace vimsel {
 
 namespace {
@@ -56,7 +58,10 @@ HomePageModel::HomePageModel(Inputs inputs, QObject* parent)
     , m_in(std::move(inputs))
 {
     connect(m_in.store, &Store::settingsChanged, this, &HomePageModel::changed);
-    connect(m_in.store, &Store::historyChanged, this, &HomePageModel::changed);
+    connect(m_in.store, &Store::historyChanged, this, [this] {
+        m_figures.reset();
+        Q_EMIT changed();
+    });
 }
 
 QString HomePageModel::greeting(int hour)
@@ -73,38 +78,56 @@ QString HomePageModel::title() const
     return greeting(m_in.now().toLocalTime().time().hour());
 }
 
+const HomePageModel::Figures& HomePageModel::figures() const
+{
+    if (m_figures)
+        return *m_figures;
+    // One pass over the history. A day's bounds are taken once in the local
+    // zone, so no entry's date is converted to it.
+    const QDateTime now = m_in.now();
+    const qint64 since = now.addSecs(-weekSeconds).toMSecsSinceEpoch();
+    const QDate today = now.toLocalTime().date();
+    std::array<qint64, 8> dayStarts{};
+    for (int k = 0; k < 8; ++k)
+        dayStarts[k] = today.addDays(k - 6).startOfDay().toMSecsSinceEpoch();
+    Figures made;
+    double seconds = 0;
+    qint64 spokenWords = 0;
+    for (const HistoryEntry& entry : m_in.store->history()) {
+        const qint64 words = wordCount(entry.text);
+        made.all += words;
+        // An entry with no date is in no week and on no day.
+        const bool dated = entry.date.isValid();
+        const qint64 at = dated ? entry.date.toMSecsSinceEpoch() : 0;
+        if (dated && at > since)
+            made.week += words;
+        if (dated && at >= dayStarts.front() && at < dayStarts.back()) {
+            const auto next = std::upper_bound(dayStarts.begin(), dayStarts.end(), at);
+            made.days[std::size_t(next - dayStarts.begin() - 1)] += words;
+        }
+        if (entry.mode == DictationMode::dictation && entry.audioSeconds > 1) {
+            spokenWords += words;
+            seconds += entry.audioSeconds;
+        }
+    }
+    made.wordsPerMinute = seconds > 0 ? qint64(double(spokenWords) / (seconds / 60)) : 0;
+    m_figures = made;
+    return *m_figures;
+}
+
 qint64 HomePageModel::weekWordCount() const
 {
-    const QDateTime since = m_in.now().addSecs(-weekSeconds);
-    qint64 words = 0;
-    for (const HistoryEntry& entry : m_in.store->history()) {
-        if (entry.date > since)
-            words += wordCount(entry.text);
-    }
-    return words;
+    return figures().week;
 }
 
 qint64 HomePageModel::allWordCount() const
 {
-    qint64 words = 0;
-    for (const HistoryEntry& entry : m_in.store->history())
-        words += wordCount(entry.text);
-    return words;
+    return figures().all;
 }
 
 qint64 HomePageModel::wordsPerMinuteValue() const
 {
-    qint64 words = 0;
-    double seconds = 0;
-    for (const HistoryEntry& entry : m_in.store->history()) {
-        if (entry.mode != DictationMode::dictation || !(entry.audioSeconds > 1))
-            continue;
-        words += wordCount(entry.text);
-        seconds += entry.audioSeconds;
-    }
-    if (!(seconds > 0))
-        return 0;
-    return qint64(double(words) / (seconds / 60));
+    return figures().wordsPerMinute;
 }
 
 QString HomePageModel::weekWords() const
@@ -135,18 +158,10 @@ QStringList HomePageModel::keyCaps() const
 
 QVariantList HomePageModel::bars() const
 {
-    const QDate today = m_in.now().toLocalTime().date();
-    qint64 counts[7] = {};
-    for (const HistoryEntry& entry : m_in.store->history()) {
-        const qint64 back = entry.date.toLocalTime().date().daysTo(today);
-        if (back >= 0 && back <= 6)
-            counts[6 - back] += wordCount(entry.text);
-    }
-    qint64 scale = 1;
-    for (qint64 count : counts)
-        scale = std::max(scale, count);
+    const std::array<qint64, 7>& counts = figures().days;
+    const qint64 scale = std::max<qint64>(1, *std::max_element(counts.begin(), counts.end()));
     QVariantList out;
-    for (int k = 0; k < 7; ++k) {
+    for (std::size_t k = 0; k < counts.size(); ++k) {
         const QString tone = k == 6 ? QStringLiteral("today") : counts[k] > 0 ? QStringLiteral("words") : QStringLiteral("none");
         out.append(QVariantMap{{QStringLiteral("height"), std::max(double(counts[k]) * 30 / double(scale), 3.0)},
                                {QStringLiteral("tone"), tone}});

@@ -9,7 +9,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace vimsel {
 
@@ -17,8 +19,9 @@ class Store;
 
 // The Home page: the greeting of the hour, the word figures and the week's
 // bars from the history, the lines that name the user's keys, and the
-// tips that open other pages. Everything is worked out when read, in the
-// local time zone. Main thread.
+// tips that open other pages. The figures are worked out in one pass over
+// the history when first read and again after it changes, in the local time
+// zone. Main thread.
 class HomePageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -72,7 +75,17 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Figures {
+        qint64 week = 0;
+        qint64 all = 0;
+        qint64 wordsPerMinute = 0;
+        // Words per day, from six days ago to today.
+        std::array<qint64, 7> days{};
+    };
+    const Figures& figures() const;
+
     Inputs m_in;
+    mutable std::optional<Figures> m_figures;
 };
 
 } // namespace vimsel

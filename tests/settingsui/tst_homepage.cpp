@@ -162,6 +162,12 @@ private Q_SLOTS:
         QCOMPARE(f.heights(), (QList<double>{3, 3, 3, 3, 15, 30, 3}));
         QCOMPARE(f.tones(), (QStringList{"none", "none", "none", "none", "words", "words", "today"}));
 
+        // An entry with no date is on no day, not today.
+        f.store.setHistory({f.entry(5, QDateTime()), f.entry(2, f.now.addDays(-1)), f.entry(1, f.now)});
+        QCOMPARE(f.heights(), (QList<double>{3, 3, 3, 3, 3, 30, 15}));
+        QCOMPARE(f.model->weekWordCount(), 3);
+        QCOMPARE(f.model->allWordCount(), 8);
+
         // One word is a full bar when it is the most.
         f.store.setHistory({f.entry(1, f.now)});
         QCOMPARE(f.heights().last(), 30);

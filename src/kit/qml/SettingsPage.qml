@@ -74,21 +74,26 @@ Item {
                     title: page.title
                     lede: page.lede
                 }
-                Flickable {
+                // Made only for a page that names sections.
+                Loader {
                     objectName: "jumpBar"
-                    visible: page.jump.length > 0
+                    active: page.jump.length > 0
+                    visible: active
                     Layout.fillWidth: true
-                    Layout.preferredHeight: visible ? jumpSegments.implicitHeight : 0
-                    contentWidth: jumpSegments.implicitWidth
-                    flickableDirection: Flickable.HorizontalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-                    SettingsSegmented {
-                        id: jumpSegments
-                        compact: SettingsKit.jumpCompact(page.jump.length)
-                        options: page.jump.map(entry => ({ value: entry, title: entry }))
-                        selection: page.jumpSelection
-                        onPicked: value => page.jumpTo(value)
+                    Layout.preferredHeight: active ? implicitHeight : 0
+                    sourceComponent: Flickable {
+                        implicitHeight: jumpSegments.implicitHeight
+                        contentWidth: jumpSegments.implicitWidth
+                        flickableDirection: Flickable.HorizontalFlick
+                        boundsBehavior: Flickable.StopAtBounds
+                        clip: true
+                        SettingsSegmented {
+                            id: jumpSegments
+                            compact: SettingsKit.jumpCompact(page.jump.length)
+                            options: page.jump.map(entry => ({ value: entry, title: entry }))
+                            selection: page.jumpSelection
+                            onPicked: value => page.jumpTo(value)
+                        }
                     }
                 }
             }

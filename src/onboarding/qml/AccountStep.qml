@@ -97,50 +97,25 @@ Item {
                     color: WelcomeLook.mutedText
                 }
             }
-            ColumnLayout {
+            // The lines of a sign-in under way are made when shown.
+            ShownSlot {
                 objectName: "inBrowser"
-                visible: page.signedOut && step.line === "inBrowser"
-                spacing: 8
-                SignInMarkLine {
-                    text: "Finish in your browser. You'll come straight back here."
-                }
-                Row {
-                    Layout.leftMargin: 26
-                    spacing: 14
-                    WelcomeLink {
-                        objectName: "openAgain"
-                        text: "Open the page again"
-                        size: 12
-                        onClicked: step.startAgain()
-                    }
-                    WelcomeLink {
-                        objectName: "cancel"
-                        text: "Cancel"
-                        size: 12
-                        color: WelcomeLook.secondaryText
-                        onClicked: step.cancel()
-                    }
-                }
+                Layout.fillWidth: true
+                shown: page.signedOut && step.line === "inBrowser"
+                file: "AccountBrowserLine.qml"
+                properties: ({"step": step})
             }
-            ColumnLayout {
+            ShownSlot {
                 objectName: "finishing"
-                visible: page.signedOut && step.line === "finishing"
-                spacing: 8
-                SignInMarkLine {
-                    text: "Finishing sign-in…"
-                }
-                Text {
-                    Layout.leftMargin: 26
-                    text: "The vimsel:// link brought this window forward."
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    color: WelcomeLook.mutedText
-                }
+                Layout.fillWidth: true
+                shown: page.signedOut && step.line === "finishing"
+                file: "AccountFinishingLine.qml"
             }
-            SignInMarkLine {
+            ShownSlot {
                 objectName: "signedInLoading"
-                visible: page.signedOut && step.line === "loading"
-                text: "Signed in. Loading your account…"
+                shown: page.signedOut && step.line === "loading"
+                file: "SignInMarkLine.qml"
+                properties: ({"text": "Signed in. Loading your account…"})
             }
             Text {
                 objectName: "otherLine"

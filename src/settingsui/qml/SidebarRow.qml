@@ -52,23 +52,28 @@ AbstractButton {
             font.pixelSize: 13
             font.weight: row.selected ? Font.DemiBold : Font.Medium
         }
-        Rectangle {
-            objectName: "badge"
+        // Only the Setup row can carry a badge: no other row makes one.
+        Loader {
+            active: row.tab === "permissions"
             visible: row.badged
             Layout.rightMargin: 8
-            implicitWidth: count.implicitWidth + 14
-            implicitHeight: 18
-            radius: 9
-            color: WindowPalette.accentWash
-            Accessible.role: Accessible.StaticText
-            Accessible.name: row.sidebar.badgeLabel
-            Text {
-                id: count
-                anchors.centerIn: parent
-                text: row.sidebar.needsYou
-                color: WindowPalette.accentText
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
+            sourceComponent: Rectangle {
+                objectName: "badge"
+                visible: row.badged
+                implicitWidth: count.implicitWidth + 14
+                implicitHeight: 18
+                radius: 9
+                color: WindowPalette.accentWash
+                Accessible.role: Accessible.StaticText
+                Accessible.name: row.sidebar.badgeLabel
+                Text {
+                    id: count
+                    anchors.centerIn: parent
+                    text: row.sidebar.needsYou
+                    color: WindowPalette.accentText
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
             }
         }
     }
