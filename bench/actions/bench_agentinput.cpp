@@ -6,13 +6,13 @@
 // take-over is stamped where it happens and awaited by an event loop asleep
 // until each event, as the app's is (targets: ratio <= 1.5).
 //
-// Typing misses, for a measured cause (load 13 on 15 cores, three runs):
-// ours took 816 to 825 ms beside xdotool's 330 to 337 ms; the server saw
-// 99 gaps of 4 ms or more between our key presses, 801 ms in all (the pause
-// of 8 ms after every 16 units the typing is made with), so the keys
-// themselves take about 20 ms; xdotool's presses had none. The take-over
-// came 4.1 to 4.5 ms after the move began beside 3.9 to 4.2 ms for the bare
-// reader (1.05 to 1.09 times).
+// Typing misses, for a measured cause: the pause of 8 ms after every 16
+// units the typing is asked to make. Full runs at load 10-25 on 15 cores:
+// ours 817 to 827 ms beside xdotool's 289 to 401 ms (2.04 to 2.85); the
+// server saw 99 gaps of 4 ms or more between our key presses, 801 ms in
+// all, so the keys themselves take about 20 ms; xdotool's presses had
+// none. The take-over came 4.3 to 6.0 ms after the move began beside 4.0
+// to 5.5 ms for the bare reader (1.03 to 1.10 times).
 
 #include "LoopWaits.h"
 #include "MedianTime.h"

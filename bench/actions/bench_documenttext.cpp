@@ -8,8 +8,10 @@
 // of 800,000 runs of 1,000 blanks; time and peak memory (target <= 2.0).
 //
 // Ours stays a little above the bare readers on the docx and the xlsx
-// (ratios 1.06-1.14 and 0.99-1.04 over runs at load 10-20), for checks the
-// floor goes without. perf over ours on the docx: 6% of its time counts
+// (ratios 1.06-1.14 and 0.99-1.04 over runs at load 10-20; this round's
+// full runs at load 7: docx 1.1 against 1.1 ms (0.99) and 1.1 against
+// 1.0 ms (1.06), xlsx 24.5 against 27.6 ms (0.89) and 23.5 against
+// 22.2 ms (1.06)), for checks the floor goes without. perf over ours on the docx: 6% of its time counts
 // characters (its limit is in characters, the floor's in UTF-16 units),
 // 10% is the per-element callbacks its one parser shares among the
 // formats, 3% is the check of the attributes' work; on the xlsx, 3% looks

@@ -3,6 +3,15 @@
 // Both sides are timed on the thread's CPU clock (the work runs on this
 // thread alone, and a loaded machine's other work is left out of either),
 // a run of each in turn.
+//
+// The ratio misses for a measured cause: performing the lines is work of
+// its own beside parsing them. Full runs at load 17-25 on 15 cores: 0.8
+// against 0.3 ms (2.69), 0.6 against 0.3 ms (2.48); with a diagnostic
+// line's time stamp formatted once a second, 0.59-0.69 against 0.27-0.28 ms
+// (2.21-2.50). perf over ours: of the dispatcher's samples 48% parse the
+// lines as the floor does; the spoken lines and their marks take 22% (the
+// mark's log line 9%, the stand-ins' missing overlay hook logged 8%),
+// routines 10%, cards and what was seen 8%, the gates 6%.
 
 #include "actions/reply/ReplyDispatcher.h"
 #include "MedianTime.h"

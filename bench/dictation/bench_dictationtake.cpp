@@ -27,6 +27,15 @@
 // 1-3 ms later. The paste takes 6-15 ms, as alone. The 1.2 x is missed in
 // some runs by a few ms: the decoder shares the machine with the
 // application (14-28 % of a core while recording) and the paste varies.
+//
+// This round, three full runs at load 22-32 on 15 cores: at the sound's
+// end 33-43 ms (1.44-1.63), 100 ms after it 27-42 ms (0.94-1.60), 500 ms
+// after it 22-33 ms (1.06-1.50), all within 150 ms. In the slowest take at
+// the sound's end (43.4 ms beside 27.9 ms) the key's way took 1.1 ms, the
+// finish and clean-up 22.8 ms beside the final passes' 12.1 ms alone, and
+// the paste 20.2 ms beside 14.7 ms alone: the miss is the decoder's last
+// passes and the paste each slower inside the take at that load, while the
+// application itself used 21.7 % of a core recording.
 
 #include "AwaitTask.h"
 #include "KeyringDaemon.h"

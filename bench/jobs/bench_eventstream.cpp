@@ -2,6 +2,14 @@
 // by the agent process and the event stream, beside a bare QProcess that
 // splits the same bytes into lines and decodes each as JSON. The target is
 // a ratio of at most 1.5.
+//
+// It meets or misses by a few hundredths for a measured cause: the events
+// made from the JSON. Full runs at load 6-16 on 15 cores: 339 against
+// 223 ms (1.52), 357 against 232 ms (1.54), 392 against 245 ms (1.60),
+// 358 against 244 ms (1.47). perf over both: ours spends 22% of the
+// samples decoding the lines as JSON, as the floor does, and 16% making
+// the job's events from them (their members looked up and copied out),
+// which the floor goes without; the floor's whole is 25%.
 
 #include "jobs/AgentEventStream.h"
 #include "jobs/AgentProcess.h"

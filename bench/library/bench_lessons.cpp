@@ -4,13 +4,14 @@
 // lessons of 30 steps, beside a bare read and parse of the same file
 // (target: at most 1.5).
 //
-// The load missed in two runs at load 28 and 37 on 15 cores (31.7 against
-// 19.9 ms, 1.59; 17.5 against 9.2 ms, 1.90). Decoding the bytes already
-// read took 31.7 and 32.5 ms in the same runs, as long as the whole load or
-// longer, so reading, sanitising and sorting cost little: what ours does
-// beyond the floor's parse is making the 200 lessons and 6,000 steps from
-// the parsed JSON, nine fields a step. Each figure swings with the load by
-// up to two times from run to run.
+// The load misses for a measured cause: what ours does beyond the floor's
+// parse is making the 200 lessons and 6,000 steps from the parsed JSON,
+// nine fields a step. Full runs at load 10-25 on 15 cores: 14.7 against
+// 8.3 ms (1.77), 32.2 against 8.6 ms (3.74), 15.5 against 9.1 ms (1.70);
+// in the last, decoding the bytes already read (the floor's parse and the
+// records) took 15.2 ms of the 15.5, so reading, sanitising and sorting
+// cost little, and the records about 6 ms. Each figure swings with
+// the load by up to two times from run to run.
 
 #include "MedianTime.h"
 #include "BenchMain.h"

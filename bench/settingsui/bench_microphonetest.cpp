@@ -7,11 +7,17 @@
 //
 // Target: at most 1.2 times the bare open and start.
 //
-// Missed, for a measured cause (load 31 on 15 cores): 5.4 ms beside 0.65 ms,
-// and two steps that do nothing, each on a thread of its own with its time
-// limit as ours runs the open and the start, take 6.1 ms by themselves: the
-// whole difference is the threads made and the hops back to the main
-// thread, which keep a hung sound server from blocking it.
+// Missed, for a cause measured in part: the threads ours makes for its
+// steps, and the hops back to the main thread, which keep a hung sound
+// server from blocking it. Two steps that do nothing, each on a thread of
+// its own with its time limit as ours runs the open and the start, are
+// timed beside it. At load 31 on 15 cores: 5.4 ms beside 0.65 ms, the
+// empty steps 6.1 ms. This round, at load 10-25, two modes that come and
+// go with the load: 7.4-7.9 ms beside 0.3-0.5 ms (13.8-28.7), the empty
+// steps 4.6 ms of the 6.8 ms more; and 0.62-0.92 ms beside 0.23-0.43 ms
+// (1.57-2.69), the empty steps 0.11-0.19 ms of the 0.25-0.54 ms more. The
+// rest of the difference (the reader's own audio thread, started with a
+// blocking call) was not measured apart.
 
 #include "MedianTime.h"
 #include "ResultLine.h"

@@ -2,6 +2,15 @@
 // current: the Store's creation until its launch backup is done, beside a
 // bare read and parse of the same file. The target is a ratio of at most
 // 1.5, and no backup copy written.
+//
+// The ratio misses for a measured cause: the store must make its records.
+// Full runs at load 17-26 on 15 cores, on a 53.7 MB file: 371 against
+// 203 ms (1.83), 379 against 208 ms (1.82), 368 against 195 ms (1.89),
+// the backup check 11.5 ms of it (it runs on the writer's thread while the
+// file loads). perf over ours: reading and parsing the file is 56% of the
+// launch, as long as the floor; the other 44% (about 160 ms) is making the
+// 500 meetings and their 100,000 transcript segments from the parsed JSON,
+// a field looked up and a string copied out for each.
 
 #include "FakeFileTrash.h"
 #include "BenchMain.h"

@@ -143,7 +143,10 @@ bool LatinFold::append(const char32_t* letters, qsizetype count, QString& out)
         const QString* one = character(letters[at]);
         if (!one)
             return false;
-        out += *one;
+        if (one->size() == 1)
+            out.append(one->front());
+        else
+            out.append(*one);
     }
     return true;
 }

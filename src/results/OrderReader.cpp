@@ -139,23 +139,27 @@ bool isMark(char32_t c)
 
 // A numbering's label: up to three digits, one letter, or a Roman number
 // up to twelve.
-bool isLabel(const QList<uint>& letters)
+bool isLabel(const uint* letters, qsizetype count)
 {
-    if (letters.size() == 1)
+    if (count == 1)
         return true;
-    if (letters.size() > 4)
+    if (count > 4)
         return false;
     bool digits = true;
+    bool roman = true;
     char lower[5] = {};
-    for (qsizetype at = 0; at < letters.size(); ++at) {
+    for (qsizetype at = 0; at < count; ++at) {
         const uint c = letters[at];
         digits = digits && c >= u'0' && c <= u'9';
         lower[at] = c < 128 ? char(c | 0x20) : '?';
+        roman = roman && (lower[at] == 'i' || lower[at] == 'v' || lower[at] == 'x');
     }
     if (digits)
-        return letters.size() <= 3;
-    for (const char* roman : {"ii", "iii", "iv", "vi", "vii", "viii", "ix", "xi", "xii"}) {
-        if (qstrcmp(lower, roman) == 0)
+        return count <= 3;
+    if (!roman)
+        return false;
+    for (const char* numeral : {"ii", "iii", "iv", "vi", "vii", "viii", "ix", "xi", "xii"}) {
+        if (qstrcmp(lower, numeral) == 0)
             return true;
     }
     return false;
@@ -221,7 +225,6 @@ std::optional<Words> wordsOf(const QString& reading, LatinFold& fold)
     read.folded.reserve(points.size() + 16);
     std::vector<Word>& words = read.list;
     Between between;
-    QList<uint> letters;
     char32_t previous = 0;
     const qsizetype count = points.size();
     for (qsizetype at = 0; at < count;) {
@@ -233,22 +236,25 @@ std::optional<Words> wordsOf(const QString& reading, LatinFold& fold)
             ++at;
             continue;
         }
-        letters.clear();
-        for (; at < count && kindOf(points[at], 0) == Kind::letter; ++at)
-            letters.append(points[at]);
-        previous = letters.last();
+        const qsizetype first = at;
+        do
+            ++at;
+        while (at < count && kindOf(points[at], 0) == Kind::letter);
+        const uint* const letters = points.constData() + first;
+        const qsizetype length = at - first;
+        previous = letters[length - 1];
         Word word;
         word.start = read.folded.size();
-        if (!fold.append(reinterpret_cast<const char32_t*>(letters.constData()), letters.size(), read.folded))
+        if (!fold.append(reinterpret_cast<const char32_t*>(letters), length, read.folded))
             return std::nullopt;
         word.length = read.folded.size() - word.start;
-        const bool first = words.empty();
-        word.continuesBefore = !first && between.characters == 1 && between.lastVisible == Kind::joiner;
-        word.joinsBefore = !first && (word.continuesBefore || between.visible <= 1);
+        const bool opens = words.empty();
+        word.continuesBefore = !opens && between.characters == 1 && between.lastVisible == Kind::joiner;
+        word.joinsBefore = !opens && (word.continuesBefore || between.visible <= 1);
         word.startsClause =
-            first || (between.breaks && !word.continuesBefore) || (between.closes && words.back().label);
+            opens || (between.breaks && !word.continuesBefore) || (between.closes && words.back().label);
         word.startsWord = !word.continuesBefore && !between.endsInCombiningMark;
-        word.label = isLabel(letters);
+        word.label = isLabel(letters, length);
         words.push_back(word);
         between = Between();
     }
@@ -294,7 +300,7 @@ std::optional<bool> OrderReader::readsOrder(const QString& reading, LatinFold& f
         // The word, and the words spaced from it one by one, read on as
         // long as one of ours could still be spelled; a spelling counts
         // where its last word ends.
-        spelled.clear();
+        spelled.truncate(0);
         for (size_t end = at; end < words.size(); ++end) {
             if ((end > at && !words[end].joinsBefore) || spelled.size() + words[end].length > m_longest)
                 break;

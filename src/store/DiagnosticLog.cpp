@@ -25,7 +25,16 @@ DiagnosticLog::~DiagnosticLog() = default;
 
 QString DiagnosticLog::timeStamp()
 {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    // Formatted once a second on each thread: a busy caller logs many lines
+    // within one.
+    thread_local qint64 second = -1;
+    thread_local QString stamp;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        stamp = QDateTime::fromSecsSinceEpoch(now, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+        second = now;
+    }
+    return stamp;
 }
 
 void DiagnosticLog::write(const QString& message)
