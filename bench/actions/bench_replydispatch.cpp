@@ -10,12 +10,14 @@
 // line's time stamp formatted once a second, 0.59-0.69 against 0.27-0.28 ms
 // (2.21-2.50). perf over ours: of the dispatcher's samples 48% parse the
 // lines as the floor does; the spoken lines and their marks take 22% (the
-// mark's log line 9%, the stand-ins' missing overlay hook logged 8%),
-// routines 10%, cards and what was seen 8%, the gates 6%.
+// mark's log line 9%, the stand-ins' then missing overlay hook logged 8%),
+// routines 10%, cards and what was seen 8%, the gates 6%. With an overlay
+// stand-in that counts the marks, at load 22: 2.13-2.31.
 
 #include "actions/reply/ReplyDispatcher.h"
 #include "MedianTime.h"
 #include "ResultLine.h"
+#include "screen/api/ScreenOverlay.h"
 
 #include <QCoreApplication>
 
@@ -56,9 +58,38 @@ QStringList recordedReply()
     return lines;
 }
 
-ReplyDispatcher::Services standIns(int& calls)
+// Counts what reaches the screen, as the app's overlay would draw it.
+class CountingOverlay final : public ScreenOverlay {
+public:
+    explicit CountingOverlay(int& calls) : m_calls(calls) {}
+    int markCount() const override { return m_marks; }
+    bool showMark(const MarkPoint&, const MarkShot&) override
+    {
+        ++m_calls;
+        ++m_marks;
+        return true;
+    }
+    void showMarks(const QList<MarkPoint>& points, const MarkShot&) override
+    {
+        ++m_calls;
+        m_marks = int(points.size());
+    }
+    void clear() override { m_marks = 0; }
+    void showGuideStep(const MarkPoint&, const QList<MarkPoint>&, const MarkShot&) override { ++m_calls; }
+    void showStepResult(bool, int) override { ++m_calls; }
+    void showActionTarget(const MarkPoint&, QSizeF) override { ++m_calls; }
+    void showClick(QPointF, const QRectF&, const std::optional<MarkShot>&) override { ++m_calls; }
+    void setGuideHooks(std::function<void()>, std::function<void()>) override {}
+
+private:
+    int& m_calls;
+    int m_marks = 0;
+};
+
+ReplyDispatcher::Services standIns(int& calls, ScreenOverlay& overlay)
 {
     ReplyDispatcher::Services s;
+    s.screen.overlay = &overlay;
     s.log = [&calls](const QString&) { ++calls; };
     s.assistant.talkRun = [] { return 1; };
     s.assistant.speakLine = [&calls](QString, std::function<void()> started) {
@@ -104,7 +135,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList lines = recordedReply();
     int calls = 0;
-    ReplyDispatcher dispatcher(standIns(calls));
+    CountingOverlay overlay(calls);
+    ReplyDispatcher dispatcher(standIns(calls, overlay));
     const auto question = QStringLiteral("please remember that and compare the plans for me every morning");
     int parsed = 0;
     const auto parse = [&] {
