@@ -29,7 +29,51 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Latest (3 runs, 1 s idles, 2 rounds): a new user's first files (the
+// Latest (5 runs, 1 s idles, 2 rounds; the machine shared with other
+// builds): a new user's welcome now loads its imports and types on the QML
+// loader's thread from the moment the platform's backends are made, while
+// the areas are built, and building it takes them from the loader's cache
+// (app.launch checks that the load starts before the composition ends and
+// that a returning user's launch loads none of it). The old and new
+// program taken in turn (21 launches each, medians, at a load of 20): the
+// hotkeys to the welcome made 33.2 ms before, 27.3 after, the software
+// first frame 103.4 before, 99.2 after (the floor's 50.0: 2.07 times
+// before, 1.98 after); in other such runs at a load of 4-14 the frame came 4-9 ms
+// sooner, at a load of 17-22 it moved by under the runs' spread (-4 to +6).
+// In the benchmark at a load of 24-33: GL's first frame 315.9 against
+// 210.4 (1.50), mapped 234.9 against 153.0 (1.53); software's first frame
+// 138.0 against 53.3 (2.59; the runs 1.93-3.13), mapped 111.4 against 49.2
+// (2.26), missed: main 26.5 (14.5), QApplication 36.6 (26.1), the instance
+// check 38.2, the welcome's load begun 53.3, the composition 61.6, hotkeys
+// 75.2, the welcome made 107.4 (the floor's scene at 50.1), its first frame
+// 138.0 (53.3). Before this change, at a load of 6-8: GL 1.69 (267.2
+// against 157.9), mapped 1.73; software 2.15 (126.4 against 58.8), mapped
+// 2.06.
+// What is left, software renderer (launch steps, perf, main thread):
+// - Before main, 10 ms: the 100 libraries the program loads against the
+//   floor's 60. An empty C program linked to the program's 42 libraries
+//   reaches main at 22.6 ms (fastest; median 23.4-32.2), linked to the
+//   floor's at 13.2 (15.2-15.6), the shell itself at 22.5 (25-26): the
+//   program's own code and static initialisers cost nothing measurable, the
+//   loader's relocations 7.8 against 3.1 million cycles (3.2 against 1.3
+//   ms); the rest is the kernel mapping and faulting in the 40 more
+//   libraries and their initialisers. Qt Multimedia alone, with the sound
+//   server's client, libsndfile and its codecs (13 libraries), takes 3-4 ms
+//   (16.1-19.4 against 13.5-15.2); Qt Widgets, GIO (6 libraries) and the
+//   Wayland client 1.5-2 each.
+// - The platform's backends, 8.5-9 ms of the composition's 18: no one over
+//   1.5 (the session bus's first connection 1.3, the screen capture's X
+//   connection 1.2, the pointer watch 1.0, the two audio outputs 1.0).
+// - Making the welcome's scene, 16-20 ms: the fonts' engines are 23 % of its
+//   samples (Qt's fontconfig set-up of each engine, a substitution 14 % and
+//   a match 9 %, one for each face and size, most reached first from the
+//   bindings that read a text's contentHeight), then text layout. Its
+//   window's show 3.5-4.5 ms, its first frame 8-10 ms against the floor's
+//   3.6-4 (the painted items' paint at the sync, the text nodes' glyphs).
+//   Without the alpha channel every window gets, the frame took as long
+//   (9.7 against 9.7 ms).
+//
+// The round before (3 runs, 1 s idles, 2 rounds): a new user's first files (the
 // helpers' files and folders, the agent's config, the recordings folder's
 // mark, the running marker) are written on the store's writer, so none of
 // the 14 syncs left on the GUI thread before the first frame runs there
@@ -52,15 +96,6 @@
 // runs 2.16-2.80: main 26.4 (15.9), QApplication 38.4 (25.2), the
 // composition 63.3, hotkeys 76.2, the welcome made 119.9 (the floor's
 // scene at 49.9), its first frame 150.4 (56.6).
-// What is left, software renderer (perf, main thread, ms from the exec):
-// the welcome's scene 32 ms against the floor's 22: its fonts' engines
-// (a fontconfig substitution and match for each face and size, 10 % of the
-// scene's samples) and text layout and shaping (12 %); its first frame 19
-// ms against 6: the glyphs rasterized by FreeType (24 % of the frame's
-// samples, half of that in the text nodes' glyph bounds at the sync), each
-// tilted desk card's text a glyph set of its own, and the cards' rounded
-// papers and shadows drawn tilted from cached pixmaps (10 %, Qt's image
-// threads started for them, 6 %).
 //
 // Memory, this round (3 runs, 5 s idles, 3 rounds, at a load of 4-6):
 // with the windows shown, resident 186.1 MiB against the floor's 153.6

@@ -4,6 +4,7 @@
 #include "actions/sketch/SketchLines.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReports.h"
+#include "app/LaunchSteps.h"
 #include "app/compose/ActionsComposition.h"
 #include "app/compose/BoardsComposition.h"
 #include "app/compose/BrowserSetupComposition.h"
@@ -37,7 +38,9 @@
 #include "app/compose/UpdatesComposition.h"
 #include "app/compose/OnboardingComposition.h"
 #include "app/compose/PlatformComposition.h"
+#include "app/views/ShellWindows.h"
 #include "onboarding/api/NotchTour.h"
+#include "store/Store.h"
 #include "settingsui/api/SetupAccess.h"
 #include "onboarding/api/OnboardingFlow.h"
 #include "app/compose/VoiceComposition.h"
@@ -117,6 +120,15 @@ ShellComposition::ShellComposition(Options options, QObject* parent)
             if (AppDelegate* delegate = self->m_late.reach(QStringLiteral("delegate"), self->m_delegate)())
                 delegate->keychainAnswered(name);
         }});
+    // The welcome is a new user's first window: its imports and types load
+    // on the QML loader's thread while the areas are built, and building it
+    // takes them from the loader's cache. Read once the desktop's trash is
+    // installed, which the store is made with.
+    if (!Store::shared().settings().hasCompletedOnboarding) {
+        m_welcomeAhead = std::make_unique<QQmlComponent>(&m_engine, ShellWindows::welcomeUrl(),
+                                                         QQmlComponent::Asynchronous);
+        LaunchSteps::mark("welcome loading");
+    }
     makeAreas(m_options.updates);
 }
 
@@ -432,8 +444,13 @@ void ShellComposition::attach(AppDelegate& delegate)
     m_windows->attach(delegate);
     // The access checks (the sound server, the keyring, the calendars, each
     // on a worker) wait for the first window's frame.
-    connect(&delegate, &AppDelegate::firstWindowDrawn, this, [this] { setupAccess().refresh({}); },
-            Qt::SingleShotConnection);
+    connect(
+        &delegate, &AppDelegate::firstWindowDrawn, this,
+        [this] {
+            m_welcomeAhead.reset();
+            setupAccess().refresh({});
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace vimsel

@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSslConfiguration>
 
@@ -144,6 +145,9 @@ private:
     // after them; outlives them all.
     LateTargets m_late;
     QQmlEngine m_engine;
+    // A new user's welcome, its types loading on the QML loader's thread
+    // while the areas are built; let go once the first window has drawn.
+    std::unique_ptr<QQmlComponent> m_welcomeAhead;
     DelegateHooks m_hooks;
     WebServiceAddresses m_webServices;
 

@@ -333,6 +333,48 @@ private Q_SLOTS:
         quit(app);
     }
 
+    // A new user's welcome begins loading before the areas are built, on the
+    // QML loader's thread; a returning user's launch, which shows no
+    // welcome, loads none of it.
+    void theWelcomeLoadsWhileTheAreasAreBuilt_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("newUser");
+        QTest::newRow("new user") << QStringLiteral("ahead") << true;
+        QTest::newRow("returning user") << QStringLiteral("data") << false;
+    }
+    void theWelcomeLoadsWhileTheAreasAreBuilt()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, newUser);
+        QProcessEnvironment env = environment();
+        if (newUser) {
+            env.insert(QStringLiteral("VIMSEL_DATA_DIR"), path(folder + QStringLiteral("/data")));
+            env.insert(QStringLiteral("VIMSEL_CONFIG_DIR"), path(folder + QStringLiteral("/config")));
+        }
+        env.insert(QStringLiteral("VIMSEL_LAUNCH_STEPS"), QStringLiteral("1"));
+        const QString lines = path(QStringLiteral("steps-") + folder);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setStandardErrorFile(lines);
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
+        QVERIFY(app.waitForStarted(10000));
+        const auto read = [&lines] {
+            QFile file(lines);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(read().contains("launch step first window made"), 20000);
+        const QByteArray all = read();
+        const qsizetype loading = all.indexOf("launch step welcome loading");
+        if (newUser) {
+            QVERIFY2(loading >= 0, all.constData());
+            QVERIFY2(loading < all.indexOf("launch step composition"), all.constData());
+        } else {
+            QVERIFY2(loading < 0, all.constData());
+        }
+        quit(app);
+    }
+
     // A new user's launch writes its first files (settings, preferences,
     // the helpers' files and folders, the agent's config, the recordings
     // folder's mark, the running marker), none synced on the GUI thread

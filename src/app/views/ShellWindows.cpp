@@ -24,6 +24,7 @@ namespace vimsel {
 namespace {
 
 const QString qmlFolder = QStringLiteral("qrc:/qt/qml/Vimsel/App/qml/");
+const QString welcomeFile = QStringLiteral("WelcomeWindow.qml");
 
 QScreen* screenAt(const QPoint& point)
 {
@@ -64,6 +65,11 @@ ShellWindows::~ShellWindows()
     delete m_settings;
     delete m_welcome;
     delete m_file;
+}
+
+QUrl ShellWindows::welcomeUrl()
+{
+    return QUrl(qmlFolder + welcomeFile);
 }
 
 QQuickWindow* ShellWindows::build(const QString& file, bool escapeCloses, QVariantMap properties)
@@ -230,7 +236,7 @@ void ShellWindows::showWelcome()
     }
     if (!m_flow)
         return;
-    m_welcome = build(QStringLiteral("WelcomeWindow.qml"), false,
+    m_welcome = build(welcomeFile, false,
                       {{QStringLiteral("flow"), QVariant::fromValue(m_flow->model())}});
     if (!m_welcome)
         return;

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ class ShellWindows : public QObject, public WindowHost {
 
 public:
     static constexpr const char* settingsFrameKey = "VimselSettings";
+    // The welcome window's QML file.
+    static QUrl welcomeUrl();
 
     struct Inputs {
         QQmlEngine* engine = nullptr;
