@@ -24,6 +24,9 @@
 // connection now). The 0.035-0.044 ms left, not split further, is the
 // scene's own step and the spin's binding that turns the root node, beside
 // the one property a NumberAnimation writes.
+// This round, four full runs at load 10-21: ratios 1.34, 1.48, 1.44 and
+// 1.15 (ours 0.1-0.2 ms a frame, the bare view 0.1 ms), the same spread as
+// above and the same cause.
 // The new board's click, at load 5-35: 16-30 ms (GUI stall 14-24 ms), a
 // bare View3D's new window 174-257 ms, an empty new window 1 ms; once in
 // eight runs 246 ms (stall 261 ms), when an empty new window also took

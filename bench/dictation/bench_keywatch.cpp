@@ -1,6 +1,15 @@
 // Key press to key-watch event, beside a bare XInput2 raw reader on the same
 // XTest stream, on a private Xvfb. Run by hand: the two times should stay
 // within 1.5x of each other.
+//
+// As measured (full runs, load 11-20): ours 50.4 and 51.0 ms a press and
+// release, the bare reader 0.04 and 0.05 ms, ratio about 1,100, so the 1.5x
+// is missed. The cause is the watch's release wait: a release is held back
+// for KeyRepeats::releaseWait (50 ms) until no press of the same key follows,
+// which is how a repeat passed on by a nested or remote server (a release and
+// a press at one server time) is told from a real release. Each round here
+// waits for its release, so ours is that 50 ms plus 0.4 to 1 ms of the watch's
+// own work; the bare reader hands the release on as it comes.
 
 #include "XServer.h"
 #include "BenchMain.h"

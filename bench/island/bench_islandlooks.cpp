@@ -4,6 +4,16 @@
 // pill opens with the island's animations (each window shown and drawn,
 // after a first show that makes the island's window). Compare each pair's
 // times (target: at most 1.5 times).
+//
+// As measured (full runs, load 11-20): the show 2.4 ms beside the bare
+// window's 0.10 ms (ratio 25) while each open made the island's face anew;
+// with the face kept once made, 1.0 and 1.05 ms beside 0.10 (ratio 10.2 and
+// 10.5), so the 1.5x is still missed. What remains is work the bare pill has
+// none of: of the show's samples (perf, 1,230), 15% reshape the window to the
+// pixels it draws (DrawnRegion), 17% carry the face's bindings to the new
+// look, 42% sync and draw the scene, with the painted shape (MarkItem) 8%
+// and text 5% of it, and 8% are the offscreen platform's warnings that it
+// cannot raise a window, which an X server does not print.
 #include "BenchMain.h"
 #include "FakeAssistantController.h"
 #include "FakeClock.h"

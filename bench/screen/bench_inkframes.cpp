@@ -12,6 +12,15 @@
 // refresh the stage drew 161 frames a second at 0.55 ms (89 ms a second);
 // before the loop here slept between events, each side's waits counted as
 // its work (15.9 against 5.0 ms a frame).
+//
+// This round (load 8-20): the stage 1.37, 1.4 and 1.8 ms a frame (47 frames
+// a second, 64 ms of the main thread a second) against the bare window's
+// 0.07 ms (182 frames a second, 13 ms a second), ratio 20-22. The cause is
+// the drawing itself: of the stage's main-thread samples (perf, 122), 34%
+// reshape the overlay to the pixels it draws (DrawnRegion, needed on a
+// desktop without a compositor, where a shape is what lets clicks through),
+// 25% stroke the pen lines drawing in (PenLine::paint) and 13% render the
+// scene; the bare window moves one item and paints and shapes nothing.
 
 #include "XServer.h"
 #include "ResultLine.h"

@@ -145,6 +145,28 @@ private Q_SLOTS:
         QCOMPARE(view.controller->layout().islandSize(), QSizeF(420, 24 + view.look().value(QStringLiteral("bodyHeight")).toDouble()));
     }
 
+    // A face kept from an earlier open is hidden while closed and shows what
+    // is current on the next open.
+    void reopenShowsCurrentFace()
+    {
+        View view;
+        view.dictation.setPhase(Phase::message(QStringLiteral("First message")));
+        view.clock.advance(0);
+        QQuickItem* caption = view.find("dictationCaption");
+        QVERIFY(caption);
+        QVERIFY(caption->isVisible());
+        view.dictation.setPhase(Phase::idle());
+        view.clock.advance(1);
+        QTRY_VERIFY(!view.panel->onScreen());
+        QVERIFY(!view.find("dictationCaption") || !view.find("dictationCaption")->isVisible());
+        view.dictation.setPhase(Phase::message(QStringLiteral("Second message")));
+        view.clock.advance(0);
+        caption = view.find("dictationCaption");
+        QVERIFY(caption);
+        QVERIFY(caption->isVisible());
+        QCOMPARE(caption->property("text").toString(), QStringLiteral("Second message."));
+    }
+
     // A take's key caps name the key held here on the default settings, in
     // dictation and in Command Mode.
     void dictationKeyCaps_data()

@@ -11,6 +11,10 @@ Item {
 
     readonly property bool open: island.open
     property var look: island.look
+    // The face is made on the first open and kept, hidden, while closed, so
+    // that an open draws it at once instead of making it again.
+    property bool faceMade: open
+    onOpenChanged: if (open) faceMade = true
 
     function report() {
         island.drew(island.shapeWidth, island.shapeHeight)
@@ -49,9 +53,10 @@ Item {
 
         Loader {
             id: faceLoader
-            active: root.open
+            active: root.faceMade
+            visible: root.open
             width: parent.width
-            opacity: active ? 1 : 0
+            opacity: root.open ? 1 : 0
             sourceComponent: {
                 switch (root.island.face) {
                 case "talk": return talkFace
