@@ -3506,9 +3506,10 @@ void TestComposition::nothingOfALocalServerOutlivesItsJob()
         QVERIFY(jobs->isRunning(job->id));
         delegate.applicationWillTerminate();
     }
-    const QList<qint64> held = server.grandchildren().mid(grandchildren.size());
-    QVERIFY(!held.isEmpty());
-    QVERIFY(!test::WrappedMcpServer::isGone(held.last()));
+    QList<qint64> held = server.grandchildren();
+    held.removeIf([&grandchildren](qint64 pid) { return grandchildren.contains(pid); });
+    // The job's tool listing has ended; its agent's server still runs.
+    QVERIFY(std::any_of(held.cbegin(), held.cend(), [](qint64 pid) { return !test::WrappedMcpServer::isGone(pid); }));
     dropComposition();
     for (const qint64 pid : held)
         QTRY_VERIFY_WITH_TIMEOUT(test::WrappedMcpServer::isGone(pid), 10000);
@@ -3702,10 +3703,13 @@ void TestComposition::quittingDuringATestLeavesNoServerBehind()
     const pid_t escaped = pidIn("escaped");
     const pid_t sleeper = pidIn("server");
     QVERIFY(escaped > 1 && sleeper > 1);
-    // Gone, or a zombie its last parent has yet to reap.
-    const auto gone = [](pid_t pid) {
+    // Gone, a zombie its last parent has yet to reap, or another program
+    // given its id since (ids come round quickly on a busy machine).
+    const auto gone = [&tag](pid_t pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        return ::kill(pid, 0) != 0 || (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return ::kill(pid, 0) != 0 || (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+            || (command.open(QIODevice::ReadOnly) && !command.readAll().contains(("." + tag).toUtf8()));
     };
     // Nothing of a failed run is left for the next.
     const auto leaveNothing = qScopeGuard([&gone, escaped, sleeper] {

@@ -28,7 +28,7 @@ public:
     bool isReady() const { return m_ready; }
     QString wrapper() const { return QDir(m_folder).filePath(QStringLiteral("wrapper")); }
 
-    // The ids the runs' grandchildren wrote, in the order of their names.
+    // The ids the runs' grandchildren wrote (in no order: ids come round).
     QList<qint64> grandchildren() const { return grandchildrenIn(m_folder); }
     // The same of a server another process made in `folder`.
     static QList<qint64> grandchildrenIn(const QString& folder)
@@ -43,14 +43,20 @@ public:
         return ids;
     }
 
-    // Ended: no such process, or one that waits to be reaped.
+    // Ended: no such process, one that waits to be reaped, or another
+    // program that was given its id since (ids come round quickly on a busy
+    // machine).
     static bool isGone(qint64 pid)
     {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (pid <= 1 || !stat.open(QIODevice::ReadOnly))
             return pid > 1;
         const QByteArray line = stat.readAll();
-        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
+            return true;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        // Its shell, then the sleep it becomes, both name 7703.
+        return command.open(QIODevice::ReadOnly) && !command.readAll().contains("7703");
     }
 
 private:
