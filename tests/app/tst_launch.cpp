@@ -124,6 +124,21 @@ class TestLaunch : public QObject {
         QVERIFY(app.waitForStarted(10000));
     }
 
+    // Starts the app with its standard error written to `lines`.
+    static void startWritingErrors(QProcess& app, const QProcessEnvironment& env, const QString& lines)
+    {
+        app.setProcessEnvironment(env);
+        app.setStandardErrorFile(lines);
+        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
+        QVERIFY(app.waitForStarted(10000));
+    }
+
+    static QByteArray contents(const QString& file)
+    {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }
+
     static int launchAgain(const QProcessEnvironment& env, const QStringList& arguments)
     {
         QProcess second;
@@ -316,14 +331,8 @@ private Q_SLOTS:
         const QString lines = path(QStringLiteral("bare/stderr"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("bare"))));
         QProcess app;
-        app.setProcessEnvironment(env);
-        app.setStandardErrorFile(lines);
-        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
-        QVERIFY(app.waitForStarted(10000));
-        const auto read = [&lines] {
-            QFile file(lines);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
+        startWritingErrors(app, env, lines);
+        const auto read = [&lines] { return contents(lines); };
         QTRY_VERIFY_WITH_TIMEOUT(read().contains("launch step first frame"), 20000);
         const QByteArray all = read();
         const QByteArray drawn = all.left(all.indexOf("launch step first frame"));
@@ -355,14 +364,8 @@ private Q_SLOTS:
         env.insert(QStringLiteral("VIMSEL_LAUNCH_STEPS"), QStringLiteral("1"));
         const QString lines = path(QStringLiteral("steps-") + folder);
         QProcess app;
-        app.setProcessEnvironment(env);
-        app.setStandardErrorFile(lines);
-        app.start(vimsel::test::builtFile("VIMSEL_BINARY"), {});
-        QVERIFY(app.waitForStarted(10000));
-        const auto read = [&lines] {
-            QFile file(lines);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
+        startWritingErrors(app, env, lines);
+        const auto read = [&lines] { return contents(lines); };
         QTRY_VERIFY_WITH_TIMEOUT(read().contains("launch step first window made"), 20000);
         const QByteArray all = read();
         const qsizetype loading = all.indexOf("launch step welcome loading");
@@ -398,10 +401,7 @@ private Q_SLOTS:
                                                 QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-e"),
                                                 QStringLiteral("signal=none"), vimsel::test::builtFile("VIMSEL_BINARY")});
         QVERIFY(tracer.waitForStarted(10000));
-        const auto read = [&lines] {
-            QFile file(lines);
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        };
+        const auto read = [&lines] { return QString::fromUtf8(contents(lines)); };
         QTRY_VERIFY_WITH_TIMEOUT(read().contains(QLatin1String("launch step first frame")), 30000);
         // The app is the tracer's one child; its GUI thread's id is its pid.
         QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer.processId()));
