@@ -421,6 +421,17 @@ void TestX11SettingsPages::theScreenShowsTheControls()
     QQuickWindow* window = open(tab);
     QVERIFY(window);
     m_delegate->showSettings(tab);
+    // The companion cursor, which follows the pointer from the screen's
+    // middle, may lie over a control: it is put away while the pictures are
+    // compared.
+    Settings settings = Store::shared().settings();
+    settings.companionCursor = false;
+    Store::shared().setSettings(settings);
+    const auto putBack = qScopeGuard([] {
+        Settings restored = Store::shared().settings();
+        restored.companionCursor = true;
+        Store::shared().setSettings(restored);
+    });
     QSet<QQuickItem*> seen;
     QTRY_VERIFY_WITH_TIMEOUT(problemsInView(window, seen).isEmpty(), 20000);
     // The controls in view are taken again with each pair of pictures: rows

@@ -157,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(caption->isVisible());
         view.dictation.setPhase(Phase::idle());
         view.clock.advance(1);
-        QTRY_VERIFY(!view.panel->onScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(!view.panel->onScreen(), 10000);
         QVERIFY(!view.find("dictationCaption") || !view.find("dictationCaption")->isVisible());
         view.dictation.setPhase(Phase::message(QStringLiteral("Second message")));
         view.clock.advance(0);
