@@ -48,7 +48,13 @@
 // 75.2, the welcome made 107.4 (the floor's scene at 50.1), its first frame
 // 138.0 (53.3). Before this change, at a load of 6-8: GL 1.69 (267.2
 // against 157.9), mapped 1.73; software 2.15 (126.4 against 58.8), mapped
-// 2.06.
+// 2.06. With this round's other changes together (text recognition no
+// longer loaded after the first frame, the diagnostic log's time stamps
+// formatted once a second, the welcome's sign-in lines made when shown),
+// two runs of the benchmark on a quiet machine (load under 2): GL's first
+// frame 229.6 against 143.6 (1.60) and 215.4 against 148.9 (1.45), mapped
+// 1.67 and 1.49; software's first frame 97.4 against 55.7 (1.75) and 111.1
+// against 53.4 (2.08), mapped 1.64 and 2.00: at the edge, not yet met.
 // What is left, software renderer (launch steps, perf, main thread):
 // - Before main, 10 ms: the 100 libraries the program loads against the
 //   floor's 60. An empty C program linked to the program's 42 libraries
