@@ -179,8 +179,11 @@ void AppIcons::drawApplicationIcon(QPainter& painter, const QRectF& rect)
 
 QIcon AppIcons::applicationIcon()
 {
+    // Up to 128: each window's creation converts and sends every size
+    // (256 alone held 72 % of the pixels); larger views take the installed
+    // theme's icons.
     QIcon icon;
-    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (int side : {16, 22, 24, 32, 48, 64, 128})
         icon.addPixmap(QPixmap::fromImage(applicationImage(side)));
     return icon;
 }

@@ -29,7 +29,7 @@ public:
 
     // The mark in white on an accent tile, filling `rect`.
     static void drawApplicationIcon(QPainter& painter, const QRectF& rect);
-    // The application icon at the usual sizes.
+    // The application icon at the window icon's sizes, 16 to 128.
     static QIcon applicationIcon();
 };
 

@@ -805,7 +805,7 @@ private Q_SLOTS:
 
         const QIcon icon = AppIcons::applicationIcon();
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
-        QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+        QVERIFY(icon.availableSizes().contains(QSize(128, 128)));
     }
 };
 
