@@ -2,9 +2,10 @@
 // manager. On default settings every step and the tour name the dictation
 // key that works. Keys typed into the welcome's fields reach the loopback
 // account API as the fields' buttons would, and Return elsewhere presses
-// Continue. With and without a compositor, the screen shows the mark with
-// its ring (the sign-in page's app icon, the waiting line, the permission
-// guide) and the last line of every desk card's text.
+// Continue. With and without a compositor, the window is first drawn with
+// its page, and the screen shows the mark with its ring (the sign-in page's
+// app icon, the waiting line, the permission guide) and the last line of
+// every desk card's text.
 
 #include "AccountPeer.h"
 #include "AwaitTask.h"
@@ -49,7 +50,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vimsel;
 using Request = test::AccountPeer::Request;
@@ -190,6 +193,31 @@ void compositorRows()
     QTest::newRow("with a compositor") << true;
 }
 
+// Whether `made` held when a window titled `title` was first exposed.
+class FirstExpose : public QObject {
+public:
+    FirstExpose(QString title, std::function<bool()> made)
+        : m_title(std::move(title))
+        , m_made(std::move(made))
+    {
+    }
+
+    std::optional<bool> madeThen;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QQuickWindow*>(watched);
+        if (event->type() == QEvent::Expose && !madeThen && window && window->title() == m_title &&
+            window->isExposed())
+            madeThen = m_made();
+        return false;
+    }
+
+private:
+    QString m_title;
+    std::function<bool()> m_made;
+};
+
 } // namespace
 
 class TestX11Welcome : public QObject {
@@ -202,6 +230,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void everyStepNamesTheDictationKeyThatWorks();
     void returnInAFieldDoesWhatItsButtonDoes();
+    void theFirstFrameShowsThePage_data();
+    void theFirstFrameShowsThePage();
     void theMarkShowsItsRing_data();
     void theMarkShowsItsRing();
     void thePermissionGuideStandsBesideTheWelcome_data();
@@ -458,6 +488,26 @@ void TestX11Welcome::returnInAFieldDoesWhatItsButtonDoes()
     };
     QTRY_VERIFY_WITH_TIMEOUT(answered(), 20000);
     QCOMPARE(flow()->step(), WelcomeStep::interview);
+}
+
+void TestX11Welcome::theFirstFrameShowsThePage_data()
+{
+    compositorRows();
+}
+
+// The window is mapped before its pages are made, so the window manager's
+// round trip runs while they are built; it is drawn only once they are.
+void TestX11Welcome::theFirstFrameShowsThePage()
+{
+    QFETCH(bool, composited);
+    compositor(composited);
+    FirstExpose first(QStringLiteral("Welcome to Vimsel"), [this] { return page() != nullptr; });
+    qApp->installEventFilter(&first);
+    QQuickWindow* welcome = openWelcome();
+    qApp->removeEventFilter(&first);
+    QVERIFY(welcome);
+    QVERIFY(first.madeThen.has_value());
+    QVERIFY(*first.madeThen);
 }
 
 void TestX11Welcome::theMarkShowsItsRing_data()

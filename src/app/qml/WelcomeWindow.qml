@@ -9,6 +9,10 @@ Window {
     id: window
     required property WindowLook look
     required property WelcomeFlow flow
+    // The pages are made once the window is mapped (`fill()`): the window
+    // manager's round trip runs while they are built, and the first frame
+    // comes after them.
+    property bool filled: false
     signal finished()
     title: "Welcome to Vimsel"
     width: 800
@@ -19,9 +23,12 @@ Window {
     maximumHeight: 640
     color: WelcomeLook.paper
 
-    OnboardingView {
+    Loader {
         anchors.fill: parent
-        flow: window.flow
+        active: window.filled
+        sourceComponent: OnboardingView {
+            flow: window.flow
+        }
     }
     Connections {
         target: window.flow

@@ -253,6 +253,7 @@ void ShellWindows::showWelcome()
     if (hookFilled(bool(m_in.setRegular), "app: shell windows", "set regular"))
         m_in.setRegular(true);
     front(m_welcome);
+    m_welcome->setProperty("filled", true);
     const QRect frame = screen ? screen->geometry() : QRect();
     diagnosticLog(QStringLiteral("welcome: window shown on a %1x%2 screen")
                       .arg(frame.width())
