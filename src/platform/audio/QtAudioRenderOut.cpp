@@ -66,13 +66,22 @@ public:
             openOn(device);
     }
 
+    // Stopping the sink may deliver this thread's posted calls, this one
+    // among them: the sink and its device are taken out first.
     void close()
     {
-        if (m_sink)
-            m_sink->stop();
-        m_sink.reset();
-        m_device.reset();
+        std::unique_ptr<QAudioSink> sink = std::move(m_sink);
+        std::unique_ptr<PullDevice> device = std::move(m_device);
         m_deviceId.clear();
+        if (sink)
+            sink->stop();
+    }
+
+    // What lives on this thread goes before the thread ends.
+    void shutDown()
+    {
+        close();
+        m_mediaDevices.reset();
     }
 
 private:
@@ -167,8 +176,16 @@ QtAudioRenderOut::~QtAudioRenderOut()
     stop();
     if (!m_worker)
         return;
-    m_thread.quit();
+    // After what was asked of it, the sink goes on its own thread.
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker] {
+            worker->shutDown();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
     m_thread.wait();
+    delete m_worker;
 }
 
 void QtAudioRenderOut::ensureThread()
@@ -179,7 +196,6 @@ void QtAudioRenderOut::ensureThread()
         QMetaObject::invokeMethod(this, [this, run, error] { runFailed(run, error); }, Qt::QueuedConnection);
     });
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start(QThread::TimeCriticalPriority);
     if (m_devices)
         m_watch = m_devices->addWatch(AudioDeviceService::Watched::DefaultOutput, [this] {
