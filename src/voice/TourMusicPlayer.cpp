@@ -28,6 +28,7 @@ TourMusicPlayer::TourMusicPlayer(Dependencies dependencies, QObject* parent)
     , m_mixer(m_pad)
     , m_muted(m_deps.loadMuted ? m_deps.loadMuted() : false)
 {
+    connect(m_deps.output, &platform::AudioRenderOut::failed, this, &TourMusicPlayer::outputFailed);
 }
 
 TourMusicPlayer::~TourMusicPlayer()
@@ -82,20 +83,39 @@ bool TourMusicPlayer::ensureOutput()
     return false;
 }
 
+void TourMusicPlayer::outputFailed(const QString& error)
+{
+    diagnosticLog(QStringLiteral("welcome: music didn't start: ") + error);
+    setPlaying(false);
+}
+
 void TourMusicPlayer::start()
 {
     m_wanted = true;
     if (m_muted || m_playing)
         return;
-    if (m_decoding) {
-        m_startPending = true;
+    m_startPending = true;
+    if (m_decoding || m_findingRate)
+        return;
+    if (m_deps.output->isRunning()) {
+        play();
         return;
     }
+    m_findingRate = true;
+    m_deps.output->findPreferredSampleRate([self = QPointer<TourMusicPlayer>(this)](int preferred) {
+        if (!self)
+            return;
+        self->m_findingRate = false;
+        self->m_pad.setSampleRate(preferred > 0 ? preferred : defaultRate);
+        if (self->m_startPending && self->m_wanted && !self->m_muted && !self->m_playing)
+            self->play();
+    });
+}
+
+void TourMusicPlayer::play()
+{
+    m_startPending = false;
     const QString path = trackPath();
-    if (!m_deps.output->isRunning()) {
-        const int preferred = m_deps.output->preferredSampleRate();
-        m_pad.setSampleRate(preferred > 0 ? preferred : defaultRate);
-    }
     if (path.isEmpty()) {
         m_stopTask.reset();
         m_mixer.setPadOn(true);
@@ -144,8 +164,8 @@ void TourMusicPlayer::takeTrack(const QString& path, std::shared_ptr<const Decod
     m_trackPath = path;
     m_mixer.setTrack(m_track);
     // Goes on with this track unless the file or the mix's rate changed since.
-    if (startNow)
-        start();
+    if (startNow && !m_playing)
+        play();
 }
 
 void TourMusicPlayer::playTrack()

@@ -24,7 +24,8 @@ class VoicePace;
 // Quiet music under the welcome tour: the welcome track in a seamless loop
 // of two crossfading players, or the synthesised pad when no track ships.
 // It ducks while the assistant speaks or listens. Main thread; the mix
-// renders on the output's thread and the track decodes on a worker.
+// renders on the output's thread, the device's rate is asked there too, and
+// the track decodes on a worker.
 class TourMusicPlayer final : public QObject, public TourMusic {
     Q_OBJECT
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
@@ -75,6 +76,9 @@ Q_SIGNALS:
 
 private:
     QString trackPath() const;
+    // The rest of start() once the mix's rate is set.
+    void play();
+    void outputFailed(const QString& error);
     bool ensureOutput();
     static QCoro::Task<> decode(QPointer<TourMusicPlayer> self, QString path, int sampleRate);
     void takeTrack(const QString& path, std::shared_ptr<const DecodedTrack> track, const QString& error);
@@ -97,6 +101,8 @@ private:
     bool m_ducked = false;
     bool m_wanted = false;
     bool m_decoding = false;
+    // The output's device is asked for its rate.
+    bool m_findingRate = false;
     // A start waits for the decode; a stop drops it.
     bool m_startPending = false;
     std::optional<int> m_player;

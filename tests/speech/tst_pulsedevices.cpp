@@ -77,6 +77,8 @@ void TestPulseDevices::watchSeesNewInputs()
     token.registerProperty(InputWatchToken::Watched::Devices);
     token.registerProperty(InputWatchToken::Watched::DefaultInput);
     QCOMPARE(token.registrationCount(), 2);
+    // A watch does not wait for the server; a query after it finds it subscribed.
+    QVERIFY(!m_service->sources().isEmpty());
     const int module = m_pulse->loadModule(
         "module-remap-source", QString("source_name=second_mic master=%1.monitor").arg(test::PulseFixture::feedSinkName));
     QVERIFY(module >= 0);
@@ -135,6 +137,7 @@ void TestPulseDevices::accessWatchSeesAMicrophonePlugged()
 {
     int notices = 0;
     platform::DesktopAccessWatch watch(m_service.get(), [&notices] { ++notices; });
+    QVERIFY(!m_service->sources().isEmpty());
     test::PulseClients clients(*m_pulse);
     QVERIFY(clients.start());
     const int module = m_pulse->loadModule(

@@ -777,6 +777,14 @@ QList<Rule> rules()
          matching(R"(\bXCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY\b)"),
          {QStringLiteral("src/platform/overlay/X11OverlayShaping.cpp")}, QRegularExpression(QString()),
          QStringLiteral("src/")},
+        // Qt's device list connects to the sound server and waits for it on
+        // the thread that makes it: held by value, it is made with its owner,
+        // at launch. Only the outputs make one, at their first use.
+        {QStringLiteral("Qt device list"), QStringLiteral("the outputs' first use"), cpp,
+         matching(R"((?<![\w:<])QMediaDevices\s+\w+\s*[;{(]|\bnew\s+QMediaDevices\b)"
+                  R"(|\bmake_(?:unique|shared)\s*<\s*QMediaDevices\s*>)"),
+         {QStringLiteral("src/platform/audio/QtAudioOut.cpp"), QStringLiteral("src/platform/audio/QtAudioRenderOut.cpp")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         {QStringLiteral("sound-server connection"), QStringLiteral("PulseConnection"), cpp,
          matching(R"(\bpa_context_new\w*\s*\(|\bPulseSession\s+\w+\s*[;({])"),
          {QStringLiteral("src/platform/audio/PulseConnection.cpp"), QStringLiteral("src/platform/audio/PulseSession.cpp"),
@@ -1178,6 +1186,16 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Watch.cpp", "\nconst quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;\n"},
                 {"tests/a/tst_a.cpp", "mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;\n"}}
         << QStringList{"src/a/Watch.cpp:2: root substructure notice outside X11OverlayShaping"};
+    QTest::newRow("Qt device lists")
+        << Tree{{"src/platform/audio/QtAudioOut.cpp", "m_mediaDevices = std::make_unique<QMediaDevices>();\n"},
+                {"src/a/Fine.cpp", "#include <QMediaDevices>\nclass QMediaDevices;\nstd::unique_ptr<QMediaDevices> m_devices;\n"
+                                   "const auto d = QMediaDevices::defaultAudioOutput();\n"},
+                {"src/a/Out.h", "class Out {\n    QMediaDevices m_mediaDevices;\n};\n"},
+                {"src/a/Out.cpp", "auto* list = new QMediaDevices(this);\nm_list = std::make_shared<QMediaDevices>();\n"},
+                {"tests/a/tst_a.cpp", "QMediaDevices devices;\n"}}
+        << QStringList{"src/a/Out.cpp:1: Qt device list outside the outputs' first use",
+                       "src/a/Out.cpp:2: Qt device list outside the outputs' first use",
+                       "src/a/Out.h:2: Qt device list outside the outputs' first use"};
     QTest::newRow("sound-server connections")
         << Tree{{"src/platform/audio/PulseConnection.cpp", "m_context = pa_context_new(api, \"Vimsel\");\n"},
                 {"src/a/Fine.cpp", "m_connection.run([&](pa_context* c) { return pa_context_get_server_info(c, cb, &d); });\n"},

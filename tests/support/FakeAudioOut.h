@@ -88,7 +88,8 @@ public:
     bool failStart = false;
     int starts = 0;
 
-    int preferredSampleRate() const override { return preferredRate; }
+    // Answers at once.
+    void findPreferredSampleRate(std::function<void(int)> answer) override { answer(preferredRate); }
     bool start(int sampleRate, int channelCount, Render render) override
     {
         ++starts;
@@ -103,6 +104,12 @@ public:
     bool isRunning() const override { return m_running; }
     QString errorString() const override { return failStart ? QStringLiteral("test output refused") : QString(); }
     void stop() override { m_running = false; }
+    // The device failed once opened.
+    void failOpened(const QString& error)
+    {
+        m_running = false;
+        Q_EMIT failed(error);
+    }
 
     int sampleRate() const { return m_rate; }
     int channelCount() const { return m_channels; }

@@ -241,13 +241,26 @@ private Q_SLOTS:
         QVERIFY(f.music->isDucked());
     }
 
+    // Refused at once, or failing once the device is opened.
+    void outputThatCannotStartLogs_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("refused") << true;
+        QTest::newRow("failed when opened") << false;
+    }
+
     void outputThatCannotStartLogs()
     {
+        QFETCH(bool, atOnce);
         Fixture f;
-        f.output.failStart = true;
+        f.output.failStart = atOnce;
         f.make();
         test::LogTail log;
         f.music->start();
+        if (!atOnce) {
+            QVERIFY(f.music->isPlaying());
+            f.output.failOpened(QStringLiteral("test output refused"));
+        }
         QVERIFY(!f.music->isPlaying());
         QCOMPARE(log.lines(), QStringList{QStringLiteral("welcome: music didn't start: test output refused")});
     }

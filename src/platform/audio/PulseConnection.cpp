@@ -65,33 +65,42 @@ void PulseConnection::waitUntil(std::chrono::steady_clock::time_point until)
         api->time_free(wake);
 }
 
-bool PulseConnection::ready(std::chrono::steady_clock::time_point until)
+bool PulseConnection::connect()
 {
     if (m_context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) {
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
         m_context = nullptr;
     }
-    if (!m_context) {
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Vimsel");
-        if (!m_context)
+    if (m_context)
+        return true;
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Vimsel");
+    if (!m_context)
+        return false;
+    pa_context_set_state_callback(
+        m_context,
+        [](pa_context* context, void* data) {
+            auto* self = static_cast<PulseConnection*>(data);
+            if (self->m_watching && pa_context_get_state(context) == PA_CONTEXT_READY)
+                self->subscribe();
+            signalLoop(self->m_loop);
+        },
+        this);
+    return pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+bool PulseConnection::ready(std::chrono::steady_clock::time_point until)
+{
+    if (!connect())
+        return false;
+    while (true) {
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        if (state == PA_CONTEXT_READY)
+            return true;
+        if (!PA_CONTEXT_IS_GOOD(state) || std::chrono::steady_clock::now() >= until)
             return false;
-        pa_context_set_state_callback(
-            m_context, [](pa_context*, void* loop) { signalLoop(loop); }, m_loop);
-        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return false;
-        while (true) {
-            const pa_context_state_t state = pa_context_get_state(m_context);
-            if (state == PA_CONTEXT_READY)
-                break;
-            if (!PA_CONTEXT_IS_GOOD(state) || std::chrono::steady_clock::now() >= until)
-                return false;
-            waitUntil(until);
-        }
-        if (m_watching)
-            subscribe(until);
+        waitUntil(until);
     }
-    return pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
 bool PulseConnection::finish(pa_operation* op, std::chrono::steady_clock::time_point until)
@@ -110,7 +119,7 @@ bool PulseConnection::finish(pa_operation* op, std::chrono::steady_clock::time_p
     return done;
 }
 
-bool PulseConnection::subscribe(std::chrono::steady_clock::time_point until)
+void PulseConnection::subscribe()
 {
     pa_context_set_subscribe_callback(
         m_context,
@@ -120,24 +129,27 @@ bool PulseConnection::subscribe(std::chrono::steady_clock::time_point until)
                 self->m_events(type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK, type & PA_SUBSCRIPTION_EVENT_TYPE_MASK);
         },
         this);
-    return finish(pa_context_subscribe(m_context, pa_subscription_mask_t(m_mask), nullptr, nullptr), until);
+    if (pa_operation* op = pa_context_subscribe(m_context, pa_subscription_mask_t(m_mask), nullptr, nullptr))
+        pa_operation_unref(op);
 }
 
 bool PulseConnection::watch()
 {
-    const auto until = std::chrono::steady_clock::now() + deadline;
     if (!makeLoop())
         return false;
     pa_threaded_mainloop_lock(m_loop);
     const bool fresh = !m_watching;
     m_watching = true;
-    bool ok = false;
-    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
-        ok = !fresh || subscribe(until);
-    else
-        ok = ready(until);
+    // A connecting context subscribes once it is ready; a failed one is
+    // connected again at the next query.
+    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY) {
+        if (fresh)
+            subscribe();
+    } else {
+        connect();
+    }
     pa_threaded_mainloop_unlock(m_loop);
-    return ok;
+    return true;
 }
 
 bool PulseConnection::run(const std::function<pa_operation*(pa_context*)>& start)

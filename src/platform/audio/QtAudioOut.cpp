@@ -5,6 +5,7 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QMediaDevices>
 
 #include <algorithm>
 
@@ -26,7 +27,14 @@ QtAudioOut::QtAudioOut(int sampleRate, int channelCount, AudioDeviceService* dev
     m_poll.setInterval(pollMs);
     m_poll.setTimerType(Qt::PreciseTimer);
     connect(&m_poll, &QTimer::timeout, this, &QtAudioOut::poll);
-    connect(&m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, &QtAudioOut::outputsChanged);
+}
+
+void QtAudioOut::watchOutputs()
+{
+    if (m_mediaDevices)
+        return;
+    m_mediaDevices = std::make_unique<QMediaDevices>();
+    connect(m_mediaDevices.get(), &QMediaDevices::audioOutputsChanged, this, &QtAudioOut::outputsChanged);
     if (m_devices)
         m_watch = m_devices->addWatch(AudioDeviceService::Watched::DefaultOutput, [this] { outputsChanged(); });
 }
@@ -42,6 +50,7 @@ bool QtAudioOut::start()
 {
     if (m_sink)
         return true;
+    watchOutputs();
     const QAudioDevice device = defaultOutputDevice(m_devices);
     if (device.isNull()) {
         m_error = QStringLiteral("no audio output");

@@ -5,13 +5,13 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
-#include <QMediaDevices>
 #include <QTimer>
 
 #include <deque>
 #include <memory>
 
 class QAudioSink;
+class QMediaDevices;
 
 namespace vimsel::platform {
 
@@ -23,7 +23,9 @@ class AudioDeviceService;
 // the sink never runs dry. A buffer counts as played once the sink's
 // processed time passes its end; a buffer queued once everything before it
 // was heard starts on a fresh sink, with no buffered silence ahead of it. A
-// new default output stops the sink and reports outputChanged.
+// new default output stops the sink and reports outputChanged. Qt's device
+// list and the server's watch are made at the first start, not with the
+// object.
 class QtAudioOut final : public AudioOut {
     Q_OBJECT
 
@@ -44,6 +46,7 @@ private:
     qint64 write(const char* data, qint64 size);
     void poll();
     void outputsChanged();
+    void watchOutputs();
 
     struct Queued {
         quint64 id;
@@ -57,7 +60,7 @@ private:
     AudioDeviceService* m_devices = nullptr;
     int m_watch = 0;
     QAudioFormat m_format;
-    QMediaDevices m_mediaDevices;
+    std::unique_ptr<QMediaDevices> m_mediaDevices;
     QByteArray m_deviceId;
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_input = nullptr;  // the sink's own

@@ -2,17 +2,18 @@
 
 #include "platform/AudioRenderOut.h"
 
-#include <QByteArray>
-#include <QMediaDevices>
 #include <QThread>
+
+#include <memory>
 
 namespace vimsel::platform {
 
 class AudioDeviceService;
 
 // AudioRenderOut on a QAudioSink of the default output that lives on its
-// own thread (started with the first sound) and pulls from the render
-// function there. A new default output restarts it on that output.
+// own thread (started at first use) and pulls from the render function
+// there. That thread finds the device, opens it and follows a new default
+// output, restarting on it; the main thread never waits for the server.
 class QtAudioRenderOut final : public AudioRenderOut {
     Q_OBJECT
 
@@ -21,7 +22,7 @@ public:
     explicit QtAudioRenderOut(AudioDeviceService* devices = nullptr, QObject* parent = nullptr);
     ~QtAudioRenderOut() override;
 
-    int preferredSampleRate() const override;
+    void findPreferredSampleRate(std::function<void(int)> answer) override;
     bool start(int sampleRate, int channelCount, Render render) override;
     bool isRunning() const override { return m_running; }
     QString errorString() const override { return m_error; }
@@ -29,18 +30,20 @@ public:
 
 private:
     class Worker;
-    void outputsChanged();
+    struct Feed;
+    void ensureThread();
+    // On the main thread: the open of `run` failed.
+    void runFailed(quint64 run, const QString& error);
 
     AudioDeviceService* m_devices = nullptr;
     int m_watch = 0;
     QThread m_thread;
     Worker* m_worker = nullptr;
-    QMediaDevices m_mediaDevices;
-    QByteArray m_deviceId;
+    std::shared_ptr<Feed> m_feed;
     bool m_running = false;
-    int m_sampleRate = 0;
-    int m_channelCount = 0;
-    Render m_render;
+    // Each start and stop begins a new run; a failure of an older one is
+    // dropped.
+    quint64 m_run = 0;
     QString m_error;
 };
 
