@@ -1,5 +1,7 @@
 #include "platform/session/WaylandSeat.h"
 
+#include "platform/wayland/WaylandLibrary.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -24,7 +26,7 @@ struct Globals {
 
 void global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t)
 {
-    if (std::strcmp(interface, wl_seat_interface.name) == 0)
+    if (std::strcmp(interface, "wl_seat") == 0)
         static_cast<Globals*>(data)->seat = true;
 }
 
@@ -48,13 +50,34 @@ bool qtUsesWayland()
     return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
 }
 
+// The display's new object of `interface`, made by `request` (the
+// protocol's own inline requests would bind the library's descriptions at
+// launch); null when the library or the description is missing.
+wl_proxy* newObject(wl_display* display, uint32_t request, const char* interface)
+{
+    const wl_interface* kind = waylandInterface(interface);
+    if (!kind)
+        return nullptr;
+    auto* parent = reinterpret_cast<wl_proxy*>(display);
+    wl_argument id{};
+    id.o = nullptr;
+    return wl_proxy_marshal_array_flags(parent, request, kind, wl_proxy_get_version(parent), 0, &id);
+}
+
 // Reads the compositor's globals up to the answer of one sync request;
 // false when it did not answer in time.
 bool readGlobals(wl_display* display, Globals& globals)
 {
-    wl_registry* registry = wl_display_get_registry(display);
+    auto* registry = reinterpret_cast<wl_registry*>(newObject(display, WL_DISPLAY_GET_REGISTRY, "wl_registry"));
+    auto* sync = reinterpret_cast<wl_callback*>(newObject(display, WL_DISPLAY_SYNC, "wl_callback"));
+    if (!registry || !sync) {
+        if (registry)
+            wl_registry_destroy(registry);
+        if (sync)
+            wl_callback_destroy(sync);
+        return false;
+    }
     wl_registry_add_listener(registry, &registryListener, &globals);
-    wl_callback* sync = wl_display_sync(display);
     wl_callback_add_listener(sync, &syncListener, &globals);
     const auto deadline = std::chrono::steady_clock::now() + answerLimit;
     bool broken = false;
