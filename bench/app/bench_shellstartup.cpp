@@ -56,17 +56,28 @@
 // 1.67 and 1.49; software's first frame 97.4 against 55.7 (1.75) and 111.1
 // against 53.4 (2.08), mapped 1.64 and 2.00: at the edge, not yet met.
 // What is left, software renderer (launch steps, perf, main thread):
-// - Before main, 10 ms: the 100 libraries the program loads against the
-//   floor's 60. An empty C program linked to the program's 42 libraries
-//   reaches main at 22.6 ms (fastest; median 23.4-32.2), linked to the
-//   floor's at 13.2 (15.2-15.6), the shell itself at 22.5 (25-26): the
+// - Before main, 9.7-9.8 ms: the 91 libraries the program loads against the
+//   floor's 60. An empty C program linked to the program's libraries
+//   reaches main at 14.1-15.5 ms (fastest; the tenth fastest of 400-600
+//   runs 16.5-17.7), linked to the floor's at 9.1-9.4 (9.9-10.9): the
 //   program's own code and static initialisers cost nothing measurable, the
 //   loader's relocations 7.8 against 3.1 million cycles (3.2 against 1.3
-//   ms); the rest is the kernel mapping and faulting in the 40 more
+//   ms); the rest is the kernel mapping and faulting in the 31 more
 //   libraries and their initialisers. Qt Multimedia alone, with the sound
 //   server's client, libsndfile and its codecs (13 libraries), takes 3-4 ms
-//   (16.1-19.4 against 13.5-15.2); Qt Widgets, GIO (6 libraries) and the
-//   Wayland client 1.5-2 each.
+//   (16.1-19.4 against 13.5-15.2); Qt Widgets 1.5-2. GIO, GObject and the
+//   Wayland client (8 libraries with theirs) now load when first used: the
+//   empty program linked to the 100 libraries linked before reached main at
+//   15.9-16.8 (18.2-18.8), 1.8-2 ms later. In the benchmark (7 runs) the
+//   shell's step "main" came 9.8 and 9.7 ms after the floor's (24.2 against
+//   14.4 at a load of 2-5, 28.2 against 18.5 at 9-11), before it 11.8 (25.3
+//   against 13.5 at a load of 1); the software first frame 122.3 against
+//   55.8 (2.19) and 117.0 against 63.5 (1.84), before it 108.8 against 54.3
+//   (2.01): the frame moves with the load by more than the 2 ms. Of the
+//   others only the program links, libXss, libjpeg, libspeexdsp, libcld2
+//   and libsodium cost under 0.2 ms each and 0.1-0.3 together (under the
+//   runs' spread), and libXtst serves the hotkeys that start before the
+//   first window.
 // - The platform's backends, 8.5-9 ms of the composition's 18: no one over
 //   1.5 (the session bus's first connection 1.3, the screen capture's X
 //   connection 1.2, the pointer watch 1.0, the two audio outputs 1.0).
