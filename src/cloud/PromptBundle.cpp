@@ -60,13 +60,15 @@ QString trimmedBase(QString base)
 PromptBundle::PromptBundle(Context context, QObject* parent)
     : QObject(parent)
     , m_context(std::move(context))
+    , m_network([](QNetworkAccessManager& network) {
+        // The token never goes to another origin.
+        network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    })
 {
     if (!m_context.now)
         m_context.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m_context.templates)
         m_context.templates = &PromptTemplates::builtIn();
-    // The token never goes to another origin.
-    m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     m_timer.setInterval(refreshIntervalSeconds * 1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { refresh(); });
 }
@@ -168,7 +170,7 @@ QCoro::Task<> PromptBundle::refresh()
         request.setRawHeader(QByteArrayLiteral("If-None-Match"), m_etag->toUtf8());
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply* reply = m_network.get().get(request);
     ReplyWatch watch(reply, ReplyWatch::Until::finished);
     co_await watch.wait();
     if (!self || !watch.reply())

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include "store/NetworkOnDemand.h"
+
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSet>
@@ -84,7 +86,7 @@ private:
     QString cachePath() const;
 
     Context m_context;
-    QNetworkAccessManager m_network;
+    NetworkOnDemand m_network;
     QTimer m_timer;
     QHash<QString, QString> m_profiles;
     // The signed version in force, and the payloads (SHA-256) in force now

@@ -68,10 +68,12 @@ void fillDefaults(CloudContext& context)
 VimselCloud::VimselCloud(CloudContext context, QObject* parent)
     : CloudService(parent)
     , m_context(std::move(context))
+    , m_network([](QNetworkAccessManager& network) {
+        // Tokens never go to another origin; cookies are neither sent nor kept.
+        network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    })
 {
     fillDefaults(m_context);
-    // Tokens never go to another origin; cookies are neither sent nor kept.
-    m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 VimselCloud::~VimselCloud() = default;
@@ -122,7 +124,7 @@ CloudResult<VimselCloud::Request> VimselCloud::prepare(QByteArray method, const 
 
 QCoro::Task<CloudResult<VimselCloud::HttpReply>> VimselCloud::transmit(Request request)
 {
-    QNetworkReply* reply = m_network.sendCustomRequest(request.request, request.method, request.body);
+    QNetworkReply* reply = m_network.get().sendCustomRequest(request.request, request.method, request.body);
     // The reply goes with the manager when this client is deleted mid-request.
     ReplyWatch watch(reply, ReplyWatch::Until::finished);
     co_await watch.wait();

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include "store/NetworkOnDemand.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
@@ -143,7 +145,7 @@ private:
     QString deviceName() const;
 
     CloudContext m_context;
-    QNetworkAccessManager m_network;
+    NetworkOnDemand m_network;
     std::optional<QString> m_browserState;
     std::optional<QString> m_browserVerifier;
     struct ModelCacheEntry {

@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QString>> VimselCloud::checkVoice(QString voiceID)
                         .toJson(QJsonDocument::Compact);
 
     QPointer<VimselCloud> self(this);
-    QNetworkReply* reply = m_network.post(request->request, request->body);
+    QNetworkReply* reply = m_network.get().post(request->request, request->body);
     ReplyWatch watch(reply, ReplyWatch::Until::head);
     co_await watch.wait();
     if (!self || !watch.reply())

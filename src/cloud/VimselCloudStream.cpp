@@ -76,7 +76,7 @@ QCoro::Task<CloudResult<QString>> VimselCloud::readEvents(QString path, QJsonObj
     if (!prepared)
         co_return prepared.error();
 
-    QNetworkReply* reply = m_network.post(prepared->request, prepared->body);
+    QNetworkReply* reply = m_network.get().post(prepared->request, prepared->body);
     auto state = std::make_shared<StreamState>(std::move(onDelta), std::move(onSearch));
     ReplyWatch watch(reply, ReplyWatch::Until::finished);
     // Pieces are handed on from here, line by line, as the bytes arrive.

@@ -97,8 +97,12 @@ HelperFolders::HelperFolders(const QString& dataFolder, platform::FileTrash& tra
         if (ensurePrivateFolder(m_root))
             StoreWriter::shared().asyncFor({m_file.path()}, [file = m_file, bytes = encode(m_helpers)] { file.write(bytes); });
     }
-    for (const Helper& helper : std::as_const(m_helpers))
-        ensureFolder(helper, MemoryWrite::later);
+    // The helpers' folders are made on the store's writer, off the launch;
+    // everything here that reaches a folder waits for that first.
+    StoreWriter::shared().asyncFor({m_root}, [root = m_root, helpers = m_helpers] {
+        for (const Helper& helper : helpers)
+            ensureFolderIn(root, helper);
+    });
 }
 
 QList<Helper> HelperFolders::presets(const QDateTime& now)
@@ -215,21 +219,27 @@ bool HelperFolders::remove(const QUuid& id)
 
 std::optional<ConfinedPath> HelperFolders::helperFolder(const Helper& helper) const
 {
+    StoreWriter::settle(m_root);
+    return helperFolderIn(m_root, helper);
+}
+
+std::optional<ConfinedPath> HelperFolders::helperFolderIn(const QString& rootPath, const Helper& helper)
+{
     const QString suffix = idSuffix(helper);
-    QDir root(m_root);
+    QDir root(rootPath);
     const QFileInfoList entries =
         root.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() && !entry.isSymLink() && entry.fileName().toLower().endsWith(suffix))
-            return ConfinedPath::inside(m_root, entry.fileName());
+            return ConfinedPath::inside(rootPath, entry.fileName());
     }
     // A link, a file or anything else at the usual name is never the
     // folder, nor written through: the folder takes a free name beside it,
     // which the id at its end finds again.
     const QString name = slug(helper.name);
-    std::optional<ConfinedPath> path = ConfinedPath::inside(m_root, name + suffix);
+    std::optional<ConfinedPath> path = ConfinedPath::inside(rootPath, name + suffix);
     for (int n = 2; path && path->exists() && n < 100; ++n)
-        path = ConfinedPath::inside(m_root, name + u'-' + QString::number(n) + suffix);
+        path = ConfinedPath::inside(rootPath, name + u'-' + QString::number(n) + suffix);
     return path;
 }
 
@@ -246,31 +256,27 @@ QString HelperFolders::memoryPath(const Helper& helper) const
 
 bool HelperFolders::ensureFolder(const Helper& helper) const
 {
-    return ensureFolder(helper, MemoryWrite::now);
+    StoreWriter::settle(m_root);
+    return ensureFolderIn(m_root, helper);
 }
 
-bool HelperFolders::ensureFolder(const Helper& helper, MemoryWrite memory) const
+bool HelperFolders::ensureFolderIn(const QString& root, const Helper& helper)
 {
-    if (!ensurePrivateFolder(m_root)) {
+    if (!ensurePrivateFolder(root)) {
         diagnosticLog(QStringLiteral("helpers: the helpers folder is not a folder of its own"));
         return false;
     }
-    const QString path = folder(helper);
+    const std::optional<ConfinedPath> folder = helperFolderIn(root, helper);
+    const QString path = folder ? folder->path() : QString();
     if (!makeRealDirectory(path) || !makeRealDirectory(QDir(path).filePath(QStringLiteral("output")))) {
         diagnosticLog(QStringLiteral("helpers: a helper's folder or its output is not a folder of its own"));
         return false;
     }
-    const QString file = QDir(path).filePath(memoryName);
     // Made only where nothing is: an agent or the user may write one first.
-    const auto make = [file] {
-        const QFileInfo info(file);
-        if (!info.exists() && !info.isSymLink())
-            SafeFileWriter::write(file, QByteArray());
-    };
-    if (memory == MemoryWrite::later)
-        StoreWriter::shared().asyncFor({file}, make);
-    else
-        make();
+    const QString file = QDir(path).filePath(memoryName);
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        SafeFileWriter::write(file, QByteArray());
     return true;
 }
 

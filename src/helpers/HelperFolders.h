@@ -53,13 +53,15 @@ public:
     static QList<Helper> presets(const QDateTime& now);
 
 private:
-    // At launch the empty MEMORY.md goes to the store's writer.
-    enum class MemoryWrite { now, later };
-    bool ensureFolder(const Helper& helper, MemoryWrite memory) const;
+    // As ensureFolder() and helperFolder(), in the helpers folder `root`:
+    // callable on the store's writer, as nothing of the store is read.
+    static bool ensureFolderIn(const QString& root, const Helper& helper);
+    static std::optional<ConfinedPath> helperFolderIn(const QString& root, const Helper& helper);
     bool save(const QList<Helper>& list);
     static QByteArray encode(const QList<Helper>& list);
     // The helper's folder in the helpers folder: the one whose name ends
-    // with its id, else a free name made of its name and id.
+    // with its id, else a free name made of its name and id; once the
+    // launch's folders are made.
     std::optional<ConfinedPath> helperFolder(const Helper& helper) const;
     void publish(QList<Helper> list);
     QString memoryPath(const Helper& helper) const;

@@ -41,7 +41,6 @@ AssistantPreview::AssistantPreview(Inputs inputs, QObject* parent)
     : QObject(parent)
     , m_in(std::move(inputs))
 {
-    m_network.setCookieJar(nullptr);
 }
 
 AssistantPreview::~AssistantPreview() = default;
@@ -74,7 +73,7 @@ void AssistantPreview::playSample(const CloudVoice& voice)
         request.setSslConfiguration(*m_in.tls);
     m_clip = std::make_unique<Clip>();
     m_clip->url = *voice.previewURL;
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply* reply = m_network.get().get(request);
     m_clip->reply = reply;
     connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
         if (isHttps(target))

@@ -2,6 +2,8 @@
 
 #include "cloud/CloudVoice.h"
 
+#include "store/NetworkOnDemand.h"
+
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -68,7 +70,7 @@ private:
     void enqueue(const QByteArray& pcm);
 
     Inputs m_in;
-    QNetworkAccessManager m_network;
+    NetworkOnDemand m_network{[](QNetworkAccessManager& network) { network.setCookieJar(nullptr); }};
     std::unique_ptr<Clip> m_clip;
     quint64 m_generation = 0;
 };

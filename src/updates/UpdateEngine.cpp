@@ -402,7 +402,7 @@ QCoro::Task<UpdateEngine::FeedResult> UpdateEngine::fetchFeed(int run)
     QNetworkRequest request(m_bundle.feed);
     request.setTransferTimeout(feedTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply* reply = m_services.network->get(request);
+    QNetworkReply* reply = m_services.network->get().get(request);
     m_feedReply = reply;
     allowSafeRedirects(reply);
     auto body = std::make_shared<QByteArray>();
@@ -443,7 +443,7 @@ QCoro::Task<> UpdateEngine::fetchNotes(QUrl url, int run)
     QNetworkRequest request(url);
     request.setTransferTimeout(feedTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply* reply = m_services.network->get(request);
+    QNetworkReply* reply = m_services.network->get().get(request);
     allowSafeRedirects(reply);
     auto body = std::make_shared<QByteArray>();
     connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
@@ -553,7 +553,7 @@ QCoro::Task<std::optional<UpdateError>> UpdateEngine::prepare(UpdateItem item, b
         return error;
     };
 
-    auto* download = new ArchiveDownload(*m_services.network, this);
+    auto* download = new ArchiveDownload(m_services.network->get(), this);
     m_download = download;
     if (shown && m_driver) {
         QPointer<ArchiveDownload> weak(download);

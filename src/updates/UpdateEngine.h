@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "store/NetworkOnDemand.h"
 #include "updates/MinisignKey.h"
 #include "updates/ReleaseArchive.h"
 #include "updates/ReleaseFolder.h"
@@ -19,7 +20,6 @@
 #include <optional>
 #include <variant>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace vimsel {
@@ -39,7 +39,7 @@ class UpdateEngine : public QObject {
 
 public:
     struct Services {
-        QNetworkAccessManager* network = nullptr;
+        NetworkOnDemand* network = nullptr;
         platform::Clock* clock = nullptr; // the schedule; the system clock when none
         std::function<QDateTime()> now;   // the wall clock; the system's when none
         Preferences* preferences = nullptr;

@@ -153,7 +153,7 @@ void ElevenVoice::fetch(const ItemPtr& item)
     if (m_deps.openStream)
         item->stream = m_deps.openStream(*request, std::move(onChunk), std::move(onDone));
     else
-        item->stream = std::make_unique<ElevenStream>(*m_deps.network, *request, std::move(onChunk), std::move(onDone));
+        item->stream = std::make_unique<ElevenStream>(m_deps.network->get(), *request, std::move(onChunk), std::move(onDone));
 }
 
 void ElevenVoice::cancelStream(Item& item)

@@ -5,6 +5,7 @@
 #include "voice/SpeechTimingPlayer.h"
 #include "voice/VoiceStream.h"
 #include "cloud/CloudRequest.h"
+#include "store/NetworkOnDemand.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -18,8 +19,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QNetworkAccessManager;
 
 namespace vimsel {
 
@@ -44,7 +43,7 @@ public:
 
     struct Dependencies {
         CloudService* cloud = nullptr;
-        QNetworkAccessManager* network = nullptr;
+        NetworkOnDemand* network = nullptr;
         platform::AudioOut* output = nullptr;
         platform::Clock* clock = nullptr;
         std::function<double()> speechSpeed;

@@ -20,6 +20,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace vimsel;
 using namespace vimsel::test;
 
@@ -72,6 +76,7 @@ class TstHelperStore : public QObject {
 
 private Q_SLOTS:
     void firstStartSeedsPresetsAndFolders();
+    void launchFoldersAreMadeBeforeTheyAreUsed();
     void fileIsPrettySortedWithUpperIdsAndReferenceDates();
     void undecodableFileIsKeptAside_data();
     void undecodableFileIsKeptAside();
@@ -114,6 +119,37 @@ void TstHelperStore::firstStartSeedsPresetsAndFolders()
     for (const Helper& helper : helpers)
         QVERIFY(store->remove(helper.id));
     QVERIFY(f.make()->helpers().isEmpty());
+}
+
+// The launch's folders are made on the store's writer: a helper removed,
+// or its folder asked for, while the writer is still busy waits for them,
+// so the removed helper's folder is binned and none comes back after.
+void TstHelperStore::launchFoldersAreMadeBeforeTheyAreUsed()
+{
+    StoreFixture f;
+    // A returning user whose helpers' folders are gone.
+    for (const Helper& helper : f.make()->helpers())
+        QVERIFY(QDir(f.make()->folder(helper)).removeRecursively());
+    std::promise<void> hold;
+    StoreWriter::shared().async([held = hold.get_future().share()] { held.wait(); });
+    HelperFolders store(f.data.path(), f.trash, [&f] { return f.now; });
+    const Helper scout = store.helpers().at(0);
+    const Helper builder = store.helpers().at(1);
+    // Let go only once the main thread is likely in the store's calls;
+    // either way round, what they find must be the same.
+    std::thread release([&hold] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        hold.set_value();
+    });
+    const QString folder = store.folder(builder);
+    QVERIFY(store.remove(scout.id));
+    release.join();
+    QVERIFY(QFileInfo(folder + QStringLiteral("/output")).isDir());
+    StoreWriter::shared().flush();
+    const QString suffix = u'-' + scout.id.toString(QUuid::WithoutBraces).toLower();
+    QCOMPARE(f.trash.moved.size(), 1);
+    QVERIFY(f.trash.moved.first().endsWith(suffix));
+    QVERIFY(QDir(f.helpers()).entryList({u'*' + suffix}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 void TstHelperStore::fileIsPrettySortedWithUpperIdsAndReferenceDates()

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 
 using namespace vimsel;
@@ -123,6 +124,23 @@ private Q_SLOTS:
         PocketSphinxRecognitionService service(empty.path());
         QVERIFY(service.supportedLocales().isEmpty());
         QVERIFY(!service.recognizer(QStringLiteral("en-US")));
+    }
+
+    // The model root is read at the first question, which may come from
+    // several threads at once: each finds the same one model.
+    void firstQuestionsFromManyThreads()
+    {
+        PocketSphinxRecognitionService service;
+        std::vector<std::future<QStringList>> asked;
+        for (int i = 0; i < 8; ++i)
+            asked.push_back(std::async(std::launch::async, [&service, i] {
+                if (i % 2)
+                    return service.supportedLocales();
+                const auto recognizer = service.recognizer(QStringLiteral("en-US"));
+                return recognizer ? QStringList{recognizer->localeId()} : QStringList();
+            }));
+        for (auto& answer : asked)
+            QCOMPARE(answer.get(), QStringList{QStringLiteral("en-US")});
     }
 
     // Our decoding loop must hear as well as the engine's own program, and

@@ -594,6 +594,12 @@ QList<Rule> rules()
         {QStringLiteral("trash call"), QStringLiteral("ConfinedPath"), cpp,
          matching(R"((?:\.|->)\s*(?:trashFile|moveToTrash|restoreFile)\s*\()"),
          {QStringLiteral("src/store/ConfinedPath.cpp")}},
+        // Making a network access manager reads the metadata of Qt's network
+        // plugins: a service made at launch keeps its own as NetworkOnDemand,
+        // made at the first request.
+        {QStringLiteral("network access manager member"), QStringLiteral("NetworkOnDemand"), cpp,
+         matching(R"(\bQNetworkAccessManager\s+m_\w+\s*[;{])"), {QStringLiteral("src/store/NetworkOnDemand.h")},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         // A child started any other way keeps Vimsel's descriptors, its
         // group or no parent-death signal, and its tree outlives it. A
         // QProcess object of any use but its plain values, a fork or exec of
@@ -1033,6 +1039,11 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/a/Trash.cpp", "m_trash.moveToTrash(file);\nm_trash->trashFile(video);\ntrash . restoreFile(a, b);\n"}}
         << QStringList{"src/a/Trash.cpp:1: trash call outside ConfinedPath", "src/a/Trash.cpp:2: trash call outside ConfinedPath",
                        "src/a/Trash.cpp:3: trash call outside ConfinedPath"};
+    QTest::newRow("network access manager members")
+        << Tree{{"src/store/NetworkOnDemand.h", "NetworkOnDemand m_network;\n"},
+                {"src/a/Client.h", "NetworkOnDemand m_network;\nQNetworkAccessManager m_network;\nQNetworkAccessManager* m_peer;\n"},
+                {"tests/a/tst_a.cpp", "QNetworkAccessManager m_network;\n"}}
+        << QStringList{"src/a/Client.h:2: network access manager member outside NetworkOnDemand"};
     QTest::newRow("process starts")
         << Tree{{"src/platform/ChildProcess.cpp", "QProcess process;\n::fork();\n"},
                 {"src/a/Fine.cpp", "#include <QProcess>\nconst auto words = QProcess::splitCommand(line);\n"

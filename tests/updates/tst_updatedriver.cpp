@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -94,7 +93,7 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<AppUpdaterService> m_updater;
-    QNetworkAccessManager m_network;
+    NetworkOnDemand m_network;
     test::FakeClock m_clock;
     QDateTime m_now = QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
     double m_steady = 0;

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -153,7 +152,7 @@ private:
     std::unique_ptr<ReleaseFixture> m_fixture;
     std::unique_ptr<AccountPeer> m_peer;
     std::unique_ptr<Preferences> m_preferences;
-    QNetworkAccessManager m_network;
+    NetworkOnDemand m_network;
     test::FakeClock m_clock;
     ScriptedDriver m_driver;
     QString m_publicKey;

@@ -8,7 +8,6 @@
 #include "updates/AppUpdaterService.h"
 #include "updates/UpdateTexts.h"
 
-#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QTest>
 
@@ -107,7 +106,7 @@ void TestUpdateTexts::statusLine()
     bundle.feed = QUrl(peer.baseUrl() + QStringLiteral("/feed.xml"));
     bundle.publicKey = fixture.makeKey(QStringLiteral("k"));
     bundle.executable = root + QStringLiteral("/bin/vimsel");
-    QNetworkAccessManager network;
+    NetworkOnDemand network;
     QQmlEngine engine;
     AppUpdaterService::Services services;
     services.engine.network = &network;

@@ -6,7 +6,6 @@
 #include "voice/ElevenVoice.h"
 #include "voice/NaturalLineSpeaker.h"
 
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
@@ -74,7 +73,7 @@ struct Fixture {
     test::FakeClock clock;
     test::FakeAudioOut output;
     SlowRefreshCloud cloud;
-    QNetworkAccessManager network;
+    NetworkOnDemand network;
     std::vector<std::shared_ptr<Line>> lines;
     std::vector<std::unique_ptr<Seen>> seen;
     QStringList order;

@@ -3,7 +3,7 @@
 #include "app/AppServices.h"
 #include "updates/UpdateBundle.h"
 
-#include <QNetworkAccessManager>
+#include "store/NetworkOnDemand.h"
 
 #include <functional>
 #include <memory>
@@ -38,7 +38,7 @@ public:
     void provide(AppServices& services);
 
 private:
-    QNetworkAccessManager m_network;
+    NetworkOnDemand m_network;
     std::unique_ptr<AppUpdaterService> m_updater;
     std::unique_ptr<WhatsNew> m_whatsNew;
 };

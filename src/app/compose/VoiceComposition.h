@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 
-#include <QNetworkAccessManager>
+#include "store/NetworkOnDemand.h"
 
 #include <functional>
 #include <memory>
@@ -46,7 +46,7 @@ public:
     void provide(AppServices& services);
 
 private:
-    QNetworkAccessManager m_network;
+    NetworkOnDemand m_network;
     std::unique_ptr<ElevenVoice> m_voice;
     std::unique_ptr<LineSpeaker> m_naturalSpeaker;
     std::unique_ptr<SoundCuePlayer> m_cues;

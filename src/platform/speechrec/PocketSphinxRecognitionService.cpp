@@ -31,8 +31,14 @@ private:
 } // namespace
 
 PocketSphinxRecognitionService::PocketSphinxRecognitionService(QString modelRoot)
-    : m_models(PocketSphinxModel::scan(modelRoot))
+    : m_modelRoot(std::move(modelRoot))
 {
+}
+
+const std::vector<std::shared_ptr<PocketSphinxModel>>& PocketSphinxRecognitionService::models() const
+{
+    std::call_once(m_scanned, [this] { m_models = PocketSphinxModel::scan(m_modelRoot); });
+    return m_models;
 }
 
 PocketSphinxRecognitionService::~PocketSphinxRecognitionService() = default;
@@ -49,7 +55,7 @@ std::shared_ptr<PocketSphinxModel> PocketSphinxRecognitionService::model(const Q
     const LocaleParts wanted = LocaleParts::parse(localeId);
     if (wanted.language.isEmpty())
         return nullptr;
-    for (const auto& candidate : m_models) {
+    for (const auto& candidate : models()) {
         const LocaleParts parts = LocaleParts::parse(candidate->localeId());
         // A bare language takes the first model of that language.
         if (parts.language == wanted.language
@@ -90,7 +96,7 @@ void PocketSphinxRecognitionService::prepare(const QString& localeId)
 QStringList PocketSphinxRecognitionService::supportedLocales()
 {
     QStringList locales;
-    for (const auto& candidate : m_models)
+    for (const auto& candidate : models())
         locales.append(candidate->localeId());
     return locales;
 }

@@ -2,7 +2,10 @@
 
 #include "platform/SpeechRecognitionService.h"
 
+#include <QString>
+
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vimsel::platform {
@@ -11,7 +14,8 @@ class PocketSphinxModel;
 
 // On-device recognition with PocketSphinx. A language is supported when its
 // model files are installed under the model root; the permission is always
-// granted (there is no system prompt on Linux).
+// granted (there is no system prompt on Linux). The model root is read
+// when a model is first asked for, from any thread.
 class PocketSphinxRecognitionService final : public SpeechRecognitionService {
 public:
     explicit PocketSphinxRecognitionService(QString modelRoot = defaultModelRoot());
@@ -34,8 +38,11 @@ public:
 private:
     // The model of that locale; with `anyRegion`, of its language.
     std::shared_ptr<PocketSphinxModel> model(const QString& localeId, bool anyRegion) const;
+    const std::vector<std::shared_ptr<PocketSphinxModel>>& models() const;
 
-    std::vector<std::shared_ptr<PocketSphinxModel>> m_models;
+    QString m_modelRoot;
+    mutable std::once_flag m_scanned;
+    mutable std::vector<std::shared_ptr<PocketSphinxModel>> m_models;
 };
 
 } // namespace vimsel::platform
