@@ -14,6 +14,7 @@
 #include "PulseFixture.h"
 #include "platform/audio/QtAudioOut.h"
 #include "platform/audio/QtAudioRenderOut.h"
+#include "store/NetworkOnDemand.h"
 #include "voice/CueRecipes.h"
 #include "voice/ElevenVoice.h"
 #include "voice/SoundCuePlayer.h"
@@ -168,7 +169,7 @@ int main(int argc, char** argv)
 
     test::AccountPeer peer;
     peer.on("POST", QStringLiteral("/v1/speak"), test::AccountPeer::Reply::raw(200, mp3, "audio/mpeg"));
-    QNetworkAccessManager network;
+    NetworkOnDemand network;
     QElapsedTimer clock;
     clock.start();
     Monitor monitor(clock);
@@ -205,7 +206,7 @@ int main(int argc, char** argv)
         monitor.arm();
         const double t0 = double(clock.nsecsElapsed()) / 1e6;
         const CloudRequest r = request();
-        QNetworkReply* reply = network.post(r.request, r.body);
+        QNetworkReply* reply = network.get().post(r.request, r.body);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();

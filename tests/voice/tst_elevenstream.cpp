@@ -3,6 +3,7 @@
 #include "FakeAudioOut.h"
 #include "FakeClock.h"
 #include "LogTail.h"
+#include "store/NetworkOnDemand.h"
 #include "voice/ElevenStream.h"
 #include "voice/ElevenVoice.h"
 
@@ -220,7 +221,7 @@ private Q_SLOTS:
                       AccountPeer::Reply::json(401, QJsonObject{{"error", "unauthorized"}}));
         test::FakeClock clock;
         test::FakeAudioOut output;
-        QNetworkAccessManager network;
+        NetworkOnDemand network;
         ElevenVoice voice({cloud.cloud.get(), &network, &output, &clock, [] { return 1.0; }, nullptr});
         QStringList spokenElsewhere;
         int finishes = 0;

@@ -8,10 +8,10 @@
 #include "platform/audio/PulseAudioDeviceService.h"
 #include "platform/audio/QtAudioOut.h"
 #include "platform/audio/QtAudioRenderOut.h"
+#include "store/NetworkOnDemand.h"
 #include "voice/ElevenVoice.h"
 #include "voice/SoundCuePlayer.h"
 
-#include <QNetworkAccessManager>
 #include <QTest>
 #include <QTimer>
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
         test::FakeCloud cloud;
         cloud.token = QStringLiteral("token");
         cloud.onSpeak.answerWith(CloudRequest{"POST", QStringLiteral("/v1/speak"), {}, {}});
-        QNetworkAccessManager network;
+        NetworkOnDemand network;
         const QList<double> frequencies{400, 800, 1600};
         int opened = 0;
         ElevenVoice::Dependencies deps{&cloud, &network, &output, &platform::Clock::system(), [] { return 1.0; },
@@ -148,7 +148,7 @@ private Q_SLOTS:
         test::FakeCloud cloud;
         cloud.token = QStringLiteral("token");
         cloud.onSpeak.answerWith(CloudRequest{"POST", QStringLiteral("/v1/speak"), {}, {}});
-        QNetworkAccessManager network;
+        NetworkOnDemand network;
         ElevenVoice::Dependencies deps{&cloud, &network, &output, &platform::Clock::system(), [] { return 1.0; },
                                        nullptr};
         deps.openStream = [&](const CloudRequest&, VoiceStream::Chunk chunk, VoiceStream::Done done) {
