@@ -29,8 +29,33 @@
 // within 1.5 times the floor's with its window closed; the first round
 // keeping at most 5 MiB, each later one at most 1 MiB.
 //
-// Latest (5 runs, 1 s idles, 2 rounds; the machine shared with other
-// builds): a new user's welcome now loads its imports and types on the QML
+// Latest (7 and 9 runs, 1 s idles, 1 round): the welcome's window is mapped
+// before its pages are made, so the window manager's round trip runs while
+// they are built (app.x11welcome checks that its first frame shows the
+// page); the window icon stops at 128 pixels (each window's creation
+// converted and sent 256 as well, 1.3 ms); Qt Multimedia's device list, the
+// sound server's watch and the welcome music's output are made at first
+// use and off the GUI thread; GIO, GObject and the Wayland client load when
+// first used; the helpers' folders are made on the store's writer; the
+// network access managers are made at their first request. The welcome
+// made to its first frame went from 16.2 to 10.2 ms (12 launches each in
+// turn, medians). Three runs after them all: at a load of 4 falling to 1.5,
+// software's first frame 106.6 against 57.2 (1.86), mapped 77.9 against
+// 53.8 (1.45); at a load of 4 falling to 0.3, 114.8 against 67.0 (1.71),
+// mapped 83.7 against 63.9 (1.31), GL 239.3 against 167.9 (1.43); quiet
+// (load under 2), 108.7 against 59.9 (1.81; the runs 1.75-2.09), mapped
+// 77.9 against 57.1 (1.36), GL 278.9 against 165.5 (1.68): main 23.5
+// (17.4), QApplication 35.2 (29.8), the instance check 37.1, the
+// composition 55.3, hotkeys 62.7, the welcome made 97.1 (the floor's scene
+// at 54.2), its first frame 108.7 (59.9). The welcome's making, 28-44 ms
+// by perf in five launches, is where the rest goes: Qt's font engines (a
+// fontconfig substitution and match for each of its 12 faces and sizes)
+// 25 % of it, then text layout; naming the system's sans face instead of
+// Qt's alias for it (9 fewer engine lookups) moved nothing (24.1 against
+// 23.6 ms, 10 launches each).
+//
+// The round before (5 runs, 1 s idles, 2 rounds; the machine shared with
+// other builds): a new user's welcome now loads its imports and types on the QML
 // loader's thread from the moment the platform's backends are made, while
 // the areas are built, and building it takes them from the loader's cache
 // (app.launch checks that the load starts before the composition ends and
