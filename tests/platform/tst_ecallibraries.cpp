@@ -3,6 +3,8 @@
 // there but does not load, each call fails as the library's would, with an
 // error for a caller that asks for one, and nothing crashes.
 
+#include "MappedFiles.h"
+
 #include <libecal/libecal.h>
 
 #include <QDir>
@@ -12,12 +14,6 @@
 #include <QTest>
 
 namespace {
-
-bool mapped(const char* library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 
 // Set in the copy of this test that runs with truncated libraries first
 // in the loader's path.
@@ -33,15 +29,15 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsSet(brokenVariable))
             QSKIP("the copy with truncated libraries");
-        QVERIFY2(!mapped("libical-glib.so") && !mapped("libecal-2.0.so"), "loaded before the first call");
+        QVERIFY2(!vimsel::test::isMapped("libical-glib.so") && !vimsel::test::isMapped("libecal-2.0.so"), "loaded before the first call");
         ICalComponent* event = i_cal_component_new_vevent();
         QVERIFY(event);
         i_cal_component_set_summary(event, "Dentist \u202e at 9");
         QCOMPARE(QString::fromUtf8(i_cal_component_get_summary(event)), QStringLiteral("Dentist \u202e at 9"));
         g_object_unref(event);
-        QVERIFY(mapped("libical-glib.so"));
+        QVERIFY(vimsel::test::isMapped("libical-glib.so"));
         QVERIFY(g_type_is_a(E_TYPE_CAL_CLIENT, E_TYPE_CLIENT));
-        QVERIFY(mapped("libecal-2.0.so") && mapped("libedataserver-1.2.so"));
+        QVERIFY(vimsel::test::isMapped("libecal-2.0.so") && vimsel::test::isMapped("libedataserver-1.2.so"));
     }
 
     void truncatedLibrariesFailCleanly()
@@ -77,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(!e_source_registry_new_sync(nullptr, nullptr));
         QVERIFY(!i_cal_component_new_vevent());
         QCOMPARE(e_cal_client_get_type(), GType(0));
-        QVERIFY(!mapped("libecal-2.0.so") && !mapped("libical-glib.so"));
+        QVERIFY(!vimsel::test::isMapped("libecal-2.0.so") && !vimsel::test::isMapped("libical-glib.so"));
     }
 };
 

@@ -2,6 +2,8 @@
 // calls through the loaded libraries behave as the libraries' own: speech
 // from espeak-ng decodes to as many samples as the WAV file holds.
 
+#include "MappedFiles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,12 +16,6 @@ extern "C" {
 #include <QTest>
 
 namespace {
-
-bool mapped(const char* library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 
 // Decoded samples of the file's audio stream, or -1 on a failure.
 qint64 decodedSamples(const QByteArray& path)
@@ -70,7 +66,7 @@ private Q_SLOTS:
                 QFAIL("espeak-ng is missing");
             QSKIP("espeak-ng is missing");
         }
-        QVERIFY2(!mapped("libavformat.so") && !mapped("libavcodec.so"), "loaded before the first call");
+        QVERIFY2(!vimsel::test::isMapped("libavformat.so") && !vimsel::test::isMapped("libavcodec.so"), "loaded before the first call");
 
         QTemporaryDir dir;
         const QString wav = dir.filePath(QStringLiteral("speech.wav"));
@@ -83,8 +79,8 @@ private Q_SLOTS:
         QVERIFY(expected > 1000);
 
         QCOMPARE(decodedSamples(QFile::encodeName(wav)), expected);
-        QVERIFY(mapped("libavformat.so"));
-        QVERIFY(mapped("libavcodec.so"));
+        QVERIFY(vimsel::test::isMapped("libavformat.so"));
+        QVERIFY(vimsel::test::isMapped("libavcodec.so"));
 
         QCOMPARE(decodedSamples(QFile::encodeName(dir.filePath(QStringLiteral("missing.wav")))), -1);
     }

@@ -3,6 +3,8 @@
 // but does not load, each call fails as the library's would, with an error
 // for a caller that asks for one, and nothing crashes.
 
+#include "MappedFiles.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
@@ -12,12 +14,6 @@
 #include <QTest>
 
 namespace {
-
-bool mapped(const char* library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 
 // Set in the copy of this test that runs with truncated libraries first
 // in the loader's path.
@@ -33,9 +29,9 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsSet(brokenVariable))
             QSKIP("the copy with truncated libraries");
-        QVERIFY2(!mapped("libgio-2.0.so") && !mapped("libgobject-2.0.so"), "loaded before the first call");
+        QVERIFY2(!vimsel::test::isMapped("libgio-2.0.so") && !vimsel::test::isMapped("libgobject-2.0.so"), "loaded before the first call");
         QVERIFY(!g_desktop_app_info_new("vimsel-no-such-entry.desktop"));
-        QVERIFY(mapped("libgio-2.0.so") && mapped("libgobject-2.0.so"));
+        QVERIFY(vimsel::test::isMapped("libgio-2.0.so") && vimsel::test::isMapped("libgobject-2.0.so"));
         GSettingsSchemaSource* source = g_settings_schema_source_get_default();
         QVERIFY(!source || !g_settings_schema_source_lookup(source, "vimsel.no.such.schema", TRUE));
         QVERIFY(g_app_info_get_type() != 0);
@@ -73,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED));
         QCOMPARE(QString::fromUtf8(error->message), QStringLiteral("the GIO library could not be loaded"));
         g_error_free(error);
-        QVERIFY(!mapped("libgio-2.0.so") && !mapped("libgobject-2.0.so"));
+        QVERIFY(!vimsel::test::isMapped("libgio-2.0.so") && !vimsel::test::isMapped("libgobject-2.0.so"));
     }
 };
 

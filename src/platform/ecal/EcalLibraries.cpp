@@ -6,9 +6,8 @@
 
 #include <libecal/libecal.h>
 
+#include "platform/gio/UnloadedCall.h"
 #include "platform/libraries/LoadedFunction.h"
-
-#include <type_traits>
 
 namespace {
 
@@ -22,26 +21,15 @@ const vimsel::platform::LoadedLibraries& calendar()
     return libraries;
 }
 
-template <typename Result>
-Result unavailable(GError** error)
-{
-    g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "the calendar libraries could not be loaded");
-    if constexpr (!std::is_void_v<Result>)
-        return Result{};
-}
-
-template <typename Result>
-Result unavailable(std::nullptr_t)
-{
-    if constexpr (!std::is_void_v<Result>)
-        return Result{};
-}
+// What each function answers in its error where the libraries did not load.
+constexpr char unloaded[] = "the calendar libraries could not be loaded";
 
 } // namespace
 
 // `error` is the function's GError** parameter, or nullptr when it has none.
-#define VIMSEL_CALENDAR(result, name, parameters, arguments, error)                                            \
-    VIMSEL_LOADED_FUNCTION(calendar, unavailable<result>(error), result, name, parameters, arguments)
+#define VIMSEL_CALENDAR(result, name, parameters, arguments, error)                                                    \
+    VIMSEL_LOADED_FUNCTION(calendar, vimsel::platform::unloadedCall<result>(error, unloaded), result, name,            \
+                           parameters, arguments)
 
 // libedataserver
 VIMSEL_CALENDAR(gboolean, e_client_get_backend_property_sync, (EClient *a0, const gchar *a1, gchar **a2, GCancellable *a3, GError **a4), (a0, a1, a2, a3, a4), a4)

@@ -7,9 +7,8 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include "platform/gio/UnloadedCall.h"
 #include "platform/libraries/LoadedFunction.h"
-
-#include <type_traits>
 
 // A macro of the header that casts the result to the argument's type.
 #undef g_object_ref
@@ -25,26 +24,15 @@ const vimsel::platform::LoadedLibraries& libraries()
     return loaded;
 }
 
-template <typename Result>
-Result unavailable(GError** error)
-{
-    g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "the GIO library could not be loaded");
-    if constexpr (!std::is_void_v<Result>)
-        return Result{};
-}
-
-template <typename Result>
-Result unavailable(std::nullptr_t)
-{
-    if constexpr (!std::is_void_v<Result>)
-        return Result{};
-}
+// What each function answers in its error where the libraries did not load.
+constexpr char unloaded[] = "the GIO library could not be loaded";
 
 } // namespace
 
 // `error` is the function's GError** parameter, or nullptr when it has none.
-#define VIMSEL_GIO(result, name, parameters, arguments, error)                                                 \
-    VIMSEL_LOADED_FUNCTION(libraries, unavailable<result>(error), result, name, parameters, arguments)
+#define VIMSEL_GIO(result, name, parameters, arguments, error)                                                         \
+    VIMSEL_LOADED_FUNCTION(libraries, vimsel::platform::unloadedCall<result>(error, unloaded), result, name,           \
+                           parameters, arguments)
 
 // GIO's error domain is GLib's quark of its name, as GIO makes it: the same
 // whether or not GIO loads.
