@@ -4,6 +4,7 @@
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 
@@ -51,6 +52,10 @@ StoreWriter::StoreWriter()
     pending();
     m_state = std::make_unique<State>();
     m_state->queue.async([] { pending().writer = std::this_thread::get_id(); });
+    // A job may use statics first made on the writer's thread; made after
+    // this writer, they are destroyed before it is. The jobs left at exit
+    // run as the application object goes, before any static is destroyed.
+    qAddPostRoutine([] { StoreWriter::shared().flush(); });
 }
 
 StoreWriter::~StoreWriter() = default;

@@ -14,7 +14,7 @@ namespace vimsel {
 // writes: until it has run, a read or a direct write of one of them
 // (SafeFileReader::read, SafeFileWriter::write) on another thread waits for
 // it, so what was queued is what the next reader sees. Callable from any
-// thread; jobs left at exit run before the thread ends.
+// thread; jobs left at exit run as the application object is destroyed.
 class StoreWriter {
 public:
     static StoreWriter& shared();

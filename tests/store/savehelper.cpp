@@ -1,6 +1,8 @@
 // Saves every store file over and over until it is killed; with the mode
 // "backups", changes meetings.json and backs it up over and over. Used by
-// the crash-safety tests, which kill it at random moments.
+// the crash-safety tests, which kill it at random moments. With the mode
+// "exit", opens the store over large meetings and recordings and returns
+// at once, its launch backup still queued.
 
 #include "platform/FileTrash.h"
 #include "store/Preferences.h"
@@ -53,14 +55,19 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: savehelper <data folder> <preferences file> [backups]\n");
+        std::fprintf(stderr, "usage: savehelper <data folder> <preferences file> [backups|exit]\n");
         return 2;
     }
     const QString directory = QString::fromLocal8Bit(argv[1]);
     if (argc > 3 && QByteArray(argv[3]) == "backups")
         return backUpForever(directory);
-    Preferences preferences(QString::fromLocal8Bit(argv[2]));
-    NoTrash trash;
+    static Preferences preferences(QString::fromLocal8Bit(argv[2]));
+    static NoTrash trash;
+    // As the program's: a store that lives until the process ends.
+    if (argc > 3 && QByteArray(argv[3]) == "exit") {
+        new Store(directory, Store::Services{preferences, trash, true});
+        return 0;
+    }
     Store store(directory, Store::Services{preferences, trash, true});
     std::printf("ready %lld\n", static_cast<long long>(store.history().size()));
     std::fflush(stdout);

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void readOnlyFolderIsReportedOnce();
     void backupSkipsUnchangedListsAndNeverFollowsLinks();
     void killedBackupsAreWholeOrAbsent();
+    void backupQueuedAtExitIsWritten();
 
 private:
     QTemporaryDir m_logFolder;
@@ -702,6 +703,33 @@ void TestStoreDurability::killedBackupsAreWholeOrAbsent()
             QVERIFY2(document.isArray() && document.array().size() == 1,
                      qPrintable(name + " is cut short after round " + QString::number(round)));
         }
+    }
+}
+
+// A program that returns while its launch backup is still being written
+// ends normally, the copy whole: the writer's jobs left at exit run before
+// the statics they use are destroyed.
+void TestStoreDurability::backupQueuedAtExitIsWritten()
+{
+    const QByteArray meetings = meetingsJson(1, 1 << 22);
+    for (int round = 0; round < 10; ++round) {
+        test::TempDataFolder folder;
+        const QString data = folder.file("data");
+        QVERIFY(QDir().mkpath(data));
+        QFile file(data + "/meetings.json");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(meetings) == meetings.size());
+        file.close();
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        helper.start(vimsel::test::builtFile("STORE_SAVE_HELPER"), {data, folder.file("config/preferences.conf"), "exit"});
+        QVERIFY2(helper.waitForFinished(60000), qPrintable(helper.errorString()));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        const QStringList copies = QDir(data + "/backups").entryList({"meetings*.json"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QFile copy(data + "/backups/" + copies.first());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll() == meetings);
     }
 }
 
