@@ -17,7 +17,7 @@ namespace {
 
 void onBuildQueue(std::function<void()> job)
 {
-    static SerialQueue queue("vimsel.model.build");
+    static SerialQueue queue("vimsel.model.build", SerialQueue::Lifetime::process);
     queue.async(std::move(job));
 }
 

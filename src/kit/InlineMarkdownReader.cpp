@@ -11,7 +11,7 @@ namespace {
 
 SerialQueue& worker()
 {
-    static SerialQueue queue("vimsel.inline");
+    static SerialQueue queue("vimsel.inline", SerialQueue::Lifetime::process);
     return queue;
 }
 

@@ -1,16 +1,60 @@
 #include "kit/SerialQueue.h"
 
+#include <QCoreApplication>
+
 #include <pthread.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace vimsel {
 
-SerialQueue::SerialQueue(std::string label)
-    : m_label(std::move(label))
+namespace {
+
+struct ProcessQueues {
+    std::mutex mutex;
+    std::vector<SerialQueue*> queues;
+};
+
+ProcessQueues& processQueues()
 {
+    // Never destroyed: read at the application's teardown, whatever the
+    // order of the statics' destruction.
+    static auto& queues = *new ProcessQueues;
+    return queues;
+}
+
+void drainProcessQueues()
+{
+    std::vector<SerialQueue*> queues;
+    {
+        std::lock_guard lock(processQueues().mutex);
+        queues = processQueues().queues;
+    }
+    for (SerialQueue* queue : queues)
+        queue->waitUntilIdle();
+}
+
+} // namespace
+
+SerialQueue::SerialQueue(std::string label, Lifetime lifetime)
+    : m_label(std::move(label))
+    , m_lifetime(lifetime)
+{
+    if (m_lifetime != Lifetime::process)
+        return;
+    std::lock_guard lock(processQueues().mutex);
+    if (processQueues().queues.empty())
+        qAddPostRoutine(drainProcessQueues);
+    processQueues().queues.push_back(this);
 }
 
 SerialQueue::~SerialQueue()
 {
+    if (m_lifetime == Lifetime::process) {
+        std::lock_guard lock(processQueues().mutex);
+        std::erase(processQueues().queues, this);
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;

@@ -13,7 +13,17 @@ namespace vimsel {
 // thread starts with the first job.
 class SerialQueue {
 public:
-    explicit SerialQueue(std::string label);
+    enum class Lifetime {
+        // Destroyed with its owner, which runs what is left.
+        owned,
+        // Held in a static: the jobs left when the application object is
+        // destroyed run then, before the statics they use are (a static
+        // first made by a job is made after the queue, and so destroyed
+        // before it).
+        process,
+    };
+
+    explicit SerialQueue(std::string label, Lifetime lifetime = Lifetime::owned);
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
@@ -28,6 +38,7 @@ private:
     void run();
 
     std::string m_label;
+    Lifetime m_lifetime;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;

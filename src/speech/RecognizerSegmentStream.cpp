@@ -254,7 +254,7 @@ RecognizerSegmentStream::~RecognizerSegmentStream() = default;
 
 SerialQueue& RecognizerSegmentStream::speechQueue()
 {
-    static SerialQueue queue("vimsel.speech");
+    static SerialQueue queue("vimsel.speech", SerialQueue::Lifetime::process);
     return queue;
 }
 

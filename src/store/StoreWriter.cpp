@@ -4,7 +4,6 @@
 #include "store/DiagnosticLog.h"
 #include "store/SafeFileWriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 
@@ -42,7 +41,7 @@ QString key(const QString& path)
 } // namespace
 
 struct StoreWriter::State {
-    SerialQueue queue{"vimsel.store.save"};
+    SerialQueue queue{"vimsel.store.save", SerialQueue::Lifetime::process};
 };
 
 StoreWriter::StoreWriter()
@@ -52,10 +51,6 @@ StoreWriter::StoreWriter()
     pending();
     m_state = std::make_unique<State>();
     m_state->queue.async([] { pending().writer = std::this_thread::get_id(); });
-    // A job may use statics first made on the writer's thread; made after
-    // this writer, they are destroyed before it is. The jobs left at exit
-    // run as the application object goes, before any static is destroyed.
-    qAddPostRoutine([] { StoreWriter::shared().flush(); });
 }
 
 StoreWriter::~StoreWriter() = default;

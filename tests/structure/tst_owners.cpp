@@ -853,6 +853,13 @@ QList<Rule> rules()
          {QStringLiteral("src/platform/ChildProcess.cpp"), QStringLiteral("src/platform/launcher/XdgFileLauncher.cpp"),
           QStringLiteral("src/app/compose/PlatformComposition.cpp")},
          QRegularExpression(QString()), QStringLiteral("src/")},
+        // A job may use a static it first made, destroyed before the queue
+        // that runs the jobs left at exit: a queue held in a static runs them
+        // as the application object goes.
+        {QStringLiteral("queue in a static left to the statics' destruction"),
+         QStringLiteral("SerialQueue::Lifetime::process"), cpp,
+         matching(R"(\bstatic\s+SerialQueue\s+\w+\s*[({](?![^;]*Lifetime::process))"), {},
+         QRegularExpression(QString()), QStringLiteral("src/")},
         {QStringLiteral("thread pool declared before other members"), QStringLiteral("the class's last member"),
          {QStringLiteral(".h")}, poolNotLast(), {}},
         {QStringLiteral("shell teardown that leaves Qt's pool running"), QStringLiteral("QThreadPool::waitForDone"),
@@ -1452,6 +1459,12 @@ void TestOwners::everyUseGoesThroughItsOwner_data()
                 {"src/b/Card.cpp", "platform::ChildProcess::openOutsideAddress(reply.link);\n"},
                 {"src/app/compose/PlatformComposition.cpp", "return platform::ChildProcess::openInDesktop(file);\n"}}
         << QStringList{"src/a/Card.cpp:1: outside address opened as Vimsel's own outside ChildProcess::openOutsideAddress"};
+    QTest::newRow("queues in statics left to the statics' destruction")
+        << Tree{{"src/a/Work.cpp", "static SerialQueue queue(\"work\");\n"},
+                {"src/b/Work.cpp", "static SerialQueue queue(\"work\", SerialQueue::Lifetime::process);\n"},
+                {"src/c/Work.h", "SerialQueue m_queue{\"work\"};\n"}}
+        << QStringList{"src/a/Work.cpp:1: queue in a static left to the statics' destruction outside "
+                       "SerialQueue::Lifetime::process"};
     QTest::newRow("thread pools declared before other members")
         << Tree{{"src/a/Worker.h", "class Worker {\n    QThreadPool m_pool;\n    QString m_name;\n};\n"},
                 {"src/a/Last.h", "class Last {\n    QString m_name;\n    // Waited for first.\n    QThreadPool m_pool;\n};\n"},
